@@ -1,0 +1,63 @@
+// Touches, keys and named virtual axes/buttons, as the host and tests feed them.
+//
+// Frame rules: a key pressed with press_key() reads key_down() for the next frame only (and
+// key() while held); a touch that began reads Began for one frame, then Moved in frames where it
+// moved (delta in pixels since the last frame) or Stationary, and Ended for one frame when
+// lifted, after which it is gone. Input::end_frame() (called by the runtime at the end of each
+// frame) ages these states.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int finger = 0;
+    glm::vec2 position{0.0f};
+    glm::vec2 delta{0.0f};
+    TouchPhase phase = TouchPhase::Began;
+};
+
+class Input {
+public:
+    // --- feeding (host, tests) ---
+    void touch_begin(glm::vec2 position, int finger = 0);
+    void touch_move(glm::vec2 delta, int finger = 0);
+    void touch_end(int finger = 0);
+    void press_key(std::string_view key);    // down this frame, up after it
+    void hold_key(std::string_view key, bool held);
+    void set_axis(std::string_view name, float value);
+    void set_button(std::string_view name, bool down);
+
+    // --- reading (game) ---
+    const std::vector<Touch>& touches() const { return touches_; }
+    int touch_count() const { return static_cast<int>(touches_.size()); }
+    bool key(std::string_view key) const;
+    bool key_down(std::string_view key) const;
+    float axis(std::string_view name) const;     // 0 when never set
+    bool button(std::string_view name) const;    // held
+    bool button_down(std::string_view name) const;  // went down this frame
+    bool button_up(std::string_view name) const;    // went up this frame
+
+    void end_frame();
+
+private:
+    struct Button {
+        bool held = false;
+        bool down = false;
+        bool up = false;
+    };
+    std::vector<Touch> touches_;
+    std::map<std::string, Button, std::less<>> keys_;
+    std::map<std::string, Button, std::less<>> buttons_;
+    std::map<std::string, float, std::less<>> axes_;
+    std::vector<std::string> release_after_frame_;
+};
+
+}  // namespace engine

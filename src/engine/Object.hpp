@@ -1,0 +1,100 @@
+// Object identity and safe handles.
+//
+// Every GameObject and Component is registered in its runtime's ObjectTable under an ObjectId
+// (slot index + generation). A Ref<T> keeps only that id: it reads empty as soon as its target
+// is destroyed (destruction is requested, not only when the memory is freed), and a reused slot
+// never revives an old Ref because the generation moves on. Keep a Ref, never a raw pointer,
+// past the current call.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+class Runtime;
+class ObjectTable;
+
+struct ObjectId {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;  // 0 never names a live object
+    bool operator==(const ObjectId&) const = default;
+    explicit operator bool() const { return generation != 0; }
+};
+
+class Object {
+public:
+    Object() = default;
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    virtual ~Object() = default;
+
+    ObjectId id() const { return id_; }
+    // False once destruction was requested: the object is skipped from then on and freed at the
+    // end of the frame.
+    bool alive() const { return !destroyed_; }
+    Runtime& runtime() const { return *runtime_; }
+
+private:
+    friend class Runtime;
+    friend class ObjectTable;
+    template <class T> friend class Ref;
+    Runtime* runtime_ = nullptr;
+    const ObjectTable* table_ = nullptr;
+    ObjectId id_{};
+
+protected:
+    bool destroyed_ = false;
+};
+
+class ObjectTable {
+public:
+    ObjectId add(Object* object);
+    void remove(ObjectId id);  // the id and every copy of it read empty from now on
+    Object* get(ObjectId id) const {
+        if (id.index >= slots_.size()) return nullptr;
+        const Slot& slot = slots_[id.index];
+        return slot.generation == id.generation ? slot.object : nullptr;
+    }
+    std::size_t live_count() const { return live_; }
+
+private:
+    struct Slot {
+        Object* object = nullptr;
+        std::uint32_t generation = 1;
+        std::uint32_t next_free = 0;
+    };
+    std::vector<Slot> slots_;
+    std::uint32_t free_head_ = UINT32_MAX;
+    std::size_t live_ = 0;
+};
+
+// A weak handle to an Object of type T. Empty by default; reads empty once its target is gone.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* object) {
+        if (object && object->alive()) { table_ = object->table_; id_ = object->id_; }
+    }
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(const Ref<U>& other) : table_(other.table_), id_(other.id_) {}
+
+    T* get() const { return table_ ? static_cast<T*>(table_->get(id_)) : nullptr; }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    ObjectId id() const { return id_; }
+    void reset() { table_ = nullptr; id_ = {}; }
+    bool operator==(const Ref& other) const { return id_ == other.id_ && table_ == other.table_; }
+    bool operator==(std::nullptr_t) const { return get() == nullptr; }
+
+private:
+    template <class U> friend class Ref;
+    const ObjectTable* table_ = nullptr;
+    ObjectId id_{};
+};
+
+}  // namespace engine

@@ -1,0 +1,333 @@
+// The component registry: one declaration per component type, beside its class.
+//
+//   STEPPE_COMPONENT(MoneyManager)
+//       .field("moneyText", &MoneyManager::moneyText)
+//       .field("currentGold", &MoneyManager::currentGold)
+//       .op("AddMoney", &MoneyManager::AddMoney);
+//
+// The registry serves scene files (fields are read through FieldTraits<V>), SceneEvent bindings,
+// scheduled calls by name and the host's call/get/set. Names are declared once and checked when
+// used: binding or scheduling an unknown name fails at once with "<Type> has no operation '<op>'".
+//
+// Field value types understood in scene data: int, float, double, bool, std::string, glm::vec2/3/4,
+// glm::quat (Euler degrees [x, y, z]), Color, Sprite and the other assets (a name), AudioClip,
+// Ref<GameObject> and Ref<T> (a path, or "path#Type"), SceneEvent (a list of bindings),
+// std::vector<V> of any of these, and records: structs with a static
+// `void fields(engine::RecordFields<T>&)`.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/Assets.hpp"
+#include "engine/Color.hpp"
+#include "engine/Component.hpp"
+#include "engine/Invoker.hpp"
+#include "engine/SceneEvent.hpp"
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+// What a field reader sees of the file it reads; the scene builder implements it.
+class DataContext {
+public:
+    virtual ~DataContext() = default;
+    // Throws the data error "<file> <pointer>: expected <expected>, got <got>".
+    [[noreturn]] virtual void fail(std::string_view expected, const Json& got) = 0;
+    [[noreturn]] virtual void fail_text(std::string_view message) = 0;  // "<file> <pointer>: <message>"
+    // Steps into a key or index of the value being read; `key` must stay valid while the file
+    // loads (a key of the document, or a literal).
+    virtual void enter(std::string_view key) = 0;
+    virtual void enter(std::size_t index) = 0;
+    virtual void leave() = 0;
+    // Runs `resolve` once every object of the file exists, with the JSON pointer of now.
+    virtual void defer(std::function<void(DataContext&)> resolve) = 0;
+    // While resolving: the object at a path of this file; null when missing.
+    virtual GameObject* object_at(std::string_view path) = 0;
+    // While resolving: the live components of the object at `path`, in order; false when no object
+    // is there. The default asks object_at(). A file that is only checked, not built, has no live
+    // objects: its context answers here while object_at() is null, and references read as empty.
+    virtual bool components_at(std::string_view path, std::vector<Component*>& out);
+};
+
+std::string describe_json(const Json& value);  // `"ten"`, `a list`, `an object`, `null`, `3`
+
+// Resolves "path" or "path#Type" for a reference; fails with a clear message when it dangles.
+// `accepts` tells whether a component is of the wanted type (null when an object is wanted).
+Object* resolve_reference(DataContext& ctx, std::string_view text, bool (*accepts)(Component*),
+                          const std::type_info& wanted);
+Json write_reference(const Object* target);  // "path" or "path#Type", null when empty
+void read_event(SceneEvent& event, const Json& value, DataContext& ctx);
+Json write_event(const SceneEvent& event);
+
+template <class T> class RecordFields;
+
+template <class V, class = void>
+struct FieldTraits;  // read(V&, const Json&, DataContext&) and write(const V&) -> Json
+
+template <class V>
+struct FieldTraits<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
+    static void read(V& out, const Json& j, DataContext& ctx) {
+        if (!j.is_number_integer()) ctx.fail("a whole number", j);
+        if (!fits(j)) ctx.fail(range(), j);  // a silent wrap-around would be a wrong value, not an error
+        out = j.get<V>();
+    }
+    static bool fits(const Json& j) {
+        if (j.is_number_unsigned()) return j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<V>::max());
+        const std::int64_t v = j.get<std::int64_t>();
+        if constexpr (std::is_signed_v<V>) return v >= std::numeric_limits<V>::min() && v <= std::numeric_limits<V>::max();
+        else return v >= 0 && static_cast<std::uint64_t>(v) <= std::numeric_limits<V>::max();
+    }
+    static const std::string& range() {
+        static const std::string text = "a whole number from " + std::to_string(std::numeric_limits<V>::min()) +
+                                        " to " + std::to_string(std::numeric_limits<V>::max());
+        return text;
+    }
+    static Json write(const V& v) { return v; }
+};
+template <class V>
+struct FieldTraits<V, std::enable_if_t<std::is_floating_point_v<V>>> {
+    static void read(V& out, const Json& j, DataContext& ctx) {
+        if (!j.is_number()) ctx.fail("a number", j);
+        out = j.get<V>();
+    }
+    static Json write(const V& v) { return v; }
+};
+template <> struct FieldTraits<bool> {
+    static void read(bool& out, const Json& j, DataContext& ctx) {
+        if (!j.is_boolean()) ctx.fail("true or false", j);
+        out = j.get<bool>();
+    }
+    static Json write(const bool& v) { return v; }
+};
+template <> struct FieldTraits<std::string> {
+    static void read(std::string& out, const Json& j, DataContext& ctx) {
+        if (!j.is_string()) ctx.fail("a text", j);
+        out = j.get<std::string>();
+    }
+    static Json write(const std::string& v) { return v; }
+};
+template <glm::length_t N, glm::qualifier Q>
+struct FieldTraits<glm::vec<N, float, Q>> {
+    static void read(glm::vec<N, float, Q>& out, const Json& j, DataContext& ctx) {
+        if (!j.is_array() || j.size() != N) ctx.fail(expected(), j);
+        for (int i = 0; i < N; ++i) {
+            if (!j[i].is_number()) ctx.fail(expected(), j);
+            out[i] = j[i].get<float>();
+        }
+    }
+    static Json write(const glm::vec<N, float, Q>& v) {
+        Json j = Json::array();
+        for (int i = 0; i < N; ++i) j.push_back(v[i]);
+        return j;
+    }
+    static const char* expected() {
+        return N == 2 ? "a list of 2 numbers" : N == 3 ? "a list of 3 numbers" : "a list of 4 numbers";
+    }
+};
+template <> struct FieldTraits<glm::quat> {
+    static void read(glm::quat& out, const Json& j, DataContext& ctx);
+    static Json write(const glm::quat& q);
+};
+template <> struct FieldTraits<Color> {
+    static void read(Color& out, const Json& j, DataContext& ctx);
+    static Json write(const Color& c);
+};
+template <class K> struct FieldTraits<Asset<K>> {
+    static void read(Asset<K>& out, const Json& j, DataContext& ctx) {
+        if (j.is_null()) { out.name.clear(); return; }
+        if (!j.is_string()) ctx.fail("an asset name", j);
+        out.name = j.get<std::string>();
+    }
+    static Json write(const Asset<K>& v) { return v.name.empty() ? Json(nullptr) : Json(v.name); }
+};
+template <> struct FieldTraits<AudioClip> {
+    static void read(AudioClip& out, const Json& j, DataContext& ctx);
+    static Json write(const AudioClip& c);
+};
+template <class T> struct FieldTraits<Ref<T>> {
+    static void read(Ref<T>& out, const Json& j, DataContext& ctx) {
+        if (j.is_null()) { out.reset(); return; }
+        if (!j.is_string()) ctx.fail("an object path", j);
+        ctx.defer([&out, path = j.get<std::string>()](DataContext& c) {
+            if constexpr (std::is_same_v<T, GameObject>) {
+                out = Ref<T>(static_cast<T*>(resolve_reference(c, path, nullptr, typeid(T))));
+            } else {
+                Object* o = resolve_reference(c, path, &accepts, typeid(T));
+                out = Ref<T>(dynamic_cast<T*>(static_cast<Component*>(o)));
+            }
+        });
+    }
+    static Json write(const Ref<T>& r) { return write_reference(r.get()); }
+    static bool accepts(Component* c) {
+        if constexpr (std::is_same_v<T, GameObject>) return false;
+        else return dynamic_cast<T*>(c) != nullptr;
+    }
+};
+template <class E> struct FieldTraits<E, std::enable_if_t<std::is_base_of_v<SceneEvent, E>>> {
+    static void read(E& out, const Json& j, DataContext& ctx) { read_event(out, j, ctx); }
+    static Json write(const E& e) { return write_event(e); }
+};
+template <class V> struct FieldTraits<std::vector<V>> {
+    static void read(std::vector<V>& out, const Json& j, DataContext& ctx) {
+        if (!j.is_array()) ctx.fail("a list", j);
+        out.clear();
+        out.resize(j.size());  // sized once, so deferred references into it stay valid
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            ctx.enter(i);
+            FieldTraits<V>::read(out[i], j[i], ctx);
+            ctx.leave();
+        }
+    }
+    static Json write(const std::vector<V>& v) {
+        Json j = Json::array();
+        for (const V& e : v) j.push_back(FieldTraits<V>::write(e));
+        return j;
+    }
+};
+
+// One field of a component or record, type-erased.
+struct FieldInfo {
+    std::string name;
+    std::function<void(void* owner, const Json&, DataContext&)> read;
+    std::function<Json(const void* owner)> write;
+};
+
+struct OpInfo {
+    std::string name;
+    Invoker invoker;
+};
+
+class TypeInfo {
+public:
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> create;  // null for abstract types
+    const TypeInfo* base = nullptr;
+    std::type_index base_type = typeid(void);  // the declared base; linked to `base` once both are registered
+    std::vector<FieldInfo> fields;
+    std::vector<OpInfo> ops;
+
+    const FieldInfo* field(std::string_view name) const;  // searches the base types too
+    const OpInfo* op(std::string_view name) const;
+    bool is_a(const TypeInfo& other) const;
+    const OpInfo* op_for(const Invoker& invoker) const;  // the name of a member, for messages
+};
+
+class Registry {
+public:
+    static Registry& instance();
+    TypeInfo& add(std::string name, std::type_index type);
+    const TypeInfo* find(std::string_view name) const;
+    const TypeInfo* find(std::type_index type) const;
+    const TypeInfo* of(const Component& component) const { return find(std::type_index(typeid(component))); }
+    std::vector<const TypeInfo*> all() const;
+
+private:
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::vector<std::unique_ptr<TypeInfo>> types_;
+    std::unordered_map<std::string, TypeInfo*, NameHash, std::equal_to<>> by_name_;
+    std::unordered_map<std::type_index, TypeInfo*> by_type_;
+};
+
+// Fluent declaration of a component type; see the top of this file.
+template <class T>
+class ComponentDecl {
+public:
+    explicit ComponentDecl(const char* name) : info_(Registry::instance().add(name, typeid(T))) {
+        if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+            info_.create = [] { return std::unique_ptr<Component>(new T()); };
+    }
+    // B may register before or after T (static initialisers run in no fixed order across files).
+    template <class B> ComponentDecl& base() {
+        static_assert(std::is_base_of_v<B, T>);
+        info_.base_type = std::type_index(typeid(B));
+        info_.base = Registry::instance().find(info_.base_type);
+        return *this;
+    }
+    template <class V, class C> ComponentDecl& field(const char* name, V C::*member) {
+        static_assert(std::is_base_of_v<C, T>);
+        info_.fields.push_back(FieldInfo{
+            name,
+            [member](void* o, const Json& j, DataContext& ctx) {
+                FieldTraits<V>::read(static_cast<T*>(static_cast<Component*>(o))->*member, j, ctx);
+            },
+            [member](const void* o) -> Json {
+                return FieldTraits<V>::write(static_cast<const T*>(static_cast<const Component*>(o))->*member);
+            }});
+        return *this;
+    }
+    template <class F> ComponentDecl& op(const char* name, F member) {
+        info_.ops.push_back(OpInfo{name, Invoker::of<T>(member)});
+        return *this;
+    }
+
+private:
+    TypeInfo& info_;
+};
+
+// Fields of a record (a plain struct inside a component field).
+template <class T>
+class RecordFields {
+public:
+    template <class V> RecordFields& field(const char* name, V T::*member) {
+        fields_.push_back(FieldInfo{
+            name,
+            [member](void* o, const Json& j, DataContext& ctx) { FieldTraits<V>::read(static_cast<T*>(o)->*member, j, ctx); },
+            [member](const void* o) -> Json { return FieldTraits<V>::write(static_cast<const T*>(o)->*member); }});
+        return *this;
+    }
+    const std::vector<FieldInfo>& list() const { return fields_; }
+
+private:
+    std::vector<FieldInfo> fields_;
+};
+
+void read_record(void* record, const std::vector<FieldInfo>& fields, const Json& j, DataContext& ctx,
+                 std::string_view record_name);
+Json write_record(const void* record, const std::vector<FieldInfo>& fields);
+
+template <class R>
+struct FieldTraits<R, std::void_t<decltype(R::fields(std::declval<RecordFields<R>&>()))>> {
+    static const std::vector<FieldInfo>& fields() {
+        static const std::vector<FieldInfo> list = [] {
+            RecordFields<R> f;
+            R::fields(f);
+            return f.list();
+        }();
+        return list;
+    }
+    static void read(R& out, const Json& j, DataContext& ctx) { read_record(&out, fields(), j, ctx, "record"); }
+    static Json write(const R& r) { return write_record(&r, fields()); }
+};
+
+// Reads a component's fields from a scene-data object (every key but "type"); unknown fields fail.
+void read_component_fields(Component& component, const TypeInfo& type, const Json& j, DataContext& ctx);
+// Reads one field by name; fails "<Type> has no field '<key>'" for a name the type lacks.
+void read_component_field(Component& component, const TypeInfo& type, std::string_view key, const Json& value,
+                          DataContext& ctx);
+
+}  // namespace engine
+
+#define STEPPE_CONCAT_INNER(a, b) a##b
+#define STEPPE_CONCAT(a, b) STEPPE_CONCAT_INNER(a, b)
+// Declares a component type to the registry; chain .field(...) and .op(...) after it.
+#define STEPPE_COMPONENT(Type)                                                        \
+    [[maybe_unused]] static const ::engine::ComponentDecl<Type> STEPPE_CONCAT(steppe_registration_, __LINE__) = \
+        ::engine::ComponentDecl<Type>(#Type)

@@ -1,0 +1,456 @@
+#include "engine/Runtime.hpp"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/Registry.hpp"
+#include "engine/RoutineRunner.hpp"
+#include "engine/RunValue.hpp"
+#include "engine/Scheduler.hpp"
+#include "engine/Settings.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/scene/SceneLibrary.hpp"
+#include "engine/scene/SceneManager.hpp"
+#include "engine/storage/Storage.hpp"
+
+namespace engine {
+
+STEPPE_SETTING(load_seconds, "loadSeconds", Number, 0.5, "simulated time a background scene load takes, real seconds");
+
+namespace {
+std::vector<Runtime*>& live_runtimes() {
+    static std::vector<Runtime*> list;
+    return list;
+}
+}  // namespace
+
+Runtime* Runtime::current() {
+    auto& list = live_runtimes();
+    return list.empty() ? nullptr : list.back();
+}
+
+Runtime::Runtime(RuntimeOptions options)
+    : content_dir_(std::move(options.content_dir)),
+      random_(options.seed),
+      storage_(options.storage ? std::move(options.storage) : Storage::open_memory()),
+      settings_(options.settings ? std::move(options.settings) : std::make_unique<Settings>()) {
+    RunValueBase::reset_all();
+    live_runtimes().push_back(this);
+    set_current_storage(storage_.get());
+    storage_->set_error_sink([this](const std::string& text) { log_error(text); });
+    scheduler_ = std::make_unique<Scheduler>(objects_);
+    routines_ = std::make_unique<RoutineRunner>(*this);
+    physics_ = std::make_unique<Physics>(*this);
+    scenes_ = std::make_unique<SceneManager>(*this, content_dir_);
+    scenes_->load_seconds = settings_->number("loadSeconds");
+}
+
+Runtime::~Runtime() {
+    // Objects are freed without running their hooks: the run is over.
+    routines_.reset();
+    components_.clear();
+    roots_.clear();
+    owned_.clear();
+    scenes_.reset();
+    physics_.reset();
+    auto& list = live_runtimes();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    set_current_storage(list.empty() ? nullptr : &list.back()->storage());
+}
+
+// --- Frame ---------------------------------------------------------------------------------------
+
+void Runtime::step(double real_seconds) {
+    if (real_seconds < 0) real_seconds = 0;
+    ++frame_;
+    unscaled_delta_ = real_seconds;
+    real_time_ += real_seconds;
+    delta_ = real_seconds * time_scale_;
+    time_ += delta_;
+
+    run_starts();
+
+    fixed_acc_ += delta_;
+    while (fixed_acc_ >= fixed_delta - 1e-9) {
+        fixed_acc_ -= fixed_delta;
+        in_fixed_ = true;
+        for_running([](Component* c) { c->fixed_update(); });
+        physics_->step(fixed_delta);
+        in_fixed_ = false;
+    }
+
+    for_running([](Component* c) { c->update(); });
+
+    scheduler_->run_due(Scheduler::Clock::Scaled, time_);
+    scheduler_->run_due(Scheduler::Clock::Real, real_time_);
+    routines_->resume_due();
+
+    for_running([](Component* c) { c->late_update(); });
+
+    input_.end_frame();
+    if (!delayed_destroys_.empty()) {
+        std::vector<DelayedDestroy> due;
+        std::erase_if(delayed_destroys_, [&](const DelayedDestroy& d) {
+            if (!d.object) return true;
+            if (d.due > time_) return false;
+            due.push_back(d);
+            return true;
+        });
+        for (auto& d : due)
+            if (d.object) request_destroy(*d.object);
+    }
+    flush_destroyed();
+    scenes_->end_of_frame();
+    flush_destroyed();
+}
+
+void Runtime::run_starts() {
+    start_batch_.clear();
+    std::swap(start_batch_, start_queue_);
+    for (ObjectId id : start_batch_) {
+        auto* c = static_cast<Component*>(objects_.get(id));
+        if (!c) continue;
+        c->start_queued_ = false;
+        if (c->started_ || !c->enabled_ || !c->game_object_->active_in_hierarchy()) continue;
+        c->started_ = true;
+        c->refresh_running();
+        c->start();
+    }
+}
+
+// --- Lifecycle -----------------------------------------------------------------------------------
+
+void Runtime::register_component(Component* c) {
+    c->runtime_ = this;
+    objects_.add(c);
+    components_.push_back(c);
+    if (c->game_object_->placed_ && c->game_object_->active_in_hierarchy()) activate_component(*c);
+}
+
+void Runtime::queue_start(Component* c) {
+    if (c->started_ || c->start_queued_) return;
+    c->start_queued_ = true;
+    start_queue_.push_back(c->id());
+}
+
+void Runtime::activate_component(Component& c) {
+    if (!c.alive()) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.awake();
+    }
+    if (!c.alive() || !c.game_object_->active_in_hierarchy()) return;
+    if (c.enabled_ && !c.enable_called_) {
+        c.enable_called_ = true;
+        c.on_enable();
+        queue_start(&c);
+    }
+    c.refresh_running();
+}
+
+void Runtime::activate_tree(GameObject& o) {
+    for (std::size_t i = 0; i < o.components_.size(); ++i) {
+        if (!o.active_in_hierarchy_ || !o.alive()) return;  // a hook deactivated or destroyed it
+        activate_component(*o.components_[i]);
+    }
+    for (std::size_t i = 0; i < o.children_.size(); ++i) {
+        if (!o.active_in_hierarchy_) return;
+        GameObject* child = o.children_[i];
+        if (child->alive() && child->placed_) child->update_active_in_hierarchy(true);
+    }
+}
+
+void Runtime::deactivate_tree(GameObject& o) {
+    for (std::size_t i = 0; i < o.components_.size(); ++i) {
+        Component& c = *o.components_[i];
+        c.running_ = false;
+        routines_->stop_owned_by(c);
+        if (c.enable_called_) {
+            c.enable_called_ = false;
+            c.on_disable();
+        }
+    }
+    for (std::size_t i = 0; i < o.children_.size(); ++i) {
+        GameObject* child = o.children_[i];
+        if (child->placed_) child->update_active_in_hierarchy(false);
+    }
+}
+
+void Runtime::enable_component(Component& c) { activate_component(c); }
+
+void Runtime::disable_component(Component& c) {
+    c.running_ = false;
+    if (c.enable_called_) {
+        c.enable_called_ = false;
+        c.on_disable();
+    }
+}
+
+// --- Objects -------------------------------------------------------------------------------------
+
+GameObject* Runtime::make_unplaced(std::string name, GameObject* parent, int scene_handle) {
+    auto object = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+    GameObject* raw = object.get();
+    raw->runtime_ = this;
+    objects_.add(raw);
+    raw->order_ = next_order_++;
+    raw->scene_ = parent ? parent->scene_ : scene_handle;
+    owned_.push_back(std::move(object));
+    if (parent) {
+        raw->parent_ = parent;
+        parent->children_.push_back(raw);
+    }
+    tag_changed(*raw, "");
+    return raw;
+}
+
+void Runtime::place(const std::vector<GameObject*>& roots) {
+    auto mark = [](auto& self, GameObject& o) -> void {
+        o.placed_ = true;
+        for (GameObject* c : o.children_) self(self, *c);
+    };
+    for (GameObject* root : roots) {
+        mark(mark, *root);
+        if (!root->parent_) roots_.push_back(root);
+    }
+    for (GameObject* root : roots)
+        if (root->alive()) root->update_active_in_hierarchy(root->parent_ ? root->parent_->active_in_hierarchy_ : true);
+}
+
+void Runtime::discard(const std::vector<GameObject*>& roots) {
+    std::vector<GameObject*> all;
+    auto collect = [&](auto& self, GameObject& o) -> void {
+        all.push_back(&o);
+        for (GameObject* c : o.children_) self(self, *c);
+    };
+    for (GameObject* root : roots) {
+        collect(collect, *root);
+        if (root->parent_) std::erase(root->parent_->children_, root);
+        std::erase(roots_, root);
+    }
+    for (GameObject* o : all) {
+        for (auto& c : o->components_) {
+            objects_.remove(c->id());
+            std::erase(components_, c.get());
+        }
+        auto& list = tags_[o->tag_];
+        std::erase(list, o);
+        objects_.remove(o->id());
+    }
+    std::erase_if(owned_, [&](const std::unique_ptr<GameObject>& p) {
+        return std::find(all.begin(), all.end(), p.get()) != all.end();
+    });
+}
+
+GameObject* Runtime::create_object(std::string name, GameObject* parent) {
+    GameObject* o = make_unplaced(std::move(name), parent, scenes_->active_handle());
+    place({o});
+    return o;
+}
+
+GameObject* Runtime::instantiate(std::string_view template_name, const glm::vec3& position,
+                                 const glm::quat& rotation, GameObject* parent) {
+    GameObject* root = nullptr;
+    try {
+        root = scenes_->library().build_template(*this, template_name, parent, scenes_->active_handle());
+    } catch (const std::exception& e) {
+        log_error(e.what());
+        return nullptr;
+    }
+    root->transform().set_position(position);
+    root->transform().set_rotation(rotation);
+    place({root});
+    return root;
+}
+
+void Runtime::destroy(GameObject* object, double delay) {
+    if (!object || !object->alive()) return;
+    if (delay > 0) {
+        delayed_destroys_.push_back({Ref<GameObject>(object), time_ + delay});
+        return;
+    }
+    request_destroy(*object);
+}
+
+void Runtime::destroy(Component* component) {
+    if (component && component->alive()) request_destroy(*component);
+}
+
+void Runtime::request_destroy(GameObject& o) {
+    if (!o.alive()) return;
+    auto mark = [&](auto& self, GameObject& g) -> void {
+        g.destroyed_ = true;
+        std::erase(tags_[g.tag_], &g);
+        for (auto& c : g.components_) {
+            if (!c->alive()) continue;
+            c->destroyed_ = true;
+            c->running_ = false;
+            objects_.remove(c->id());
+        }
+        objects_.remove(g.id());
+        for (GameObject* child : g.children_) self(self, *child);
+    };
+    mark(mark, o);
+    destroy_queue_.push_back(&o);
+}
+
+void Runtime::request_destroy(Component& c) {
+    c.destroyed_ = true;
+    c.running_ = false;
+    objects_.remove(c.id());
+    destroy_components_.push_back(&c);
+}
+
+void Runtime::finish_component(Component& c) {
+    physics_->component_destroyed(c);
+    scheduler_->cancel(c, nullptr);
+    routines_->stop_owned_by(c);
+    if (c.enable_called_) {
+        c.enable_called_ = false;
+        c.on_disable();
+    }
+    if (c.awoken_) {
+        c.awoken_ = false;
+        c.on_destroy();
+    }
+}
+
+void Runtime::finish_object(GameObject& o) {
+    for (std::size_t i = 0; i < o.components_.size(); ++i) finish_component(*o.components_[i]);
+    for (std::size_t i = 0; i < o.children_.size(); ++i) finish_object(*o.children_[i]);
+}
+
+void Runtime::flush_destroyed() {
+    bool freed = false;
+    while (!destroy_queue_.empty() || !destroy_components_.empty()) {
+        std::vector<Component*> components;
+        std::swap(components, destroy_components_);
+        for (Component* c : components) finish_component(*c);
+        for (Component* c : components) {
+            auto& list = c->game_object_->components_;
+            std::erase(components_, c);
+            std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        }
+        std::vector<GameObject*> objects;
+        std::swap(objects, destroy_queue_);
+        for (GameObject* o : objects) finish_object(*o);
+        for (GameObject* o : objects) {
+            if (o->parent_ && o->parent_->alive()) std::erase(o->parent_->children_, o);
+            o->parent_ = nullptr;
+            freed = true;
+        }
+    }
+    if (!freed) return;
+    std::erase_if(components_, [](Component* c) { return !c->alive() && !c->game_object_->alive(); });
+    std::erase_if(roots_, [](GameObject* o) { return !o->alive(); });
+    std::erase_if(owned_, [](const std::unique_ptr<GameObject>& o) { return !o->alive(); });
+}
+
+void Runtime::unload_scene_objects(int scene_handle) {
+    for (GameObject* root : roots_)
+        if (root->alive() && root->scene_ == scene_handle) request_destroy(*root);
+    flush_destroyed();
+}
+
+void Runtime::keep_across_scenes(GameObject* object) {
+    if (!object || !object->alive()) return;
+    if (object->parent_) object->set_parent(nullptr, true);
+    set_scene_tree(*object, 0);
+}
+
+void Runtime::set_scene_tree(GameObject& o, int scene_handle) {
+    o.scene_ = scene_handle;
+    for (GameObject* c : o.children_) set_scene_tree(*c, scene_handle);
+}
+
+void Runtime::reparent(GameObject& o, GameObject* parent) {
+    if (o.parent_)
+        std::erase(o.parent_->children_, &o);
+    else
+        std::erase(roots_, &o);
+    o.parent_ = parent;
+    if (parent) {
+        parent->children_.push_back(&o);
+        set_scene_tree(o, parent->scene_);
+    } else if (o.placed_) {
+        roots_.push_back(&o);
+    }
+}
+
+void Runtime::tag_changed(GameObject& o, const std::string& old_tag) {
+    if (!old_tag.empty()) std::erase(tags_[old_tag], &o);
+    auto& list = tags_[o.tag_];
+    auto at = std::upper_bound(list.begin(), list.end(), &o,
+                               [](const GameObject* a, const GameObject* b) { return a->order_ < b->order_; });
+    list.insert(at, &o);
+}
+
+// --- Finding -------------------------------------------------------------------------------------
+
+Component* Runtime::find_component(std::string_view type_name) const {
+    const TypeInfo* wanted = Registry::instance().find(type_name);
+    if (!wanted) return nullptr;
+    for (Component* c : components_) {
+        if (!c->alive() || !c->game_object_->placed_) continue;
+        const TypeInfo* t = Registry::instance().of(*c);
+        if (t && t->is_a(*wanted)) return c;
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> Runtime::find_objects_with_tag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    auto it = tags_.find(tag);
+    if (it == tags_.end()) return out;
+    for (GameObject* o : it->second)
+        if (o->active_in_hierarchy()) out.push_back(o);
+    return out;
+}
+
+GameObject* Runtime::find_with_tag(std::string_view tag) const {
+    auto it = tags_.find(tag);
+    if (it == tags_.end()) return nullptr;
+    for (GameObject* o : it->second)
+        if (o->active_in_hierarchy()) return o;
+    return nullptr;
+}
+
+std::size_t Runtime::count_with_tag(std::string_view tag) const {
+    auto it = tags_.find(tag);
+    if (it == tags_.end()) return 0;
+    return static_cast<std::size_t>(
+        std::count_if(it->second.begin(), it->second.end(), [](GameObject* o) { return o->active_in_hierarchy(); }));
+}
+
+std::vector<GameObject*> Runtime::roots() const {
+    std::vector<GameObject*> out;
+    for (GameObject* o : roots_)
+        if (o->alive() && !o->persistent()) out.push_back(o);
+    for (GameObject* o : roots_)
+        if (o->alive() && o->persistent()) out.push_back(o);
+    return out;
+}
+
+GameObject* Runtime::find_path(std::string_view path) const {
+    if (path.empty()) return nullptr;
+    const std::size_t slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    for (GameObject* root : roots()) {
+        if (root->name() != first) continue;
+        if (slash == std::string_view::npos) return root;
+        if (GameObject* found = root->find_child(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+GameObject* Runtime::find(std::string_view name_or_path) const {
+    if (name_or_path.find('/') != std::string_view::npos) {
+        GameObject* o = find_path(name_or_path);
+        return o && o->active_in_hierarchy() ? o : nullptr;
+    }
+    for (const auto& o : owned_)
+        if (o->alive() && o->placed_ && o->active_in_hierarchy() && o->name() == name_or_path) return o.get();
+    return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,107 @@
+// SceneEvent: an ordered list of operations bound in scene data, plus listeners added by code.
+//
+// invoke() calls each bound target in order, skipping targets that are gone, then each listener
+// in the order added. A binding may carry a static argument from scene data; an event that
+// carries a value (SceneEventOf<float>, e.g. a slider's change) passes that value to bindings whose
+// operation takes it and that have no static argument. Listeners may be added or removed during
+// invoke(): a listener added then is first called by the next invoke, one removed is not called.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Component.hpp"
+#include "engine/Invoker.hpp"
+#include "engine/Object.hpp"
+
+namespace engine {
+
+class SceneEvent {
+public:
+    struct Binding {
+        Ref<Component> target;
+        Invoker op;
+        std::optional<OpArg> arg;  // static argument; empty: none, or the event's own value
+        std::string text;          // "Canvas/Notice#Text.Show", for messages
+    };
+    using ListenerId = std::uint64_t;
+
+    SceneEvent() = default;
+    explicit SceneEvent(ArgKind carries) : carries_(carries) {}
+
+    void invoke();
+    void invoke_with(const OpArg& value);
+
+    ListenerId add_listener(std::function<void()> listener);
+    void remove_listener(ListenerId id);
+    void remove_all_listeners() { listeners_.clear(); }
+    void bind(Binding binding) { bindings_.push_back(std::move(binding)); }
+    void clear_bindings() { bindings_.clear(); }
+
+    const std::vector<Binding>& bindings() const { return bindings_; }
+    std::size_t listener_count() const { return listeners_.size(); }
+    ArgKind carries() const { return carries_; }
+
+protected:
+    struct Listener {
+        ListenerId id;
+        std::function<void(const OpArg*)> call;
+    };
+    ListenerId add_raw(std::function<void(const OpArg*)> call);
+
+private:
+    void run(const OpArg* value);
+
+    ArgKind carries_ = ArgKind::None;
+    std::vector<Binding> bindings_;
+    std::vector<Listener> listeners_;
+    ListenerId next_id_ = 1;
+};
+
+// An event that carries a value of type T (int, float, bool, std::string).
+template <class T>
+class SceneEventOf : public SceneEvent {
+public:
+    SceneEventOf() : SceneEvent(kind()) {}
+    void invoke(const T& value) { invoke_with(OpArg{value}); }
+    ListenerId add_listener(std::function<void(T)> listener) {
+        return add_raw([l = std::move(listener)](const OpArg* v) { l(std::get<T>(v->value)); });
+    }
+    static constexpr ArgKind kind() {
+        if constexpr (std::is_same_v<T, int>) return ArgKind::Int;
+        else if constexpr (std::is_same_v<T, float>) return ArgKind::Float;
+        else if constexpr (std::is_same_v<T, bool>) return ArgKind::Bool;
+        else return ArgKind::Text;
+    }
+};
+
+// Removes its listener when it dies.
+class Subscription {
+public:
+    Subscription() = default;
+    Subscription(SceneEvent& event, SceneEvent::ListenerId id) : event_(&event), id_(id) {}
+    Subscription(Subscription&& o) noexcept : event_(std::exchange(o.event_, nullptr)), id_(o.id_) {}
+    Subscription& operator=(Subscription&& o) noexcept {
+        if (this != &o) {
+            reset();
+            event_ = std::exchange(o.event_, nullptr);
+            id_ = o.id_;
+        }
+        return *this;
+    }
+    ~Subscription() { reset(); }
+    void reset() {
+        if (event_) event_->remove_listener(id_);
+        event_ = nullptr;
+    }
+
+private:
+    SceneEvent* event_ = nullptr;
+    SceneEvent::ListenerId id_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,112 @@
+#include "engine/scene/SceneManager.hpp"
+
+#include <algorithm>
+
+#include "engine/Runtime.hpp"
+#include "engine/scene/SceneLibrary.hpp"
+
+namespace engine {
+
+float AsyncLoad::progress() const {
+    if (done_) return 1.0f;
+    if (duration_ <= 0) return 0.9f;
+    return static_cast<float>(std::min(1.0, (now_ - started_) / duration_) * 0.9);
+}
+
+SceneManager::SceneManager(Runtime& runtime, std::filesystem::path content_dir)
+    : runtime_(runtime), library_(std::make_unique<SceneLibrary>(std::move(content_dir))) {
+    try {
+        catalogue_ = library_->catalogue();
+    } catch (const std::exception& e) {
+        runtime_.log_error(e.what());
+    }
+}
+
+SceneManager::~SceneManager() = default;
+
+bool SceneManager::has_scene(std::string_view name) const {
+    return std::find(catalogue_.begin(), catalogue_.end(), name) != catalogue_.end();
+}
+
+bool SceneManager::activate(const std::string& name) {
+    const int handle = next_handle_++;
+    std::vector<GameObject*> roots;
+    try {
+        roots = library_->build_scene(runtime_, name, handle);
+    } catch (const std::exception& e) {
+        runtime_.log_error(e.what());
+        return false;
+    }
+    runtime_.unload_scene_objects(active_handle_);
+    active_handle_ = handle;
+    active_name_ = name;
+    runtime_.place(roots);
+    return true;
+}
+
+bool SceneManager::load_now(std::string_view name) {
+    if (!has_scene(name)) {
+        runtime_.log_error("no scene named '" + std::string(name) + "' in the catalogue");
+        return false;
+    }
+    return activate(std::string(name));
+}
+
+bool SceneManager::load_scene(std::string_view name) {
+    if (!has_scene(name)) {
+        runtime_.log_error("no scene named '" + std::string(name) + "' in the catalogue");
+        return false;
+    }
+    pending_ = name;
+    return true;
+}
+
+std::shared_ptr<AsyncLoad> SceneManager::load_scene_async(std::string_view name) {
+    auto load = std::make_shared<AsyncLoad>();
+    load->scene_ = name;
+    load->started_ = load->now_ = runtime_.real_time();
+    load->duration_ = load_seconds;
+    if (!has_scene(name)) {
+        runtime_.log_error("no scene named '" + std::string(name) + "' in the catalogue");
+        load->failed_ = true;
+        return load;
+    }
+    try {
+        library_->check_scene(name);  // reads and checks the file now; objects are built on activation
+    } catch (const std::exception& e) {
+        runtime_.log_error(e.what());
+        load->failed_ = true;
+        return load;
+    }
+    loads_.push_back(load);
+    return load;
+}
+
+void SceneManager::end_of_frame() {
+    const double now = runtime_.real_time();
+    std::string ready;
+    std::shared_ptr<AsyncLoad> ready_load;
+    for (auto& load : loads_) {
+        load->now_ = now;
+        if (load->done_ || load->failed_) continue;
+        if (now - load->started_ + 1e-9 >= load->duration_ && load->allow_) {
+            ready_load = load;  // the latest ready request wins
+        }
+    }
+    if (!pending_.empty()) {
+        std::string name = std::move(pending_);
+        pending_.clear();
+        activate(name);
+        return;  // a direct change this frame replaces background ones still pending
+    }
+    if (ready_load) {
+        std::erase(loads_, ready_load);
+        if (activate(ready_load->scene_))
+            ready_load->done_ = true;
+        else
+            ready_load->failed_ = true;
+    }
+    std::erase_if(loads_, [](const std::shared_ptr<AsyncLoad>& l) { return l.use_count() == 1 && !l->allow_; });
+}
+
+}  // namespace engine

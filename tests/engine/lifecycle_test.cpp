@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Registry.hpp"
+#include "engine/RunValue.hpp"
+#include "support/TestWorld.hpp"
+
+using namespace engine;
+using steppe_test::TestWorld;
+
+namespace {
+
+std::vector<std::string>* g_calls = nullptr;
+
+class Spy : public Component {
+public:
+    std::string label = "Spy";
+    std::function<void(Spy&, const std::string&)> on_hook;
+
+    void record(const std::string& hook) {
+        if (g_calls) g_calls->push_back(label + ":" + hook);
+        if (on_hook) on_hook(*this, hook);
+    }
+    void awake() override { record("awake"); }
+    void on_enable() override { record("on_enable"); }
+    void start() override { record("start"); }
+    void fixed_update() override { record("fixed_update"); }
+    void update() override { record("update"); }
+    void late_update() override { record("late_update"); }
+    void on_disable() override { record("on_disable"); }
+    void on_destroy() override { record("on_destroy"); }
+    void Ping() { record("Ping"); }
+};
+STEPPE_COMPONENT(Spy).op("Ping", &Spy::Ping);
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_calls = &calls; }
+    void TearDown() override { g_calls = nullptr; }
+    Spy* spy(const std::string& label, GameObject* parent = nullptr) {
+        auto* s = world.make_with<Spy>(label, parent);
+        s->label = label;
+        return s;
+    }
+    std::vector<std::string> calls;
+    TestWorld world;
+};
+
+TEST_F(LifecycleTest, FrameOrderAndStartBeforeFirstUpdate) {
+    Spy* a = world.make("A")->add_component<Spy>();
+    a->label = "A";
+    calls.clear();  // awake/on_enable ran with the default label inside add_component
+    a->invoke(&Spy::Ping, 0.0);
+    world.rt.step(0.021);  // one fixed step
+    world.rt.destroy(&a->game_object());
+    world.rt.step(0.001);  // no fixed step, destroyed at its end
+    // destroy() takes effect at once: the second frame skips it, then its hooks run at the frame's end.
+    const std::vector<std::string> expected = {
+        "A:start", "A:fixed_update", "A:update", "A:Ping", "A:late_update", "A:on_disable", "A:on_destroy"};
+    EXPECT_EQ(calls, expected);
+}
+
+TEST_F(LifecycleTest, AwakeAndEnableRunAtCreationStartOnlyWhenEnabled) {
+    auto* go = world.make("B");
+    auto* s = go->add_component<Spy>();
+    EXPECT_EQ(calls, (std::vector<std::string>{"Spy:awake", "Spy:on_enable"}));
+    calls.clear();
+    s->set_enabled(false);
+    world.frames(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"Spy:on_disable"}));  // no start while disabled
+    calls.clear();
+    s->set_enabled(true);
+    world.frames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"Spy:on_enable", "Spy:start", "Spy:update", "Spy:late_update"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectAwakesOnFirstActivationParentFirst) {
+    auto* parent = world.make("P");
+    parent->set_active(false);
+    auto* child = world.make("C", parent);
+    spy("c", child);
+    auto* p = parent->add_component<Spy>();
+    p->label = "p";
+    EXPECT_TRUE(calls.empty());
+    parent->set_active(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"p:awake", "p:on_enable", "c:awake", "c:on_enable"}));
+    calls.clear();
+    parent->set_active(false);
+    EXPECT_EQ(calls, (std::vector<std::string>{"p:on_disable", "c:on_disable"}));
+    EXPECT_FALSE(child->active_in_hierarchy());
+    EXPECT_TRUE(child->active_self());
+}
+
+TEST_F(LifecycleTest, ObjectsCreatedInsideCallbacksStartNextFrame) {
+    Spy* a = spy("a");
+    Spy* made = nullptr;
+    a->on_hook = [&](Spy& self, const std::string& hook) {
+        if (hook == "update" && !made) {
+            made = self.runtime().create_object("N")->add_component<Spy>();
+            made->label = "n";
+        }
+    };
+    world.frames(1);
+    calls.clear();
+    world.frames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"n:start", "a:update", "n:update", "a:late_update", "n:late_update"}));
+}
+
+TEST_F(LifecycleTest, DestroyInsideCallbackSkipsAtOnceAndFreesAtEndOfFrame) {
+    Spy* a = spy("a");
+    Spy* b = spy("b");
+    Ref<Spy> b_ref(b);
+    a->on_hook = [&](Spy& self, const std::string& hook) {
+        if (hook == "update" && b_ref) self.runtime().destroy(&b_ref->game_object());
+    };
+    world.frames(1);  // both start; a destroys b during a's update, before b's update
+    EXPECT_FALSE(b_ref);
+    const std::vector<std::string> expected = {"a:start", "b:start", "a:update", "a:late_update",
+                                               "b:on_disable", "b:on_destroy"};
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(world.rt.find("b"), nullptr);
+}
+
+TEST_F(LifecycleTest, DestroyingSelfDuringOwnUpdateIsSafe) {
+    Spy* a = spy("a");
+    a->on_hook = [](Spy& self, const std::string& hook) {
+        if (hook == "update") {
+            self.runtime().destroy(&self.game_object());
+            self.runtime().destroy(&self.game_object());  // twice is harmless
+        }
+    };
+    world.frames(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a:start", "a:update", "a:on_disable", "a:on_destroy"}));
+}
+
+TEST_F(LifecycleTest, DelayedDestroyWaitsForGameTime) {
+    auto* go = world.make("D");
+    Ref<GameObject> ref(go);
+    world.rt.destroy(go, 0.5);
+    world.seconds(0.45);
+    EXPECT_TRUE(ref);
+    world.seconds(0.1);
+    EXPECT_FALSE(ref);
+}
+
+TEST(Handles, ReadEmptyAfterDestructionAndSlotReuseNeverRevives) {
+    TestWorld world;
+    auto* first = world.make("first");
+    Ref<GameObject> old(first);
+    const ObjectId old_id = first->id();
+    world.rt.destroy(first);
+    EXPECT_FALSE(old);  // empty as soon as destruction is asked
+    world.frames(1);
+    auto* second = world.make("second");
+    EXPECT_EQ(second->id().index, old_id.index);  // the slot is reused...
+    EXPECT_FALSE(old);                            // ...but the old handle stays empty
+    EXPECT_EQ(Ref<GameObject>(second).get(), second);
+}
+
+TEST(Handles, ComponentRefsEmptyWhenTheirObjectGoes) {
+    TestWorld world;
+    auto* go = world.make("x");
+    Ref<Spy> s(go->add_component<Spy>());
+    Ref<Component> base(s);
+    world.rt.destroy(go);
+    EXPECT_FALSE(s);
+    EXPECT_FALSE(base);
+}
+
+TEST(Finding, TagIndexTypeSearchAndPaths) {
+    TestWorld world;
+    auto* canvas = world.make("Canvas");
+    auto* panel = world.make("Panel", canvas);
+    auto* button = world.make("Button", panel);
+    button->set_tag("Enemy");
+    auto* e2 = world.make("E2");
+    e2->set_tag("Enemy");
+    EXPECT_EQ(world.rt.find_path("Canvas/Panel/Button"), button);
+    EXPECT_EQ(world.rt.find_path("Canvas/Nope"), nullptr);
+    EXPECT_EQ(button->path(), "Canvas/Panel/Button");
+    EXPECT_EQ(world.rt.count_with_tag("Enemy"), 2u);
+    EXPECT_EQ(world.rt.find_with_tag("Enemy"), button);  // creation order
+    panel->set_active(false);
+    EXPECT_EQ(world.rt.count_with_tag("Enemy"), 1u);  // inactive objects are not found
+    EXPECT_EQ(world.rt.find("Button"), nullptr);
+    EXPECT_EQ(world.rt.find_path("Canvas/Panel/Button"), button);  // paths find inactive ones
+    e2->set_tag("Untagged");
+    EXPECT_EQ(world.rt.count_with_tag("Enemy"), 0u);
+    auto* s = e2->add_component<Spy>();
+    EXPECT_EQ(world.rt.find_object_of_type<Spy>(), s);
+    EXPECT_EQ(world.rt.find_component("Spy"), s);
+}
+
+TEST(Transforms, WorldValuesComposeThroughParents) {
+    TestWorld world;
+    auto* parent = world.make("P");
+    auto* child = world.make("C", parent);
+    parent->transform().set_position({10, 0, 0});
+    parent->transform().set_euler_angles({0, 90, 0});
+    child->transform().set_local_position({0, 0, 1});
+    const glm::vec3 p = child->transform().position();
+    EXPECT_NEAR(p.x, 11, 1e-4);
+    EXPECT_NEAR(p.z, 0, 1e-4);
+    child->set_parent(nullptr, true);
+    EXPECT_NEAR(child->transform().position().x, 11, 1e-4);
+    auto* looker = world.make("L");
+    looker->transform().look_at({0, 0, -5});
+    EXPECT_NEAR(looker->transform().forward().z, -1, 1e-4);
+}
+
+TEST(RunValues, StartOverWithEveryRuntime) {
+    static RunValue<int> counter{7};
+    {
+        TestWorld a;
+        counter = 9;
+        EXPECT_EQ(counter.get(), 9);
+    }
+    TestWorld b;
+    EXPECT_EQ(counter.get(), 7);
+}
+
+TEST(RandomNumbers, IntRangeExcludesUpperFloatRangeIncludesBoth) {
+    Random r(42);
+    bool saw_low = false;
+    for (int i = 0; i < 2000; ++i) {
+        const int v = r.range(3, 6);
+        ASSERT_GE(v, 3);
+        ASSERT_LT(v, 6);
+        saw_low |= v == 3;
+        const float f = r.range(1.0f, 2.0f);
+        ASSERT_GE(f, 1.0f);
+        ASSERT_LE(f, 2.0f);
+    }
+    EXPECT_TRUE(saw_low);
+    EXPECT_EQ(r.range(5, 5), 5);
+    Random x(7), y(7);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(x.range(0, 1000), y.range(0, 1000));
+    EXPECT_EQ(r.range(2.5f, 2.5f), 2.5f);
+}
+
+}  // namespace
