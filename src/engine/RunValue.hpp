@@ -35,6 +35,8 @@ public:
     operator const T&() const { return value_; }
     const T& get() const { return value_; }
     T& get() { return value_; }
+    T& operator*() { return value_; }
+    const T& operator*() const { return value_; }
     T* operator->() { return &value_; }
     const T* operator->() const { return &value_; }
     void reset() override { value_ = initial_; }

@@ -385,6 +385,11 @@ void Runtime::tag_changed(GameObject& o, const std::string& old_tag) {
     list.insert(at, &o);
 }
 
+void Runtime::open_url(std::string_view url) {
+    device_.opened_links.emplace_back(url);
+    log("open link: " + std::string(url));
+}
+
 // --- Finding -------------------------------------------------------------------------------------
 
 Component* Runtime::find_component(std::string_view type_name) const {

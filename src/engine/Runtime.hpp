@@ -127,6 +127,8 @@ public:
     RoutineRunner& routines() { return *routines_; }
     const std::filesystem::path& content_dir() const { return content_dir_; }
 
+    // Opens a link: recorded in device().opened_links and logged, never passed to a shell.
+    void open_url(std::string_view url);
     void log(std::string_view text) { log_.write(LogLevel::Info, time_, text); }
     void log_error(std::string_view text) { log_.write(LogLevel::Error, time_, text); }
 

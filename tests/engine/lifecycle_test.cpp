@@ -73,7 +73,9 @@ TEST_F(LifecycleTest, AwakeAndEnableRunAtCreationStartOnlyWhenEnabled) {
     calls.clear();
     s->set_enabled(true);
     world.frames(1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"Spy:on_enable", "Spy:start", "Spy:update", "Spy:late_update"}));
+    // Three frames of 1/60 s have passed: the 0.02 s fixed step comes due in this one too.
+    EXPECT_EQ(calls, (std::vector<std::string>{"Spy:on_enable", "Spy:start", "Spy:fixed_update", "Spy:update",
+                                               "Spy:late_update"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectAwakesOnFirstActivationParentFirst) {
@@ -105,13 +107,15 @@ TEST_F(LifecycleTest, ObjectsCreatedInsideCallbacksStartNextFrame) {
     world.frames(1);
     calls.clear();
     world.frames(1);
-    EXPECT_EQ(calls, (std::vector<std::string>{"n:start", "a:update", "n:update", "a:late_update", "n:late_update"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"n:start", "a:fixed_update", "n:fixed_update", "a:update", "n:update",
+                                               "a:late_update", "n:late_update"}));
 }
 
 TEST_F(LifecycleTest, DestroyInsideCallbackSkipsAtOnceAndFreesAtEndOfFrame) {
     Spy* a = spy("a");
     Spy* b = spy("b");
     Ref<Spy> b_ref(b);
+    calls.clear();
     a->on_hook = [&](Spy& self, const std::string& hook) {
         if (hook == "update" && b_ref) self.runtime().destroy(&b_ref->game_object());
     };
@@ -125,6 +129,7 @@ TEST_F(LifecycleTest, DestroyInsideCallbackSkipsAtOnceAndFreesAtEndOfFrame) {
 
 TEST_F(LifecycleTest, DestroyingSelfDuringOwnUpdateIsSafe) {
     Spy* a = spy("a");
+    calls.clear();
     a->on_hook = [](Spy& self, const std::string& hook) {
         if (hook == "update") {
             self.runtime().destroy(&self.game_object());

@@ -50,8 +50,9 @@ TEST(Scheduling, RepeatingKeepsTheRemainderAndCatchesUpLongFrames) {
     const std::vector<RepeatCase> cases = {
         // 0.1 s interval in 1/60 frames: 6 frames apart, no drift after many firings.
         {0.1, std::vector<double>(12, 1.0 / 60), {0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1}},
-        // 0.04 s interval in 0.03 s frames: the remainder carries (0.04, 0.08, 0.12, 0.16...).
-        {0.04, {0.03, 0.03, 0.03, 0.03, 0.03, 0.03}, {0, 1, 0, 1, 1, 0}},
+        // 0.04 s interval in 0.03 s frames: due at 0.04, 0.08, 0.12, 0.16 from the due times, not
+        // from the frames (re-arming from "now" would give 0.04, 0.10, 0.16).
+        {0.04, {0.03, 0.03, 0.03, 0.03, 0.03, 0.03}, {0, 1, 1, 1, 0, 1}},
         // A frame longer than several intervals fires once per interval passed.
         {0.1, {0.35, 0.1}, {3, 1}},
         // Interval 0: once a frame.

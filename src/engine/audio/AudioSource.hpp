@@ -1,0 +1,79 @@
+// AudioSource: plays sound clips. Headless: no samples are mixed; every play is recorded so
+// tests and the host can see what the player would have heard, and in what order.
+//
+// Rules:
+// - Audio runs in real time: a clip's playback ignores the time scale and goes on while the game
+//   is paused at time scale 0. A non-looping clip plays for its length divided by the pitch; a
+//   looping one until stopped.
+// - play() (re)starts the main clip from its beginning; play_one_shot() sounds a clip over
+//   whatever plays, without touching the main clip (overlapping one-shots are allowed).
+//   Both do nothing for an empty clip, and nothing but a log message while the source is
+//   disabled or its object inactive.
+// - Disabling the source or deactivating its object stops everything it plays.
+// - play_on_awake plays `clip` when the source is first enabled and active, once only: a later
+//   enable does not play again. A source added by code is enabled at once, before the caller can
+//   set the clip, so it plays on awake only with a clip given beforehand (e.g. from scene data).
+// - mute silences without stopping: muted plays are still recorded, with volume 0.
+// - pitch is taken when playback starts or resumes; a pitch of 0 or less holds the clip where it is.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Assets.hpp"
+#include "engine/Component.hpp"
+
+namespace engine {
+
+class AudioSource : public Component {
+public:
+    struct Play {
+        std::string clip;     // the clip's name
+        float volume = 1.0f;  // the volume it was heard at: volume × scale, 0 when muted
+        bool one_shot = false;
+        double real_time = 0; // real seconds since the run began
+    };
+
+    AudioClip clip;              // the main clip; none by default
+    float volume = 1.0f;         // 0 (silent) to 1 (full)
+    float pitch = 1.0f;          // playback speed; 1 = as recorded
+    bool loop = false;           // the main clip starts over at its end until stopped
+    bool play_on_awake = true;   // play `clip` the first time the source is enabled and active
+    bool mute = false;           // silent, though still playing and recorded
+
+    void play();                 // the main clip from its start
+    void stop();                 // ends the main clip and every one-shot; position back to 0
+    void pause();                // holds the main clip where it is (one-shots play out)
+    void unpause();              // resumes a paused main clip
+    void play_one_shot(const AudioClip& one_shot, float volume_scale = 1.0f);
+    bool is_playing() const;     // the main clip (not paused) or a one-shot is still sounding
+    bool is_paused() const { return paused_; }
+    double time() const;         // position in the main clip, seconds (0 when stopped or ended)
+
+    int play_count() const { return static_cast<int>(plays_.size()); }  // one-shots included
+    const std::vector<std::string>& played() const { return played_; }  // clip names in order
+    const std::vector<Play>& plays() const { return plays_; }           // the same, in full
+
+protected:
+    void on_enable() override;
+    void on_disable() override;
+
+private:
+    bool can_play(const char* what) const;  // logs why not
+    void record(const std::string& name, float scale, bool one_shot);
+    double elapsed() const;                 // position in the main clip, unwrapped
+    bool main_clip_running() const;         // started, not stopped, not past its end (paused counts)
+
+    AudioClip current_;                  // the clip play() started
+    bool playing_ = false;               // play() ran and stop() has not
+    bool paused_ = false;
+    double resumed_real_ = 0.0;          // real time when playback last (re)started
+    double position_at_resume_ = 0.0;    // clip seconds already played then
+    float rate_ = 1.0f;                  // pitch taken at the last (re)start
+    std::vector<double> one_shot_ends_;  // real times at which the one-shots fall silent
+    std::vector<std::string> played_;
+    std::vector<Play> plays_;
+    bool enabled_before_ = false;        // play_on_awake has had its chance
+};
+
+}  // namespace engine

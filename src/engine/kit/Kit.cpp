@@ -1,0 +1,68 @@
+#include "engine/kit/Kit.hpp"
+
+#include "engine/Registry.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/physics/Collider.hpp"
+
+namespace engine {
+
+void Spawner::Spawn() {
+    if (!prefab) return;
+    const Transform& t = transform();
+    if (runtime().instantiate(prefab.name, t.position(), t.rotation())) ++spawned;
+}
+
+Routine Pulse::Beat() {
+    while (count == 0 || pulses < count) {
+        co_await wait(interval);
+        ++pulses;
+        onPulse.invoke();
+    }
+}
+
+bool TriggerRelay::accepts(const Collider& other) const {
+    return acceptTag.empty() || other.game_object().compare_tag(acceptTag);
+}
+
+void TriggerRelay::on_trigger_enter(Collider& other) {
+    if (!accepts(other)) return;
+    ++inside;
+    ++entered;
+    onEnter.invoke();
+}
+
+void TriggerRelay::on_trigger_exit(Collider& other) {
+    if (!accepts(other)) return;
+    --inside;
+    onExit.invoke();
+}
+
+}  // namespace engine
+
+using namespace engine;
+
+STEPPE_COMPONENT(Counter)
+    .field("value", &Counter::value)
+    .op("Add", &Counter::Add)
+    .op("Increment", &Counter::Increment)
+    .op("Reset", &Counter::Reset);
+STEPPE_COMPONENT(DelayedCall)
+    .field("delay", &DelayedCall::delay)
+    .field("onFire", &DelayedCall::onFire)
+    .op("Schedule", &DelayedCall::Schedule)
+    .op("Fire", &DelayedCall::Fire);
+STEPPE_COMPONENT(Spawner)
+    .field("prefab", &Spawner::prefab)
+    .field("spawned", &Spawner::spawned)
+    .op("Spawn", &Spawner::Spawn);
+STEPPE_COMPONENT(Pulse)
+    .field("interval", &Pulse::interval)
+    .field("count", &Pulse::count)
+    .field("pulses", &Pulse::pulses)
+    .field("onPulse", &Pulse::onPulse);
+STEPPE_COMPONENT(TriggerRelay)
+    .field("acceptTag", &TriggerRelay::acceptTag)
+    .field("inside", &TriggerRelay::inside)
+    .field("entered", &TriggerRelay::entered)
+    .field("onEnter", &TriggerRelay::onEnter)
+    .field("onExit", &TriggerRelay::onExit);

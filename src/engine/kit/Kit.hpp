@@ -1,0 +1,76 @@
+// Designer's kit: small generic components for wiring scenes without code, and for proving the
+// runtime end to end (content/proof). Each is a thin use of one runtime service.
+//
+//   Counter       an integer a scene can add to and reset (ops Add(int), Increment, Reset)
+//   DelayedCall   Schedule(): after `delay` seconds of game time, invokes `onFire`
+//   Spawner       Spawn(): makes an object from the template `prefab` at its own position
+//   Pulse         while enabled, a routine invokes `onPulse` every `interval` seconds, `count` times
+//                 (0: without end)
+//   TriggerRelay  invokes `onEnter` / `onExit` when a collider with `acceptTag` (any tag when empty)
+//                 enters or leaves this object's trigger, and counts what is inside
+#pragma once
+
+#include <string>
+
+#include "engine/Assets.hpp"
+#include "engine/Component.hpp"
+#include "engine/Routine.hpp"
+#include "engine/SceneEvent.hpp"
+
+namespace engine {
+
+class Counter : public Component {
+public:
+    int value = 0;  // the count
+    void Add(int amount) { value += amount; }
+    void Increment() { ++value; }
+    void Reset() { value = 0; }
+};
+
+class DelayedCall : public Component {
+public:
+    float delay = 1.0f;  // seconds of game time
+    SceneEvent onFire;
+    void Schedule() { invoke(&DelayedCall::Fire, delay); }
+    void Fire() { onFire.invoke(); }
+};
+
+class Spawner : public Component {
+public:
+    TemplateAsset prefab;  // the template to make
+    int spawned = 0;       // how many were made
+    void Spawn();
+};
+
+class Pulse : public Component {
+public:
+    float interval = 1.0f;  // seconds of game time between pulses
+    int count = 0;          // pulses to give; 0 = without end
+    int pulses = 0;         // pulses given so far
+    SceneEvent onPulse;
+
+protected:
+    void on_enable() override { routine_ = start_routine(Beat()); }
+    void on_disable() override { stop_routine(routine_); }
+
+private:
+    Routine Beat();
+    RoutineHandle routine_;
+};
+
+class TriggerRelay : public Component {
+public:
+    std::string acceptTag;  // empty: any collider
+    int inside = 0;         // accepted colliders inside now
+    int entered = 0;        // accepted enters so far
+    SceneEvent onEnter, onExit;
+
+protected:
+    void on_trigger_enter(Collider& other) override;
+    void on_trigger_exit(Collider& other) override;
+
+private:
+    bool accepts(const Collider& other) const;
+};
+
+}  // namespace engine
