@@ -1,0 +1,69 @@
+#include "engine/storage/Files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace engine::files {
+namespace {
+
+[[noreturn]] void throw_errno(const std::string& what) {
+    throw std::system_error(errno, std::generic_category(), what);
+}
+
+}  // namespace
+
+TempFile::TempFile(const std::filesystem::path& target) : target_(target) {
+    const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : ".";
+    std::string pattern = (dir / std::string(".").append(target.filename().string()).append(".tmp-XXXXXX")).string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ < 0) throw_errno("cannot create a temporary file in '" + dir.string() + "'");
+    path_ = name.data();
+    if (::fchmod(fd_, S_IRUSR | S_IWUSR) != 0) throw_errno("cannot restrict '" + path_.string() + "'");
+}
+
+TempFile::~TempFile() {
+    if (fd_ >= 0) ::close(fd_);
+    ::unlink(path_.c_str());
+}
+
+void TempFile::write_all(const void* bytes, std::size_t size) {
+    const auto* p = static_cast<const char*>(bytes);
+    while (size > 0) {
+        const ssize_t n = ::write(fd_, p, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw_errno("cannot write '" + path_.string() + "'");
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+bool TempFile::publish() {
+    if (::fsync(fd_) != 0) throw_errno("cannot flush '" + path_.string() + "'");
+    // link() never replaces an existing name, unlike rename().
+    if (::link(path_.c_str(), target_.c_str()) != 0) {
+        if (errno == EEXIST) return false;
+        throw_errno("cannot create '" + target_.string() + "'");
+    }
+    sync_directory(target_.has_parent_path() ? target_.parent_path() : ".");
+    return true;
+}
+
+void sync_directory(const std::filesystem::path& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throw_errno("cannot open directory '" + dir.string() + "'");
+    const int rc = ::fsync(fd);
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    if (rc != 0) throw_errno("cannot flush directory '" + dir.string() + "'");
+}
+
+}  // namespace engine::files

@@ -1,0 +1,34 @@
+// engine/storage/Files.hpp — creating files atomically beside their final name.
+//
+// Internal to engine/storage. A new save and a new key file are first written completely to a
+// temporary file in the same directory (owner-only permissions), flushed, and then linked to their
+// final name, which never replaces an existing file. A crash leaves either no file or a whole one.
+#pragma once
+
+#include <filesystem>
+
+namespace engine::files {
+
+class TempFile {
+public:
+    // Creates "<dir>/.<name>.tmp-XXXXXX" with mode 0600; throws std::system_error.
+    explicit TempFile(const std::filesystem::path& target);
+    ~TempFile();  // removes the temporary name
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    void write_all(const void* bytes, std::size_t size);  // throws std::system_error
+    // Flushes the file, gives it the target name unless that name exists, and flushes the
+    // directory. False when the target already existed (then nothing was changed).
+    bool publish();
+
+private:
+    std::filesystem::path target_;
+    std::filesystem::path path_;
+    int fd_ = -1;
+};
+
+void sync_directory(const std::filesystem::path& dir);  // throws std::system_error
+
+}  // namespace engine::files

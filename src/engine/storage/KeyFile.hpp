@@ -1,0 +1,24 @@
+// engine/storage/KeyFile.hpp — the file that keeps the guarded store's key.
+//
+// Internal to engine/storage. The file holds exactly the 32 raw key bytes, owner-only (0600). It
+// is made once, atomically, the first time a save is opened without one; later opens read it.
+// Neither the key nor any part of it ever appears in a message.
+#pragma once
+
+#include "engine/storage/Seal.hpp"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace engine::key_file {
+
+// The key kept in `file`; throws StorageError naming the file when it cannot be read or does not
+// hold exactly 32 bytes. `warn` hears about a key file that others may read.
+seal::Key read(const std::filesystem::path& file, const std::function<void(const std::string&)>& warn);
+
+// Makes a random key and writes it to `file` (0600, atomically). If another process made the
+// file meanwhile, that one is read instead. Throws StorageError naming the file.
+seal::Key create(const std::filesystem::path& file, const std::function<void(const std::string&)>& warn);
+
+}  // namespace engine::key_file

@@ -1,0 +1,151 @@
+// engine/storage/Storage.hpp — the durable progress store: one save file, two key-value stores.
+//
+// What this is: everything the game remembers between runs. The plain store maps text keys
+// (case-sensitive, compared exactly) to 32-bit ints or floats; the guarded store maps text keys to
+// 32-bit ints kept sealed in the file (authenticated encryption; the key lives in a key file beside
+// the save, never in a message). The two stores are separate: a key may be in one, the other, both.
+//
+// Rules of use:
+// - Opening reads the whole save into memory; reads never touch the file and never allocate.
+// - A write (set or delete, either store) changes memory at once, so later reads see it, and joins
+//   the pending set. Only save() makes pending writes durable: it commits those of BOTH stores in
+//   one transaction (WAL, synchronous=FULL). Destroying a Storage does NOT save; the host saves
+//   explicitly when the game ends normally.
+// - A crash loses the unsaved writes only; saved ones survive and the file stays consistent.
+// - A failing save (read-only file, full disk, I/O error) reports through the error sink, keeps the
+//   pending writes for the next save and returns false; nothing saved before is lost.
+// - A save that is corrupt, unreadable, not ours or from a newer schema is refused with a
+//   StorageError naming the file, and is left exactly as it was. A missing save is created.
+// - A guarded value that fails its check when the save is opened reads as missing and is reported
+//   through the error sink by key name; its row stays in the file until the key is written again.
+// - One thread only: nothing here is synchronised.
+#pragma once
+
+#include "engine/storage/Seal.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace engine {
+
+// A save or key file that cannot be used. what() names the file and the problem.
+class StorageError : public std::runtime_error {
+public:
+    StorageError(const std::string& message, std::filesystem::path file)
+        : std::runtime_error(message), file_(std::move(file)) {}
+    const std::filesystem::path& file() const { return file_; }  // the save or the key file
+
+private:
+    std::filesystem::path file_;
+};
+
+using StorageErrorSink = std::function<void(const std::string& message)>;
+
+struct StorageOptions {
+    std::filesystem::path key_file{};  // the guarded store's key; empty: the save path + ".key"
+    StorageErrorSink error_sink{};     // where problems go, from the open on; empty: standard error
+};
+
+// One stored value, as listed by Storage::entries().
+struct StoredEntry {
+    std::string key;
+    enum class Kind { Int, Float } kind;
+    bool guarded;  // from the guarded store (always Kind::Int)
+    std::int32_t i;  // the value when kind is Int, else 0
+    float f;         // the value when kind is Float, else 0
+};
+
+class Storage {
+public:
+    static constexpr std::int64_t schema_version = 1;
+
+    // An empty store in an in-memory database with its own random guarded key (for tests).
+    static std::unique_ptr<Storage> open_memory();
+    // The store kept in `save`, created (with any missing folders) when the file does not exist.
+    // Throws StorageError naming the save or the key file when either cannot be used.
+    static std::unique_ptr<Storage> open_file(const std::filesystem::path& save, const StorageOptions& opts = {});
+
+    ~Storage();  // discards pending writes (no implicit save); clears current_storage() if it is this
+    Storage(const Storage&) = delete;
+    Storage& operator=(const Storage&) = delete;
+
+    // Plain store.
+    int get_int(std::string_view key) const;      // 0 when missing or stored as a float
+    float get_float(std::string_view key) const;  // 0.0f when missing or stored as an int
+    void set_int(std::string_view key, std::int32_t value);  // replaces a float of that key too
+    void set_float(std::string_view key, float value);       // any float, NaN included, kept bit for bit
+    bool has_key(std::string_view key) const;                 // true whatever the value or its type
+    void delete_key(std::string_view key);                    // later reads give the missing default
+
+    // Guarded store (integers only).
+    int guarded_get_int(std::string_view key) const;  // 0 when missing or when its sealed value failed
+    void guarded_set_int(std::string_view key, std::int32_t value);
+    bool guarded_has_key(std::string_view key) const;
+
+    // Commits every pending write of both stores in one transaction. True when durable, or when
+    // nothing was pending; false (reported, counted, writes kept pending) when the commit failed.
+    bool save();
+    bool dirty() const;                         // pending writes exist
+    std::size_t pending_writes() const;         // keys written since the last successful save
+    int failed_saves() const { return failed_saves_; }  // saves that returned false, since opening
+
+    std::vector<StoredEntry> entries() const;   // both stores, sorted by key, plain before guarded
+    std::filesystem::path path() const { return path_; }  // the save file; empty for a memory store
+
+    void set_error_sink(StorageErrorSink sink);  // empty: standard error
+
+private:
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    template <class Value>
+    using KeyMap = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
+    using KeySet = std::unordered_set<std::string, KeyHash, std::equal_to<>>;
+
+    struct PlainValue {
+        StoredEntry::Kind kind;
+        std::int32_t bits;  // the int, or the float's IEEE-754 bits
+    };
+    struct Backend;  // the SQLite connection and its prepared statements
+
+    Storage(std::filesystem::path path, StorageErrorSink sink);
+    bool attach(const std::filesystem::path& save);  // opens and checks the save; true if it holds guarded rows
+    void obtain_key(const std::filesystem::path& key_path, bool holds_guarded);
+    void load();
+    void load_plain();
+    void load_guarded();
+    void write_pending();
+    void set_plain(std::string_view key, PlainValue value);
+    void report(const std::string& message) const;
+    std::string where() const;  // the save named for messages
+
+    std::filesystem::path path_;
+    StorageErrorSink sink_;
+    std::unique_ptr<Backend> backend_;
+    seal::Key key_{};
+    KeyMap<PlainValue> plain_;
+    KeyMap<std::int32_t> guarded_;
+    KeySet plain_pending_;    // keys to write from plain_ (or delete when absent) at the next save
+    KeySet guarded_pending_;  // likewise for guarded_
+    int failed_saves_ = 0;
+};
+
+// The store the game's facades use: the one the current runtime set, or null when none is set.
+Storage* current_storage();
+// Makes `storage` the current store (null: none). The caller keeps it alive while it is current.
+void set_current_storage(Storage* storage);
+// The current store; when none is set, a fallback in-memory store made on first use (and announced
+// once on standard error), so the game never crashes for lack of a store. Nothing in it is kept.
+Storage& active_storage();
+
+}  // namespace engine
