@@ -1,0 +1,66 @@
+// The HUD's acceptance scripts (content/scripts/hud_*.steppe), each played by the steppe binary on
+// the repo's content; a script passes when the run exits 0.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/storage/StorageTestSupport.hpp"
+#include "host/HostTestSupport.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path content_dir = fs::path(STEPPE_SOURCE_DIR) / "content";
+
+struct Step {
+    const char* script;
+    const char* scene;  // the start scene
+};
+
+// Each entry is one save: its scripts run one after another, each in a process of its own, so a
+// later script sees what the earlier ones saved as the next start of the game would.
+struct Case {
+    const char* name;
+    std::vector<Step> steps;
+};
+
+const std::vector<Case> cases = {
+    {"pause twice", {{"hud_pause.steppe", "OpenWorld"}}},
+    {"leave while paused", {{"hud_pause_leave.steppe", "OpenWorld"}}},
+    {"every fighting scene", {{"hud_scenes.steppe", "Level1"}}},
+    {"currencies across a restart", {{"hud_currency.steppe", "OpenWorld"}, {"hud_currency_again.steppe", "Menu"}}},
+};
+
+TEST(HudScripts, EachScriptPasses) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storage_test::TempDir dir;
+        const std::string save = (dir / "save.db").string();
+        for (const Step& step : c.steps) {
+            const std::string script = (content_dir / "scripts" / step.script).string();
+            const host_test::Ran ran = host_test::run_steppe(
+                {"run", "--content", content_dir.string(), "--save", save, "--scene", step.scene, script});
+            EXPECT_EQ(ran.status, 0) << step.script << "\n--- stdout ---\n" << ran.out << "--- stderr ---\n" << ran.err;
+            if (ran.status != 0) break;  // the next script relies on this one's save
+        }
+    }
+}
+
+// A script that is not in the table above would never run.
+TEST(HudScripts, EveryHudScriptIsPlayed) {
+    std::set<std::string> listed;
+    for (const Case& c : cases)
+        for (const Step& step : c.steps) listed.insert(step.script);
+    for (const fs::directory_entry& entry : fs::directory_iterator(content_dir / "scripts")) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with("hud_") || entry.path().extension() != ".steppe") continue;
+        EXPECT_TRUE(listed.contains(name)) << name << " is not played by this test";
+    }
+}
+
+}  // namespace
