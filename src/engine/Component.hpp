@@ -93,9 +93,11 @@ public:
     virtual void awake() {}
     virtual void on_enable() {}
     virtual void start() {}
-    virtual void fixed_update() {}
-    virtual void update() {}
-    virtual void late_update() {}
+    // The three per-frame hooks' base versions only note that the type does not override them, so
+    // the runtime stops calling them: an override must never call Component's version.
+    virtual void fixed_update() { skips_ |= skip_fixed; }
+    virtual void update() { skips_ |= skip_update; }
+    virtual void late_update() { skips_ |= skip_late; }
     virtual void on_disable() {}
     virtual void on_destroy() {}
     virtual void on_trigger_enter(Collider&) {}
@@ -115,14 +117,17 @@ private:
     const Invoker* find_op(std::string_view name, bool log_failure) const;
     void refresh_running();
 
-    GameObject* game_object_ = nullptr;
+    // The flags come first so they share the base's tail padding: a small component fits one line.
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool start_queued_ = false;
     bool running_ = false;         // started, enabled, active, alive: takes part in updates
     bool enable_called_ = false;   // on_enable ran and on_disable has not yet
+    static constexpr std::uint8_t skip_fixed = 1, skip_update = 2, skip_late = 4;
+    std::uint8_t skips_ = 0;       // per-frame hooks found not overridden
     std::uint32_t routines_ = 0;   // routines owned, so ending them is free for most components
+    GameObject* game_object_ = nullptr;
 };
 
 }  // namespace engine

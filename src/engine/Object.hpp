@@ -34,14 +34,13 @@ public:
     // False once destruction was requested: the object is skipped from then on and freed at the
     // end of the frame.
     bool alive() const { return !destroyed_; }
-    Runtime& runtime() const { return *runtime_; }
+    Runtime& runtime() const;  // the runtime that made it
 
 private:
     friend class Runtime;
     friend class ObjectTable;
     template <class T> friend class Ref;
-    Runtime* runtime_ = nullptr;
-    const ObjectTable* table_ = nullptr;
+    const ObjectTable* table_ = nullptr;  // the runtime's table; it knows its runtime
     ObjectId id_{};
 
 protected:
@@ -50,6 +49,8 @@ protected:
 
 class ObjectTable {
 public:
+    explicit ObjectTable(Runtime& owner) : owner_(owner) {}
+    Runtime& owner() const { return owner_; }
     ObjectId add(Object* object);
     void remove(ObjectId id);  // the id and every copy of it read empty from now on
     Object* get(ObjectId id) const {
@@ -65,10 +66,13 @@ private:
         std::uint32_t generation = 1;
         std::uint32_t next_free = 0;
     };
+    Runtime& owner_;
     std::vector<Slot> slots_;
     std::uint32_t free_head_ = UINT32_MAX;
     std::size_t live_ = 0;
 };
+
+inline Runtime& Object::runtime() const { return table_->owner(); }
 
 // A weak handle to an Object of type T. Empty by default; reads empty once its target is gone.
 template <class T>

@@ -31,6 +31,7 @@ Runtime* Runtime::current() {
 
 Runtime::Runtime(RuntimeOptions options)
     : content_dir_(std::move(options.content_dir)),
+      objects_(*this),
       random_(options.seed),
       storage_(options.storage ? std::move(options.storage) : Storage::open_memory()),
       settings_(options.settings ? std::move(options.settings) : std::make_unique<Settings>()) {
@@ -49,6 +50,7 @@ Runtime::~Runtime() {
     // Objects are freed without running their hooks: the run is over.
     routines_.reset();
     components_.clear();
+    for (auto& list : hook_lists_) list.clear();
     roots_.clear();
     owned_.clear();
     scenes_.reset();
@@ -74,18 +76,18 @@ void Runtime::step(double real_seconds) {
     while (fixed_acc_ >= fixed_delta - 1e-9) {
         fixed_acc_ -= fixed_delta;
         in_fixed_ = true;
-        for_running([](Component* c) { c->fixed_update(); });
+        for_running(0, Component::skip_fixed, [](Component* c) { c->fixed_update(); });
         physics_->step(fixed_delta);
         in_fixed_ = false;
     }
 
-    for_running([](Component* c) { c->update(); });
+    for_running(1, Component::skip_update, [](Component* c) { c->update(); });
 
     scheduler_->run_due(Scheduler::Clock::Scaled, time_);
     scheduler_->run_due(Scheduler::Clock::Real, real_time_);
     routines_->resume_due();
 
-    for_running([](Component* c) { c->late_update(); });
+    for_running(2, Component::skip_late, [](Component* c) { c->late_update(); });
 
     input_.end_frame();
     if (!delayed_destroys_.empty()) {
@@ -102,6 +104,14 @@ void Runtime::step(double real_seconds) {
     flush_destroyed();
     scenes_->end_of_frame();
     flush_destroyed();
+    if (hook_lists_dirty_) compact_hook_lists();
+}
+
+void Runtime::compact_hook_lists() {
+    const std::uint8_t bits[3] = {Component::skip_fixed, Component::skip_update, Component::skip_late};
+    for (int k = 0; k < 3; ++k)
+        std::erase_if(hook_lists_[k], [bit = bits[k]](Component* c) { return !c->alive() || (c->skips_ & bit); });
+    hook_lists_dirty_ = false;
 }
 
 void Runtime::run_starts() {
@@ -121,9 +131,9 @@ void Runtime::run_starts() {
 // --- Lifecycle -----------------------------------------------------------------------------------
 
 void Runtime::register_component(Component* c) {
-    c->runtime_ = this;
     objects_.add(c);
     components_.push_back(c);
+    for (auto& list : hook_lists_) list.push_back(c);
     if (c->game_object_->placed_ && c->game_object_->active_in_hierarchy()) activate_component(*c);
 }
 
@@ -191,7 +201,6 @@ void Runtime::disable_component(Component& c) {
 GameObject* Runtime::make_unplaced(std::string name, GameObject* parent, int scene_handle) {
     auto object = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
     GameObject* raw = object.get();
-    raw->runtime_ = this;
     objects_.add(raw);
     raw->order_ = next_order_++;
     raw->scene_ = parent ? parent->scene_ : scene_handle;
@@ -232,6 +241,7 @@ void Runtime::discard(const std::vector<GameObject*>& roots) {
         for (auto& c : o->components_) {
             objects_.remove(c->id());
             std::erase(components_, c.get());
+            for (auto& hooks : hook_lists_) std::erase(hooks, c.get());
         }
         auto& list = tags_[o->tag_];
         std::erase(list, o);
@@ -329,6 +339,7 @@ void Runtime::flush_destroyed() {
         for (Component* c : components) {
             auto& list = c->game_object_->components_;
             std::erase(components_, c);
+            for (auto& hooks : hook_lists_) std::erase(hooks, c);
             std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
         std::vector<GameObject*> objects;
@@ -342,6 +353,7 @@ void Runtime::flush_destroyed() {
     }
     if (!freed) return;
     std::erase_if(components_, [](Component* c) { return !c->alive() && !c->game_object_->alive(); });
+    compact_hook_lists();
     std::erase_if(roots_, [](GameObject* o) { return !o->alive(); });
     std::erase_if(owned_, [](const std::unique_ptr<GameObject>& o) { return !o->alive(); });
 }

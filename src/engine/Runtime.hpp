@@ -148,13 +148,19 @@ private:
     void activate_component(Component& component);
     void reparent(GameObject& object, GameObject* parent);
     void set_scene_tree(GameObject& object, int scene_handle);
-    template <class F> void for_running(F&& hook) {
-        const std::size_t count = components_.size();  // components added now start next frame
+    // Calls a per-frame hook on the running components of its list, in creation order. Components
+    // added meanwhile wait for the next frame; those found not to override the hook leave the list.
+    template <class F> void for_running(int list, std::uint8_t skip_bit, F&& hook) {
+        std::vector<Component*>& components = hook_lists_[list];
+        const std::size_t count = components.size();
         for (std::size_t i = 0; i < count; ++i) {
-            Component* c = components_[i];
-            if (c->running_) hook(c);
+            Component* c = components[i];
+            if (!c->running_) continue;
+            hook(c);
+            if (c->skips_ & skip_bit) hook_lists_dirty_ = true;
         }
     }
+    void compact_hook_lists();
     void queue_start(Component* component);
     void activate_tree(GameObject& object);
     void deactivate_tree(GameObject& object);
@@ -167,13 +173,14 @@ private:
     void finish_component(Component& component);
     void tag_changed(GameObject& object, const std::string& old_tag);
     void run_starts();
-    void free_object(GameObject& object);
 
     std::filesystem::path content_dir_;
     ObjectTable objects_;
     std::vector<std::unique_ptr<GameObject>> owned_;
     std::vector<GameObject*> roots_;
     std::vector<Component*> components_;
+    std::vector<Component*> hook_lists_[3];  // fixed_update, update, late_update
+    bool hook_lists_dirty_ = false;
     std::vector<ObjectId> start_queue_, start_batch_;
     struct DelayedDestroy {
         Ref<GameObject> object;
@@ -184,7 +191,6 @@ private:
     std::vector<Component*> destroy_components_;
     std::map<std::string, std::vector<GameObject*>, std::less<>> tags_;
     std::uint64_t next_order_ = 1;
-    bool dirty_components_ = false;
 
     double time_ = 0, real_time_ = 0, delta_ = 0, unscaled_delta_ = 0, time_scale_ = 1, fixed_acc_ = 0;
     bool in_fixed_ = false;

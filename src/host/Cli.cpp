@@ -1,0 +1,227 @@
+#include "host/Cli.hpp"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include <CLI/CLI.hpp>
+
+#include "host/Console.hpp"
+#include "host/Host.hpp"
+#include "host/Output.hpp"
+#include "host/PrefsCommand.hpp"
+#include "host/Script.hpp"
+
+namespace steppe::host {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliOptions {
+    fs::path content;
+    fs::path save;
+    fs::path settings;
+    std::string scene;
+    std::uint64_t seed = 0;
+    bool json = false;
+    std::vector<fs::path> scripts;
+    PrefsRequest prefs;
+};
+
+// The worse of two exit statuses: usage errors, then failed saves, then failed expects.
+int worse(int a, int b) {
+    const auto rank = [](int s) { return s == status_usage ? 3 : s == status_save_failed ? 2 : s == status_expect_failed ? 1 : 0; };
+    return rank(a) >= rank(b) ? a : b;
+}
+
+fs::path default_content() {
+    std::error_code error;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", error);
+    if (!error && fs::is_directory(exe.parent_path() / "content", error)) return exe.parent_path() / "content";
+    return fs::path(STEPPE_SOURCE_DIR) / "content";
+}
+
+// The player's save: $XDG_DATA_HOME/steppe/save.db, or ~/.local/share/steppe/save.db.
+std::optional<fs::path> user_data_dir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "steppe";
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local" / "share" / "steppe";
+    return std::nullopt;
+}
+
+// A folder that lives as long as the run: the home of run's temporary save.
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "steppe-run-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw StartupError("no temporary folder could be made for the save");
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+HostOptions host_options(const CliOptions& o) {
+    HostOptions h;
+    h.content_dir = o.content;
+    h.save_file = o.save;
+    h.settings_file = o.settings;
+    h.scene = o.scene;
+    h.seed = o.seed;
+    return h;
+}
+
+void complete_defaults(CliOptions& o) {
+    if (o.content.empty()) o.content = default_content();
+    std::error_code error;
+    if (o.settings.empty() && fs::is_regular_file(o.content / "settings.json", error)) o.settings = o.content / "settings.json";
+}
+
+// The player's save unless --save gave one; false (reported) when there is no data folder.
+bool use_user_save(CliOptions& o, Output& output) {
+    if (!o.save.empty()) return true;
+    const auto dir = user_data_dir();
+    if (!dir) {
+        output.error("no user data folder (neither XDG_DATA_HOME nor HOME is set): give --save FILE");
+        return false;
+    }
+    o.save = *dir / "save.db";
+    return true;
+}
+
+int run_scripts(CliOptions o, Output& output) {
+    std::vector<Script> scripts;
+    bool bad = false;
+    for (const fs::path& file : o.scripts) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            output.error(file.string() + ": cannot be read");
+            bad = true;
+            continue;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        scripts.push_back(parse_script(text.str(), file.string()));
+        for (const ScriptError& e : scripts.back().errors) output.error(e.file(), e.line(), e.message());
+        bad = bad || !scripts.back().errors.empty();
+    }
+    if (bad) return status_usage;
+
+    std::optional<TempDir> temp;
+    int status = status_ok;
+    try {
+        if (o.save.empty()) {
+            temp.emplace();
+            o.save = temp->path() / "save.db";
+        }
+        for (const Script& script : scripts) {
+            Host host(host_options(o), output);
+            status = worse(status, run_script(host, script));
+        }
+    } catch (const StartupError& e) {
+        output.error(e.what());
+        return status_usage;
+    } catch (const ScriptError& e) {
+        output.error(e.file(), e.line(), e.message());
+        return status_usage;
+    }
+    return status;
+}
+
+int play(CliOptions o, std::istream& in, Output& output) {
+    if (!use_user_save(o, output)) return status_usage;
+    const bool interactive = &in == &std::cin && isatty(STDIN_FILENO);
+    try {
+        Host host(host_options(o), output);
+        const fs::path history = interactive ? o.save.parent_path() / "history" : fs::path();
+        return run_console(host, output, in, interactive, history);
+    } catch (const StartupError& e) {
+        output.error(e.what());
+        return status_usage;
+    }
+}
+
+int prefs(CliOptions o, Output& output) {
+    if (!use_user_save(o, output)) return status_usage;
+    return prefs_command(o.prefs, o.save, o.settings, output);
+}
+
+void add_common_options(CLI::App& app, CliOptions& o) {
+    app.add_option("--content", o.content, "folder with scenes/, templates/ and settings.json");
+    app.add_option("--save", o.save, "the save file (play, prefs: the player's; run: a temporary one)");
+    app.add_option("--scene", o.scene, "the start scene (default: the first of the catalogue)");
+    app.add_option("--seed", o.seed, "the random seed (default 0)");
+    app.add_option("--settings", o.settings, "the settings file (default: CONTENT/settings.json)");
+    app.add_flag("--json", o.json, "one JSON object per line on standard output");
+}
+
+}  // namespace
+
+int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    CliOptions o;
+    CLI::App app{"steppe: the game's headless runtime: play it, run scripts against it, inspect saves", "steppe"};
+    add_common_options(app, o);
+    app.require_subcommand(1);
+
+    CLI::App* play_cmd = app.add_subcommand("play", "the interactive console, on the player's save");
+    CLI::App* run_cmd = app.add_subcommand("run", "play scripts; exit 0 only when every expect held");
+    run_cmd->add_option("SCRIPT", o.scripts, "script files, run one after another on one save")->required();
+    CLI::App* prefs_cmd = app.add_subcommand("prefs", "read and edit a save");
+    prefs_cmd->require_subcommand(1);
+    CLI::App* list_cmd = prefs_cmd->add_subcommand("list", "every key of both stores");
+    CLI::App* get_cmd = prefs_cmd->add_subcommand("get", "a key's value");
+    get_cmd->add_option("KEY", o.prefs.key)->required();
+    CLI::App* set_cmd = prefs_cmd->add_subcommand("set", "write a key and save");
+    set_cmd->add_option("KEY", o.prefs.key)->required();
+    set_cmd->add_option("VALUE", o.prefs.value)->required();
+    set_cmd->add_flag("--guarded", o.prefs.guarded, "write the guarded store");
+    CLI::App* delete_cmd = prefs_cmd->add_subcommand("delete", "remove a plain key and save");
+    delete_cmd->add_option("KEY", o.prefs.key)->required();
+    for (CLI::App* sub : {play_cmd, run_cmd, prefs_cmd, list_cmd, get_cmd, set_cmd, delete_cmd}) sub->fallthrough();
+
+    std::vector<const char*> argv = {"steppe"};
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    try {
+        app.parse(static_cast<int>(argv.size()), argv.data());
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e, out, err);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e, out, err);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e, out, err);
+        return status_usage;
+    }
+
+    complete_defaults(o);
+    Output output(out, err, o.json);
+    if (*play_cmd) return play(o, in, output);
+    if (*run_cmd) return run_scripts(o, output);
+    if (*list_cmd) o.prefs.action = PrefsRequest::Action::List;
+    if (*get_cmd) o.prefs.action = PrefsRequest::Action::Get;
+    if (*set_cmd) o.prefs.action = PrefsRequest::Action::Set;
+    if (*delete_cmd) o.prefs.action = PrefsRequest::Action::Delete;
+    return prefs(o, output);
+}
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        return run_cli(args, std::cin, std::cout, std::cerr);
+    } catch (const std::exception& e) {
+        std::cerr << "steppe: " << e.what() << '\n';
+        return status_usage;
+    }
+}
+
+}  // namespace steppe::host

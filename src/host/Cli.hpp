@@ -1,0 +1,38 @@
+// The `steppe` command line: play, run SCRIPT..., prefs.
+//
+//   steppe play  [options]                 the interactive console on the player's save
+//   steppe run   SCRIPT... [options]       play scripts; exit 0 only when every expect held
+//   steppe prefs [options] list | get KEY | set KEY VALUE [--guarded] | delete KEY
+//
+// Options (before or after the subcommand):
+//   --content DIR    scenes/, templates/ and settings.json; default: the content/ folder beside
+//                    the executable when there is one, else the source tree's content/
+//   --save FILE      play and prefs: default $XDG_DATA_HOME/steppe/save.db (or
+//                    ~/.local/share/steppe/save.db); run: a fresh temporary save, removed after
+//   --scene NAME     the start scene; default: the first of the catalogue (the splash)
+//   --seed N         the runtime's random seed; default 0
+//   --settings FILE  default: CONTENT/settings.json when it exists, else every default
+//   --json           one JSON object per line on standard output (see Output.hpp)
+//
+// `run` parses every script before anything runs. Each script is one launch of the game: a
+// fresh runtime from the start scene with the same seed, on the same save, which the normal end
+// of the script (its end or `quit`) saves. A failed expect is reported and the script goes on.
+// A script error (a bad line anywhere, or a command that cannot run, such as an unknown target)
+// stops everything without saving and exits 2.
+//
+// Exit status, worst first: 2 usage, script, settings or save-file error (a corrupt save is left
+// untouched); 3 a save of the store failed; 1 an expect failed (or `prefs get` of a missing
+// key); 0 otherwise.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace steppe::host {
+
+// The program: `args` without the program's name. Reads the console from `in`.
+int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
+int main(int argc, char** argv);
+
+}  // namespace steppe::host

@@ -1,0 +1,391 @@
+// The commands of the host's grammar, run against the live Runtime (see Script.hpp for the
+// grammar and Host.hpp for the rules of a run).
+#include <cmath>
+
+#include "engine/GameObject.hpp"
+#include "engine/Registry.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/scene/SceneManager.hpp"
+#include "engine/storage/Storage.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Text.hpp"
+#include "engine/ui/Toggle.hpp"
+#include "host/Format.hpp"
+#include "host/Host.hpp"
+#include "host/Look.hpp"
+
+namespace steppe::host {
+
+namespace {
+
+constexpr double number_tolerance = 1e-4;
+
+// The scene-data reader's view for `set`: paths resolve in the live world, references at once.
+class LiveContext final : public engine::DataContext {
+public:
+    LiveContext(engine::Runtime& runtime, std::string where) : runtime_(runtime), where_(std::move(where)) {}
+
+    [[noreturn]] void fail(std::string_view expected, const engine::Json& got) override {
+        throw std::runtime_error(where() + "expected " + std::string(expected) + ", got " + engine::describe_json(got));
+    }
+    [[noreturn]] void fail_text(std::string_view message) override { throw std::runtime_error(where() + std::string(message)); }
+    void enter(std::string_view key) override { pointer_.push_back(std::string(key)); }
+    void enter(std::size_t index) override { pointer_.push_back(std::to_string(index)); }
+    void leave() override {
+        if (!pointer_.empty()) pointer_.pop_back();
+    }
+    void defer(std::function<void(DataContext&)> resolve) override { resolve(*this); }
+    engine::GameObject* object_at(std::string_view path) override { return runtime_.find_path(path); }
+
+private:
+    std::string where() const {
+        std::string out = where_;
+        for (const std::string& part : pointer_) out += "/" + part;
+        return out + ": ";
+    }
+    engine::Runtime& runtime_;
+    std::string where_;
+    std::vector<std::string> pointer_;
+};
+
+std::optional<double> number_of(const nlohmann::json& value) {
+    if (value.is_number()) return value.get<double>();
+    if (!value.is_string()) return std::nullopt;
+    return parse_number(value.get_ref<const std::string&>());
+}
+
+bool near_json(const nlohmann::json& a, const nlohmann::json& b) {
+    if (a.is_number() && b.is_number()) return std::fabs(a.get<double>() - b.get<double>()) <= number_tolerance;
+    if (a.type() != b.type() || a.size() != b.size()) return a == b;
+    if (a.is_array()) {
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!near_json(a[i], b[i])) return false;
+        return true;
+    }
+    if (a.is_object()) {
+        for (auto it = a.begin(); it != a.end(); ++it)
+            if (!b.contains(it.key()) || !near_json(it.value(), b[it.key()])) return false;
+        return true;
+    }
+    return a == b;
+}
+
+bool equality(CompareOp op, bool equal) { return op == CompareOp::Eq ? equal : op == CompareOp::Ne ? !equal : false; }
+
+// The plain store's value of a key as stored (int or float); a missing key reads 0.
+nlohmann::json plain_value(const engine::Storage& storage, const std::string& key) {
+    if (const float f = storage.get_float(key); f != 0.0f || std::isnan(f)) return f;
+    if (const int i = storage.get_int(key); i != 0 || !storage.has_key(key)) return i;
+    for (const engine::StoredEntry& entry : storage.entries())  // a stored zero: which kind?
+        if (!entry.guarded && entry.key == key && entry.kind == engine::StoredEntry::Kind::Float) return 0.0f;
+    return 0;
+}
+
+std::string plain_text(const nlohmann::json& value) {
+    return value.is_number_float() ? format_float_value(value.get<float>()) : value.dump();
+}
+
+}  // namespace
+
+bool compare_values(const nlohmann::json& left, CompareOp op, const Value& right) {
+    switch (right.kind) {
+        case Value::Kind::Number: {
+            const auto l = number_of(left);
+            if (!l) return equality(op, false);
+            const double r = right.number;
+            const bool eq = std::fabs(*l - r) <= number_tolerance;
+            switch (op) {
+                case CompareOp::Eq: return eq;
+                case CompareOp::Ne: return !eq;
+                case CompareOp::Lt: return *l < r && !eq;
+                case CompareOp::Le: return *l < r || eq;
+                case CompareOp::Gt: return *l > r && !eq;
+                case CompareOp::Ge: return *l > r || eq;
+            }
+            return false;
+        }
+        case Value::Kind::Bool: {
+            std::optional<bool> l;
+            if (left.is_boolean()) l = left.get<bool>();
+            else if (left == "true" || left == "false") l = left == "true";
+            return equality(op, l && *l == right.flag);
+        }
+        case Value::Kind::Json: return equality(op, near_json(tidy_json(left), right.json));
+        case Value::Kind::Text: return equality(op, display_json(left) == right.text);
+    }
+    return false;
+}
+
+class Host::Run {
+public:
+    Run(Host& host, const Command& command, const std::string& file) : host_(host), command_(command), file_(file) {}
+
+    bool operator()(const cmd::Wait& w) { host_.step_frames(w.frames); return true; }
+    bool operator()(const cmd::Frames& f) { host_.step_frames(f.count); return true; }
+    bool operator()(const cmd::Scene&) {
+        const std::string& name = rt().scenes().active_scene();
+        result(name, name);
+        return true;
+    }
+    bool operator()(const cmd::Look&) {
+        const Look look = look_at_widgets(rt());
+        result(look.json, look.text);
+        return true;
+    }
+    bool operator()(const cmd::Tap& t) {
+        const Resolved r = resolve(t.target);
+        engine::Component* c = r.component;
+        if (!c) c = r.object->get_component<engine::Button>();
+        if (!c) c = r.object->get_component<engine::Toggle>();
+        if (auto* button = dynamic_cast<engine::Button*>(c)) button->click();
+        else if (auto* toggle = dynamic_cast<engine::Toggle*>(c)) toggle->click();
+        else fail("'" + t.target.text() + "' is not a Button or Toggle, nor has one");
+        return true;
+    }
+    bool operator()(const cmd::Call& c) {
+        const Resolved r = resolve(c.target);
+        engine::Component* target = r.component;
+        const engine::OpInfo* op = nullptr;
+        if (target) {
+            const engine::TypeInfo* type = target->type_info();
+            op = type ? type->op(c.op) : nullptr;
+            if (!op) fail(type_name(*target) + " has no operation '" + c.op + "'");
+        } else {
+            for (engine::Component* candidate : r.object->components())
+                if (const engine::TypeInfo* type = candidate->type_info(); type && (op = type->op(c.op))) {
+                    target = candidate;
+                    break;
+                }
+            if (!op) fail("no component of '" + c.target.path + "' has an operation '" + c.op + "'");
+        }
+        engine::OpArg arg;
+        if (std::string wanted = convert_arg(op->invoker.arg(), c.arg, arg); !wanted.empty())
+            fail(type_name(*target) + "." + c.op + " takes " + wanted);
+        if (op->invoker.arg() == engine::ArgKind::Object) {
+            engine::GameObject* object = rt().find_path(c.arg->text);
+            if (!object) fail("no object at '" + c.arg->text + "' for the argument");
+            arg.value = engine::Ref<engine::GameObject>(object);
+        }
+        op->invoker.call(*target, &arg);
+        return true;
+    }
+    bool operator()(const cmd::Get& g) {
+        auto [component, field] = field_of(g.target, g.field);
+        const nlohmann::json value = field->write(component);
+        result(value, display_json(value));
+        return true;
+    }
+    bool operator()(const cmd::Set& s) {
+        auto [component, field] = field_of(s.target, s.field);
+        LiveContext context(rt(), component->describe() + "." + s.field);
+        try {
+            field->read(component, s.value.to_json(), context);
+        } catch (const std::runtime_error& e) {
+            fail(e.what());
+        }
+        return true;
+    }
+    bool operator()(const cmd::Move& m) {
+        resolve(m.target).object->transform().set_position(m.position);
+        return true;
+    }
+    bool operator()(const cmd::Prefs& p) {
+        engine::Storage& storage = rt().storage();
+        using Op = cmd::Prefs::Op;
+        switch (p.op) {
+            case Op::Get: {
+                const nlohmann::json value = plain_value(storage, p.key);
+                result(value, plain_text(value));
+                break;
+            }
+            case Op::Set:
+                if (p.is_float) storage.set_float(p.key, p.float_value);
+                else storage.set_int(p.key, p.int_value);
+                break;
+            case Op::Has: {
+                const bool has = storage.has_key(p.key);
+                result(has, has ? "true" : "false");
+                break;
+            }
+            case Op::Delete: storage.delete_key(p.key); break;
+            case Op::Save: result(storage.save(), ""); break;  // a failure is reported through the log
+            case Op::List: list(storage); break;
+        }
+        return true;
+    }
+    bool operator()(const cmd::Guarded& g) {
+        engine::Storage& storage = rt().storage();
+        if (g.op == cmd::Guarded::Op::Set) {
+            storage.guarded_set_int(g.key, g.value);
+        } else {
+            const int value = storage.guarded_get_int(g.key);
+            result(value, std::to_string(value));
+        }
+        return true;
+    }
+    bool operator()(const cmd::Device& d) {
+        engine::Device& device = rt().device();
+        switch (d.what) {
+            case cmd::Device::What::Language: device.language = d.language; break;
+            case cmd::Device::What::Ram: device.memory_mb = d.number; break;
+            case cmd::Device::What::Shader: device.shader_level = d.number; break;
+            case cmd::Device::What::Aspect: device.set_aspect(d.ratio); break;
+        }
+        return true;
+    }
+    bool operator()(const cmd::Net& n) {
+        rt().device().network = n.on ? engine::NetworkReachability::ViaLocalArea : engine::NetworkReachability::NotReachable;
+        return true;
+    }
+    bool operator()(const cmd::Axis& a) { rt().input().set_axis(a.name, a.value); return true; }
+    bool operator()(const cmd::Button& b) { rt().input().set_button(b.name, b.down); return true; }
+    bool operator()(const cmd::Key& k) { rt().input().press_key(k.key); return true; }
+    bool operator()(const cmd::Touch& t) {
+        engine::Input& input = rt().input();
+        switch (t.phase) {
+            case cmd::Touch::Phase::Begin: input.touch_begin(t.point); break;
+            case cmd::Touch::Phase::Move: input.touch_move(t.point); break;
+            case cmd::Touch::Phase::End: input.touch_end(); break;
+        }
+        return true;
+    }
+    bool operator()(const cmd::LogClear&) { rt().log().clear(); return true; }
+    bool operator()(const cmd::Expect& e) {
+        const nlohmann::json left = left_value(e);
+        report_expect(compare_values(left, e.op, e.right), left, e.right.to_json());
+        return true;
+    }
+    bool operator()(const cmd::ExpectLog& e) {
+        const bool found = rt().log().contains(e.text);
+        report_expect(found == e.contains, found ? "found in the log" : "not in the log", e.text);
+        return true;
+    }
+    bool operator()(const cmd::Quit&) { return false; }
+    bool operator()(const cmd::Help& h) {
+        const std::string text = help_for(h.topic);
+        result(text, text);
+        return true;
+    }
+
+private:
+    engine::Runtime& rt() const { return *host_.runtime_; }
+    [[noreturn]] void fail(const std::string& message) const {
+        throw ScriptError(file_, command_.line, command_.name + ": " + message);
+    }
+    Resolved resolve(const Target& target) const {
+        try {
+            return host_.resolve(target, file_, command_.line);
+        } catch (const ScriptError& e) {
+            fail(e.message());
+        }
+    }
+    // Results name their command as "get", or "prefs list" for a command with a sub-word.
+    void result(const nlohmann::json& value, const std::string& text) const {
+        std::string name = command_.name;
+        static const char* const prefs_ops[] = {" get", " set", " has", " delete", " save", " list"};
+        if (const auto* p = std::get_if<cmd::Prefs>(&command_.action)) name += prefs_ops[static_cast<int>(p->op)];
+        if (const auto* g = std::get_if<cmd::Guarded>(&command_.action)) name += g->op == cmd::Guarded::Op::Get ? " get" : " set";
+        host_.output_.result(file_, command_.line, name, value, text);
+    }
+    void report_expect(bool ok, const nlohmann::json& left, const nlohmann::json& right) const {
+        if (!ok) ++host_.failed_expects_;
+        host_.output_.expect(file_, command_.line, describe(command_), ok, left, right);
+    }
+    static std::string type_name(const engine::Component& c) {
+        const engine::TypeInfo* type = c.type_info();
+        return type ? type->name : std::string("an unregistered component");
+    }
+
+    // The component and field a get/set/expect field names; an object target uses the first
+    // component that has the field.
+    std::pair<engine::Component*, const engine::FieldInfo*> field_of(const Target& target, const std::string& name) const {
+        const Resolved r = resolve(target);
+        if (r.component) {
+            const engine::TypeInfo* type = r.component->type_info();
+            const engine::FieldInfo* field = type ? type->field(name) : nullptr;
+            if (!field) fail(type_name(*r.component) + " has no field '" + name + "'");
+            return {r.component, field};
+        }
+        for (engine::Component* candidate : r.object->components())
+            if (const engine::TypeInfo* type = candidate->type_info())
+                if (const engine::FieldInfo* field = type->field(name)) return {candidate, field};
+        fail("no component of '" + target.path + "' has a field '" + name + "'");
+    }
+
+    nlohmann::json left_value(const cmd::Expect& e) const {
+        using L = cmd::Expect::Left;
+        engine::Storage& storage = rt().storage();
+        switch (e.left) {
+            case L::Scene: return rt().scenes().active_scene();
+            case L::Timescale: return rt().time_scale();
+            case L::Prefs: return plain_value(storage, e.name);
+            case L::Guarded: return storage.guarded_get_int(e.name);
+            case L::Has: return storage.has_key(e.name);
+            case L::Field: {
+                auto [component, field] = field_of(*e.target, e.name);
+                return field->write(component);
+            }
+            case L::Active: {
+                const engine::GameObject* object = rt().find_path(e.name);
+                if (!object || !object->alive())
+                    fail("no object at '" + e.name + "' (scene '" + rt().scenes().active_scene() + "')");
+                return object->active_in_hierarchy();
+            }
+            case L::Text: {
+                const Resolved r = resolve(*e.target);
+                const auto* text = r.component ? dynamic_cast<const engine::Text*>(r.component)
+                                               : r.object->get_component<engine::Text>();
+                if (!text) fail("'" + e.target->text() + "' is not a Text, nor has one");
+                return text->text;
+            }
+            case L::Count: return rt().count_with_tag(e.name);
+        }
+        return nullptr;
+    }
+
+    void list(const engine::Storage& storage) const {
+        nlohmann::json entries = nlohmann::json::array();
+        std::string text;
+        for (const engine::StoredEntry& entry : listing(storage)) {
+            const bool is_float = entry.kind == engine::StoredEntry::Kind::Float;
+            const nlohmann::json value = is_float ? nlohmann::json(entry.f) : nlohmann::json(entry.i);
+            entries.push_back({{"key", entry.key}, {"value", value}, {"guarded", entry.guarded}});
+            text += entry.key + " = " + plain_text(value) + (entry.guarded ? " (guarded)" : "") + "\n";
+        }
+        result(entries, text);
+    }
+
+    static std::string help_for(const std::string& topic) {
+        const std::string all = help_text();
+        if (topic.empty()) return all;
+        std::string lines;
+        std::size_t start = 0;
+        while (start < all.size()) {
+            const std::size_t end = all.find('\n', start);
+            const std::string line = all.substr(start, end - start);
+            if (line.starts_with("  " + topic + " ") || line == "  " + topic) lines += line + "\n";
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+        return lines.empty() ? all : lines;
+    }
+
+    Host& host_;
+    const Command& command_;
+    const std::string& file_;
+};
+
+bool Host::execute(const Command& command, const std::string& file) {
+    bool go_on = true;
+    try {
+        go_on = std::visit(Run(*this, command, file), command.action);
+    } catch (const ScriptError&) {
+        throw;
+    } catch (const std::exception& e) {
+        // The game's own code failed while the command ran: report it at the command's line.
+        throw ScriptError(file, command.line, command.name + ": " + e.what());
+    }
+    return go_on;
+}
+
+}  // namespace steppe::host

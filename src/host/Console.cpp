@@ -1,0 +1,201 @@
+#include "host/Console.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <istream>
+#include <sstream>
+
+#include <editline/readline.h>
+
+#include "engine/Registry.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/scene/SceneManager.hpp"
+#include "engine/storage/Storage.hpp"
+#include "host/Host.hpp"
+#include "host/Output.hpp"
+#include "host/Script.hpp"
+
+namespace steppe::host {
+
+namespace {
+
+const std::string console_file = "console";
+
+std::vector<std::string> split_plain(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+std::vector<const engine::TypeInfo*> types_of_target(Host& host, const std::string& target) {
+    std::vector<const engine::TypeInfo*> types;
+    const engine::Registry& registry = engine::Registry::instance();
+    if (target.starts_with('@')) {
+        if (const auto* type = registry.find(target.substr(1))) types.push_back(type);
+    } else if (auto hash = target.rfind('#'); hash != std::string::npos) {
+        if (const auto* type = registry.find(target.substr(hash + 1))) types.push_back(type);
+    } else {
+        for (const std::string& name : host.component_types(target))
+            if (const auto* type = registry.find(name)) types.push_back(type);
+    }
+    return types;
+}
+
+std::vector<std::string> members_of(Host& host, const std::string& target, bool ops) {
+    std::vector<std::string> names;
+    for (const engine::TypeInfo* type : types_of_target(host, target))
+        for (const engine::TypeInfo* t = type; t; t = t->base) {
+            if (ops)
+                for (const engine::OpInfo& op : t->ops) names.push_back(op.name);
+            else
+                for (const engine::FieldInfo& field : t->fields) names.push_back(field.name);
+        }
+    return names;
+}
+
+std::vector<std::string> targets(Host& host, const std::string& word) {
+    std::vector<std::string> out;
+    if (word.starts_with('@')) {
+        for (const engine::TypeInfo* type : engine::Registry::instance().all()) out.push_back("@" + type->name);
+    } else if (auto hash = word.rfind('#'); hash != std::string::npos) {
+        const std::string path = word.substr(0, hash);
+        for (const std::string& type : host.component_types(path)) out.push_back(path + "#" + type);
+    } else {
+        out = host.object_paths();
+    }
+    return out;
+}
+
+std::vector<std::string> store_keys(Host& host, bool guarded) {
+    std::vector<std::string> keys;
+    for (const engine::StoredEntry& entry : host.runtime().storage().entries())
+        if (entry.guarded == guarded) keys.push_back(entry.key);
+    return keys;
+}
+
+std::vector<std::string> candidates(Host& host, const std::vector<std::string>& words, const std::string& word) {
+    if (words.empty()) return command_words();
+    const std::string& command = words[0];
+    const std::size_t at = words.size();  // index of the word being typed
+    const auto second = [&](std::initializer_list<const char*> options) {
+        return at == 1 ? std::vector<std::string>(options.begin(), options.end()) : std::vector<std::string>{};
+    };
+    if (command == "prefs") {
+        if (at == 2 && words[1] != "save" && words[1] != "list") return store_keys(host, false);
+        return second({"get", "set", "has", "delete", "save", "list"});
+    }
+    if (command == "guarded") return at == 2 ? store_keys(host, true) : second({"get", "set"});
+    if (command == "device") {
+        if (at == 2 && words[1] == "language") return engine::language_names();
+        return second({"language", "ram", "shader", "aspect"});
+    }
+    if (command == "net") return second({"on", "off"});
+    if (command == "touch") return second({"begin", "move", "end"});
+    if (command == "log") return second({"clear"});
+    if (command == "button") return at == 2 ? std::vector<std::string>{"down", "up"} : std::vector<std::string>{};
+    if (command == "help") return at == 1 ? command_words() : std::vector<std::string>{};
+    if (command == "expect") {
+        if (at == 1)
+            return {"scene", "timescale", "prefs", "guarded", "has", "field", "active", "text", "count", "log"};
+        const std::string& left = words[1];
+        if (left == "log") return at == 2 ? std::vector<std::string>{"contains", "lacks"} : std::vector<std::string>{};
+        if (at == 2 && (left == "field" || left == "text" || left == "active")) return targets(host, word);
+        if (at == 2 && (left == "prefs" || left == "has")) return store_keys(host, false);
+        if (at == 2 && left == "guarded") return store_keys(host, true);
+        if (at == 3 && left == "field") return members_of(host, words[2], false);
+        return {"==", "!=", "<", "<=", ">", ">="};
+    }
+    if (command == "tap" || command == "call" || command == "get" || command == "set" || command == "move") {
+        if (at == 1) return targets(host, word);
+        if (at == 2 && command == "call") return members_of(host, words[1], true);
+        if (at == 2 && (command == "get" || command == "set")) return members_of(host, words[1], false);
+    }
+    return {};
+}
+
+// --- libedit glue: the completion callbacks reach the console's host through these. --------------
+Host* completing_host = nullptr;
+std::vector<std::string> pending_matches;
+std::size_t next_match_index = 0;
+char word_breaks[] = " \t";
+
+char* next_match(const char*, int state) {
+    if (state == 0) next_match_index = 0;
+    if (next_match_index >= pending_matches.size()) return nullptr;
+    return strdup(pending_matches[next_match_index++].c_str());
+}
+
+char** attempt_completion(const char* text, int start, int) {
+    rl_attempted_completion_over = 1;  // never fall back to file names
+    if (!completing_host) return nullptr;
+    pending_matches = completions(*completing_host, std::string(rl_line_buffer, static_cast<std::size_t>(start)), text);
+    if (pending_matches.empty()) return nullptr;
+    return rl_completion_matches(text, next_match);
+}
+
+// Runs one console line; false when it ends the console.
+bool handle_line(Host& host, Output& output, const std::string& line, int line_no) {
+    try {
+        auto command = parse_line(line, console_file, line_no);
+        return !command || host.execute(*command, console_file);
+    } catch (const ScriptError& e) {
+        output.error(e.file(), e.line(), e.message());
+        return true;
+    }
+}
+
+void read_interactive(Host& host, Output& output, const std::filesystem::path& history_file) {
+    completing_host = &host;
+    rl_readline_name = "steppe";
+    rl_attempted_completion_function = attempt_completion;
+    rl_basic_word_break_characters = word_breaks;
+    rl_completer_word_break_characters = word_breaks;
+    using_history();
+    stifle_history(1000);
+    if (!history_file.empty()) read_history(history_file.c_str());
+
+    output.note("steppe: scene '" + host.runtime().scenes().active_scene() + "', save " +
+                (host.save_file().empty() ? std::string("in memory") : "'" + host.save_file().string() + "'") +
+                "; 'help' lists the commands, Tab completes, 'quit' saves and ends");
+    int line_no = 0;
+    while (char* raw = readline("steppe> ")) {
+        const std::string line(raw);
+        std::free(raw);
+        ++line_no;
+        if (line.find_first_not_of(" \t") != std::string::npos) add_history(line.c_str());
+        if (!handle_line(host, output, line, line_no)) break;
+    }
+    if (!history_file.empty()) {
+        std::error_code ignored;
+        std::filesystem::create_directories(history_file.parent_path(), ignored);
+        write_history(history_file.c_str());
+    }
+    completing_host = nullptr;
+}
+
+}  // namespace
+
+std::vector<std::string> completions(Host& host, const std::string& line_before, const std::string& word) {
+    std::vector<std::string> out;
+    for (std::string& option : candidates(host, split_plain(line_before), word))
+        if (option.starts_with(word) && std::find(out.begin(), out.end(), option) == out.end())
+            out.push_back(std::move(option));
+    return out;
+}
+
+int run_console(Host& host, Output& output, std::istream& in, bool interactive,
+                const std::filesystem::path& history_file) {
+    if (interactive) {
+        read_interactive(host, output, history_file);
+    } else {
+        int line_no = 0;
+        for (std::string line; std::getline(in, line);)
+            if (!handle_line(host, output, line, ++line_no)) break;
+    }
+    if (!host.finish()) return status_save_failed;
+    return host.failed_expects() > 0 ? status_expect_failed : status_ok;
+}
+
+}  // namespace steppe::host

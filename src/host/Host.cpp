@@ -1,0 +1,149 @@
+#include "host/Host.hpp"
+
+#include <algorithm>
+#include <functional>
+
+#include "engine/Registry.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/Settings.hpp"
+#include "engine/scene/SceneManager.hpp"
+#include "engine/storage/Storage.hpp"
+
+namespace steppe::host {
+
+STEPPE_SETTING(guarded_key_file, "guardedKeyFile", Text, "",
+               "the guarded store's key file; a relative path is taken from the save's folder; "
+               "empty: the save's path + \".key\"");
+
+namespace {
+
+std::string scene_list(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& name : names) out += (out.empty() ? "" : ", ") + name;
+    return out;
+}
+
+void collect_paths(const engine::GameObject& object, std::vector<std::string>& out) {
+    out.push_back(object.path());
+    for (const engine::GameObject* child : object.children())
+        if (child->alive()) collect_paths(*child, out);
+}
+
+}  // namespace
+
+std::filesystem::path guarded_key_file(const engine::Settings& settings, const std::filesystem::path& save) {
+    const std::filesystem::path configured = settings.text("guardedKeyFile");
+    if (configured.empty() || configured.is_absolute()) return configured;
+    return save.parent_path() / configured;
+}
+
+std::vector<engine::StoredEntry> listing(const engine::Storage& storage) {
+    std::vector<engine::StoredEntry> entries = storage.entries();
+    std::stable_sort(entries.begin(), entries.end(), [](const engine::StoredEntry& a, const engine::StoredEntry& b) {
+        return a.guarded != b.guarded ? !a.guarded : a.key < b.key;
+    });
+    return entries;
+}
+
+Host::Host(const HostOptions& options, Output& output) : output_(output), save_file_(options.save_file) {
+    auto settings = std::make_unique<engine::Settings>();
+    if (!options.settings_file.empty()) {
+        try {
+            *settings = engine::Settings::from_file(options.settings_file);
+        } catch (const engine::SettingsError& e) {
+            throw StartupError(e.what());
+        }
+    }
+
+    std::unique_ptr<engine::Storage> storage;
+    if (!options.save_file.empty()) {
+        engine::StorageOptions storage_options;
+        storage_options.key_file = guarded_key_file(*settings, options.save_file);
+        // Until the runtime takes the store over, its reports are diagnostics of the host.
+        storage_options.error_sink = [&output](const std::string& message) { output.error(message); };
+        try {
+            storage = engine::Storage::open_file(options.save_file, storage_options);
+        } catch (const engine::StorageError& e) {
+            throw StartupError(e.what());
+        }
+    }
+
+    engine::RuntimeOptions runtime_options;
+    runtime_options.content_dir = options.content_dir;
+    runtime_options.seed = options.seed;
+    runtime_options.storage = std::move(storage);
+    runtime_options.settings = std::move(settings);
+    runtime_ = std::make_unique<engine::Runtime>(std::move(runtime_options));
+    // What the runtime logged while it was being built (a bad catalogue, say) is printed too.
+    for (const engine::LogEntry& entry : runtime_->log().entries()) output_.log(entry);
+    runtime_->log().set_sink([this](const engine::LogEntry& entry) { output_.log(entry); });
+
+    engine::SceneManager& scenes = runtime_->scenes();
+    if (scenes.catalogue().empty())
+        throw StartupError("the scene catalogue in " + (options.content_dir / "scenes").string() + " lists no scene");
+    const std::string scene = options.scene.empty() ? scenes.catalogue().front() : options.scene;
+    if (!scenes.has_scene(scene))
+        throw StartupError("no scene named '" + scene + "' in the catalogue (it has: " + scene_list(scenes.catalogue()) + ")");
+    if (!scenes.load_now(scene)) throw StartupError("the scene '" + scene + "' could not be loaded (see the error above)");
+}
+
+Host::~Host() = default;
+
+bool Host::finish() {
+    engine::Storage& storage = runtime_->storage();
+    storage.save();  // a failure is reported through the log
+    const int failed = storage.failed_saves();
+    if (failed == 0) return true;
+    std::string message = std::to_string(failed) + (failed == 1 ? " save" : " saves") + " of " +
+                          (save_file_.empty() ? std::string("the store") : "'" + save_file_.string() + "'") +
+                          " failed during this run";
+    if (storage.dirty()) message += "; the changes since the last good save are lost";
+    output_.error(message);
+    return false;
+}
+
+void Host::step_frames(std::int64_t frames) {
+    for (std::int64_t i = 0; i < frames; ++i) runtime_->step(frame_seconds);
+}
+
+Host::Resolved Host::resolve(const Target& target, const std::string& file, int line) const {
+    const auto fail = [&](const std::string& message) -> Resolved { throw ScriptError(file, line, message); };
+    Resolved r;
+    if (target.kind == Target::Kind::FirstOfType) {
+        r.component = runtime_->find_component(target.type);
+        if (!r.component) return fail("no " + target.type + " component among the loaded objects");
+        r.object = &r.component->game_object();
+        return r;
+    }
+    r.object = runtime_->find_path(target.path);
+    if (!r.object || !r.object->alive())
+        return fail("no object at '" + target.path + "' (scene '" + runtime_->scenes().active_scene() + "')");
+    if (target.kind == Target::Kind::Component) {
+        r.component = r.object->get_component(target.type);
+        if (!r.component) return fail("'" + target.path + "' has no " + target.type + " component");
+    }
+    return r;
+}
+
+std::vector<std::string> Host::object_paths() const {
+    std::vector<std::string> out;
+    for (const engine::GameObject* root : runtime_->roots()) collect_paths(*root, out);
+    return out;
+}
+
+std::vector<std::string> Host::component_types(const std::string& path) const {
+    std::vector<std::string> out;
+    if (const engine::GameObject* object = runtime_->find_path(path))
+        for (const engine::Component* component : object->components())
+            if (const engine::TypeInfo* type = component->type_info()) out.push_back(type->name);
+    return out;
+}
+
+int run_script(Host& host, const Script& script) {
+    for (const Command& command : script.commands)
+        if (!host.execute(command, script.file)) break;
+    if (!host.finish()) return status_save_failed;
+    return host.failed_expects() > 0 ? status_expect_failed : status_ok;
+}
+
+}  // namespace steppe::host

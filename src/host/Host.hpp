@@ -1,0 +1,132 @@
+// Host: one run of the game driven by commands, as `steppe play` and `steppe run` use it.
+//
+// What it does:
+// - Opens the save (or an in-memory store), reads the settings, builds the Runtime and loads the
+//   start scene at once, before any frame; a problem with any of these is a StartupError (the
+//   program exits 2) and leaves the save file as it was.
+// - Owns the frame loop: time advances only through `wait` and `frames`, in fixed frames of
+//   1/60 s (runtime.step(1.0 / 60)). So the same seed, commands and save give the same run.
+// - Prints the runtime's log as it is written (links the game opens among it) and every
+//   command's result through Output.
+// - finish() is the normal end (end of a script, `quit`, end of input): it saves the store.
+//
+// Where the grammar leaves a choice:
+// - call/get/set on an object (no #Type) use its first component, in order, that has the
+//   operation or field; `call` converts ARG to what the operation takes, and an object argument
+//   is a path resolved in the live world. `set` reads VALUE as scene data would, so a reference
+//   field takes "path" or "path#Type".
+// - tap clicks the object's Button, or else its Toggle (Button::click / Toggle::click, which do
+//   nothing for a control that is inactive, disabled or not interactable).
+// - move sets the world position; the object keeps its parent.
+// - prefs get prints a stored float with its decimal point ("2.0"), a missing key as 0.
+// - expect active/text/field on an object that does not exist is an error, not a false: a check
+//   that something is gone reads `expect count TAG == 0`.
+//
+// A command that cannot run (an unknown target, a field that does not take the value) throws
+// ScriptError naming the file and line; nothing of that command has run, except for `set` of a
+// list or record field, which may have taken its first elements.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/storage/Storage.hpp"
+#include "host/Output.hpp"
+#include "host/Script.hpp"
+
+namespace engine {
+class Component;
+class GameObject;
+class Runtime;
+class Settings;
+}  // namespace engine
+
+namespace steppe::host {
+
+// The process's exit statuses.
+enum Status : int {
+    status_ok = 0,             // every expect held
+    status_expect_failed = 1,  // an expect did not hold
+    status_usage = 2,          // a usage, script, settings or save-file error
+    status_save_failed = 3,    // a save of the store failed during the run
+};
+
+class StartupError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct HostOptions {
+    std::filesystem::path content_dir;    // holds scenes/ and templates/
+    std::filesystem::path save_file;      // empty: an in-memory store, nothing kept
+    std::filesystem::path settings_file;  // empty: every setting at its default
+    std::string scene;                    // empty: the first scene of the catalogue (the splash)
+    std::uint64_t seed = 0;
+};
+
+class Host {
+public:
+    static constexpr double frame_seconds = 1.0 / 60.0;
+
+    Host(const HostOptions& options, Output& output);  // throws StartupError
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    // Runs one command of `file`. Returns false when the command ends the run (`quit`).
+    // Throws ScriptError when the command cannot run.
+    bool execute(const Command& command, const std::string& file);
+    // The normal end: saves the store. False when any save of this run failed (reported).
+    bool finish();
+
+    int failed_expects() const { return failed_expects_; }
+    engine::Runtime& runtime() { return *runtime_; }
+    const std::filesystem::path& save_file() const { return save_file_; }
+
+    // Completion candidates: the path of every loaded object, in scene order.
+    std::vector<std::string> object_paths() const;
+    // The registered type names of the components on the object at `path`.
+    std::vector<std::string> component_types(const std::string& path) const;
+
+private:
+    struct Resolved {
+        engine::GameObject* object = nullptr;
+        engine::Component* component = nullptr;  // set for PATH#Type and @Type
+    };
+    class Run;  // one command's execution: the visitor over its action
+
+    Resolved resolve(const Target& target, const std::string& file, int line) const;
+    void step_frames(std::int64_t frames);
+
+    Output& output_;
+    std::filesystem::path save_file_;
+    std::unique_ptr<engine::Runtime> runtime_;
+    int failed_expects_ = 0;
+};
+
+// The guarded store's key file that the setting "guardedKeyFile" names for `save`; a relative
+// path is taken from the save's folder. Empty: the store's default, the save's path + ".key".
+std::filesystem::path guarded_key_file(const engine::Settings& settings, const std::filesystem::path& save);
+
+// Both stores' entries as `prefs list` shows them: the plain store, then the guarded one, each
+// sorted by key.
+std::vector<engine::StoredEntry> listing(const engine::Storage& storage);
+
+// Whether `left` (a value read from the game) OP `right` holds, as `expect` decides it:
+// - a number RIGHT: numbers compare as numbers, equal within 1e-4; a text that reads as a number
+//   counts as that number; anything else is not equal (== false, != true, ordering false);
+// - true/false: booleans compare as booleans, a text "true"/"false" as that boolean;
+// - a word or quoted text: compared with the left side as printed (a text as it is, null as "null");
+// - a JSON list or object ([1,2,3]): compared as JSON, numbers within 1e-4.
+bool compare_values(const nlohmann::json& left, CompareOp op, const Value& right);
+
+// Runs a parsed script to its end or to `quit`, then finishes the host. Throws ScriptError.
+// Returns status_ok, status_expect_failed or status_save_failed.
+int run_script(Host& host, const Script& script);
+
+}  // namespace steppe::host

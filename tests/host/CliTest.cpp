@@ -1,0 +1,251 @@
+// The steppe binary: scripts and their exit statuses, saves across runs, `steppe prefs`, the
+// console from a pipe, and what bad files do.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#include "host/HostTestSupport.hpp"
+
+namespace {
+
+using host_test::contains;
+using host_test::Ran;
+using host_test::run_steppe;
+using host_test::Scratch;
+
+class HostCli : public ::testing::Test {
+protected:
+    // steppe SUBCOMMAND --content CONTENT ARGS...
+    Ran steppe(const std::string& subcommand, std::vector<std::string> args, const std::string& input = "") {
+        args.insert(args.begin(), {subcommand, "--content", scratch.content.string()});
+        return run_steppe(args, input);
+    }
+    Ran run(const std::string& name, const std::string& text, std::vector<std::string> args = {}) {
+        args.insert(args.begin(), scratch.write(name, text).string());
+        return steppe("run", args);
+    }
+    Ran prefs(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--save", save.string()});
+        return steppe("prefs", args);
+    }
+
+    Scratch scratch;
+    std::filesystem::path save = scratch.dir / "save.db";
+};
+
+TEST_F(HostCli, APassingScriptExitsZero) {
+    const Ran r = run("pass.steppe",
+                      "# the splash scene is the first of the catalogue\n"
+                      "expect scene == Start\n"
+                      "tap Canvas/Play\n"
+                      "wait 0.5\n"
+                      "expect text Canvas/Title == Clicked\n"
+                      "expect text Canvas/Caption == Medium\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(HostCli, AFailedExpectExitsOneWithBothSidesAndTheRestStillRuns) {
+    const Ran r = run("fail.steppe",
+                      "tap Canvas/Locked\n"
+                      "expect text Canvas/Title == Broken\n"
+                      "scene\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, (scratch.dir / "fail.steppe").string() +
+                         ":2: expect failed: expect text Canvas/Title == Broken (left: Welcome, right: Broken)\n");
+    EXPECT_EQ(r.out, "Start\n");
+}
+
+TEST_F(HostCli, ASyntaxErrorAnywhereExitsTwoBeforeAnythingRuns) {
+    const Ran r = run("bad.steppe",
+                      "prefs set Ran 1\n"
+                      "scene\n"
+                      "expect scene = Start\n",
+                      {"--save", save.string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(contains(r.err, (scratch.dir / "bad.steppe").string() + ":3: expect: expected an operator (==, !=, <, <=, >, >=), got '='")) << r.err;
+    EXPECT_EQ(r.out, "");                          // not even the scene was printed
+    EXPECT_FALSE(std::filesystem::exists(save));  // nor the save opened
+}
+
+TEST_F(HostCli, AnUnknownTargetAtRunTimeExitsTwoWithoutSaving) {
+    const Ran r = run("target.steppe", "prefs set Ran 1\ntap Canvas/Nope\nscene\n", {"--save", save.string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, (scratch.dir / "target.steppe").string() + ":2: tap: no object at 'Canvas/Nope' (scene 'Start')\n");
+    EXPECT_EQ(r.out, "");
+    const Ran get = prefs({"get", "Ran"});
+    EXPECT_EQ(get.status, 1);
+    EXPECT_EQ(get.err, "Ran: not in the save\n");
+}
+
+TEST_F(HostCli, PrefsRoundTripThroughTheSaveAndTheShell) {
+    const Ran first = run("write.steppe",
+                          "prefs set Level7 1\n"
+                          "prefs set Volume 0.5\n"
+                          "guarded set CurrentMoney 250\n",
+                          {"--save", save.string()});
+    ASSERT_EQ(first.status, 0) << first.err;
+
+    const Ran list = prefs({"list"});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.out, "Level7 = 1\nVolume = 0.5\nCurrentMoney = 250 (guarded)\n");
+
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* out;
+        const char* err;
+    } steps[] = {
+        {{"get", "CurrentMoney"}, 0, "250 (guarded)\n", ""},
+        {{"get", "Volume"}, 0, "0.5\n", ""},
+        {{"set", "CurrentSilver", "9"}, 0, "", ""},      // one of the game's guarded keys
+        {{"set", "Custom", "3", "--guarded"}, 0, "", ""},
+        {{"set", "CurrentMoney", "-5"}, 0, "", ""},      // held only by the guarded store
+        {{"set", "Level8", "2"}, 0, "", ""},
+        {{"set", "Speed", "1.5"}, 0, "", ""},
+        {{"set", "Level9", "many"}, 2, "",
+         "prefs: expected a whole number from -2147483648 to 2147483647 or a number with a decimal point, got 'many'\n"},
+        {{"set", "CurrentArrow", "1.5"}, 2, "",
+         "prefs: the guarded store holds whole numbers from -2147483648 to 2147483647, got '1.5'\n"},
+        {{"delete", "Level7"}, 0, "", ""},
+        {{"get", "Level7"}, 1, "", "Level7: not in the save\n"},
+        {{"delete", "CurrentMoney"}, 2, "",
+         "prefs: CurrentMoney is a guarded key, and the guarded store has no delete (set it instead)\n"},
+    };
+    for (const auto& step : steps) {
+        const Ran r = prefs(step.args);
+        EXPECT_EQ(r.status, step.status) << step.args[0] << " " << step.args[1] << ": " << r.err;
+        EXPECT_EQ(r.out, step.out) << step.args[0] << " " << step.args[1];
+        EXPECT_EQ(r.err, step.err) << step.args[0] << " " << step.args[1];
+    }
+
+    EXPECT_EQ(prefs({"list"}).out,
+              "Level8 = 2\nSpeed = 1.5\nVolume = 0.5\n"
+              "CurrentMoney = -5 (guarded)\nCurrentSilver = 9 (guarded)\nCustom = 3 (guarded)\n");
+    const Ran check = run("check.steppe",
+                          "expect has Level7 == false\n"
+                          "expect prefs Speed == 1.5\n"
+                          "expect guarded CurrentSilver == 9\n"
+                          "expect guarded CurrentMoney == -5\n"
+                          "expect has CurrentSilver == false\n",  // the plain store does not hold it
+                          {"--save", save.string()});
+    EXPECT_EQ(check.status, 0) << check.err;
+}
+
+TEST_F(HostCli, ACorruptSaveExitsTwoNamingItAndIsLeftUntouched) {
+    std::string garbage;
+    for (int i = 0; i < 5000; ++i) garbage += static_cast<char>((i * 37 + 11) % 251);
+    scratch.write("save.db", garbage);
+    const std::string script = scratch.write("s.steppe", "prefs set A 1\n").string();
+    const std::vector<std::vector<std::string>> invocations = {
+        {"run", "--content", scratch.content.string(), "--save", save.string(), script},
+        {"play", "--content", scratch.content.string(), "--save", save.string()},
+        {"prefs", "--save", save.string(), "list"},
+        {"prefs", "--save", save.string(), "set", "A", "1"},
+    };
+    for (const auto& args : invocations) {
+        const Ran r = run_steppe(args, "prefs set A 1\nquit\n");
+        EXPECT_EQ(r.status, 2) << args[0];
+        EXPECT_TRUE(contains(r.err, save.string())) << args[0] << ": " << r.err;
+        EXPECT_EQ(scratch.read(save), garbage) << args[0];
+    }
+}
+
+TEST_F(HostCli, BadSettingsExitTwoWithTheirMessage) {
+    const auto settings = scratch.write("bad-settings.json", R"({"loadSeconds": "slow"})");
+    const Ran r = run("s.steppe", "scene\n", {"--settings", settings.string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, settings.string() + " /loadSeconds: expected a number, got \"slow\"\n");
+}
+
+TEST_F(HostCli, JsonGivesOneObjectPerLine) {
+    const Ran r = run("j.steppe",
+                      "scene\n"
+                      "get Canvas/Title#Text text\n"
+                      "expect count Coin == 3\n"
+                      "prefs has A\n",
+                      {"--json"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    std::vector<nlohmann::json> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(nlohmann::json::parse(r.out.substr(start, end - start)));
+    ASSERT_EQ(lines.size(), 4u) << r.out;
+    EXPECT_EQ(lines[0], nlohmann::json::parse(
+                            R"({"type":"result","file":")" + (scratch.dir / "j.steppe").string() +
+                            R"(","line":1,"command":"scene","value":"Start"})"));
+    EXPECT_EQ(lines[1]["value"], "Welcome");
+    EXPECT_EQ(lines[2]["type"], "expect");
+    EXPECT_EQ(lines[2]["ok"], false);
+    EXPECT_EQ(lines[2]["left"], 2);
+    EXPECT_EQ(lines[2]["right"], 3);
+    EXPECT_EQ(lines[3]["value"], false);
+}
+
+TEST_F(HostCli, EachScriptIsALaunchOnTheSameSave) {
+    const auto first = scratch.write("one.steppe", "tap Canvas/Play\nguarded set CurrentMoney 5\n");
+    const auto second = scratch.write("two.steppe",
+                                      "expect text Canvas/Title == Welcome\n"  // a fresh scene
+                                      "expect guarded CurrentMoney == 5\n");   // the first one's save
+    const Ran r = steppe("run", {first.string(), second.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST_F(HostCli, PlayReadsAPipeAndSavesAtANormalEnd) {
+    const struct {
+        const char* input;
+        bool saved_b;  // B is set after the end of input or after quit
+    } cases[] = {
+        {"prefs set A 3\nscene\nbogus\nprefs set B 1\n", true},      // end of input
+        {"prefs set A 3\nscene\nbogus\nquit\nprefs set B 1\n", false},  // quit: the rest is not read
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(save);
+        const Ran r = steppe("play", {"--save", save.string()}, c.input);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "Start\n");
+        EXPECT_EQ(r.err, "console:3: unknown command 'bogus' (try 'help')\n");
+        EXPECT_EQ(prefs({"get", "A"}).out, "3\n");
+        EXPECT_EQ(prefs({"get", "B"}).status, c.saved_b ? 0 : 1);
+    }
+}
+
+TEST_F(HostCli, PlayAndPrefsDefaultToTheUserDataFolder) {
+    const std::filesystem::path data = scratch.dir / "data";
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string saved_env = old ? old : "";
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const Ran play = steppe("play", {}, "prefs set A 1\n");
+    const Ran get = run_steppe({"prefs", "get", "A"});
+    if (old) ::setenv("XDG_DATA_HOME", saved_env.c_str(), 1);
+    else ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(play.status, 0) << play.err;
+    EXPECT_TRUE(std::filesystem::exists(data / "steppe" / "save.db"));
+    EXPECT_EQ(get.out, "1\n") << get.err;
+}
+
+TEST_F(HostCli, UsageErrorsExitTwo) {
+    const std::vector<std::vector<std::string>> invocations = {
+        {},
+        {"dance"},
+        {"run"},
+        {"run", (scratch.dir / "missing.steppe").string()},
+        {"run", "--content", scratch.content.string(), "--scene", "Nowhere",
+         scratch.write("s.steppe", "scene\n").string()},
+        {"prefs", "--save", save.string(), "get"},
+        {"prefs", "--save", (scratch.dir / "absent.db").string(), "list"},
+        {"run", "--seed", "minus", scratch.write("s.steppe", "scene\n").string()},
+    };
+    for (const auto& args : invocations) {
+        const Ran r = run_steppe(args);
+        EXPECT_EQ(r.status, 2) << (args.empty() ? "(no arguments)" : args[0]) << ": " << r.err;
+        EXPECT_NE(r.err, "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(scratch.dir / "absent.db"));  // listing never creates a save
+    EXPECT_EQ(run_steppe({"--help"}).status, 0);
+}
+
+}  // namespace
