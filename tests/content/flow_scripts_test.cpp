@@ -1,18 +1,13 @@
 // Runs each acceptance script of the scene flow, content/scripts/flow_*.steppe, through the
 // built host (`steppe run`) on the repo's content; a script passes when the host exits 0.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "host/HostTestSupport.hpp"
 
 namespace {
 
@@ -31,54 +26,26 @@ std::vector<std::string> flow_scripts() {
     return names;
 }
 
-struct Ran {
-    int status = -1;
-    std::string output;  // standard output and standard error, interleaved as written
-};
-
-// Runs the host with `args`, no shell in between, standard input empty.
-Ran run_host(std::vector<std::string> args) {
-    int pipe_fds[2];
-    if (::pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 2);
-    posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipe_fds[1]);
-    args.insert(args.begin(), STEPPE_BINARY);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, STEPPE_BINARY, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipe_fds[1]);
-    if (spawned != 0) {
-        ::close(pipe_fds[0]);
-        throw std::runtime_error(std::string("cannot start ") + STEPPE_BINARY);
-    }
-    Ran ran;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) ran.output.append(buffer, static_cast<std::size_t>(n));
-    ::close(pipe_fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ran.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return ran;
-}
-
 class FlowScripts : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(FlowScripts, EveryExpectHolds) {
     const fs::path script = content_dir / "scripts" / (GetParam() + ".steppe");
-    const Ran ran = run_host({"--content", content_dir.string(), "run", script.string()});
-    EXPECT_EQ(ran.status, 0) << script.string() << " printed:\n" << ran.output;
+    const host_test::Ran ran = host_test::run_steppe({"--content", content_dir.string(), "run", script.string()});
+    EXPECT_EQ(ran.status, 0) << script.string() << " printed:\n" << ran.out << ran.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Flow, FlowScripts, ::testing::ValuesIn(flow_scripts()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FlowScripts);
+
+// The proof scene plays the runtime end to end: a click that schedules a delayed call, objects
+// made from a template, a routine and a trigger.
+TEST(ProofScript, TheRuntimeEndToEnd) {
+    const fs::path proof = content_dir / "proof";
+    const fs::path script = content_dir / "scripts" / "proof_runtime.steppe";
+    const host_test::Ran ran = host_test::run_steppe({"--content", proof.string(), "run", script.string()});
+    EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
+    EXPECT_EQ(ran.err, "");
+}
 
 }  // namespace
