@@ -1,0 +1,152 @@
+// SceneBuild: one load of a scene or a template, from parsed documents to unplaced objects.
+//
+// Design note. A load needs the whole picture before it makes anything: an extending scene edits
+// its base, an instance edits its template, and references may point anywhere in the result. So a
+// load composes first, on plain data:
+//   - a Node per object (name, tag, layer, transform, children), its components as ComponentSpecs
+//     that point at the JSON entry declaring them plus the later entries overriding single fields
+//     (the last one for a key wins, so every field is read exactly once, from the file that set it);
+//   - positions in the files as Where: a file and a run of pointer steps kept in one arena, so a
+//     field read or a deferred reference costs no string until there is an error to report;
+//   - a Scope per file that references are read in: the scene's roots, or a template's root.
+// Then it builds (objects in scene order, components, fields) and last resolves what was deferred
+// (references, bindings), each with the file, pointer and scope it was read with.
+// Checking runs the same steps with detached components and no objects, so it sees every error a
+// build would. Internal to the scene loader; use SceneLibrary.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/Registry.hpp"
+#include "engine/scene/JsonReader.hpp"
+#include "engine/scene/SceneLibrary.hpp"
+
+namespace engine {
+
+class SceneBuild final : public DataContext {
+public:
+    // With a null runtime the build only checks: no object is made.
+    SceneBuild(SceneLibrary& library, Runtime* runtime, int scene_handle);
+    ~SceneBuild() override;
+
+    // Each may be called once per SceneBuild; both throw SceneDataError, leaving nothing built.
+    std::vector<GameObject*> scene(std::string_view name);
+    GameObject* instance(std::string_view template_name, GameObject* parent);  // null when checking
+
+    [[noreturn]] void fail(std::string_view expected, const Json& got) override;
+    [[noreturn]] void fail_text(std::string_view message) override;
+    void enter(std::string_view key) override;
+    void enter(std::size_t index) override;
+    void leave() override;
+    void defer(std::function<void(DataContext&)> resolve) override;
+    GameObject* object_at(std::string_view path) override;
+    bool components_at(std::string_view path, std::vector<Component*>& out) override;
+
+private:
+    struct Node;
+    struct Where {
+        std::uint32_t file = 0;
+        std::uint32_t begin = 0, end = 0;  // pointer steps in saved_
+    };
+    struct Scope {
+        Node* root = nullptr;         // null: paths start at the scene's roots
+        std::string_view root_name;   // a template's root, the first step of its paths
+    };
+    struct FieldSource {
+        std::string_view key;
+        const Json* value;
+        Where where;  // the component entry the field is written in
+        const Scope* scope;
+    };
+    struct ComponentSpec {
+        const TypeInfo* type;
+        const Json* data;  // the entry that declares the component
+        Where where;
+        const Scope* scope;
+        std::vector<FieldSource> overrides;  // one per key, in the order first overridden
+        Component* built = nullptr;
+        std::unique_ptr<Component> detached;  // while only checking
+    };
+    struct Node {
+        std::string_view name;
+        std::string_view tag;  // empty: untagged
+        int layer = 0;
+        bool active = true;
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{1.0f};
+        Node* parent = nullptr;
+        std::vector<Node*> children;
+        std::vector<ComponentSpec> components;
+        GameObject* object = nullptr;
+    };
+    struct Deferred {
+        Where where;
+        const Scope* scope;
+        std::function<void(DataContext&)> resolve;
+    };
+    enum class Keys { Object, Instance, Override };
+    class InFile;
+
+    // Compose.
+    void compose_scene(const SceneDocument& doc, std::string_view name, std::vector<std::string_view>& chain);
+    void compose_base(const Json& extends, std::vector<std::string_view>& chain);
+    Node* compose_object(const Json& value, const Scope* scope);
+    Node* compose_template(std::string_view name, bool top);
+    void apply_keys(Node& node, const Json& value, Keys keys, const Scope* scope);
+    void add_component(Node& node, const Json& entry, const Scope* scope);
+    void override_component(Node& node, const Json& entry, const Scope* scope);
+    const TypeInfo& component_type(const Json& entry);
+    int read_layer(const Json& value);
+    glm::vec3 read_scale(const Json& value);
+    Node& override_target(const Json& path);
+    void detach(Node& node);
+
+    // Build and resolve.
+    void build(GameObject* parent);
+    void make(Node& node, GameObject* parent, bool root);
+    void read_fields(ComponentSpec& spec);
+    void resolve_all();
+
+    // Paths and places.
+    Node* find_node(std::string_view path, const Scope& scope);
+    Node* find_root(std::string_view name);
+    std::string missing_text(std::string_view path, const Scope& scope);
+    static std::string node_path(const Node& node);
+    Where save_where();
+    void restore(const Where& where);
+    std::uint32_t file_index(const SceneDocument& doc);
+    std::string folder(SceneLibrary::Kind kind) const;
+
+    SceneLibrary& library_;
+    Runtime* runtime_;
+    int scene_handle_;
+
+    std::vector<const SceneDocument*> files_;
+    std::uint32_t file_ = 0;
+    std::vector<PointerStep> path_;   // the pointer of what is being read
+    std::vector<PointerStep> saved_;  // arena of Where runs
+
+    std::deque<Node> nodes_;
+    std::deque<Scope> scopes_;
+    const Scope* scene_scope_ = nullptr;
+    const Scope* scope_ = nullptr;    // paths read now are in this scope
+    std::vector<Node*> roots_;
+    std::vector<std::string_view> template_chain_;
+    std::unordered_map<std::string_view, Node*> root_index_;  // built when resolving many roots
+
+    std::vector<Deferred> deferred_;
+    bool resolving_ = false;
+    std::vector<GameObject*> built_;  // roots made so far, discarded on error
+};
+
+}  // namespace engine

@@ -1,0 +1,142 @@
+#include "engine/scene/SceneLibrary.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/scene/JsonReader.hpp"
+#include "engine/scene/SceneBuild.hpp"
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+namespace {
+
+// Migrations, one per format step: migrations[i] rewrites a format i + 1 document as format i + 2,
+// in place. Format 1 is the first, so there is none yet; the next format adds its step here and
+// every older file is brought up to date when it is read, before anything else looks at it.
+using Migration = void (*)(Json& root);
+constexpr std::array<Migration, SceneLibrary::format_version - 1> migrations{};
+
+void migrate(Json& root, int version) {
+    for (int v = version; v < SceneLibrary::format_version; ++v) migrations[static_cast<std::size_t>(v - 1)](root);
+}
+
+// The file's format version, checked; throws for a missing, ill-typed or newer one.
+void check_format(const SceneDocument& doc) {
+    if (!doc.root.is_object())
+        throw_data_error(doc.file, "", "expected an object {\"format\": 1, ...}, got " + describe_json(doc.root));
+    const auto format = doc.root.find("format");
+    if (format == doc.root.end()) throw_data_error(doc.file, "", "missing key \"format\" (the file format version, 1)");
+    if (!format->is_number_integer())
+        throw_data_error(doc.file, "/format", "expected a format version (a whole number), got " + describe_json(*format));
+    const auto version = format->get<std::int64_t>();
+    if (version > SceneLibrary::format_version)
+        throw_data_error(doc.file, "/format",
+                         "format " + std::to_string(version) + " is newer than this program reads (" +
+                             std::to_string(SceneLibrary::format_version) + "); a newer program is needed");
+    if (version < 1)
+        throw_data_error(doc.file, "/format", "expected a format version of 1 or more, got " + std::to_string(version));
+}
+
+// A scene or template name is a plain file name: nothing from data may reach outside the folder.
+bool plain_name(std::string_view name) {
+    if (name.empty() || name.front() == '.') return false;
+    return name.find_first_of(std::string_view("/\\:\0", 4)) == std::string_view::npos;
+}
+
+}  // namespace
+
+SceneLibrary::SceneLibrary(std::filesystem::path content_dir) : content_dir_(std::move(content_dir)) {}
+
+SceneLibrary::~SceneLibrary() = default;
+
+std::filesystem::path SceneLibrary::folder(Kind kind) const {
+    return content_dir_ / (kind == Kind::Scene ? "scenes" : "templates");
+}
+
+std::filesystem::path SceneLibrary::file_path(Kind kind, std::string_view name) const {
+    return folder(kind) / (std::string(name) + ".json");
+}
+
+const SceneDocument* SceneLibrary::document(Kind kind, std::string_view name) {
+    if (content_dir_.empty() || !plain_name(name)) return nullptr;
+    if (kind == Kind::Scene && name == "catalogue") return nullptr;  // the list of scenes, not one
+    auto& cache = kind == Kind::Scene ? scenes_ : templates_;
+    const std::string key(name);
+    if (const auto it = cache.find(key); it != cache.end()) return it->second.get();
+    const std::filesystem::path path = file_path(kind, name);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
+    auto doc = std::make_unique<SceneDocument>();
+    doc->file = key + ".json";
+    doc->root = JsonReader::parse_file(path, doc->file, max_depth);
+    ++files_parsed_;
+    check_format(*doc);
+    migrate(doc->root, doc->root["format"].get<int>());
+    return cache.emplace(key, std::move(doc)).first->second.get();
+}
+
+std::vector<std::string> SceneLibrary::catalogue() {
+    if (catalogue_) return *catalogue_;
+    std::vector<std::string> names;
+    const std::filesystem::path path = folder(Kind::Scene) / "catalogue.json";
+    std::error_code ec;
+    if (content_dir_.empty() || !std::filesystem::is_regular_file(path, ec)) return names;
+    SceneDocument doc{"catalogue.json", JsonReader::parse_file(path, "catalogue.json", max_depth)};
+    ++files_parsed_;
+    check_format(doc);
+    bool listed = false;
+    for (const auto& [key, value] : doc.root.get_ref<const Json::object_t&>()) {
+        if (key == "format") continue;
+        if (key != "scenes")
+            throw_data_error(doc.file, format_pointer(std::array{PointerStep{key}}),
+                             "unknown key \"" + key + "\" (the catalogue takes format and scenes)");
+        listed = true;
+        if (!value.is_array()) throw_data_error(doc.file, "/scenes", "expected a list of scene names, got " + describe_json(value));
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            const std::string where = "/scenes/" + std::to_string(i);
+            const Json& name = value[i];
+            if (!name.is_string() || !plain_name(name.get_ref<const std::string&>()))
+                throw_data_error(doc.file, where, "expected a scene name, got " + describe_json(name));
+            const std::string& text = name.get_ref<const std::string&>();
+            if (std::find(names.begin(), names.end(), text) != names.end())
+                throw_data_error(doc.file, where, "\"" + text + "\" is listed twice");
+            if (!has_scene(text))
+                throw_data_error(doc.file, where, "no scene file " + text + ".json in " + folder(Kind::Scene).string());
+            names.push_back(text);
+        }
+    }
+    if (!listed) throw_data_error(doc.file, "", "missing key \"scenes\"");
+    catalogue_ = names;
+    return names;
+}
+
+bool SceneLibrary::has_scene(std::string_view name) {
+    if (content_dir_.empty() || !plain_name(name) || name == "catalogue") return false;
+    if (scenes_.contains(std::string(name))) return true;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(file_path(Kind::Scene, name), ec);
+}
+
+std::vector<GameObject*> SceneLibrary::build_scene(Runtime& runtime, std::string_view name, int scene_handle) {
+    SceneBuild build(*this, &runtime, scene_handle);
+    return build.scene(name);
+}
+
+GameObject* SceneLibrary::build_template(Runtime& runtime, std::string_view name, GameObject* parent, int scene_handle) {
+    SceneBuild build(*this, &runtime, scene_handle);
+    return build.instance(name, parent);
+}
+
+void SceneLibrary::check_scene(std::string_view name) {
+    SceneBuild build(*this, nullptr, 0);
+    build.scene(name);
+}
+
+void SceneLibrary::check_template(std::string_view name) {
+    SceneBuild build(*this, nullptr, 0);
+    build.instance(name, nullptr);
+}
+
+}  // namespace engine
