@@ -56,6 +56,7 @@ public:
     // Survives scene changes (only root objects can; a child is moved to the root first).
     bool persistent() const { return scene_ == 0; }
     int scene_handle() const { return scene_; }
+    std::uint64_t order() const { return order_; }  // creation order among the runtime's objects
 
     template <class T, class... Args>
     T* add_component(Args&&... args) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <unordered_set>
 
 #include "engine/Registry.hpp"
 #include "engine/RoutineRunner.hpp"
@@ -243,13 +244,11 @@ void Runtime::discard(const std::vector<GameObject*>& roots) {
             std::erase(components_, c.get());
             for (auto& hooks : hook_lists_) std::erase(hooks, c.get());
         }
-        auto& list = tags_[o->tag_];
-        std::erase(list, o);
+        untag(*o, o->tag_);
         objects_.remove(o->id());
     }
-    std::erase_if(owned_, [&](const std::unique_ptr<GameObject>& p) {
-        return std::find(all.begin(), all.end(), p.get()) != all.end();
-    });
+    const std::unordered_set<GameObject*> gone(all.begin(), all.end());
+    std::erase_if(owned_, [&](const std::unique_ptr<GameObject>& p) { return gone.contains(p.get()); });
 }
 
 GameObject* Runtime::create_object(std::string name, GameObject* parent) {
@@ -290,7 +289,7 @@ void Runtime::request_destroy(GameObject& o) {
     if (!o.alive()) return;
     auto mark = [&](auto& self, GameObject& g) -> void {
         g.destroyed_ = true;
-        std::erase(tags_[g.tag_], &g);
+        untag(g, g.tag_);
         for (auto& c : g.components_) {
             if (!c->alive()) continue;
             c->destroyed_ = true;
@@ -389,12 +388,26 @@ void Runtime::reparent(GameObject& o, GameObject* parent) {
     }
 }
 
+namespace {
+constexpr std::string_view untagged = "Untagged";
+bool by_order(const GameObject* a, const GameObject* b) { return a->order() < b->order(); }
+}  // namespace
+
+// "Untagged" is every new object's tag and nobody looks objects up by it, so it is not indexed.
+void Runtime::untag(GameObject& o, std::string_view tag) {
+    if (tag.empty() || tag == untagged) return;
+    auto it = tags_.find(tag);
+    if (it == tags_.end()) return;
+    auto& list = it->second;
+    auto at = std::lower_bound(list.begin(), list.end(), &o, by_order);
+    if (at != list.end() && *at == &o) list.erase(at);
+}
+
 void Runtime::tag_changed(GameObject& o, const std::string& old_tag) {
-    if (!old_tag.empty()) std::erase(tags_[old_tag], &o);
+    untag(o, old_tag);
+    if (o.tag_ == untagged) return;
     auto& list = tags_[o.tag_];
-    auto at = std::upper_bound(list.begin(), list.end(), &o,
-                               [](const GameObject* a, const GameObject* b) { return a->order_ < b->order_; });
-    list.insert(at, &o);
+    list.insert(std::upper_bound(list.begin(), list.end(), &o, by_order), &o);
 }
 
 void Runtime::open_url(std::string_view url) {

@@ -103,7 +103,8 @@ public:
     }
     // First component with this registered type name, inactive objects included.
     Component* find_component(std::string_view type_name) const;
-    // Objects with the tag, active ones, in creation order (from an index, not a scan).
+    // Objects with the tag, active ones, in creation order (from an index, not a scan). "Untagged"
+    // is not indexed: it finds nothing.
     std::vector<GameObject*> find_objects_with_tag(std::string_view tag) const;
     GameObject* find_with_tag(std::string_view tag) const;
     std::size_t count_with_tag(std::string_view tag) const;
@@ -172,6 +173,7 @@ private:
     void finish_object(GameObject& object);
     void finish_component(Component& component);
     void tag_changed(GameObject& object, const std::string& old_tag);
+    void untag(GameObject& object, std::string_view tag);
     void run_starts();
 
     std::filesystem::path content_dir_;
