@@ -101,7 +101,16 @@ public:
     }
     // The component with this registered type name (or a subtype of it); null when missing.
     Component* get_component(std::string_view type_name) const;
-    std::vector<Component*> components() const;
+    std::vector<Component*> components() const;  // a copy: live components, in order
+    // Calls f(Component&) for each live component, in order, without allocating. Components added
+    // meanwhile are not visited; ones destroyed meanwhile are skipped.
+    template <class F> void for_each_component(F&& f) const {
+        const std::size_t count = components_.size();
+        for (std::size_t i = 0; i < count && i < components_.size(); ++i) {
+            Component* c = components_[i].get();
+            if (c->alive()) f(*c);
+        }
+    }
 
 private:
     friend class Runtime;

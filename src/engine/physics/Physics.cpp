@@ -1,0 +1,394 @@
+#include "engine/physics/Physics.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/GameObject.hpp"
+#include "engine/Runtime.hpp"
+
+namespace engine {
+
+namespace {
+
+std::uint64_t pack(ObjectId id) { return (std::uint64_t(id.index) << 32) | id.generation; }
+
+bool usable(const Collider* c) { return c && c->alive() && c->game_object().alive(); }
+
+int layer_of(const GameObject& object) {
+    const int layer = object.layer();
+    return layer >= 0 && layer < Layers::count ? layer : Layers::default_layer;
+}
+
+template <class A, class B>
+bool key_less(const A& a, const B& b) {
+    return a.lo != b.lo ? a.lo < b.lo : a.hi < b.hi;
+}
+
+}  // namespace
+
+Physics::Physics(Runtime& runtime) : runtime_(runtime) { collides_.fill(Layers::all); }
+
+// The runtime frees its objects before its physics, without hooks; nothing here touches them.
+Physics::~Physics() = default;
+
+// --- membership ------------------------------------------------------------------------------------
+
+void Physics::add(Collider& collider) {
+    if (collider.proxy_ >= 0) return;
+    ++collider.epoch_;
+    collider.proxy_ = static_cast<int>(proxies_.size());
+    Proxy proxy;
+    proxy.collider = &collider;
+    // Until its first refresh a newcomer sorts with its current bounds, close to where it belongs.
+    proxy.box = collider.bounds();
+    proxies_.push_back(proxy);
+}
+
+void Physics::remove(Collider& collider) {
+    if (collider.proxy_ < 0) return;
+    // An ordered erase keeps the sweep list sorted.
+    const auto index = static_cast<std::size_t>(collider.proxy_);
+    proxies_.erase(proxies_.begin() + static_cast<std::ptrdiff_t>(index));
+    for (std::size_t k = index; k < proxies_.size(); ++k) proxies_[k].collider->proxy_ = static_cast<int>(k);
+    collider.proxy_ = -1;
+}
+
+void Physics::add(Rigidbody& body) {
+    if (body.index_ >= 0) return;
+    body.index_ = static_cast<int>(bodies_.size());
+    bodies_.push_back(&body);
+}
+
+void Physics::remove(Rigidbody& body) {
+    if (body.index_ < 0) return;
+    const auto index = static_cast<std::size_t>(body.index_);
+    bodies_[index] = bodies_.back();
+    bodies_[index]->index_ = static_cast<int>(index);
+    bodies_.pop_back();
+    body.index_ = -1;
+}
+
+void Physics::component_destroyed(Component& component) {
+    if (auto* body = dynamic_cast<Rigidbody*>(&component)) {
+        remove(*body);
+        return;
+    }
+    auto* collider = dynamic_cast<Collider*>(&component);
+    if (!collider) return;
+    remove(*collider);
+    const std::uint64_t key = pack(collider->id());
+    std::vector<Collider*> partners;  // owed an exit; collected first, since callbacks may add pairs
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < pairs_.size(); ++i) {
+        Pair& pair = pairs_[i];
+        if (pair.lo != key && pair.hi != key) {
+            if (kept != i) pairs_[kept] = pair;
+            ++kept;
+            continue;
+        }
+        Collider* other = pair.lo == key ? pair.b.get() : pair.a.get();
+        if (pair.trigger && usable(other)) partners.push_back(other);
+    }
+    pairs_.resize(kept);
+    for (Collider* other : partners) notify(*other, *collider, &Component::on_trigger_exit);
+}
+
+// --- the step --------------------------------------------------------------------------------------
+
+void Physics::step(double dt) {
+    integrate(static_cast<float>(dt));
+    refresh_proxies();
+    sort_proxies();
+    find_overlaps();
+    merge_pairs();
+    report();
+}
+
+void Physics::integrate(float dt) {
+    for (Rigidbody* body : bodies_) {
+        if (!body->alive() || !body->game_object().alive()) continue;
+        Transform& t = body->transform();
+        if (!body->is_kinematic) {
+            glm::vec3 acceleration = body->force_ / body->safe_mass() + body->acceleration_;
+            if (body->use_gravity) acceleration += gravity;
+            body->velocity += acceleration * dt;
+            body->velocity *= std::max(0.0f, 1.0f - body->drag * dt);
+        }
+        if (body->has_target_) t.set_position(body->target_);
+        else if (!body->is_kinematic) t.set_position(t.position() + body->velocity * dt);
+        body->force_ = glm::vec3(0.0f);
+        body->acceleration_ = glm::vec3(0.0f);
+        body->has_target_ = false;
+    }
+}
+
+void Physics::refresh_proxies() {
+    for (Proxy& p : proxies_) {
+        const Collider& c = *p.collider;
+        p.live = usable(&c);
+        // A destroyed collider keeps its old bounds so the list stays sorted around it.
+        if (!p.live) continue;
+        p.shape = c.world_shape();
+        p.box = geom::bounds(p.shape);
+        p.object = &c.game_object();
+        p.layer = layer_of(*p.object);
+        p.trigger = c.is_trigger;
+    }
+}
+
+void Physics::sort_proxies() {
+    for (std::size_t i = 1; i < proxies_.size(); ++i) {
+        if (!(proxies_[i].box.min.x < proxies_[i - 1].box.min.x)) continue;
+        Proxy moving = std::move(proxies_[i]);
+        std::size_t j = i;
+        for (; j > 0 && moving.box.min.x < proxies_[j - 1].box.min.x; --j) proxies_[j] = std::move(proxies_[j - 1]);
+        proxies_[j] = std::move(moving);
+    }
+    for (std::size_t k = 0; k < proxies_.size(); ++k) proxies_[k].collider->proxy_ = static_cast<int>(k);
+}
+
+void Physics::find_overlaps() {
+    overlaps_.clear();
+    const std::size_t n = proxies_.size();
+    sweep_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) sweep_[i] = {proxies_[i].box, proxies_[i].live};
+    for (std::size_t i = 0; i < n; ++i) {
+        const SweepEntry& p = sweep_[i];
+        if (!p.live) continue;
+        // Sorted by min x, so every j visited overlaps i on x; y and z decide, without branches
+        // (the outcome is unpredictable, a mispredicted jump costs more than the comparisons).
+        for (std::size_t j = i + 1; j < n && sweep_[j].box.min.x <= p.box.max.x; ++j) {
+            const SweepEntry& q = sweep_[j];
+            const bool touch = q.live & (p.box.min.y <= q.box.max.y) & (q.box.min.y <= p.box.max.y) &
+                               (p.box.min.z <= q.box.max.z) & (q.box.min.z <= p.box.max.z);
+            if (touch) consider(proxies_[i], proxies_[j]);
+        }
+    }
+    std::sort(overlaps_.begin(), overlaps_.end(), [](const Overlap& a, const Overlap& b) { return key_less(a, b); });
+}
+
+void Physics::consider(const Proxy& p, const Proxy& q) {
+    if (p.object == q.object || !layers_collide(p.layer, q.layer)) return;
+    // Parts of one body move together; their overlap means nothing.
+    const Rigidbody* p_body = p.collider->attached_rigidbody();
+    const Rigidbody* q_body = q.collider->attached_rigidbody();
+    if (p_body && p_body == q_body) return;
+    const bool trigger = p.trigger || q.trigger;
+    // Two solids without a body are scenery: they never move into each other on their own.
+    if (!trigger && !p_body && !q_body) return;
+    geom::Contact contact;
+    if (!geom::overlap(p.shape, q.shape, trigger ? nullptr : &contact)) return;
+    Overlap o;
+    o.trigger = trigger;
+    o.contact = contact;
+    std::uint64_t ip = pack(p.collider->id()), iq = pack(q.collider->id());
+    o.a = p.collider;
+    o.b = q.collider;
+    if (iq < ip) {
+        std::swap(ip, iq);
+        std::swap(o.a, o.b);
+        o.contact.normal = -o.contact.normal;
+    }
+    o.lo = ip;
+    o.hi = iq;
+    overlaps_.push_back(o);
+}
+
+void Physics::merge_pairs() {
+    next_pairs_.clear();
+    events_.clear();
+    std::size_t i = 0, j = 0;
+    while (i < pairs_.size() || j < overlaps_.size()) {
+        const bool old_only = j == overlaps_.size() || (i < pairs_.size() && key_less(pairs_[i], overlaps_[j]));
+        const bool new_only = !old_only && (i == pairs_.size() || key_less(overlaps_[j], pairs_[i]));
+        if (old_only) {
+            const Pair& pair = pairs_[i++];
+            Collider* a = pair.a.get();
+            Collider* b = pair.b.get();
+            // A destroyed side: the pair waits, silent, for component_destroyed to end it.
+            if (!usable(a) || !usable(b)) next_pairs_.push_back(pair);
+            else end_pair(pair, *a, *b);
+        } else if (new_only) {
+            begin_pair(overlaps_[j++]);
+        } else {
+            const Pair& pair = pairs_[i++];
+            const Overlap& o = overlaps_[j++];
+            const bool same = pair.trigger == o.trigger && pair.epoch_a == o.a->epoch_ && pair.epoch_b == o.b->epoch_;
+            if (same) {
+                next_pairs_.push_back(pair);
+                if (pair.trigger) events_.push_back({EventKind::Stay, o.a, o.b, {}});
+            } else {
+                end_pair(pair, *o.a, *o.b);
+                begin_pair(o);
+            }
+        }
+    }
+    pairs_.swap(next_pairs_);
+}
+
+void Physics::begin_pair(const Overlap& o) {
+    Pair pair;
+    pair.lo = o.lo;
+    pair.hi = o.hi;
+    pair.a = Ref<Collider>(o.a);
+    pair.b = Ref<Collider>(o.b);
+    pair.epoch_a = o.a->epoch_;
+    pair.epoch_b = o.b->epoch_;
+    pair.trigger = o.trigger;
+    next_pairs_.push_back(pair);
+    events_.push_back({o.trigger ? EventKind::Enter : EventKind::Collision, o.a, o.b, o.contact});
+}
+
+void Physics::end_pair(const Pair& pair, Collider& a, Collider& b) {
+    // Solid contacts have no end hook; they just stop being tracked.
+    if (pair.trigger) events_.push_back({EventKind::Exit, &a, &b, {}});
+}
+
+void Physics::report() {
+    // By index: callbacks never touch events_, but a copy per event keeps this obviously safe.
+    for (std::size_t k = 0; k < events_.size(); ++k) {
+        const Event e = events_[k];
+        switch (e.kind) {
+            case EventKind::Enter:
+                notify(*e.a, *e.b, &Component::on_trigger_enter);
+                notify(*e.b, *e.a, &Component::on_trigger_enter);
+                break;
+            case EventKind::Stay:
+                notify(*e.a, *e.b, &Component::on_trigger_stay);
+                notify(*e.b, *e.a, &Component::on_trigger_stay);
+                break;
+            case EventKind::Exit:
+                notify(*e.a, *e.b, &Component::on_trigger_exit);
+                notify(*e.b, *e.a, &Component::on_trigger_exit);
+                break;
+            case EventKind::Collision:
+                notify_collision(*e.a, *e.b, e.contact, false);
+                notify_collision(*e.b, *e.a, e.contact, true);
+                break;
+        }
+    }
+}
+
+void Physics::notify(Collider& self, Collider& other, void (Component::*hook)(Collider&)) {
+    if (!usable(&self)) return;
+    GameObject& object = self.game_object();
+    const Rigidbody* body = self.attached_rigidbody();
+    GameObject* body_object = body && &body->game_object() != &object ? &body->game_object() : nullptr;
+    for (GameObject* target : {&object, body_object}) {
+        // A callback may have destroyed this side: it gets nothing more.
+        if (!target || !usable(&self) || !target->alive()) continue;
+        target->for_each_component([&](Component& c) { (c.*hook)(other); });
+    }
+}
+
+void Physics::notify_collision(Collider& self, Collider& other, const geom::Contact& contact, bool flip) {
+    if (!usable(&self)) return;
+    const Rigidbody* own_body = self.attached_rigidbody();
+    const Rigidbody* other_body = other.attached_rigidbody();
+    Collision collision;
+    collision.collider = &other;
+    collision.game_object = &other.game_object();
+    collision.point = contact.point;
+    collision.normal = flip ? -contact.normal : contact.normal;
+    collision.relative_velocity = (other_body ? other_body->velocity : glm::vec3(0.0f)) -
+                                  (own_body ? own_body->velocity : glm::vec3(0.0f));
+    GameObject& object = self.game_object();
+    GameObject* body_object = own_body && &own_body->game_object() != &object ? &own_body->game_object() : nullptr;
+    for (GameObject* target : {&object, body_object}) {
+        if (!target || !usable(&self) || !target->alive()) continue;
+        target->for_each_component([&](Component& c) {
+            Collision copy = collision;  // each receiver may scribble on its own
+            c.on_collision_enter(copy);
+        });
+    }
+}
+
+// --- layers ----------------------------------------------------------------------------------------
+
+void Physics::ignore_layer_collision(int a, int b, bool ignore) {
+    if (a < 0 || a >= Layers::count || b < 0 || b >= Layers::count) {
+        runtime_.log_error("Physics: ignore_layer_collision(" + std::to_string(a) + ", " + std::to_string(b) +
+                           "): layers are numbered 0 to 31");
+        return;
+    }
+    if (ignore) {
+        collides_[a] &= ~Layers::bit(b);
+        collides_[b] &= ~Layers::bit(a);
+    } else {
+        collides_[a] |= Layers::bit(b);
+        collides_[b] |= Layers::bit(a);
+    }
+}
+
+bool Physics::layer_collision_ignored(int a, int b) const {
+    if (a < 0 || a >= Layers::count || b < 0 || b >= Layers::count) return false;
+    return !layers_collide(a, b);
+}
+
+// --- queries ---------------------------------------------------------------------------------------
+
+template <class Visit>
+void Physics::for_each_queryable(std::uint32_t layer_mask, bool hit_triggers, Visit visit) const {
+    for (const Proxy& p : proxies_) {
+        Collider& c = *p.collider;
+        if (!usable(&c)) continue;
+        if (!hit_triggers && c.is_trigger) continue;
+        if (!(layer_mask & Layers::bit(layer_of(c.game_object())))) continue;
+        visit(c);
+    }
+}
+
+bool Physics::raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float max_distance,
+                      std::uint32_t layer_mask, bool hit_triggers) const {
+    const float length = glm::length(direction);
+    if (!(length > 0.0f) || !(max_distance >= 0.0f)) return false;
+    const glm::vec3 d = direction / length;
+    bool found = false;
+    float best = max_distance;
+    RaycastHit nearest;
+    for_each_queryable(layer_mask, hit_triggers, [&](Collider& c) {
+        geom::RayHit h;
+        if (!geom::raycast(c.world_shape(), origin, d, best, h)) return;
+        if (found && h.distance >= best) return;  // ties go to the first found
+        found = true;
+        best = h.distance;
+        nearest = RaycastHit{origin + d * h.distance, h.normal, h.distance, &c};
+    });
+    if (found) hit = nearest;
+    return found;
+}
+
+bool Physics::raycast(const Ray& ray, RaycastHit& hit, float max_distance, std::uint32_t layer_mask,
+                      bool hit_triggers) const {
+    return raycast(ray.origin, ray.direction, hit, max_distance, layer_mask, hit_triggers);
+}
+
+std::vector<RaycastHit> Physics::raycast_all(const glm::vec3& origin, const glm::vec3& direction,
+                                             float max_distance, std::uint32_t layer_mask,
+                                             bool hit_triggers) const {
+    std::vector<RaycastHit> hits;
+    const float length = glm::length(direction);
+    if (!(length > 0.0f) || !(max_distance >= 0.0f)) return hits;
+    const glm::vec3 d = direction / length;
+    for_each_queryable(layer_mask, hit_triggers, [&](Collider& c) {
+        geom::RayHit h;
+        if (geom::raycast(c.world_shape(), origin, d, max_distance, h))
+            hits.push_back(RaycastHit{origin + d * h.distance, h.normal, h.distance, &c});
+    });
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return hits;
+}
+
+std::vector<Collider*> Physics::overlap_sphere(const glm::vec3& center, float radius, std::uint32_t layer_mask,
+                                               bool hit_triggers) const {
+    std::vector<Collider*> found;
+    if (!(radius >= 0.0f)) return found;
+    const geom::Shape probe = geom::Sphere{center, radius};
+    for_each_queryable(layer_mask, hit_triggers, [&](Collider& c) {
+        if (geom::overlap(probe, c.world_shape())) found.push_back(&c);
+    });
+    return found;
+}
+
+}  // namespace engine

@@ -1,0 +1,170 @@
+// Physics: integrates rigid bodies and reports trigger and collision contacts, once per fixed step.
+//
+// Needs: colliders and bodies join in their on_enable and leave in on_disable; the runtime calls
+// step(fixed_delta) right after every fixed_update, and component_destroyed(c) for each component
+// it frees, before that component's on_disable/on_destroy.
+// Assumption: headless play needs the events, not a solver. Solids pass through each other; a
+// solid contact raises on_collision_enter once when it begins and nothing while it lasts.
+//
+// One step(dt), in this order:
+//   1. bodies integrate (see Rigidbody.hpp); their accumulated forces clear
+//   2. every live collider's world shape and bounds are computed afresh
+//   3. broad phase, sort and sweep on x: the collider list stays sorted by bounds min x through an
+//      insertion sort (the order barely changes between steps, so it is near linear); each
+//      collider is tested against the following ones whose min x is not past its max x, then on
+//      y and z, then against the layer collision matrix
+//   4. narrow phase (Shapes.hpp) for pairs with a trigger, and for solid pairs where a side has a
+//      rigidbody; colliders of the same object or of the same rigidbody never pair
+//   5. this step's overlaps (sorted by the two colliders' ids) are merged with the pairs kept from
+//      the last step: new → enter (solids: collision enter), kept → stay, gone → exit
+//   6. the callbacks run in that order; for each pair, first the side with the lower id
+// Callbacks: a side's live components (enabled or not), then those of its rigidbody's object when
+// that is an ancestor, get the hook with the OTHER side's collider. Callbacks may create, destroy,
+// disable or move anything. The report walks its own list: a side destroyed meanwhile gets
+// nothing more, while its partner still gets this step's report (a destroyed collider stays
+// readable until the end of the frame, and its exit follows then).
+// How contacts end:
+//   - separated, collider disabled, object deactivated, layer or trigger flag changed: exit to both
+//     sides in the next step; a collider disabled and enabled again between two steps gets exit
+//     then enter in that step
+//   - destroyed (the collider, or its object): the destroyed side's object gets nothing; the other
+//     side gets exit in component_destroyed, at the end of the frame. From the destroy request
+//     until then the pair reports nothing.
+// Queries (raycast, raycast_all, overlap_sphere) read the colliders' current shapes, not those of
+// the last step, skip colliders that are disabled, inactive or destroyed, and never hit a shape the
+// ray starts inside.
+// Data: proxies_ is the dense list of registered colliders, kept sorted by min x (pointer, shape,
+// bounds, layer, flags; each collider knows its index and leaves in on_disable, before it is
+// freed). pairs_ is sorted by (id, id) and keeps handles to both colliders plus the registration
+// epochs they had when the pair began, so a pair never reaches a freed or re-enabled collider.
+// The sweep reads a packed copy of the bounds; a collider's rigidbody is looked up only for pairs
+// whose bounds touch. Scratch lists are reused, so the broad and narrow phases allocate nothing in
+// a steady state; only the report does, copying each receiving object's list of components.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/Object.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Layers.hpp"
+#include "engine/physics/Rigidbody.hpp"
+#include "engine/physics/Shapes.hpp"
+
+namespace engine {
+
+class Component;
+class Runtime;
+
+class Physics {
+public:
+    explicit Physics(Runtime& runtime);
+    ~Physics();
+    Physics(const Physics&) = delete;
+    Physics& operator=(const Physics&) = delete;
+
+    glm::vec3 gravity{0.0f, -9.81f, 0.0f};  // m/s², for bodies with use_gravity
+
+    // One physics step of dt seconds: integrate, detect, report (see the top of this file).
+    void step(double dt);
+    // The runtime is about to free `component`: a collider's partners get their exit now.
+    void component_destroyed(Component& component);
+
+    // Stops (or, with ignore = false, resumes) contacts between objects on layers a and b, from the
+    // next step; a contact already under way ends with exit. Logs an error for layers outside 0..31.
+    void ignore_layer_collision(int a, int b, bool ignore = true);
+    bool layer_collision_ignored(int a, int b) const;  // false for layers outside 0..31
+
+    static constexpr float infinity = std::numeric_limits<float>::infinity();
+
+    // The nearest collider the ray enters within max_distance on a layer of layer_mask; false
+    // (hit untouched) when none. `direction` need not be unit length; a zero direction hits nothing.
+    bool raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float max_distance = infinity,
+                 std::uint32_t layer_mask = Layers::default_raycast, bool hit_triggers = true) const;
+    bool raycast(const Ray& ray, RaycastHit& hit, float max_distance = infinity,
+                 std::uint32_t layer_mask = Layers::default_raycast, bool hit_triggers = true) const;
+    // Every collider the ray enters within max_distance, nearest first; may be empty.
+    std::vector<RaycastHit> raycast_all(const glm::vec3& origin, const glm::vec3& direction,
+                                        float max_distance = infinity,
+                                        std::uint32_t layer_mask = Layers::default_raycast,
+                                        bool hit_triggers = true) const;
+    // Colliders touching or inside the sphere, in broad-phase order; valid until the end of the frame.
+    std::vector<Collider*> overlap_sphere(const glm::vec3& center, float radius,
+                                          std::uint32_t layer_mask = Layers::all, bool hit_triggers = true) const;
+
+    std::size_t collider_count() const { return proxies_.size(); }  // registered colliders
+    std::size_t body_count() const { return bodies_.size(); }       // registered bodies
+    std::size_t contact_count() const { return pairs_.size(); }     // pairs touching since the last step
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+
+    struct Proxy {
+        Collider* collider = nullptr;
+        geom::Shape shape;
+        Bounds box;
+        const GameObject* object = nullptr;
+        int layer = 0;
+        bool live = false;      // usable this step; a destroyed collider waits here for its removal
+        bool trigger = false;
+    };
+    struct Overlap {
+        std::uint64_t lo = 0, hi = 0;  // packed ids, lo < hi
+        Collider* a = nullptr;         // the collider with id lo
+        Collider* b = nullptr;
+        bool trigger = false;
+        geom::Contact contact;         // solids only; normal from b toward a
+    };
+    struct Pair {
+        std::uint64_t lo = 0, hi = 0;
+        Ref<Collider> a, b;
+        std::uint32_t epoch_a = 0, epoch_b = 0;
+        bool trigger = false;
+    };
+    enum class EventKind { Enter, Stay, Exit, Collision };
+    struct Event {
+        EventKind kind = EventKind::Enter;
+        Collider* a = nullptr;
+        Collider* b = nullptr;
+        geom::Contact contact;
+    };
+
+    void add(Collider& collider);
+    void remove(Collider& collider);
+    void add(Rigidbody& body);
+    void remove(Rigidbody& body);
+
+    void integrate(float dt);
+    void refresh_proxies();
+    void sort_proxies();
+    void find_overlaps();
+    void consider(const Proxy& p, const Proxy& q);
+    struct SweepEntry {  // what the sweep reads, packed apart from the proxies for the cache
+        Bounds box;
+        bool live = false;
+    };
+    void merge_pairs();
+    void begin_pair(const Overlap& overlap);
+    void end_pair(const Pair& pair, Collider& a, Collider& b);
+    void report();
+    void notify(Collider& self, Collider& other, void (Component::*hook)(Collider&));
+    void notify_collision(Collider& self, Collider& other, const geom::Contact& contact, bool flip);
+    bool layers_collide(int a, int b) const { return (collides_[a] >> b) & 1u; }
+    template <class Visit> void for_each_queryable(std::uint32_t layer_mask, bool hit_triggers, Visit visit) const;
+
+    Runtime& runtime_;
+    std::vector<Proxy> proxies_;
+    std::vector<SweepEntry> sweep_;  // parallel to proxies_ during find_overlaps
+    std::vector<Rigidbody*> bodies_;
+    std::vector<Pair> pairs_, next_pairs_;
+    std::vector<Overlap> overlaps_;
+    std::vector<Event> events_;
+    std::array<std::uint32_t, Layers::count> collides_;  // bit b of collides_[a]: layers a and b pair
+};
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#include "engine/physics/Rigidbody.hpp"
+
+#include "engine/Registry.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/physics/Physics.hpp"
+
+namespace engine {
+
+void Rigidbody::add_force(const glm::vec3& force, ForceMode mode) {
+    if (is_kinematic) return;
+    switch (mode) {
+        case ForceMode::Force: force_ += force; break;
+        case ForceMode::Acceleration: acceleration_ += force; break;
+        case ForceMode::Impulse: velocity += force / safe_mass(); break;
+        case ForceMode::VelocityChange: velocity += force; break;
+    }
+}
+
+void Rigidbody::move_position(const glm::vec3& position) {
+    target_ = position;
+    has_target_ = true;
+}
+
+void Rigidbody::on_enable() { runtime().physics().add(*this); }
+
+void Rigidbody::on_disable() { runtime().physics().remove(*this); }
+
+STEPPE_COMPONENT(Rigidbody)
+    .field("mass", &Rigidbody::mass)
+    .field("drag", &Rigidbody::drag)
+    .field("velocity", &Rigidbody::velocity)
+    .field("isKinematic", &Rigidbody::is_kinematic)
+    .field("useGravity", &Rigidbody::use_gravity);
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+// Rigidbody: makes its object move under forces and gravity, one physics step at a time.
+//
+// Rules of use:
+// - A body is integrated while it is enabled and its object active (it joins the runtime's
+//   Physics in on_enable, leaves it in on_disable). Each fixed step, a non-kinematic body does
+//     v += (F / mass + A + gravity) · dt      F, A: the forces and accelerations added since the last step
+//     v *= max(0, 1 − drag · dt)
+//     position += v · dt                      (or := the move_position target, when one is pending)
+//   and F and A are cleared. Impulse and VelocityChange act on velocity at once.
+// - A kinematic body ignores forces and gravity; only move_position and its transform move it.
+// - Colliders on this object and its descendants belong to the body: they never pair with each
+//   other, and their callbacks also reach this object's components.
+// - No contact response: solids pass through each other and report on_collision_enter.
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "engine/Component.hpp"
+
+namespace engine {
+
+enum class ForceMode {
+    Force,           // newtons, applied over the next step (divided by mass)
+    Acceleration,    // m/s², applied over the next step (mass ignored)
+    Impulse,         // N·s, changes velocity at once by impulse / mass
+    VelocityChange,  // m/s, added to velocity at once (mass ignored)
+};
+
+class Rigidbody : public Component {
+public:
+    float mass = 1.0f;          // kg; values below 1e-6 count as 1e-6
+    float drag = 0.0f;          // share of the velocity lost per second
+    glm::vec3 velocity{0.0f};   // m/s, world space
+    bool is_kinematic = false;  // true: forces and gravity are ignored
+    bool use_gravity = true;    // adds Physics::gravity each step
+
+    // Adds a force of the given kind; does nothing on a kinematic body.
+    void add_force(const glm::vec3& force, ForceMode mode = ForceMode::Force);
+    // The body's world position after the next physics step (velocity is still integrated, but
+    // not applied to the position in that step). Works for kinematic bodies too.
+    void move_position(const glm::vec3& position);
+    // The forces (N) added for the next step so far.
+    glm::vec3 pending_force() const { return force_; }
+    // True while the body is integrated (enabled, active, not destroyed).
+    bool registered() const { return index_ >= 0; }
+
+protected:
+    void on_enable() override;
+    void on_disable() override;
+
+private:
+    friend class Physics;
+    float safe_mass() const { return mass > 1e-6f ? mass : 1e-6f; }
+
+    int index_ = -1;                  // into Physics::bodies_, -1 when not registered
+    glm::vec3 force_{0.0f};           // N, cleared each step
+    glm::vec3 acceleration_{0.0f};    // m/s², cleared each step
+    glm::vec3 target_{0.0f};
+    bool has_target_ = false;
+};
+
+}  // namespace engine
