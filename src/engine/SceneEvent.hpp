@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -32,6 +33,27 @@ public:
 
     SceneEvent() = default;
     explicit SceneEvent(ArgKind carries) : carries_(carries) {}
+    // A copy takes the bindings and listeners but not the subscriptions: those stay with the
+    // original, and an event assigned over ends every subscription made to it before.
+    SceneEvent(const SceneEvent& other)
+        : carries_(other.carries_), bindings_(other.bindings_), listeners_(other.listeners_), next_id_(other.next_id_) {}
+    SceneEvent& operator=(const SceneEvent& other) {
+        if (this != &other) {
+            carries_ = other.carries_;
+            bindings_ = other.bindings_;
+            listeners_ = other.listeners_;
+            next_id_ = other.next_id_;
+            anchor_.reset();
+        }
+        return *this;
+    }
+    ~SceneEvent() = default;
+
+    // What a Subscription holds: it expires when this event dies or is assigned over.
+    std::weak_ptr<SceneEvent*> anchor() const {
+        if (!anchor_) anchor_ = std::make_shared<SceneEvent*>(const_cast<SceneEvent*>(this));
+        return anchor_;
+    }
 
     void invoke();
     void invoke_with(const OpArg& value);
@@ -60,6 +82,7 @@ private:
     std::vector<Binding> bindings_;
     std::vector<Listener> listeners_;
     ListenerId next_id_ = 1;
+    mutable std::shared_ptr<SceneEvent*> anchor_;
 };
 
 // An event that carries a value of type T (int, float, bool, std::string).
@@ -79,28 +102,29 @@ public:
     }
 };
 
-// Removes its listener when it dies.
+// Removes its listener when it dies; harmless when the event died first.
 class Subscription {
 public:
     Subscription() = default;
-    Subscription(SceneEvent& event, SceneEvent::ListenerId id) : event_(&event), id_(id) {}
-    Subscription(Subscription&& o) noexcept : event_(std::exchange(o.event_, nullptr)), id_(o.id_) {}
+    Subscription(SceneEvent& event, SceneEvent::ListenerId id) : event_(event.anchor()), id_(id) {}
+    Subscription(Subscription&& o) noexcept : event_(std::move(o.event_)), id_(o.id_) { o.event_.reset(); }
     Subscription& operator=(Subscription&& o) noexcept {
         if (this != &o) {
             reset();
-            event_ = std::exchange(o.event_, nullptr);
+            event_ = std::move(o.event_);
+            o.event_.reset();
             id_ = o.id_;
         }
         return *this;
     }
     ~Subscription() { reset(); }
     void reset() {
-        if (event_) event_->remove_listener(id_);
-        event_ = nullptr;
+        if (auto event = event_.lock()) (*event)->remove_listener(id_);
+        event_.reset();
     }
 
 private:
-    SceneEvent* event_ = nullptr;
+    std::weak_ptr<SceneEvent*> event_;
     SceneEvent::ListenerId id_ = 0;
 };
 

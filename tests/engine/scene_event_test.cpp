@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Registry.hpp"
+#include "engine/SceneEvent.hpp"
+#include "support/TestWorld.hpp"
+
+using namespace engine;
+using steppe_test::TestWorld;
+
+namespace {
+
+class Target : public Component {
+public:
+    std::vector<std::string>* trace = nullptr;
+    void Hit() { trace->push_back("Hit"); }
+    void Amount(float v) { trace->push_back("Amount " + std::to_string(static_cast<int>(v))); }
+};
+STEPPE_COMPONENT(Target).op("Hit", &Target::Hit).op("Amount", &Target::Amount);
+
+SceneEvent::Binding bind(Target* t, const Invoker& op, std::optional<OpArg> arg = std::nullopt) {
+    return {Ref<Component>(t), op, std::move(arg), "test"};
+}
+
+TEST(SceneEvents, BindingsInOrderThenListenersSkippingGoneTargets) {
+    TestWorld w;
+    std::vector<std::string> trace;
+    auto* a = w.make_with<Target>("a");
+    auto* b = w.make_with<Target>("b");
+    a->trace = b->trace = &trace;
+    SceneEventOf<float> event;
+    event.bind(bind(a, Invoker::of(&Target::Hit)));
+    event.bind(bind(b, Invoker::of(&Target::Amount)));                    // takes the event's value
+    event.bind(bind(a, Invoker::of(&Target::Amount), OpArg{2.0f}));       // its own argument
+    event.add_listener([&](float v) { trace.push_back("listener " + std::to_string(static_cast<int>(v))); });
+    event.invoke(7.0f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"Hit", "Amount 7", "Amount 2", "listener 7"}));
+    trace.clear();
+    w.rt.destroy(&b->game_object());
+    event.invoke(1.0f);
+    EXPECT_EQ(trace, (std::vector<std::string>{"Hit", "Amount 2", "listener 1"}));
+}
+
+TEST(SceneEvents, ListenersChangedDuringInvokeTakeEffectAsDocumented) {
+    SceneEvent event;
+    std::vector<std::string> trace;
+    SceneEvent::ListenerId second = 0;
+    event.add_listener([&] {
+        trace.push_back("first");
+        event.remove_listener(second);
+        event.add_listener([&] { trace.push_back("added"); });
+    });
+    second = event.add_listener([&] { trace.push_back("second"); });
+    event.invoke();
+    EXPECT_EQ(trace, (std::vector<std::string>{"first"}));  // removed: not called; added: next time
+    trace.clear();
+    event.invoke();
+    EXPECT_EQ(trace, (std::vector<std::string>{"first", "added"}));
+}
+
+TEST(SceneEvents, SubscriptionsEndTheirListenerAndOutliveTheirEvent) {
+    int calls = 0;
+    auto event = std::make_unique<SceneEvent>();
+    {
+        Subscription s(*event, event->add_listener([&] { ++calls; }));
+        event->invoke();
+    }
+    event->invoke();
+    EXPECT_EQ(calls, 1);  // gone with its subscription
+    Subscription outliving(*event, event->add_listener([&] { ++calls; }));
+    event.reset();
+    outliving.reset();  // the event died first: nothing to remove, no crash
+    SceneEvent original;
+    Subscription to_original(original, original.add_listener([&] { ++calls; }));
+    original = SceneEvent();  // assigned over: the subscription expires
+    EXPECT_EQ(original.listener_count(), 0u);
+    to_original.reset();
+}
+
+}  // namespace
