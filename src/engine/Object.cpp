@@ -2,17 +2,12 @@
 
 #include <cassert>
 
+#include "engine/FreeList.hpp"
+
 namespace engine {
 
 ObjectId ObjectTable::add(Object* object) {
-    std::uint32_t index;
-    if (free_head_ != UINT32_MAX) {
-        index = free_head_;
-        free_head_ = slots_[index].next_free;
-    } else {
-        index = static_cast<std::uint32_t>(slots_.size());
-        slots_.push_back({});
-    }
+    const std::uint32_t index = take_slot(slots_, free_head_);
     Slot& slot = slots_[index];
     slot.object = object;
     ++live_;
@@ -26,8 +21,7 @@ void ObjectTable::remove(ObjectId id) {
     Slot& slot = slots_[id.index];
     slot.object = nullptr;
     if (++slot.generation == 0) slot.generation = 1;  // 0 is the null generation
-    slot.next_free = free_head_;
-    free_head_ = id.index;
+    return_slot(slots_, free_head_, id.index);
     --live_;
 }
 

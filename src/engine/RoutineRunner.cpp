@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "engine/FreeList.hpp"
 #include "engine/Runtime.hpp"
 
 namespace engine {
@@ -15,14 +16,7 @@ RoutineRunner::~RoutineRunner() {
 RoutineHandle RoutineRunner::start(Component& owner, Routine routine) {
     Routine::Handle coroutine = routine.release();
     if (!coroutine) return {};
-    std::uint32_t index;
-    if (free_head_ != UINT32_MAX) {
-        index = free_head_;
-        free_head_ = slots_[index].next_free;
-    } else {
-        index = static_cast<std::uint32_t>(slots_.size());
-        slots_.push_back({});
-    }
+    const std::uint32_t index = take_slot(slots_, free_head_);
     Slot& slot = slots_[index];
     slot.coroutine = coroutine;
     slot.owner = &owner;
@@ -68,8 +62,8 @@ void RoutineRunner::release(std::uint32_t index) {
     if (!slot.live) return;
     if (slot.coroutine) slot.coroutine.destroy();
     if (auto* owner = static_cast<Component*>(runtime_.objects().get(slot.owner_id))) --owner->routines_;
-    slot = Slot{.generation = slot.generation + 1 == 0 ? 1u : slot.generation + 1, .next_free = free_head_};
-    free_head_ = index;
+    slot = Slot{.generation = slot.generation + 1 == 0 ? 1u : slot.generation + 1};
+    return_slot(slots_, free_head_, index);
     --live_;
 }
 

@@ -3,18 +3,12 @@
 #include <algorithm>
 
 #include "engine/Component.hpp"
+#include "engine/FreeList.hpp"
 
 namespace engine {
 
 void Scheduler::add(Component& owner, const Invoker& op, Clock clock, double now, double delay, double interval) {
-    std::uint32_t slot;
-    if (free_head_ != UINT32_MAX) {
-        slot = free_head_;
-        free_head_ = calls_[slot].next_free;
-    } else {
-        slot = static_cast<std::uint32_t>(calls_.size());
-        calls_.push_back({});
-    }
+    const std::uint32_t slot = take_slot(calls_, free_head_);
     Call& call = calls_[slot];
     call.op = op;
     call.owner = &owner;
@@ -33,8 +27,7 @@ void Scheduler::retire(std::uint32_t slot) {
     call.live = false;
     call.owner = nullptr;
     if (++call.generation == 0) call.generation = 1;
-    call.next_free = free_head_;
-    free_head_ = slot;
+    return_slot(calls_, free_head_, slot);
     --live_;
 }
 

@@ -17,6 +17,7 @@
 #include "host/Output.hpp"
 #include "host/Script.hpp"
 #include "host/HostTestSupport.hpp"
+#include "support/NoFileWrites.hpp"
 
 // A component for these tests only (the steppe binary does not have it): it logs, opens links,
 // draws random numbers and takes an object argument, as game components do.
@@ -255,29 +256,7 @@ TEST_F(HostRun, TheNormalEndSavesAndAnAbortedRunDoesNot) {
         << err.str();
 }
 
-// Makes every write to a regular file fail while it lives (as a full disk would); root ignores
-// file permissions, but not the file-size limit.
-class NoFileWrites {
-public:
-    NoFileWrites() {
-        ::getrlimit(RLIMIT_FSIZE, &saved_limit_);
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        ::sigaction(SIGXFSZ, &ignore, &saved_action_);
-        const rlimit none{0, saved_limit_.rlim_max};
-        ::setrlimit(RLIMIT_FSIZE, &none);
-    }
-    ~NoFileWrites() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_limit_);
-        ::sigaction(SIGXFSZ, &saved_action_, nullptr);
-    }
-    NoFileWrites(const NoFileWrites&) = delete;
-    NoFileWrites& operator=(const NoFileWrites&) = delete;
-
-private:
-    rlimit saved_limit_{};
-    struct sigaction saved_action_ {};
-};
+using steppe_test::NoFileWrites;
 
 TEST_F(HostRun, AFailedSaveGivesItsOwnStatusAndSaysSo) {
     HostOptions options;
