@@ -30,6 +30,8 @@ class GameObject;
 class Transform;
 struct Collision;
 class TypeInfo;
+class RoutineRunner;
+class Scheduler;
 
 class Component : public Object {
 public:
@@ -109,6 +111,7 @@ private:
     friend class Runtime;
     friend class GameObject;
     friend class RoutineRunner;
+    friend class Scheduler;
 
     void schedule(const Invoker& op, double delay, double interval, bool real);
     bool schedule_named(std::string_view op, double delay, double interval, bool real);
@@ -127,6 +130,7 @@ private:
     static constexpr std::uint8_t skip_fixed = 1, skip_update = 2, skip_late = 4;
     std::uint8_t skips_ = 0;       // per-frame hooks found not overridden
     std::uint32_t routines_ = 0;   // routines owned, so ending them is free for most components
+    std::uint32_t calls_ = 0;      // scheduled calls owned, likewise
     GameObject* game_object_ = nullptr;
 };
 

@@ -40,7 +40,7 @@ Runtime::Runtime(RuntimeOptions options)
     live_runtimes().push_back(this);
     set_current_storage(storage_.get());
     storage_->set_error_sink([this](const std::string& text) { log_error(text); });
-    scheduler_ = std::make_unique<Scheduler>(objects_);
+    scheduler_ = std::make_unique<Scheduler>();
     routines_ = std::make_unique<RoutineRunner>(*this);
     physics_ = std::make_unique<Physics>(*this);
     scenes_ = std::make_unique<SceneManager>(*this, content_dir_);

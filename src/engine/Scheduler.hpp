@@ -6,8 +6,9 @@
 // (a tombstone) and stale heap entries are skipped when they surface. A repeating call re-arms
 // from its due time (no drift) by pushing a new entry, which reuses the heap's capacity: steady
 // state never allocates. A frame longer than the interval fires the call once per interval that
-// passed, in due order; an interval of 0 fires once per frame. A call whose owner is gone is
-// dropped when it comes due.
+// passed, in due order; an interval of 0 fires once per frame. A call whose owner's destruction
+// was asked for is dropped when it comes due; the runtime cancels an owner's calls before it
+// frees the owner, so a live call's owner pointer is always valid.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +26,7 @@ class Scheduler {
 public:
     enum class Clock : std::uint8_t { Scaled, Real };
 
-    explicit Scheduler(const ObjectTable& objects) : objects_(objects) {}
+    Scheduler() = default;
 
     // interval < 0: once. `now` is the clock's current time.
     void add(Component& owner, const Invoker& op, Clock clock, double now, double delay, double interval);
@@ -40,7 +41,6 @@ private:
     struct Call {
         Invoker op;
         Component* owner = nullptr;
-        ObjectId owner_id{};
         double interval = -1;
         std::uint32_t generation = 1;
         bool live = false;
@@ -59,7 +59,6 @@ private:
     };
     void retire(std::uint32_t slot);
 
-    const ObjectTable& objects_;
     std::vector<Call> calls_;
     std::vector<Entry> heaps_[2];
     std::uint32_t free_head_ = UINT32_MAX;
