@@ -83,7 +83,7 @@ public:
     void stop_all_routines();
     bool is_running(RoutineHandle handle) const;
 
-    // --- Logging, with the owner's path for context --------------------------------------------
+    // --- Logging to the runtime's log, stamped with the game time -------------------------------
     void log(std::string_view text) const;
     void log_error(std::string_view text) const;
 

@@ -55,6 +55,7 @@ void LoadScene::start() {
 }
 
 void LoadScene::lock_levels() const {
+    if (!kilittexture) return;  // no lock picture set: every button keeps its own
     for (int level = 2; level <= keys::level_count; ++level) {
         const std::size_t entry = static_cast<std::size_t>(level - 1);
         if (entry >= Leveller.size()) break;

@@ -11,7 +11,8 @@
 //
 // When it starts: the time scale is set to 1, and on the level-select screen (UseLevelSystem)
 // every button image of a level whose key does not read 1 shows kilittexture instead. "Level1"
-// is never locked; unlocked entries keep the picture the scene data gave them.
+// is never locked; unlocked entries keep the picture the scene data gave them. With kilittexture
+// unset no picture changes.
 #pragma once
 
 #include <string>

@@ -63,7 +63,8 @@ void LoadingScreen::awake() {
 void LoadingScreen::on_enable() {
     if (!panel) return;
     const std::array<const engine::Sprite*, 3> backgrounds = {&bg1, &bg2, &bg3};
-    panel->sprite = *backgrounds[static_cast<std::size_t>(runtime().random().range(0, 3))];
+    const engine::Sprite& drawn = *backgrounds[static_cast<std::size_t>(runtime().random().range(0, 3))];
+    if (drawn) panel->sprite = drawn;  // an unset background leaves the panel as it was
 }
 
 void LoadingScreen::update() {

@@ -4,7 +4,8 @@
 //
 // Life: absent until the first change; then built from the template "LoadingScreen" and kept
 // across scene changes for the whole run (`instance`). Each change activates its object; after
-// the fade-out it deactivates itself and waits for the next change.
+// the fade-out it deactivates itself and waits for the next change. Each activation draws one of
+// bg1, bg2, bg3 (uniformly) for panel; a drawn background that is unset leaves panel unchanged.
 //
 // Every frame while active, with step = animationSpeed × the scaled frame time:
 // - load not over: the alphas (colour alpha) of panel, horse, text, logo, loadbar and loadbarin

@@ -125,3 +125,24 @@ TEST_F(SceneManagerTest, TheLatestRequestOfAFrameWins) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SceneManagerTest, LaterChangesReplaceEarlierBackgroundLoads) {
+    rt().scenes().load_seconds = 0;
+    auto first = rt().scenes().load_scene_async("B");
+    rt().scenes().load_scene("A");  // a direct change after it
+    world->frames(2);
+    EXPECT_EQ(rt().scenes().active_scene(), "A");
+    EXPECT_TRUE(first->failed());
+    EXPECT_FALSE(first->is_done());
+
+    auto older = rt().scenes().load_scene_async("A");
+    auto newer = rt().scenes().load_scene_async("B");
+    world->frames(2);
+    EXPECT_EQ(rt().scenes().active_scene(), "B");  // the older one never takes over
+    EXPECT_TRUE(newer->is_done());
+    EXPECT_TRUE(older->failed());
+}
+
+}  // namespace

@@ -161,6 +161,15 @@ TEST(FlowLoadScene, WithoutTheLevelSystemOnlyTheTimeScaleIsSet) {
     for (int n = 1; n <= keys::level_count; ++n) EXPECT_EQ(screen.shown(n), "Picture" + std::to_string(n));
 }
 
+TEST(FlowLoadScene, WithoutALockPictureEveryButtonKeepsItsOwn) {
+    TestWorld w;
+    LevelSelect screen(w, true);
+    screen.changer->kilittexture = {};
+    w.frames(1);
+    for (int n = 1; n <= keys::level_count; ++n) EXPECT_EQ(screen.shown(n), "Picture" + std::to_string(n)) << "Level" << n;
+    EXPECT_EQ(w.errors(), 0u);
+}
+
 TEST(FlowLoadScene, AShortOrGappedLevelListLocksWhatItHas) {
     TestWorld w;
     LevelSelect screen(w, true, 5);
@@ -171,6 +180,34 @@ TEST(FlowLoadScene, AShortOrGappedLevelListLocksWhatItHas) {
     EXPECT_EQ(screen.image(3), nullptr);
     EXPECT_EQ(screen.shown(5), "Kilit");
     EXPECT_EQ(w.errors(), 0u);
+}
+
+TEST(FlowLoadScene, OnAFreshSaveOnlyLevel1IsOpenAndEveryOtherLevelRefuses) {
+    FlowWorld f("Menu");
+    LoadScene* changer = f.w.rt.find_object_of_type<LoadScene>();
+    ASSERT_NE(changer, nullptr);
+    for (int n = 1; n <= keys::level_count; ++n) {
+        const auto* image = f.w.rt.find_path("Canvas/LevelSelect/" + keys::level(n))->get_component<engine::Image>();
+        EXPECT_EQ(image->sprite.name, n == 1 ? "Level1" : "Kilit") << "Level" << n;
+    }
+    for (int n = 2; n <= keys::level_count; ++n) changer->ChangeToScene(keys::level(n));
+    // The message is exactly the text, as an ordinary log line, once per refusal.
+    std::size_t refusals = 0;
+    for (const engine::LogEntry& e : f.w.rt.log().entries())
+        if (e.text.find("Kilitli") != std::string::npos) {
+            EXPECT_EQ(e.text, "LevelKilitli!");
+            EXPECT_EQ(e.level, engine::LogLevel::Info);
+            ++refusals;
+        }
+    EXPECT_EQ(refusals, static_cast<std::size_t>(keys::level_count - 1));
+    EXPECT_EQ(f.screen(), nullptr);
+    f.w.seconds(2);
+    EXPECT_EQ(f.scene(), "Menu");
+
+    changer->ChangeToScene("Level1");
+    f.w.seconds(2);
+    EXPECT_EQ(f.scene(), "Level1");
+    EXPECT_EQ(f.w.errors(), 0u);
 }
 
 TEST(FlowLoadScene, TheMenuShowsANewlyOpenedLevelTheNextTimeItStarts) {

@@ -223,6 +223,21 @@ TEST(FlowLoadingScreen, EachActivationShowsOneOfTheThreeBackgrounds) {
     EXPECT_EQ(s->panel->sprite.name, shown);
 }
 
+TEST(FlowLoadingScreen, AnUnsetBackgroundLeavesThePanelAsItWas) {
+    FlowWorld f;
+    LoadingScreen::LoadScene("OpenDungeon");
+    LoadingScreen* s = f.screen();
+    s->bg2 = {};
+    s->panel->sprite = s->bg1;
+    std::set<std::string> seen;
+    for (int i = 0; i < 60; ++i) {
+        s->game_object().set_active(false);
+        s->game_object().set_active(true);
+        seen.insert(s->panel->sprite.name);
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{s->bg1.name, s->bg3.name}));
+}
+
 TEST(FlowLoadingScreen, AFailedLoadFadesAwayOverTheSceneThatStayed) {
     FlowWorld f;
     LoadingScreen::LoadScene("NoSuchScene");

@@ -84,28 +84,31 @@ std::shared_ptr<AsyncLoad> SceneManager::load_scene_async(std::string_view name)
 
 void SceneManager::end_of_frame() {
     const double now = runtime_.real_time();
-    std::string ready;
-    std::shared_ptr<AsyncLoad> ready_load;
-    for (auto& load : loads_) {
-        load->now_ = now;
-        if (load->done_ || load->failed_) continue;
-        if (now - load->started_ + 1e-9 >= load->duration_ && load->allow_) {
-            ready_load = load;  // the latest ready request wins
-        }
-    }
+    for (auto& load : loads_) load->now_ = now;
     if (!pending_.empty()) {
+        // A direct change replaces every background load asked for before it.
         std::string name = std::move(pending_);
         pending_.clear();
+        for (auto& load : loads_) load->failed_ = true;
+        loads_.clear();
         activate(name);
-        return;  // a direct change this frame replaces background ones still pending
+        return;
     }
-    if (ready_load) {
-        std::erase(loads_, ready_load);
-        if (activate(ready_load->scene_))
-            ready_load->done_ = true;
+    // The latest request that is ready and allowed wins; the ones asked for before it are replaced.
+    auto ready = std::find_if(loads_.rbegin(), loads_.rend(), [now](const std::shared_ptr<AsyncLoad>& l) {
+        return l->allow_ && now - l->started_ + 1e-9 >= l->duration_;
+    });
+    if (ready != loads_.rend()) {
+        const std::shared_ptr<AsyncLoad> load = *ready;
+        const auto first_later = ready.base();  // the loads asked for after it stay
+        for (auto it = loads_.begin(); it != first_later; ++it) (*it)->failed_ = (*it != load);
+        loads_.erase(loads_.begin(), first_later);
+        if (activate(load->scene_))
+            load->done_ = true;
         else
-            ready_load->failed_ = true;
+            load->failed_ = true;
     }
+    // A held load nobody can release any more is dropped.
     std::erase_if(loads_, [](const std::shared_ptr<AsyncLoad>& l) { return l.use_count() == 1 && !l->allow_; });
 }
 

@@ -13,7 +13,9 @@
 //   of that frame and is_done() reads true from then on.
 // - A scene that is missing or whose data has an error is refused: the error is logged (file,
 //   JSON pointer, what was expected), the active scene stays, and an async handle reads failed().
-// - A later change requested in the same frame replaces an earlier one.
+// - A later change replaces an earlier one: a direct change replaces every background load asked
+//   for before it, and a background load that activates replaces the ones asked for before it.
+//   A replaced load never activates and reads failed().
 #pragma once
 
 #include <filesystem>
