@@ -5,22 +5,49 @@
 namespace engine {
 
 void Input::touch_begin(glm::vec2 position, int finger) {
+    const Touch fresh{finger, position, glm::vec2(0.0f), TouchPhase::Began};
+    const bool lifted_now = std::any_of(touches_.begin(), touches_.end(), [finger](const Touch& t) {
+        return t.finger == finger && (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled);
+    });
+    if (lifted_now) {  // its lift must be seen first
+        std::erase_if(begin_next_, [finger](const Pending& p) { return p.touch.finger == finger; });
+        begin_next_.push_back({fresh});
+        return;
+    }
     std::erase_if(touches_, [finger](const Touch& t) { return t.finger == finger; });
-    touches_.push_back({finger, position, glm::vec2(0.0f), TouchPhase::Began});
+    touches_.push_back(fresh);
 }
 
 void Input::touch_move(glm::vec2 delta, int finger) {
+    for (Pending& p : begin_next_)
+        if (p.touch.finger == finger) {
+            p.touch.position += delta;
+            return;
+        }
     for (Touch& t : touches_) {
-        if (t.finger != finger || t.phase == TouchPhase::Ended) continue;
+        if (t.finger != finger || t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
         t.position += delta;
         t.delta += delta;
         if (t.phase != TouchPhase::Began) t.phase = TouchPhase::Moved;
     }
 }
 
-void Input::touch_end(int finger) {
-    for (Touch& t : touches_)
-        if (t.finger == finger) t.phase = TouchPhase::Ended;
+void Input::touch_end(int finger) { lift(finger, TouchPhase::Ended); }
+void Input::touch_cancel(int finger) { lift(finger, TouchPhase::Canceled); }
+
+void Input::lift(int finger, TouchPhase phase) {
+    for (Pending& p : begin_next_)
+        if (p.touch.finger == finger) {
+            p.then = phase;
+            return;
+        }
+    for (Touch& t : touches_) {
+        if (t.finger != finger || t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
+        if (t.phase == TouchPhase::Began)
+            lift_next_.emplace_back(finger, phase);  // let its Began be seen first
+        else
+            t.phase = phase;
+    }
 }
 
 void Input::press_key(std::string_view key) {
@@ -77,6 +104,15 @@ void Input::end_frame() {
         t.delta = glm::vec2(0.0f);
         t.phase = TouchPhase::Stationary;
     }
+    for (const auto& [finger, phase] : lift_next_)
+        for (Touch& t : touches_)
+            if (t.finger == finger) t.phase = phase;
+    lift_next_.clear();
+    for (const Pending& p : begin_next_) {
+        touches_.push_back(p.touch);
+        if (p.then != TouchPhase::Stationary) lift_next_.emplace_back(p.touch.finger, p.then);
+    }
+    begin_next_.clear();
     for (auto& [name, b] : keys_) b.down = b.up = false;
     for (auto& [name, b] : buttons_) b.down = b.up = false;
     for (const std::string& k : release_after_frame_) {

@@ -2,9 +2,11 @@
 //
 // Frame rules: a key pressed with press_key() reads key_down() for the next frame only (and
 // key() while held); a touch that began reads Began for one frame, then Moved in frames where it
-// moved (delta in pixels since the last frame) or Stationary, and Ended for one frame when
-// lifted, after which it is gone. Input::end_frame() (called by the runtime at the end of each
-// frame) ages these states.
+// moved (delta in pixels since the last frame) or Stationary, and Ended (or Canceled) for one
+// frame when lifted, after which it is gone. Every phase is seen for at least one frame: a touch
+// lifted in the frame it began reads Began, then Ended in the next frame; a finger that touches
+// again in the frame its last touch ended begins in the next frame. Input::end_frame() (called by
+// the runtime at the end of each frame) ages these states.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -30,6 +32,7 @@ public:
     void touch_begin(glm::vec2 position, int finger = 0);
     void touch_move(glm::vec2 delta, int finger = 0);
     void touch_end(int finger = 0);
+    void touch_cancel(int finger = 0);  // the system took the touch away (a call, say)
     void press_key(std::string_view key);    // down this frame, up after it
     void hold_key(std::string_view key, bool held);
     void set_axis(std::string_view name, float value);
@@ -53,7 +56,15 @@ private:
         bool down = false;
         bool up = false;
     };
+    struct Pending {
+        Touch touch;
+        TouchPhase then = TouchPhase::Stationary;  // Ended or Canceled: lifted before it was seen
+    };
+    void lift(int finger, TouchPhase phase);
+
     std::vector<Touch> touches_;
+    std::vector<Pending> begin_next_;                 // touches that begin in the next frame
+    std::vector<std::pair<int, TouchPhase>> lift_next_;  // fingers lifted in the frame they began
     std::map<std::string, Button, std::less<>> keys_;
     std::map<std::string, Button, std::less<>> buttons_;
     std::map<std::string, float, std::less<>> axes_;

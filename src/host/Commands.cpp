@@ -246,6 +246,7 @@ public:
             case cmd::Touch::Phase::Begin: input.touch_begin(t.point); break;
             case cmd::Touch::Phase::Move: input.touch_move(t.point); break;
             case cmd::Touch::Phase::End: input.touch_end(); break;
+            case cmd::Touch::Phase::Cancel: input.touch_cancel(); break;
         }
         return true;
     }

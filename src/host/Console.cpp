@@ -92,7 +92,7 @@ std::vector<std::string> candidates(Host& host, const std::vector<std::string>& 
         return second({"language", "ram", "shader", "aspect"});
     }
     if (command == "net") return second({"on", "off"});
-    if (command == "touch") return second({"begin", "move", "end"});
+    if (command == "touch") return second({"begin", "move", "end", "cancel"});
     if (command == "log") return second({"clear"});
     if (command == "button") return at == 2 ? std::vector<std::string>{"down", "up"} : std::vector<std::string>{};
     if (command == "help") return at == 1 ? command_words() : std::vector<std::string>{};

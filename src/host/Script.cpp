@@ -278,7 +278,7 @@ Action parse_device(Reader& r) {
 Action parse_touch(Reader& r) {
     cmd::Touch t;
     using P = cmd::Touch::Phase;
-    switch (r.choice({"begin", "move", "end"}, "begin, move or end")) {
+    switch (r.choice({"begin", "move", "end", "cancel"}, "begin, move, end or cancel")) {
         case 0:
             t.phase = P::Begin;
             t.point.x = r.coordinate("a screen position X");
@@ -289,7 +289,8 @@ Action parse_touch(Reader& r) {
             t.point.x = r.coordinate("a movement DX in pixels");
             t.point.y = r.coordinate("a movement DY in pixels");
             break;
-        default: t.phase = P::End; break;
+        case 2: t.phase = P::End; break;
+        default: t.phase = P::Cancel; break;
     }
     r.end();
     return t;
@@ -407,7 +408,7 @@ const char* const prefs_op_names[] = {"get", "set", "has", "delete", "save", "li
 const char* const expect_left_names[] = {"scene", "timescale", "prefs", "guarded", "has",
                                          "field", "active", "text", "count"};
 const char* const device_names[] = {"language", "ram", "shader", "aspect"};
-const char* const touch_names[] = {"begin", "move", "end"};
+const char* const touch_names[] = {"begin", "move", "end", "cancel"};
 
 }  // namespace
 
@@ -610,7 +611,7 @@ std::string describe(const Command& command) {
             [&](const cmd::Key& k) { return n + " " + word_text(k.key, false); },
             [&](const cmd::Touch& t) {
                 std::string s = n + " " + touch_names[static_cast<int>(t.phase)];
-                if (t.phase != cmd::Touch::Phase::End)
+                if (t.phase == cmd::Touch::Phase::Begin || t.phase == cmd::Touch::Phase::Move)
                     s += " " + format_number(t.point.x) + " " + format_number(t.point.y);
                 return s;
             },
@@ -693,7 +694,7 @@ std::string help_text() {
   device ram MB | device shader LEVEL | device aspect RATIO   (RATIO: 1.5 or 16:9)
   net on | net off            network reachability
   axis NAME VALUE | button NAME down|up | key K
-  touch begin X Y | touch move DX DY | touch end
+  touch begin X Y | touch move DX DY | touch end | touch cancel
   log clear                   forget the log so far
   expect LEFT OP RIGHT        LEFT: scene, timescale, prefs KEY, guarded KEY, has KEY,
                               field TARGET FIELD, active PATH, text TARGET, count TAG

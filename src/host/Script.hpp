@@ -122,7 +122,7 @@ struct Axis { std::string name; float value = 0; };
 struct Button { std::string name; bool down = true; };
 struct Key { std::string key; };
 struct Touch {
-    enum class Phase { Begin, Move, End };
+    enum class Phase { Begin, Move, End, Cancel };
     Phase phase = Phase::Begin;
     glm::vec2 point{0.0f};  // Begin: position; Move: delta
 };

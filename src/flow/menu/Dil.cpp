@@ -48,6 +48,13 @@ bool any_flag_set() {
     return false;
 }
 
+// Stricter than "none set": a flag holding another value (2, say) is neither set nor 0.
+bool all_flags_zero() {
+    for (const Language& language : languages)
+        if (Prefs::get_int(language.flag) != 0) return false;
+    return true;
+}
+
 void set_shown(const engine::Ref<engine::GameObject>& object, bool shown) {
     if (object) object->set_active(shown);
 }
@@ -80,7 +87,7 @@ void Dil::start() {
             if (languages[static_cast<std::size_t>(language)].localizer == device) select(language);
         if (device == SystemLanguage::Unknown)
             select(ur);
-        else if (!any_flag_set())
+        else if (all_flags_zero())
             select(en);
     }
     for (int language : apply_order) {

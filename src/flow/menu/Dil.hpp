@@ -12,7 +12,8 @@
 //   4. no key "selectedBoatID": "Boat0Opened" = 1 and "selectedBoatID" = 0
 //   5. no language flag reads 1: the device language selects Turkish, English, Arabic, Russian,
 //      Spanish, Swedish or German when it is one of them; then an unknown device language selects
-//      Urdu, and a device whose language matched none of them selects English
+//      Urdu, and otherwise English is selected only when all eight flags still read 0 (so a French
+//      device starts in English, but a flag holding another value, 2 say, leaves the language unset)
 //   6. every flag that reads 1, in the order Turkce, English, Arapca, Rusca, Spanish, Urduca,
 //      Swedish, German, is applied in turn: the last one is the Localizer's and the only marker shown
 // Selecting a language: the Localizer's language is set, its flag written 1 and the seven others 0,

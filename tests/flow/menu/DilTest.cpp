@@ -110,6 +110,46 @@ TEST_F(MenuDil, FirstStartLanguageFollowsTheDevice) {
     }
 }
 
+// A flag holding a value other than 0 or 1 is not set, so the device still decides; but the
+// fallback to English needs all eight flags at 0, so on a device matching none of them such a
+// flag leaves the language unchosen.
+TEST_F(MenuDil, AStrayFlagValueBlocksOnlyTheEnglishFallback) {
+    struct Case {
+        const char* flag;
+        int value;
+        SystemLanguage device;
+        const char* chosen;  // the flag at 1 afterwards, "" for none
+    };
+    const std::vector<Case> cases = {
+        {"English", 2, SystemLanguage::French, ""},       {"Turkce", 5, SystemLanguage::Japanese, ""},
+        {"Swedish", -1, SystemLanguage::French, ""},      {"Spanish", 0, SystemLanguage::French, "English"},
+        {"Rusca", 2, SystemLanguage::Turkish, "Turkce"},  {"German", 3, SystemLanguage::Unknown, "Urduca"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.flag) + "=" + std::to_string(c.value) + " on " + language_name(c.device));
+        TestWorld fresh;
+        fresh.rt.device().language = c.device;
+        Prefs::set_int(c.flag, c.value);
+        platform::Localizer::set_current_language(SystemLanguage::Korean);  // visibly untouched when nothing applies
+        GameObject* object = fresh.make("Options");
+        object->set_active(false);
+        Dil* options = object->add_component<Dil>();
+        options->EN = fresh.make("EN", object);
+        options->EN->set_active(false);
+        object->set_active(true);
+        fresh.frames(1);
+        if (std::string(c.chosen).empty()) {
+            for (const char* flag : flags)
+                EXPECT_EQ(Prefs::has_key(flag), std::string(flag) == c.flag) << flag << " was written";
+            EXPECT_EQ(Prefs::get_int(c.flag), c.value);
+            EXPECT_EQ(localizer(), "Korean");
+            EXPECT_FALSE(options->EN->active_self());
+        } else {
+            EXPECT_EQ(chosen(), c.chosen);
+        }
+    }
+}
+
 TEST_F(MenuDil, ASecondStartKeepsTheChoiceWhateverTheDevice) {
     world.rt.device().language = SystemLanguage::Unknown;
     build();

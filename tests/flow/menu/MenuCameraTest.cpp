@@ -116,6 +116,19 @@ TEST_F(MenuRotatePlayer, ADragThatBeginsOnTheHeroTurnsItOneDegreePerPixel) {
     EXPECT_TRUE(world.logged("Touch Phase Ended."));
 }
 
+// On a tilted turntable the turn is about the turntable's own up axis, not the world's.
+TEST_F(MenuRotatePlayer, TheTurnIsAboutTheTurntablesOwnVerticalAxis) {
+    turntable->transform().set_euler_angles({0.0f, 0.0f, 30.0f});
+    const glm::quat tilted = turntable->transform().rotation();
+    const glm::vec3 own_up = turntable->transform().up();
+    begin(on_hero);
+    ASSERT_TRUE(rotate->rotatable);
+    move(25.0f);
+    const glm::quat expected = tilted * glm::angleAxis(glm::radians(-25.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    EXPECT_NEAR(glm::abs(glm::dot(turntable->transform().rotation(), expected)), 1.0f, 1e-5f);
+    EXPECT_NEAR(glm::length(turntable->transform().up() - own_up), 0.0f, 1e-5f) << "its own up axis stays put";
+}
+
 TEST_F(MenuRotatePlayer, ADragThatBeginsBesideTheHeroNeverTurnsIt) {
     begin(beside_hero);
     EXPECT_FALSE(rotate->rotatable);

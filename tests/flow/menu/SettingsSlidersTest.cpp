@@ -125,7 +125,9 @@ TEST(MenuCameraSensivityAlone, WithoutTheSliderOnlyTheFirstRunHappens) {
     TestWorld world;
     auto* alone = world.make_with<CameraSensivity>("Settings");
     world.frames(1);
+    EXPECT_EQ(Prefs::get_int("SensitivityOpened"), 1);
     EXPECT_FLOAT_EQ(Prefs::get_float("CameraSensitivity"), 4.0f);
+    EXPECT_FALSE(world.rt.storage().dirty()) << "the first run saves by itself, with nothing applied after it";
     alone->CameraSensivityControl(2.0f);
     EXPECT_FLOAT_EQ(Prefs::get_float("CameraSensitivity"), 4.0f);
     EXPECT_EQ(world.errors(), 0u);
