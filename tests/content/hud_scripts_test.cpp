@@ -1,5 +1,6 @@
 // The HUD's acceptance scripts (content/scripts/hud_*.steppe), each played by the steppe binary on
-// the repo's content; a script passes when the run exits 0.
+// the repo's content; a script passes when the run exits 0. Then what the scripts cannot see: the
+// click sounds of the HUD template's buttons.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,8 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSource.hpp"
 #include "engine/storage/StorageTestSupport.hpp"
+#include "engine/ui/Button.hpp"
+#include "flow/pause/ButtonSound.hpp"
+#include "flow/pause/TavoPause.hpp"
 #include "host/HostTestSupport.hpp"
+#include "support/TestWorld.hpp"
 
 namespace {
 
@@ -61,6 +67,42 @@ TEST(HudScripts, EveryHudScriptIsPlayed) {
         if (!name.starts_with("hud_") || entry.path().extension() != ".steppe") continue;
         EXPECT_TRUE(listed.contains(name)) << name << " is not played by this test";
     }
+}
+
+// The HUD's buttons that stay on screen when clicked carry a click sound, and it is heard while the
+// game stands still: the pause menu's leave buttons first start after the pause. The resume button
+// has none: its click hides the menu before a sound could play, and a hidden source is silent.
+TEST(HudContent, TheButtonsClickAlsoWhilePaused) {
+    engine::RuntimeOptions options;
+    options.content_dir = content_dir;
+    steppe_test::TestWorld world(std::move(options));
+    engine::GameObject* hud = world.rt.instantiate("GameHud");
+    ASSERT_NE(hud, nullptr);
+    world.frames(1);
+
+    for (const char* path : {"PauseButton", "PauseMenu/PauseMenuPanel/Menu", "PauseMenu/PauseMenuPanel/Restart",
+                             "OverMenu/Menu", "OverMenu/Restart"}) {
+        SCOPED_TRACE(path);
+        const engine::GameObject* button = hud->find_child(path);
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(button->get_component<engine::Button>(), nullptr);
+        const ButtonSound* sound = button->get_component<ButtonSound>();
+        ASSERT_NE(sound, nullptr);
+        EXPECT_EQ(sound->sound.name, "ButtonClick");
+    }
+
+    engine::GameObject* pause = hud->find_child("PauseButton");
+    pause->get_component<engine::Button>()->click();
+    ASSERT_EQ(world.rt.time_scale(), 0.0);
+    EXPECT_EQ(pause->get_component<engine::AudioSource>()->played(), std::vector<std::string>{"ButtonClick"});
+    world.frames(1);
+    engine::GameObject* menu = hud->find_child("PauseMenu/PauseMenuPanel/Menu");
+    ASSERT_NE(menu->get_component<engine::AudioSource>(), nullptr) << "the menu's buttons start while the game is paused";
+    menu->get_component<engine::Button>()->click();
+    EXPECT_EQ(world.rt.time_scale(), 1.0);
+    EXPECT_TRUE(TavoPause::Status()) << "leaving keeps the pause status for the next scene";
+    EXPECT_EQ(menu->get_component<engine::AudioSource>()->played(), std::vector<std::string>{"ButtonClick"});
+    EXPECT_EQ(world.errors(), 0u);
 }
 
 }  // namespace

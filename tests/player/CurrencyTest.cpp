@@ -97,14 +97,18 @@ TEST(CurrencyStart, AnEmptyStoreStartsAtZeroAndWritesTheKey) {
 }
 
 TEST(CurrencyStart, AStoredBalanceIsLoadedAndShown) {
-    for (const Currency& c : currencies) {
-        SCOPED_TRACE(c.name);
-        Scene s(c);
-        GuardedPrefs::set_int(c.key, -42);
-        s.world.frames(1);
-        EXPECT_EQ(c.balance(*s.manager), -42);
-        EXPECT_EQ(s.labels(), (std::vector<std::string>{"-42", "-42", "-42"}));
-    }
+    for (const Currency& c : currencies)
+        for (const int stored : {-42, 0}) {  // a stored 0 is a balance, not a missing key
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(stored));
+            Scene s(c);
+            GuardedPrefs::set_int(c.key, stored);
+            GuardedPrefs::save();
+            s.world.frames(1);
+            EXPECT_EQ(c.balance(*s.manager), stored);
+            const std::string label = std::to_string(stored);
+            EXPECT_EQ(s.labels(), (std::vector<std::string>{label, label, label}));
+            EXPECT_FALSE(s.world.rt.storage().dirty()) << "an existing key is only read";
+        }
 }
 
 TEST(CurrencyChange, BalancesMoveWithoutBoundsAndLabelsShowPlainDecimals) {

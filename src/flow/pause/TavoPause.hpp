@@ -6,7 +6,8 @@
 //   3. the picture of `instance`: pausedSprite on true, playingSprite on false, when its image
 //      and both sprites are set; otherwise the error "Links missing on TavoPause component. ..."
 //      and the picture stays
-//   4. when `instance` has useEvent set, every PauseAction listener of pauseEvent is told v
+//   4. when `instance` has useEvent set and pauseEvent has a listener, every PauseAction
+//      listener is told v
 // `status` is one value for the whole run: a scene change keeps it, so leaving a paused scene
 // through a menu button (which sets the time scale back to 1) makes the next press resume. The
 // loading screen stands still at time scale 0, so the HUD's leave buttons call Over.GameOver

@@ -9,6 +9,7 @@
 #include "ads/CountingAdvertManager.hpp"
 #include "ads/ReklamScript.hpp"
 #include "engine/Color.hpp"
+#include "engine/Log.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/render/SpriteRenderer.hpp"
 #include "engine/scene/SceneManager.hpp"
@@ -87,6 +88,67 @@ TEST_F(PauseHud, PressingTwicePausesThenResumes) {
     EXPECT_EQ(banner, (std::vector<std::string>{"BannerGoster", "BannerGizle"}));
     EXPECT_TRUE(world.logged("Pause status set to False"));
     EXPECT_EQ(world.errors(), 0u);
+}
+
+// What the earlier steps of a status change had done when the banner call and a listener ran: the
+// status is stored and logged first, then the time scale and the banner, then the picture (or the
+// error), and the listeners last. Both directions, with the links set and with one missing.
+TEST_F(PauseHud, SettingTheStatusRunsItsStepsInOrder) {
+    struct Seen {
+        bool status;
+        double scale;
+        std::vector<LogEntry> log;
+        std::string sprite;
+        std::size_t banner_calls;
+    };
+    std::vector<Seen> at_banner, at_listener;
+    const auto seen = [&] {
+        return Seen{TavoPause::Status(), world.rt.time_scale(), world.rt.log().entries(), image->sprite.name, banner.size()};
+    };
+    adverts->on_call = [&](const std::string& op) {
+        banner.push_back(op);
+        at_banner.push_back(seen());
+    };
+    Subscription listener(*TavoPause::pauseEvent,
+                          TavoPause::pauseEvent->add_listener(PauseAction([&](bool) { at_listener.push_back(seen()); })));
+
+    for (const bool linked : {true, false})
+        for (const bool v : {true, false}) {
+            SCOPED_TRACE(std::string(linked ? "linked, " : "no paused sprite, ") + (v ? "pause" : "resume"));
+            pause->pausedSprite.name = linked ? "Paused" : "";
+            image->sprite.name = "Before";
+            world.rt.log().clear();
+            banner.clear();
+            at_banner.clear();
+            at_listener.clear();
+
+            TavoPause::SetStatus(v);
+
+            const std::string status_line = v ? "Pause status set to True" : "Pause status set to False";
+            const std::vector<LogEntry>& log = world.rt.log().entries();
+            ASSERT_EQ(log.size(), linked ? 1u : 2u);
+            EXPECT_EQ(log[0].text, status_line);
+            EXPECT_EQ(log[0].level, LogLevel::Info);
+            if (!linked) {
+                EXPECT_EQ(log[1].text, links_missing);
+                EXPECT_EQ(log[1].level, LogLevel::Error);
+            }
+
+            ASSERT_EQ(banner, std::vector<std::string>{v ? "BannerGoster" : "BannerGizle"});
+            const Seen& b = at_banner.front();
+            EXPECT_EQ(b.status, v) << "the status is stored before the banner call";
+            ASSERT_EQ(b.log.size(), 1u) << "the status is logged before the banner call, the error after it";
+            EXPECT_EQ(b.log[0].text, status_line);
+            EXPECT_EQ(b.scale, v ? 0.0 : 1.0) << "the time scale is set before the banner call";
+            EXPECT_EQ(b.sprite, "Before") << "the picture changes after the banner call";
+
+            ASSERT_EQ(at_listener.size(), 1u);
+            const Seen& l = at_listener.front();
+            EXPECT_EQ(l.banner_calls, 1u);
+            EXPECT_EQ(l.log.size(), log.size()) << "the picture's error comes before the listeners";
+            EXPECT_EQ(l.sprite, linked ? (v ? "Paused" : "Playing") : "Before");
+            EXPECT_EQ(panel_shown(), v);
+        }
 }
 
 TEST_F(PauseHud, ResumeGameHidesThePanelAndResumes) {
@@ -248,6 +310,11 @@ TEST(PauseIndicator, ColoursItsSpriteWhileEnabled) {
     indicator->set_enabled(false);
     TavoPause::Pause();
     EXPECT_EQ(sprite->color, Color::white()) << "a disabled indicator does not listen";
+    TavoPause::Pause();
+    indicator->set_enabled(true);
+    TavoPause::Pause();
+    EXPECT_EQ(sprite->color, Color::blue()) << "enabled again, it listens again";
+    EXPECT_EQ(TavoPause::pauseEvent->listener_count(), 1u) << "one listener, however often it was enabled";
     EXPECT_EQ(world.errors(), 0u);
 }
 
