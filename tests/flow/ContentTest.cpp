@@ -12,6 +12,7 @@
 #include "engine/ui/Image.hpp"
 #include "flow/FlowWorld.hpp"
 #include "flow/LoadScene.hpp"
+#include "flow/pause/Over.hpp"
 #include "flow/LoadingScreen.hpp"
 #include "flow/Locked10Level.hpp"
 #include "flow/SplashFade.hpp"
@@ -33,9 +34,10 @@ protected:
     std::string destination(const std::string& path, const LoadScene* changer) {
         engine::GameObject* object = at(path);
         if (!object) return "";
+        // The scene change is the button's last action; a time-scale restore may come before it.
         const auto* button = object->get_component<engine::Button>();
-        if (!button || button->on_click.bindings().size() != 1) return "";
-        const engine::SceneEvent::Binding& b = button->on_click.bindings().front();
+        if (!button || button->on_click.bindings().empty()) return "";
+        const engine::SceneEvent::Binding& b = button->on_click.bindings().back();
         if (b.target.get() != changer || !(b.op == engine::Invoker::of(&LoadScene::ChangeToScene)) || !b.arg) return "";
         const auto* name = std::get_if<std::string>(&b.arg->value);
         return name ? *name : "";
@@ -92,6 +94,12 @@ TEST_F(FlowContent, EveryGameSceneHasItsSceneChangerWithMenuAndRestartButtons) {
         EXPECT_FALSE(changer->UseLevelSystem);
         EXPECT_EQ(destination("Canvas/Menu", changer), "Menu");
         EXPECT_EQ(destination("Canvas/Restart", changer), "Restart");
+        // They work while paused: the time scale is restored first.
+        for (const char* path : {"Canvas/Menu", "Canvas/Restart"}) {
+            const auto& bindings = at(path)->get_component<engine::Button>()->on_click.bindings();
+            ASSERT_EQ(bindings.size(), 2u) << path;
+            EXPECT_TRUE(bindings.front().op == engine::Invoker::of(&Over::GameOver)) << path;
+        }
     }
     EXPECT_EQ(w.errors(), 0u);
 }
