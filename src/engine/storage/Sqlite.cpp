@@ -7,7 +7,8 @@
 namespace engine::sqlite {
 
 Connection::Connection(const std::string& path, int flags) {
-    const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+    // One connection, used from the game thread only: SQLite's own locking is not needed.
+    const int rc = sqlite3_open_v2(path.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         // A handle is returned even on failure (unless out of memory); it holds the message.
         const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
