@@ -246,3 +246,30 @@ TEST(RandomNumbers, IntRangeExcludesUpperFloatRangeIncludesBoth) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LifecycleTest, ComponentsAddedOrDestroyedInsideCallbacks) {
+    Spy* a = spy("a");
+    auto* host = world.make("H");
+    Spy* victim = host->add_component<Spy>();
+    victim->label = "v";
+    Spy* added = nullptr;
+    a->on_hook = [&](Spy& self, const std::string& hook) {
+        if (hook != "update" || added) return;
+        self.runtime().destroy(victim);  // a single component, mid-frame
+        added = host->add_component<Spy>();  // awake/on_enable now, start next frame
+        added->label = "n";
+    };
+    world.frames(1);  // 1/60 s: no fixed step yet
+    EXPECT_EQ(calls, (std::vector<std::string>{"Spy:awake", "Spy:on_enable", "Spy:awake", "Spy:on_enable", "a:start",
+                                               "v:start", "a:update", "Spy:awake", "Spy:on_enable", "a:late_update",
+                                               "v:on_disable", "v:on_destroy"}));
+    EXPECT_EQ(host->get_components<Spy>().size(), 1u);
+    calls.clear();
+    world.frames(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"n:start", "a:fixed_update", "n:fixed_update", "a:update", "n:update",
+                                               "a:late_update", "n:late_update"}));
+}
+
+}  // namespace
