@@ -273,6 +273,19 @@ public:
             }});
         return *this;
     }
+    // A read-only field computed on each read (the host's `get`, `expect field`); scene data that
+    // sets it is refused with "<hint>".
+    template <class V, class C>
+    ComponentDecl& view(const char* name, V (C::*getter)() const, const char* hint = "is computed and cannot be set") {
+        static_assert(std::is_base_of_v<C, T>);
+        info_.fields.push_back(FieldInfo{
+            name,
+            [hint](void*, const Json&, DataContext& ctx) { ctx.fail_text(hint); },
+            [getter](const void* o) -> Json {
+                return FieldTraits<std::decay_t<V>>::write((static_cast<const T*>(static_cast<const Component*>(o))->*getter)());
+            }});
+        return *this;
+    }
     template <class F> ComponentDecl& op(const char* name, F member) {
         info_.ops.push_back(OpInfo{name, Invoker::of<T>(member)});
         return *this;

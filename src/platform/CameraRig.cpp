@@ -8,9 +8,15 @@ void CameraState::fields(engine::RecordFields<CameraState>& f) {
     f.field("name", &CameraState::name).field("horizontal", &CameraState::horizontal).field("vertical", &CameraState::vertical);
 }
 
-std::vector<float> SensitivityView::values() const {
+std::vector<float> CameraRig::horizontal_sensitivities() const {
     std::vector<float> out;
-    for (const CameraState& state : rig_.used_states()) out.push_back(horizontal_ ? state.horizontal : state.vertical);
+    for (const CameraState& state : used_states()) out.push_back(state.horizontal);
+    return out;
+}
+
+std::vector<float> CameraRig::vertical_sensitivities() const {
+    std::vector<float> out;
+    for (const CameraState& state : used_states()) out.push_back(state.vertical);
     return out;
 }
 
@@ -51,9 +57,11 @@ float CameraRig::vertical_sensitivity() const {
 }  // namespace platform
 
 using platform::CameraRig;
+static constexpr const char* read_only_hint =
+    "shows the camera states' sensitivities and cannot be set; set \"states\" instead";
 STEPPE_COMPONENT(CameraRig)
     .field("states", &CameraRig::states)
     .field("statesFrom", &CameraRig::states_from)
     .field("currentState", &CameraRig::current_state)
-    .field("horizontalSensitivities", &CameraRig::horizontal_sensitivities)
-    .field("verticalSensitivities", &CameraRig::vertical_sensitivities);
+    .view("horizontalSensitivities", &CameraRig::horizontal_sensitivities, read_only_hint)
+    .view("verticalSensitivities", &CameraRig::vertical_sensitivities, read_only_hint);

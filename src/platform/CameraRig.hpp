@@ -33,27 +33,16 @@ struct CameraState {
     static void fields(engine::RecordFields<CameraState>& f);
 };
 
-// One sensitivity of every state a rig uses, read on demand.
-class SensitivityView {
-public:
-    SensitivityView(const CameraRig& rig, bool horizontal) : rig_(rig), horizontal_(horizontal) {}
-    SensitivityView(const SensitivityView&) = delete;
-    SensitivityView& operator=(const SensitivityView&) = delete;
-    std::vector<float> values() const;
-
-private:
-    const CameraRig& rig_;
-    bool horizontal_;
-};
-
 class CameraRig : public engine::Component {
 public:
     std::vector<CameraState> states;        // ordered; empty by default
     engine::Ref<CameraRig> states_from;     // set: use that rig's states instead of these
     int current_state = 0;                  // index into the used states
 
-    const SensitivityView horizontal_sensitivities{*this, true};   // field "horizontalSensitivities"
-    const SensitivityView vertical_sensitivities{*this, false};    // field "verticalSensitivities"
+    // One sensitivity of every used state, in order (read-only fields "horizontalSensitivities",
+    // "verticalSensitivities").
+    std::vector<float> horizontal_sensitivities() const;
+    std::vector<float> vertical_sensitivities() const;
 
     // The list this rig uses: its own, or that of `states_from`.
     std::vector<CameraState>& used_states();
@@ -71,9 +60,3 @@ private:
 
 }  // namespace platform
 
-template <> struct engine::FieldTraits<const platform::SensitivityView> {
-    static void read(const platform::SensitivityView&, const Json&, DataContext& ctx) {
-        ctx.fail_text("shows the camera states' sensitivities and cannot be set; set \"states\" instead");
-    }
-    static Json write(const platform::SensitivityView& view) { return view.values(); }
-};

@@ -14,20 +14,9 @@ engine::RunValue<engine::SystemLanguage> current{engine::SystemLanguage::English
 
 engine::SystemLanguage Localizer::current_language() { return current; }
 
-void Localizer::set_current_language(engine::SystemLanguage language) {
-    current = language;
-    if (engine::Runtime* runtime = engine::Runtime::current())
-        for (Localizer* shown : runtime->find_objects_of_type<Localizer>(true)) shown->refresh();
-}
-
-void Localizer::late_update() { refresh(); }
-
-void Localizer::refresh() {
-    const char* name = engine::language_name(current);
-    if (shown_language != name) shown_language = name;  // no allocation in a steady frame
-}
+void Localizer::set_current_language(engine::SystemLanguage language) { current = language; }
 
 }  // namespace platform
 
 using platform::Localizer;
-STEPPE_COMPONENT(Localizer).field("currentLanguage", &Localizer::shown_language);
+STEPPE_COMPONENT(Localizer).view("currentLanguage", &Localizer::shown_language);

@@ -35,12 +35,11 @@ TEST(PlatformLocalizer, EachRunStartsInEnglishAndKeepsTheLanguageAcrossScenes) {
 TEST(PlatformLocalizer, ThePlacedComponentShowsTheCurrentLanguage) {
     TestWorld world;
     auto* shown = world.make_with<Localizer>("Localizer");
-    EXPECT_EQ(shown->shown_language, "English");
+    EXPECT_EQ(shown->shown_language(), "English");
     Localizer::set_current_language(SystemLanguage::Turkish);
-    EXPECT_EQ(shown->shown_language, "Turkish") << "at once, not only at the end of the frame";
-    shown->shown_language = "German";  // a write does not stick
+    EXPECT_EQ(shown->shown_language(), "Turkish") << "at once, not only at the end of the frame";
     world.frames(1);
-    EXPECT_EQ(shown->shown_language, "Turkish");
+    EXPECT_EQ(shown->shown_language(), "Turkish");
     const FieldInfo* field = Registry::instance().find("Localizer")->field("currentLanguage");
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->write(shown), "Turkish");
@@ -169,8 +168,8 @@ TEST(PlatformCameraRig, StatesByIndexAndTheCurrentOne) {
     EXPECT_FALSE(rig->set_sensitivity(2, 9.0f, 9.0f));
     EXPECT_FALSE(rig->set_sensitivity(-1, 9.0f, 9.0f));
     EXPECT_TRUE(rig->set_sensitivity(0, 3.0f, 4.0f));
-    EXPECT_EQ(rig->horizontal_sensitivities.values(), (std::vector<float>{3.0f, 0.5f}));
-    EXPECT_EQ(rig->vertical_sensitivities.values(), (std::vector<float>{4.0f, 0.25f}));
+    EXPECT_EQ(rig->horizontal_sensitivities(), (std::vector<float>{3.0f, 0.5f}));
+    EXPECT_EQ(rig->vertical_sensitivities(), (std::vector<float>{4.0f, 0.25f}));
 }
 
 // The views are what the host and scene readers see: always the states as they are now, and
@@ -222,8 +221,8 @@ TEST(PlatformCameraRig, SharedStatesFollowOneStepAndNeverThemselves) {
     EXPECT_EQ(a->state_count(), 1);
     EXPECT_TRUE(b->set_sensitivity(0, 5.0f, 6.0f));
     EXPECT_FLOAT_EQ(a->states[0].horizontal, 5.0f);
-    EXPECT_EQ(a->horizontal_sensitivities.values(), (std::vector<float>{5.0f}));
-    EXPECT_EQ(c->horizontal_sensitivities.values(), (std::vector<float>{2.0f, 2.0f})) << "b's own list";
+    EXPECT_EQ(a->horizontal_sensitivities(), (std::vector<float>{5.0f}));
+    EXPECT_EQ(c->horizontal_sensitivities(), (std::vector<float>{2.0f, 2.0f})) << "b's own list";
     world.rt.destroy(&a->game_object());
     world.frames(1);
     EXPECT_EQ(b->state_count(), 2) << "a rig gone: its own list again";

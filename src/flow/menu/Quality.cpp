@@ -30,8 +30,6 @@ void Quality::start() {
     PlayerQualityLevel();
 }
 
-void Quality::update() { refresh_views(); }
-
 void Quality::PlayerQualityLevel() {
     engine::Device& device = runtime().device();
     const int stored = Prefs::get_int(keys::QualityLevel);
@@ -51,7 +49,6 @@ void Quality::PlayerQualityLevel() {
             Prefs::set_int(keys::QualityLevel, highest_level + 1);
         }
     }
-    refresh_views();
 }
 
 void Quality::SetQualityLevel() {
@@ -60,22 +57,19 @@ void Quality::SetQualityLevel() {
     runtime().device().set_quality_level(level);
     Prefs::set_int(keys::QualityLevel, level + 1);
     log(std::to_string(level + 1));
-    refresh_views();
 }
 
 void Quality::show_in_dropdown(int level) const {
     if (qualityDropdown) qualityDropdown->set_value_without_notify(level);
 }
 
-void Quality::refresh_views() {
-    currentQualityLevel = runtime().device().quality_level;
-    currentResolutionScale = runtime().device().resolution_scale;
-}
+int Quality::current_quality_level() const { return runtime().device().quality_level; }
+float Quality::current_resolution_scale() const { return runtime().device().resolution_scale; }
 
 STEPPE_COMPONENT(Quality)
     .field("qualityDropdown", &Quality::qualityDropdown)
     .field("DeviceRam", &Quality::DeviceRam)
-    .field("currentQualityLevel", &Quality::currentQualityLevel)
-    .field("currentResolutionScale", &Quality::currentResolutionScale)
+    .view("currentQualityLevel", &Quality::current_quality_level)
+    .view("currentResolutionScale", &Quality::current_resolution_scale)
     .op("PlayerQualityLevel", &Quality::PlayerQualityLevel)
     .op("SetQualityLevel", &Quality::SetQualityLevel);

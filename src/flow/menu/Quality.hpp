@@ -12,8 +12,8 @@
 // "QualityLevel" = entry + 1 is written (not saved) and logged; the resolution scale changes only
 // at the next start. Showing a level in the drop-down raises no change event, so starting never
 // counts as the player's choice.
-// The fields "currentQualityLevel" and "currentResolutionScale" are views of the device's values
-// for the host, refreshed by every change made here and every frame; writes to them do not stick.
+// The read-only fields "currentQualityLevel" and "currentResolutionScale" show the device's values
+// to the host.
 #pragma once
 
 #include "engine/Component.hpp"
@@ -24,17 +24,15 @@ public:
     engine::Ref<engine::Dropdown> qualityDropdown;  // entry index = quality level; may be empty
     int DeviceRam = 0;                              // device memory in MB, read when it starts
 
-    int currentQualityLevel = 0;         // view, see above
-    float currentResolutionScale = 1.0f; // view, see above
+    int current_quality_level() const;       // field "currentQualityLevel"
+    float current_resolution_scale() const;  // field "currentResolutionScale"
 
     void PlayerQualityLevel();
     void SetQualityLevel();
 
 protected:
     void start() override;
-    void update() override;
 
 private:
     void show_in_dropdown(int level) const;
-    void refresh_views();
 };

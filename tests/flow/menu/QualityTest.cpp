@@ -91,8 +91,8 @@ TEST_F(MenuQuality, StartingQualityByStoredValueAndMemory) {
         EXPECT_FLOAT_EQ(fresh.rt.device().resolution_scale, c.scale);
         EXPECT_EQ(Prefs::get_int("QualityLevel"), c.stored_after);
         EXPECT_EQ(fresh.logged(std::to_string(c.stored)), c.logged);
-        EXPECT_EQ(q->currentQualityLevel, c.level);
-        EXPECT_FLOAT_EQ(q->currentResolutionScale, c.scale);
+        EXPECT_EQ(q->current_quality_level(), c.level);
+        EXPECT_FLOAT_EQ(q->current_resolution_scale(), c.scale);
     }
 }
 

@@ -118,7 +118,7 @@ TEST_F(MenuCameraSensivity, RigsSharingOneListBothSeeTheChange) {
     EXPECT_FLOAT_EQ(low->horizontal_sensitivity(), 9.0f);
     EXPECT_EQ(low->state_count(), 7);
     EXPECT_TRUE(low->states.empty());
-    EXPECT_FLOAT_EQ(low->horizontal_sensitivities.values().at(2), 1.5f);
+    EXPECT_FLOAT_EQ(low->horizontal_sensitivities().at(2), 1.5f);
 }
 
 TEST(MenuCameraSensivityAlone, WithoutTheSliderOnlyTheFirstRunHappens) {
