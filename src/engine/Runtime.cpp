@@ -42,7 +42,8 @@ Runtime::Runtime(RuntimeOptions options)
     storage_->set_error_sink([this](const std::string& text) { log_error(text); });
     scheduler_ = std::make_unique<Scheduler>();
     routines_ = std::make_unique<RoutineRunner>(*this);
-    physics_ = std::make_unique<Physics>(*this);
+    systems_ = world_systems::make_all(*this);
+    physics_ = &system<Physics>();
     scenes_ = std::make_unique<SceneManager>(*this, content_dir_);
     scenes_->load_seconds = settings_->number("loadSeconds");
 }
@@ -55,7 +56,8 @@ Runtime::~Runtime() {
     roots_.clear();
     owned_.clear();
     scenes_.reset();
-    physics_.reset();
+    while (!systems_.empty()) systems_.pop_back();
+    physics_ = nullptr;
     auto& list = live_runtimes();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
     set_current_storage(list.empty() ? nullptr : &list.back()->storage());
@@ -78,17 +80,19 @@ void Runtime::step(double real_seconds) {
         fixed_acc_ -= fixed_delta;
         in_fixed_ = true;
         for_running(0, Component::skip_fixed, [](Component* c) { c->fixed_update(); });
-        physics_->step(fixed_delta);
+        for (auto& system : systems_) system->fixed_step(fixed_delta);
         in_fixed_ = false;
     }
 
     for_running(1, Component::skip_update, [](Component* c) { c->update(); });
+    for (auto& system : systems_) system->frame(delta_);
 
     scheduler_->run_due(Scheduler::Clock::Scaled, time_);
     scheduler_->run_due(Scheduler::Clock::Real, real_time_);
     routines_->resume_due();
 
     for_running(2, Component::skip_late, [](Component* c) { c->late_update(); });
+    for (auto& system : systems_) system->late_frame(delta_);
 
     input_.end_frame();
     if (!delayed_destroys_.empty()) {
@@ -311,9 +315,9 @@ void Runtime::request_destroy(Component& c) {
 }
 
 void Runtime::finish_component(Component& c) {
-    physics_->component_destroyed(c);
     scheduler_->cancel(c, nullptr);
     routines_->stop_owned_by(c);
+    for (auto& system : systems_) system->component_destroyed(c);
     if (c.enable_called_) {
         c.enable_called_ = false;
         c.on_disable();
@@ -361,6 +365,11 @@ void Runtime::unload_scene_objects(int scene_handle) {
     for (GameObject* root : roots_)
         if (root->alive() && root->scene_ == scene_handle) request_destroy(*root);
     flush_destroyed();
+    for (auto& system : systems_) system->scene_unloaded(scene_handle);
+}
+
+void Runtime::scene_placed(int scene_handle) {
+    for (auto& system : systems_) system->scene_loaded(scene_handle);
 }
 
 void Runtime::keep_across_scenes(GameObject* object) {

@@ -4,11 +4,12 @@
 //   1. real time advances by real_seconds; the scaled frame time is real_seconds × time scale,
 //      and game time advances by it
 //   2. start() of components that became enabled and active since the last frame
-//   3. fixed steps of 0.02 s of scaled time, from an accumulator: fixed_update(), the physics step,
-//      then trigger and collision callbacks (none while the time scale is 0)
-//   4. update()
+//   3. fixed steps of 0.02 s of scaled time, from an accumulator: fixed_update(), then each world
+//      system's fixed step (physics: integration, then trigger and collision callbacks); none
+//      while the time scale is 0
+//   4. update(), then each world system's frame (WorldSystem.hpp)
 //   5. scheduled calls that are due (scaled clock, then real clock), then routines whose wait is over
-//   6. late_update()
+//   6. late_update(), then each world system's late frame
 //   7. end of frame: input ages; requested destructions run on_disable/on_destroy and free the
 //      objects; then a requested scene change replaces the active scene
 // Everything runs on the caller's thread; nothing happens between steps.
@@ -37,6 +38,7 @@
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
 #include "engine/Settings.hpp"
+#include "engine/WorldSystem.hpp"
 #include "engine/storage/Storage.hpp"
 
 namespace engine {
@@ -117,6 +119,11 @@ public:
 
     // --- Services -----------------------------------------------------------------------------
     SceneManager& scenes() { return *scenes_; }
+    // The runtime's instance of a registered world system (WorldSystem.hpp).
+    template <class T> T& system() const {
+        return static_cast<T&>(*systems_[world_systems::Slot<T>::index]);
+    }
+    const std::vector<std::unique_ptr<WorldSystem>>& systems() const { return systems_; }
     Physics& physics() { return *physics_; }
     Storage& storage() { return *storage_; }
     Settings& settings() { return *settings_; }
@@ -140,6 +147,8 @@ public:
     void discard(const std::vector<GameObject*>& roots); // frees unplaced objects, no hooks
     // Ends every object of the scene (hooks run), at once. Used by the scene manager.
     void unload_scene_objects(int scene_handle);
+    // Tells the world systems that scene h's objects were placed (called by the scene manager).
+    void scene_placed(int scene_handle);
 
 private:
     friend class GameObject;
@@ -206,7 +215,8 @@ private:
     std::unique_ptr<Settings> settings_;
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<RoutineRunner> routines_;
-    std::unique_ptr<Physics> physics_;
+    std::vector<std::unique_ptr<WorldSystem>> systems_;
+    Physics* physics_ = nullptr;
     std::unique_ptr<SceneManager> scenes_;
     Runtime* previous_current_ = nullptr;
 };

@@ -391,4 +391,6 @@ std::vector<Collider*> Physics::overlap_sphere(const glm::vec3& center, float ra
     return found;
 }
 
+STEPPE_WORLD_SYSTEM(Physics, 0)
+
 }  // namespace engine

@@ -1,8 +1,9 @@
 // Physics: integrates rigid bodies and reports trigger and collision contacts, once per fixed step.
 //
-// Needs: colliders and bodies join in their on_enable and leave in on_disable; the runtime calls
-// step(fixed_delta) right after every fixed_update, and component_destroyed(c) for each component
-// it frees, before that component's on_disable/on_destroy.
+// Needs: colliders and bodies join in their on_enable and leave in on_disable. Physics is the
+// world system of order 0 (WorldSystem.hpp): fixed_step(dt) steps it right after every
+// fixed_update, and component_destroyed(c) runs for each component the runtime frees, before that
+// component's on_disable/on_destroy.
 // Assumption: headless play needs the events, not a solver. Solids pass through each other; a
 // solid contact raises on_collision_enter once when it begins and nothing while it lasts.
 //
@@ -50,6 +51,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/Object.hpp"
+#include "engine/WorldSystem.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Layers.hpp"
 #include "engine/physics/Rigidbody.hpp"
@@ -60,10 +62,10 @@ namespace engine {
 class Component;
 class Runtime;
 
-class Physics {
+class Physics final : public WorldSystem {
 public:
     explicit Physics(Runtime& runtime);
-    ~Physics();
+    ~Physics() override;
     Physics(const Physics&) = delete;
     Physics& operator=(const Physics&) = delete;
 
@@ -71,8 +73,9 @@ public:
 
     // One physics step of dt seconds: integrate, detect, report (see the top of this file).
     void step(double dt);
+    void fixed_step(double dt) override { step(dt); }
     // The runtime is about to free `component`: a collider's partners get their exit now.
-    void component_destroyed(Component& component);
+    void component_destroyed(Component& component) override;
 
     // Stops (or, with ignore = false, resumes) contacts between objects on layers a and b, from the
     // next step; a contact already under way ends with exit. Logs an error for layers outside 0..31.

@@ -41,6 +41,7 @@ bool SceneManager::activate(const std::string& name) {
     active_handle_ = handle;
     active_name_ = name;
     runtime_.place(roots);
+    runtime_.scene_placed(handle);
     return true;
 }
 
