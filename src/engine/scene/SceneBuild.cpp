@@ -277,7 +277,7 @@ void SceneBuild::override_component(Node& node, const Json& entry, const Scope* 
         if (key == "type") continue;
         FieldSource source{key, &value, where, scope};
         auto same = std::find_if(target->overrides.begin(), target->overrides.end(),
-                                 [&key](const FieldSource& f) { return f.key == key; });
+                                 [&name = key](const FieldSource& f) { return f.key == name; });
         if (same != target->overrides.end())
             *same = source;
         else
@@ -381,7 +381,7 @@ void SceneBuild::read_fields(ComponentSpec& spec) {
     }
     for (const auto& [key, value] : members(*spec.data)) {
         const bool overridden = std::any_of(spec.overrides.begin(), spec.overrides.end(),
-                                            [&key](const FieldSource& f) { return f.key == key; });
+                                            [&name = key](const FieldSource& f) { return f.key == name; });
         if (key != "type" && !overridden) read_component_field(*spec.built, *spec.type, key, value, *this);
     }
     for (const FieldSource& field : spec.overrides) {
