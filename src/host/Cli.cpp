@@ -186,6 +186,11 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     set_cmd->add_option("KEY", o.prefs.key)->required();
     set_cmd->add_option("VALUE", o.prefs.value)->required();
     set_cmd->add_flag("--guarded", o.prefs.guarded, "write the guarded store");
+    bool as_int = false, as_float = false, as_text = false;
+    CLI::Option* int_flag = set_cmd->add_flag("--int", as_int, "store a whole number (default: the key's kind)");
+    CLI::Option* float_flag = set_cmd->add_flag("--float", as_float, "store a float (default: the key's kind)");
+    set_cmd->add_flag("--text", as_text, "refused: the stores hold numbers only")->excludes(int_flag)->excludes(float_flag);
+    int_flag->excludes(float_flag);
     CLI::App* delete_cmd = prefs_cmd->add_subcommand("delete", "remove a plain key and save");
     delete_cmd->add_option("KEY", o.prefs.key)->required();
     for (CLI::App* sub : {play_cmd, run_cmd, prefs_cmd, list_cmd, get_cmd, set_cmd, delete_cmd}) sub->fallthrough();
@@ -210,6 +215,9 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     if (*list_cmd) o.prefs.action = PrefsRequest::Action::List;
     if (*get_cmd) o.prefs.action = PrefsRequest::Action::Get;
     if (*set_cmd) o.prefs.action = PrefsRequest::Action::Set;
+    if (as_int) o.prefs.kind = StoreKind::Int;
+    if (as_float) o.prefs.kind = StoreKind::Float;
+    if (as_text) o.prefs.kind = StoreKind::Text;
     if (*delete_cmd) o.prefs.action = PrefsRequest::Action::Delete;
     return prefs(o, output);
 }

@@ -198,10 +198,15 @@ public:
                 result(value, plain_text(value));
                 break;
             }
-            case Op::Set:
-                if (p.is_float) storage.set_float(p.key, p.float_value);
-                else storage.set_int(p.key, p.int_value);
+            case Op::Set: {
+                const auto read = read_plain_value(p.value, p.kind, plain_kind(storage, p.key));
+                if (const auto* wanted = std::get_if<std::string>(&read))
+                    fail(p.key + ": expected " + *wanted + ", got '" + p.value + "'");
+                const PlainValue& value = std::get<PlainValue>(read);
+                if (value.is_float) storage.set_float(p.key, value.f);
+                else storage.set_int(p.key, value.i);
                 break;
+            }
             case Op::Has: {
                 const bool has = storage.has_key(p.key);
                 result(has, has ? "true" : "false");

@@ -13,6 +13,36 @@ namespace {
 
 constexpr double max_wait_seconds = 86400.0;  // a day of game time per command is plenty
 constexpr std::int64_t max_frames = 86400 * 60;
+constexpr double max_float = std::numeric_limits<float>::max();
+
+// The deepest nesting of lists and objects in a word written as JSON, its texts skipped.
+std::size_t json_depth(std::string_view text) {
+    std::size_t depth = 0, deepest = 0;
+    bool in_text = false, escaped = false;
+    for (const char c : text) {
+        if (in_text) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') in_text = false;
+        } else if (c == '"') {
+            in_text = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+// Whether every number in `value` fits a float (the game's numbers are floats or 32-bit ints).
+bool fits_float(const nlohmann::json& value) {
+    if (value.is_number_float()) return std::fabs(value.get<double>()) <= max_float;
+    if (value.is_structured())
+        for (const nlohmann::json& element : value)
+            if (!fits_float(element)) return false;
+    return true;
+}
 
 std::string got_text(const Word& word) {
     return word.quoted ? quote(word.text) : "'" + word.text + "'";
@@ -93,7 +123,9 @@ public:
         ++pos_;
         return *v;
     }
-    float coordinate(std::string_view expected) { return static_cast<float>(number(expected)); }
+    // A number the game keeps as a float: finite once narrowed.
+    float single(std::string_view expected) { return static_cast<float>(number(expected, -max_float, max_float)); }
+    float coordinate(std::string_view expected) { return single(expected); }
 
     Target target() {
         const Word& w = peek("a target (PATH, PATH#Type or @Type)");
@@ -117,7 +149,19 @@ public:
         ++pos_;
         return t;
     }
-    Value value(std::string_view expected) { return Value::from_word(next(expected)); }
+    // A VALUE: a JSON word no deeper than Value::max_depth, numbers that fit a float.
+    Value value(std::string_view expected) {
+        const Word& w = peek(expected);
+        if (!w.quoted && (w.text.starts_with('[') || w.text.starts_with('{')) && json_depth(w.text) > Value::max_depth)
+            fail_here("the value is nested deeper than " + std::to_string(Value::max_depth) +
+                      " lists or objects (the limit scene files have)");
+        Value v = Value::from_word(next(expected));
+        const bool fits = v.kind == Value::Kind::Number ? std::fabs(v.number) <= max_float
+                          : v.kind == Value::Kind::Json ? fits_float(v.json)
+                                                        : true;
+        if (!fits) fail_here("the value " + v.display().substr(0, 60) + " is out of range (numbers must fit a float, at most 3.4e38)");
+        return v;
+    }
 
 private:
     const std::vector<Word>& words_;
@@ -189,8 +233,7 @@ Action parse_expect(Reader& r) {
     const bool ordered = e.op != CompareOp::Eq && e.op != CompareOp::Ne;
     if (ordered) {
         const Word& w = r.peek("a number");
-        if (Value::from_word(w).kind != Value::Kind::Number)
-            r.fail(std::string("a number after '") + compare_op_text(e.op) + "'");
+        if (w.quoted || !read_double(w.text)) r.fail(std::string("a number after '") + compare_op_text(e.op) + "'");
     }
     e.right = r.value("a value to compare with (a number, true, false, a word or a quoted text)");
     r.end();
@@ -207,14 +250,20 @@ Action parse_prefs(Reader& r) {
         const char* expected = "a whole number or a number with a decimal point";
         const Word& w = r.peek(expected);
         if (w.quoted) r.fail(expected);
-        p.is_float = w.text.find('.') != std::string::npos;
-        if (p.is_float) {
-            p.float_value = static_cast<float>(r.number(expected));
-        } else {
-            p.int_value = static_cast<std::int32_t>(r.integer(
-                "a whole number from -2147483648 to 2147483647 or a number with a decimal point",
-                std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+        p.value = r.next(expected).text;
+        if (!r.at_end() && r.peek("").text.starts_with("--")) {
+            const Word& flag = r.peek("");
+            const auto kind = flag.quoted ? std::nullopt : store_kind_flag(flag.text);
+            if (!kind) r.fail("--int, --float or --text after the value");
+            p.kind = *kind;
+            r.next("");
         }
+        if (p.kind == StoreKind::Text) r.fail_here("the store holds whole numbers and floats only, not texts");
+        // The kind of a stored key is known only when the command runs; what no kind takes is
+        // refused now.
+        const StoreKind check = p.kind == StoreKind::Keep ? StoreKind::Float : p.kind;
+        if (const auto read = read_plain_value(p.value, check, std::nullopt); const auto* wanted = std::get_if<std::string>(&read))
+            r.fail_here("expected " + (p.kind == StoreKind::Keep ? std::string(expected) : *wanted) + ", got '" + p.value + "'");
     }
     r.end();
     return p;
@@ -238,12 +287,12 @@ float parse_aspect(Reader& r) {
     if (auto colon = w.text.find(':'); !w.quoted && colon != std::string::npos) {
         auto width = read_double(std::string_view(w.text).substr(0, colon));
         auto height = read_double(std::string_view(w.text).substr(colon + 1));
-        if (!width || !height || *width <= 0 || *height <= 0) r.fail(expected);
+        if (!width || !height || *width <= 0 || *height <= 0 || *width / *height > max_float) r.fail(expected);
         r.next(expected);
         return static_cast<float>(*width / *height);
     }
     const auto ratio = w.quoted ? std::nullopt : read_double(w.text);
-    if (!ratio || *ratio <= 0) r.fail(expected);
+    if (!ratio || *ratio <= 0 || *ratio > max_float) r.fail(expected);
     r.next(expected);
     return static_cast<float>(*ratio);
 }
@@ -369,7 +418,7 @@ Action parse_action(const std::string& name, Reader& r) {
     if (name == "axis") {
         cmd::Axis a;
         a.name = r.word("an axis name");
-        a.value = static_cast<float>(r.number("an axis value (a number)"));
+        a.value = r.single("an axis value (a number)");
         r.end();
         return a;
     }
@@ -481,7 +530,7 @@ Value Value::from_word(const Word& word) {
         v.integral = word.text.find_first_of(".eE") == std::string::npos;
         return v;
     }
-    if (word.text.starts_with('[') || word.text.starts_with('{')) {
+    if ((word.text.starts_with('[') || word.text.starts_with('{')) && json_depth(word.text) <= max_depth) {
         nlohmann::json j = nlohmann::json::parse(word.text, nullptr, false);
         if (!j.is_discarded()) {
             v.kind = Kind::Json;
@@ -551,6 +600,7 @@ std::string convert_arg(engine::ArgKind kind, const std::optional<Word>& arg, en
         case ArgKind::Float: {
             auto v = arg->quoted ? std::nullopt : read_double(text);
             if (!v) return "a number argument, not " + got_text(*arg);
+            if (std::fabs(*v) > max_float) return "a number argument from -3.4e38 to 3.4e38, not " + got_text(*arg);
             out.value = static_cast<float>(*v);
             return "";
         }
@@ -588,8 +638,9 @@ std::string describe(const Command& command) {
             [&](const cmd::Prefs& p) {
                 std::string s = n + " " + prefs_op_names[static_cast<int>(p.op)];
                 if (!p.key.empty()) s += " " + word_text(p.key, false);
-                if (p.op == cmd::Prefs::Op::Set)
-                    s += " " + (p.is_float ? format_float_value(p.float_value) : std::to_string(p.int_value));
+                if (p.op == cmd::Prefs::Op::Set) s += " " + p.value;
+                if (p.kind == StoreKind::Int) s += " --int";
+                if (p.kind == StoreKind::Float) s += " --float";
                 return s;
             },
             [&](const cmd::Guarded& g) {

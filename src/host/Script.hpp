@@ -32,6 +32,7 @@
 
 #include "engine/Device.hpp"
 #include "engine/Invoker.hpp"
+#include "host/PrefsCommand.hpp"
 
 namespace steppe::host {
 
@@ -69,6 +70,10 @@ struct Target {
 
 // A value written in a script: a number, true/false, or a text (a word or a quoted text).
 struct Value {
+    // Lists and objects nested in one value, as in scene files; the parser refuses deeper ones
+    // (copying or freeing a value nested a million deep would overflow the stack).
+    static constexpr std::size_t max_depth = 128;
+
     enum class Kind { Number, Bool, Text, Json };
     Kind kind = Kind::Text;
     double number = 0;
@@ -78,6 +83,7 @@ struct Value {
     std::string text;       // the word as written (for Text: the text itself)
     nlohmann::json json;    // for Json: a list or an object
 
+    // A word deeper than max_depth stays a Text (the parser refuses it before this).
     static Value from_word(const Word& word);
     nlohmann::json to_json() const;
     std::string display() const;  // as it would be written back: 3, true, Menu, "two words"
@@ -100,9 +106,8 @@ struct Prefs {
     enum class Op { Get, Set, Has, Delete, Save, List };
     Op op = Op::Get;
     std::string key;
-    bool is_float = false;  // Set: the value had a decimal point
-    std::int32_t int_value = 0;
-    float float_value = 0;
+    std::string value;                  // Set: the number as written; its kind is chosen when it runs
+    StoreKind kind = StoreKind::Keep;   // Set: --int or --float after the value
 };
 struct Guarded {
     enum class Op { Get, Set };

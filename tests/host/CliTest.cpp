@@ -105,8 +105,17 @@ TEST_F(HostCli, PrefsRoundTripThroughTheSaveAndTheShell) {
         {{"set", "CurrentMoney", "-5"}, 0, "", ""},      // held only by the guarded store
         {{"set", "Level8", "2"}, 0, "", ""},
         {{"set", "Speed", "1.5"}, 0, "", ""},
+        {{"set", "Volume", "1"}, 0, "", ""},             // Volume holds a float: it stays one
+        {{"set", "Level8", "2.5"}, 2, "",
+         "prefs: Level8: expected a whole number from -2147483648 to 2147483647 (the key holds a whole number; --int or "
+         "--float changes it), got '2.5'\n"},
+        {{"set", "Level8", "2", "--float"}, 0, "", ""},
+        {{"set", "Level8", "2", "--int"}, 0, "", ""},
+        {{"set", "Far", "1.0e300"}, 2, "", "prefs: Far: expected a number from -3.4e38 to 3.4e38, got '1.0e300'\n"},
+        {{"set", "Name", "Ali", "--text"}, 2, "",
+         "prefs: Name: expected a whole number or a float (the store holds no texts), got 'Ali'\n"},
         {{"set", "Level9", "many"}, 2, "",
-         "prefs: expected a whole number from -2147483648 to 2147483647 or a number with a decimal point, got 'many'\n"},
+         "prefs: Level9: expected a whole number from -2147483648 to 2147483647 or a number with a decimal point, got 'many'\n"},
         {{"set", "CurrentArrow", "1.5"}, 2, "",
          "prefs: the guarded store holds whole numbers from -2147483648 to 2147483647, got '1.5'\n"},
         {{"delete", "Level7"}, 0, "", ""},
@@ -122,7 +131,7 @@ TEST_F(HostCli, PrefsRoundTripThroughTheSaveAndTheShell) {
     }
 
     EXPECT_EQ(prefs({"list"}).out,
-              "Level8 = 2\nSpeed = 1.5\nVolume = 0.5\n"
+              "Level8 = 2\nSpeed = 1.5\nVolume = 1.0\n"
               "CurrentMoney = -5 (guarded)\nCurrentSilver = 9 (guarded)\nCustom = 3 (guarded)\n");
     const Ran check = run("check.steppe",
                           "expect has Level7 == false\n"

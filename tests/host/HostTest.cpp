@@ -237,6 +237,35 @@ TEST_F(HostRun, PrefsAndGuardedCommandsReachBothStores) {
         << err.str();
 }
 
+TEST_F(HostRun, PrefsSetKeepsTheKindAStoredKeyHas) {
+    const struct {
+        const char* line;
+        const char* printed;  // prefs get of the key afterwards, or the error
+    } steps[] = {
+        {"prefs set Volume 0.5", "0.5\n"},
+        {"prefs set Volume 1", "1.0\n"},  // the game reads Volume as a float: it stays one
+        {"prefs set Volume 1e3", "1000.0\n"},
+        {"prefs set Level7 1", "1\n"},
+        {"prefs set Level7 2.5", "t.steppe:9: prefs: Level7: expected a whole number from -2147483648 to 2147483647 "
+                                 "(the key holds a whole number; --int or --float changes it), got '2.5'"},
+        {"prefs set Level7 2.5 --float", "2.5\n"},
+        {"prefs set Level7 3 --int", "3\n"},
+        {"prefs set Fresh 1e3", "t.steppe:14: prefs: Fresh: expected a whole number from -2147483648 to 2147483647 "
+                                "or a number with a decimal point, got '1e3'"},
+        {"prefs set Fresh 1e3 --float", "1000.0\n"},
+    };
+    for (const auto& step : steps) {
+        const std::string message = refused(step.line);
+        const std::string key = std::string(step.line).substr(10, std::string(step.line).find(' ', 10) - 10);
+        if (message != "(ran)") {
+            EXPECT_EQ(message, step.printed) << step.line;
+            continue;
+        }
+        run("prefs get " + key);
+        EXPECT_EQ(take_out(), step.printed) << step.line;
+    }
+}
+
 TEST_F(HostRun, TheNormalEndSavesAndAnAbortedRunDoesNot) {
     HostOptions options;
     options.save_file = scratch.dir / "save.db";

@@ -58,7 +58,7 @@ TEST(HostScriptParse, GoodLinesGiveTheirCommands) {
         {"prefs get Level7", "prefs get Level7"},
         {"prefs set Level7 1", "prefs set Level7 1"},
         {"prefs set Volume 0.5", "prefs set Volume 0.5"},
-        {"prefs set Volume 2.", "prefs set Volume 2.0"},
+        {"prefs set Volume 2.", "prefs set Volume 2."},
         {"prefs set Debt -2147483648", "prefs set Debt -2147483648"},
         {"prefs has Level7", "prefs has Level7"},
         {"prefs delete Level7", "prefs delete Level7"},
@@ -140,10 +140,21 @@ TEST(HostScriptParse, BadLinesNameTheLineAndWhatWasExpected) {
         {"prefs get", "t.steppe:7: prefs: expected a key, got the end of the line"},
         {"prefs set Level7", "t.steppe:7: prefs: expected a whole number or a number with a decimal point, got the end of the line"},
         {"prefs set Level7 \"1\"", "t.steppe:7: prefs: expected a whole number or a number with a decimal point, got \"1\""},
-        {"prefs set Level7 1e3",
-         "t.steppe:7: prefs: expected a whole number from -2147483648 to 2147483647 or a number with a decimal point, got '1e3'"},
-        {"prefs set Level7 2147483648",
-         "t.steppe:7: prefs: expected a whole number from -2147483648 to 2147483647 or a number with a decimal point, got '2147483648'"},
+        {"prefs set Level7 1.0e300", "t.steppe:7: prefs: expected a whole number or a number with a decimal point, got '1.0e300'"},
+        {"prefs set Level7 2.5 --int", "t.steppe:7: prefs: expected a whole number from -2147483648 to 2147483647, got '2.5'"},
+        {"prefs set Level7 1e39 --float", "t.steppe:7: prefs: expected a number from -3.4e38 to 3.4e38, got '1e39'"},
+        {"prefs set Level7 1 --text", "t.steppe:7: prefs: the store holds whole numbers and floats only, not texts"},
+        {"prefs set Level7 1 --double", "t.steppe:7: prefs: expected --int, --float or --text after the value, got '--double'"},
+        {"set @Slider value 1e300",
+         "t.steppe:7: set: the value 1e+300 is out of range (numbers must fit a float, at most 3.4e38)"},
+        {"set @Dropdown options [1,-1e39]",
+         "t.steppe:7: set: the value [1,-1e+39] is out of range (numbers must fit a float, at most 3.4e38)"},
+        {"expect field @Slider value == 1e300",
+         "t.steppe:7: expect: the value 1e+300 is out of range (numbers must fit a float, at most 3.4e38)"},
+        {"call @Slider SetValue 1e39", "t.steppe:7: call: Slider.SetValue takes a number argument from -3.4e38 to 3.4e38, not '1e39'"},
+        {"axis Horizontal 1e39", "t.steppe:7: axis: expected an axis value (a number), got '1e39'"},
+        {"move Player 1e39 0 0", "t.steppe:7: move: expected a world position X, got '1e39'"},
+        {"device aspect 1e300:1", "t.steppe:7: device: expected a ratio (a number above 0, or WIDTH:HEIGHT such as 16:9), got '1e300:1'"},
         {"prefs save now", "t.steppe:7: prefs: expected the end of the line, got 'now'"},
         {"guarded set CurrentMoney 2.5", "t.steppe:7: guarded: expected a whole number from -2147483648 to 2147483647, got '2.5'"},
         {"guarded has CurrentMoney", "t.steppe:7: guarded: expected get or set, got 'has'"},
@@ -205,13 +216,22 @@ TEST(HostScriptParse, WaitRoundsUpToWholeFrames) {
     }
 }
 
-TEST(HostScriptParse, PrefsSetTellsFloatsFromWholeNumbersByTheDecimalPoint) {
-    const auto as_int = std::get<cmd::Prefs>(parse_line("prefs set A 2", "t", 1)->action);
-    EXPECT_FALSE(as_int.is_float);
-    EXPECT_EQ(as_int.int_value, 2);
-    const auto as_float = std::get<cmd::Prefs>(parse_line("prefs set A 2.0", "t", 1)->action);
-    EXPECT_TRUE(as_float.is_float);
-    EXPECT_EQ(as_float.float_value, 2.0f);
+TEST(HostScriptParse, AValueNestedDeeperThanSceneFilesAllowIsRefusedNamingTheLine) {
+    // Deep enough to overflow the stack of any recursive copy, print or free of the value.
+    const std::size_t levels = 200000;
+    const std::string deep = std::string(levels, '[') + std::string(levels, ']');
+    const std::string limit = std::string(128, '[') + std::string(128, ']');
+    for (const std::string& line : {"set @Dropdown options " + deep, "expect field @Dropdown options == " + deep,
+                                   "set @Dropdown options " + std::string(levels, '{')}) {
+        EXPECT_EQ(error_of(line),
+                  "t.steppe:7: " + line.substr(0, line.find(' ')) +
+                      ": the value is nested deeper than 128 lists or objects (the limit scene files have)")
+            << line.substr(0, 40);
+    }
+    EXPECT_EQ(parsed("set @Dropdown options " + limit), "set @Dropdown options " + limit);
+    // Brackets inside the value's texts do not count.
+    EXPECT_EQ(parsed("set @Dropdown options [\"" + std::string(300, '[') + "\"]"),
+              "set @Dropdown options [\"" + std::string(300, '[') + "\"]");
 }
 
 TEST(HostScriptParse, ValuesKeepTheirKind) {
