@@ -52,6 +52,18 @@ std::optional<fs::path> user_data_dir() {
     return std::nullopt;
 }
 
+}  // namespace
+
+// The console's history is the user's state, not the game's data: it stays beside no save.
+std::filesystem::path console_history_file() {
+    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && fs::path(xdg).is_absolute())
+        return fs::path(xdg) / "steppe" / "history";
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local" / "state" / "steppe" / "history";
+    return {};
+}
+
+namespace {
+
 // A folder that lives as long as the run: the home of run's temporary save.
 class TempDir {
 public:
@@ -104,6 +116,13 @@ int run_scripts(CliOptions o, Output& output) {
     std::vector<Script> scripts;
     bool bad = false;
     for (const fs::path& file : o.scripts) {
+        // A folder opens as an empty file: running it would pass having checked nothing.
+        std::error_code error;
+        if (fs::is_directory(file, error)) {
+            output.error(file.string() + ": is a folder, not a script (name the script files in it)");
+            bad = true;
+            continue;
+        }
         std::ifstream in(file, std::ios::binary);
         if (!in) {
             output.error(file.string() + ": cannot be read");
@@ -115,8 +134,13 @@ int run_scripts(CliOptions o, Output& output) {
         scripts.push_back(parse_script(text.str(), file.string()));
         for (const ScriptError& e : scripts.back().errors) output.error(e.file(), e.line(), e.message());
         bad = bad || !scripts.back().errors.empty();
+        if (scripts.back().errors.empty() && scripts.back().commands.empty()) {
+            output.error(file.string() + ": holds no command: a run of it would check nothing");
+            bad = true;
+        }
     }
-    if (bad) return status_usage;
+    if (scripts.empty() && !bad) output.error("no script to run");
+    if (bad || scripts.empty()) return status_usage;
 
     std::optional<TempDir> temp;
     int status = status_ok;
@@ -144,7 +168,7 @@ int play(CliOptions o, std::istream& in, Output& output) {
     const bool interactive = &in == &std::cin && isatty(STDIN_FILENO);
     try {
         Host host(host_options(o), output);
-        const fs::path history = interactive ? o.save.parent_path() / "history" : fs::path();
+        const fs::path history = interactive ? console_history_file() : fs::path();
         return run_console(host, output, in, interactive, history);
     } catch (const StartupError& e) {
         output.error(e.what());

@@ -140,8 +140,13 @@ std::vector<std::string> Host::component_types(const std::string& path) const {
 }
 
 int run_script(Host& host, const Script& script) {
-    for (const Command& command : script.commands)
-        if (!host.execute(command, script.file)) break;
+    try {
+        for (const Command& command : script.commands)
+            if (!host.execute(command, script.file)) break;
+    } catch (const ScriptError&) {
+        host.finish();  // the writes before the error are kept, as a normal end keeps them
+        throw;
+    }
     if (!host.finish()) return status_save_failed;
     return host.failed_expects() > 0 ? status_expect_failed : status_ok;
 }

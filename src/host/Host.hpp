@@ -125,7 +125,8 @@ std::vector<engine::StoredEntry> listing(const engine::Storage& storage);
 // - a JSON list or object ([1,2,3]): compared as JSON, numbers within 1e-4.
 bool compare_values(const nlohmann::json& left, CompareOp op, const Value& right);
 
-// Runs a parsed script to its end or to `quit`, then finishes the host. Throws ScriptError.
+// Runs a parsed script to its end or to `quit`, then finishes the host. A command that cannot run
+// ends the run there: the host is finished (saved) all the same, then the ScriptError is thrown.
 // Returns status_ok, status_expect_failed or status_save_failed.
 int run_script(Host& host, const Script& script);
 

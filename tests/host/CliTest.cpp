@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/Cli.hpp"
 #include "host/HostTestSupport.hpp"
 
 namespace {
@@ -70,14 +71,33 @@ TEST_F(HostCli, ASyntaxErrorAnywhereExitsTwoBeforeAnythingRuns) {
     EXPECT_FALSE(std::filesystem::exists(save));  // nor the save opened
 }
 
-TEST_F(HostCli, AnUnknownTargetAtRunTimeExitsTwoWithoutSaving) {
-    const Ran r = run("target.steppe", "prefs set Ran 1\ntap Canvas/Nope\nscene\n", {"--save", save.string()});
+TEST_F(HostCli, AnErrorAtRunTimeExitsTwoAndKeepsTheWritesBeforeIt) {
+    const Ran r = run("target.steppe", "prefs set Ran 5\ntap Nowhere\nprefs set After 1\n", {"--save", save.string()});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, (scratch.dir / "target.steppe").string() + ":2: tap: no object at 'Canvas/Nope' (scene 'Start')\n");
+    EXPECT_EQ(r.err, (scratch.dir / "target.steppe").string() + ":2: tap: no object at 'Nowhere' (scene 'Start')\n");
     EXPECT_EQ(r.out, "");
-    const Ran get = prefs({"get", "Ran"});
-    EXPECT_EQ(get.status, 1);
-    EXPECT_EQ(get.err, "Ran: not in the save\n");
+    EXPECT_EQ(prefs({"get", "Ran"}).out, "5\n");  // saved as a normal end saves
+    EXPECT_EQ(prefs({"get", "After"}).status, 1);  // the script stopped at the error
+}
+
+TEST_F(HostCli, ARunThatWouldRunNothingIsAnError) {
+    const std::string folder = scratch.write("scripts/a.steppe", "wait 1\n").parent_path().string();
+    const std::string empty = scratch.write("empty.steppe", "# nothing yet\n\n").string();
+    const struct {
+        std::vector<std::string> args;
+        const char* err;
+    } cases[] = {
+        {{folder}, "is a folder, not a script (name the script files in it)"},
+        {{empty}, "holds no command: a run of it would check nothing"},
+        {{folder, scratch.write("good.steppe", "expect scene == Start\n").string()},
+         "is a folder, not a script (name the script files in it)"},
+    };
+    for (const auto& c : cases) {
+        const Ran r = steppe("run", c.args);
+        EXPECT_EQ(r.status, 2) << c.args[0];
+        EXPECT_EQ(r.err, c.args[0] + ": " + c.err + "\n");
+        EXPECT_EQ(r.out, "");
+    }
 }
 
 TEST_F(HostCli, PrefsRoundTripThroughTheSaveAndTheShell) {
@@ -234,6 +254,47 @@ TEST_F(HostCli, PlayAndPrefsDefaultToTheUserDataFolder) {
     EXPECT_EQ(play.status, 0) << play.err;
     EXPECT_TRUE(std::filesystem::exists(data / "steppe" / "save.db"));
     EXPECT_EQ(get.out, "1\n") << get.err;
+}
+
+// Sets an environment variable for one scope (nullptr: unset), then puts it back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        const char* old = std::getenv(name);
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (had_) ::setenv(name_, old_.c_str(), 1);
+        else ::unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};
+
+TEST(HostConsoleHistory, LivesInTheUsersStateFolderNotBesideTheSave) {
+    const struct {
+        const char* state;
+        const char* home;
+        const char* file;
+    } cases[] = {
+        {"/st", "/h", "/st/steppe/history"},
+        {nullptr, "/h", "/h/.local/state/steppe/history"},
+        {"relative/state", "/h", "/h/.local/state/steppe/history"},  // a relative XDG path is ignored
+        {nullptr, nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        const ScopedEnv state("XDG_STATE_HOME", c.state);
+        const ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(steppe::host::console_history_file(), std::filesystem::path(c.file)) << (c.state ? c.state : "(unset)");
+    }
 }
 
 TEST_F(HostCli, UsageErrorsExitTwo) {
