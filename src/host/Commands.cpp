@@ -331,11 +331,13 @@ private:
                 auto [component, field] = field_of(*e.target, e.name);
                 return field->write(component);
             }
-            case L::Active: {
+            case L::Active: {  // a missing object is not active
                 const engine::GameObject* object = rt().find_path(e.name);
-                if (!object || !object->alive())
-                    fail("no object at '" + e.name + "' (scene '" + rt().scenes().active_scene() + "')");
-                return object->active_in_hierarchy();
+                return object && object->alive() && object->active_in_hierarchy();
+            }
+            case L::Exists: {
+                const engine::GameObject* object = rt().find_path(e.name);
+                return object && object->alive();
             }
             case L::Text: {
                 const Resolved r = resolve(*e.target);

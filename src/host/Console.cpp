@@ -98,10 +98,10 @@ std::vector<std::string> candidates(Host& host, const std::vector<std::string>& 
     if (command == "help") return at == 1 ? command_words() : std::vector<std::string>{};
     if (command == "expect") {
         if (at == 1)
-            return {"scene", "timescale", "prefs", "guarded", "has", "field", "active", "text", "count", "log"};
+            return {"scene", "timescale", "prefs", "guarded", "has", "field", "active", "exists", "text", "count", "log"};
         const std::string& left = words[1];
         if (left == "log") return at == 2 ? std::vector<std::string>{"contains", "lacks"} : std::vector<std::string>{};
-        if (at == 2 && (left == "field" || left == "text" || left == "active")) return targets(host, word);
+        if (at == 2 && (left == "field" || left == "text" || left == "active" || left == "exists")) return targets(host, word);
         if (at == 2 && (left == "prefs" || left == "has")) return store_keys(host, false);
         if (at == 2 && left == "guarded") return store_keys(host, true);
         if (at == 3 && left == "field") return members_of(host, words[2], false);

@@ -19,8 +19,9 @@
 //   nothing for a control that is inactive, disabled or not interactable).
 // - move sets the world position; the object keeps its parent.
 // - prefs get prints a stored float with its decimal point ("2.0"), a missing key as 0.
-// - expect active/text/field on an object that does not exist is an error, not a false: a check
-//   that something is gone reads `expect count TAG == 0`.
+// - expect active on an object that does not exist reads false (a missing object is not active);
+//   `expect exists PATH` says whether it exists. expect text/field on a missing object is an
+//   error, not a false.
 //
 // A command that cannot run (an unknown target, a field that does not take the value) throws
 // ScriptError naming the file and line; nothing of that command has run, except for `set` of a

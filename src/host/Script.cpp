@@ -176,7 +176,7 @@ const engine::TypeInfo* known_type(const Target& t) {
 }
 
 const char* const expect_lefts = "scene, timescale, prefs KEY, guarded KEY, has KEY, field TARGET FIELD, "
-                                 "active PATH, text PATH, count TAG or log";
+                                 "active PATH, exists PATH, text PATH, count TAG or log";
 const char* const compare_ops = "an operator (==, !=, <, <=, >, >=)";
 
 std::string language_list() {
@@ -185,16 +185,36 @@ std::string language_list() {
     return out;
 }
 
+bool is_compare_op(const Word& w) {
+    static const std::string_view ops[] = {"==", "!=", "<", "<=", ">", ">="};
+    return !w.quoted && std::find(std::begin(ops), std::end(ops), w.text) != std::end(ops);
+}
+
+// A key, tag or path before the operator: an operator there means the name was left out.
+std::string name_word(Reader& r, const std::string& expected) {
+    if (is_compare_op(r.peek(expected))) r.fail(expected);
+    return r.word(expected);
+}
+
+// An object path: no #Type, no @Type.
+std::string object_path(Reader& r, const std::string& expected) {
+    const Word& w = r.peek(expected);
+    if (w.text.empty() || w.text.find('#') != std::string::npos || (!w.quoted && w.text.starts_with('@')) ||
+        is_compare_op(w))
+        r.fail(expected);
+    return r.word(expected);
+}
+
 cmd::Expect parse_expect_left(Reader& r) {
     cmd::Expect e;
     using L = cmd::Expect::Left;
-    switch (r.choice({"scene", "timescale", "prefs", "guarded", "has", "field", "active", "text", "count"},
+    switch (r.choice({"scene", "timescale", "prefs", "guarded", "has", "field", "active", "text", "count", "exists"},
                      expect_lefts)) {
         case 0: e.left = L::Scene; break;
         case 1: e.left = L::Timescale; break;
-        case 2: e.left = L::Prefs; e.name = r.word("a key after 'prefs'"); break;
-        case 3: e.left = L::Guarded; e.name = r.word("a key after 'guarded'"); break;
-        case 4: e.left = L::Has; e.name = r.word("a key after 'has'"); break;
+        case 2: e.left = L::Prefs; e.name = name_word(r, "a key after 'prefs'"); break;
+        case 3: e.left = L::Guarded; e.name = name_word(r, "a key after 'guarded'"); break;
+        case 4: e.left = L::Has; e.name = name_word(r, "a key after 'has'"); break;
         case 5: {
             e.left = L::Field;
             e.target = r.target();
@@ -203,16 +223,10 @@ cmd::Expect parse_expect_left(Reader& r) {
                 r.fail_here(type->name + " has no field '" + e.name + "'");
             break;
         }
-        case 6: {
-            e.left = L::Active;
-            const Word& w = r.peek("an object path after 'active'");
-            if (w.text.empty() || w.text.find('#') != std::string::npos || (!w.quoted && w.text.starts_with('@')))
-                r.fail("an object path after 'active'");
-            e.name = r.word("an object path after 'active'");
-            break;
-        }
+        case 6: e.left = L::Active; e.name = object_path(r, "an object path after 'active'"); break;
         case 7: e.left = L::Text; e.target = r.target(); break;
-        default: e.left = L::Count; e.name = r.word("a tag after 'count'"); break;
+        case 8: e.left = L::Count; e.name = name_word(r, "a tag after 'count'"); break;
+        default: e.left = L::Exists; e.name = object_path(r, "an object path after 'exists'"); break;
     }
     return e;
 }
@@ -455,7 +469,7 @@ template <class... F> Overloaded(F...) -> Overloaded<F...>;
 
 const char* const prefs_op_names[] = {"get", "set", "has", "delete", "save", "list"};
 const char* const expect_left_names[] = {"scene", "timescale", "prefs", "guarded", "has",
-                                         "field", "active", "text", "count"};
+                                         "field", "active", "text", "count", "exists"};
 const char* const device_names[] = {"language", "ram", "shader", "aspect"};
 const char* const touch_names[] = {"begin", "move", "end", "cancel"};
 

@@ -133,10 +133,10 @@ struct Touch {
 };
 struct LogClear {};
 struct Expect {
-    enum class Left { Scene, Timescale, Prefs, Guarded, Has, Field, Active, Text, Count };
+    enum class Left { Scene, Timescale, Prefs, Guarded, Has, Field, Active, Text, Count, Exists };
     Left left = Left::Scene;
     std::optional<Target> target;  // Field, Text
-    std::string name;              // Prefs/Guarded/Has: key; Field: field; Active: path; Count: tag
+    std::string name;              // Prefs/Guarded/Has: key; Field: field; Active/Exists: path; Count: tag
     CompareOp op = CompareOp::Eq;
     Value right;
 };

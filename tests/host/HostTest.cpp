@@ -131,7 +131,7 @@ TEST_F(HostRun, ACommandThatCannotRunNamesTheLineAndChangesNothing) {
         {"set Canvas/Title#Text fontSize big",
          "t.steppe:8: set: Canvas/Title#Text.fontSize: expected a whole number, got \"big\""},
         {"expect text Canvas/Play#Button == x", "t.steppe:9: expect: 'Canvas/Play#Button' is not a Text, nor has one"},
-        {"expect active Canvas/Nope == true", "t.steppe:10: expect: no object at 'Canvas/Nope' (scene 'Start')"},
+        {"expect text Canvas/Nope == x", "t.steppe:10: expect: no object at 'Canvas/Nope' (scene 'Start')"},
         {"expect field Canvas/Nope x == 1", "t.steppe:11: expect: no object at 'Canvas/Nope' (scene 'Start')"},
         {"move Canvas/Nope 1 2 3", "t.steppe:12: move: no object at 'Canvas/Nope' (scene 'Start')"},
     };
@@ -183,14 +183,20 @@ TEST_F(HostRun, AFailedExpectIsReportedWithBothSidesAndTheScriptGoesOn) {
     EXPECT_EQ(run_text("expect count Coin == 2\n"
                        "expect scene == Other\n"
                        "expect active Canvas/Hidden == false\n"
+                       "expect active Canvas/Nope == false\n"  // a missing object is not active
+                       "expect active Canvas/Play == true\n"
+                       "expect exists Canvas/Hidden == true\n"
+                       "expect exists Canvas/Nope == false\n"
+                       "expect exists Canvas/Nope == true\n"
                        "expect field Canvas/Quality#Dropdown options == [\"Low\",\"Medium\",\"High\"]\n"
                        "expect text Canvas/Title != Welcome\n"
                        "scene\n"),
               status_expect_failed);
-    EXPECT_EQ(live().failed_expects(), 2);
+    EXPECT_EQ(live().failed_expects(), 3);
     EXPECT_EQ(err.str(),
               "t.steppe:2: expect failed: expect scene == Other (left: Start, right: Other)\n"
-              "t.steppe:5: expect failed: expect text Canvas/Title != Welcome (left: Welcome, right: Welcome)\n");
+              "t.steppe:8: expect failed: expect exists Canvas/Nope == true (left: false, right: true)\n"
+              "t.steppe:10: expect failed: expect text Canvas/Title != Welcome (left: Welcome, right: Welcome)\n");
     EXPECT_EQ(out.str(), "Start\n");  // the last line still ran
 }
 

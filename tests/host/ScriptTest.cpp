@@ -91,6 +91,7 @@ TEST(HostScriptParse, GoodLinesGiveTheirCommands) {
         {"expect field @Slider value <= 0.75", "expect field @Slider value <= 0.75"},
         {"expect field Canvas/Play interactable == false", "expect field Canvas/Play interactable == false"},
         {"expect active Canvas/Hidden == false", "expect active Canvas/Hidden == false"},
+        {"expect exists Canvas/Hidden == true", "expect exists Canvas/Hidden == true"},
         {"expect text Canvas/Title == \"Welcome back\"", "expect text Canvas/Title == \"Welcome back\""},
         {"expect text Canvas/Title#Text == Welcome", "expect text Canvas/Title#Text == Welcome"},
         {"expect count Enemy > 2", "expect count Enemy > 2"},
@@ -169,7 +170,11 @@ TEST(HostScriptParse, BadLinesNameTheLineAndWhatWasExpected) {
         {"touch end 1 2", "t.steppe:7: touch: expected the end of the line, got '1'"},
         {"log", "t.steppe:7: log: expected clear, got the end of the line"},
         {"expect", "t.steppe:7: expect: expected scene, timescale, prefs KEY, guarded KEY, has KEY, field TARGET FIELD, "
-                   "active PATH, text PATH, count TAG or log, got the end of the line"},
+                   "active PATH, exists PATH, text PATH, count TAG or log, got the end of the line"},
+        {"expect count == 1", "t.steppe:7: expect: expected a tag after 'count', got '=='"},
+        {"expect prefs >= 1", "t.steppe:7: expect: expected a key after 'prefs', got '>='"},
+        {"expect exists == true", "t.steppe:7: expect: expected an object path after 'exists', got '=='"},
+        {"expect exists @Text == true", "t.steppe:7: expect: expected an object path after 'exists', got '@Text'"},
         {"expect scene", "t.steppe:7: expect: expected an operator (==, !=, <, <=, >, >=), got the end of the line"},
         {"expect scene = Menu", "t.steppe:7: expect: expected an operator (==, !=, <, <=, >, >=), got '='"},
         {"expect scene ==", "t.steppe:7: expect: expected a value to compare with (a number, true, false, a word or a "
