@@ -8,6 +8,7 @@
 #include "engine/Settings.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/storage/Storage.hpp"
+#include "host/Names.hpp"
 
 namespace steppe::host {
 
@@ -117,7 +118,8 @@ Host::Resolved Host::resolve(const Target& target, const std::string& file, int 
     }
     r.object = runtime_->find_path(target.path);
     if (!r.object || !r.object->alive())
-        return fail("no object at '" + target.path + "' (scene '" + runtime_->scenes().active_scene() + "')");
+        return fail("no object at '" + target.path + "' (scene '" + runtime_->scenes().active_scene() + "')" +
+                    did_you_mean(target.path, object_paths()));
     if (target.kind == Target::Kind::Component) {
         r.component = r.object->get_component(target.type);
         if (!r.component) return fail("'" + target.path + "' has no " + target.type + " component");

@@ -101,6 +101,8 @@ struct Tap { Target target; };
 struct Call { Target target; std::string op; std::optional<Word> arg; };
 struct Get { Target target; std::string field; };
 struct Set { Target target; std::string field; Value value; };
+struct Fields { Target target; };
+struct Ops { Target target; };
 struct Move { Target target; glm::vec3 position{0.0f}; };
 struct Prefs {
     enum class Op { Get, Set, Has, Delete, Save, List };
@@ -146,18 +148,44 @@ struct Help { std::string topic; };
 }  // namespace cmd
 
 using Action = std::variant<cmd::Wait, cmd::Frames, cmd::Scene, cmd::Look, cmd::Tap, cmd::Call, cmd::Get,
-                            cmd::Set, cmd::Move, cmd::Prefs, cmd::Guarded, cmd::Device, cmd::Net, cmd::Axis,
+                            cmd::Set, cmd::Fields, cmd::Ops, cmd::Move, cmd::Prefs, cmd::Guarded, cmd::Device, cmd::Net, cmd::Axis,
                             cmd::Button, cmd::Key, cmd::Touch, cmd::LogClear, cmd::Expect, cmd::ExpectLog,
                             cmd::Quit, cmd::Help>;
 
 struct Command {
     int line = 0;
     std::string name;  // the command word: "wait", "expect", "prefs"...
+    std::string verb;  // what its results are named: the word, or "prefs get" for a command with sub-words
+    std::string text;  // the line's words, single-spaced, quoted where they must be, without its comment
     Action action;
 };
 
 // The parsed command in a normal form ("expect field @Hero health >= 10"), for messages and tests.
 std::string describe(const Command& command);
+
+class Reader;  // the parser's walk over one line's words (Script.cpp)
+
+// One line of a command's help: how it is written, and what it does (may be empty).
+struct HelpLine {
+    std::string_view usage;
+    std::string_view what;
+};
+
+// One host command, declared once in the command table (Script.cpp). The command words, the
+// help, docs/host.md's command list and the completion of its second word are derived from it;
+// the action type (cmd::...) and its handler (Commands.cpp) are the other two places.
+struct CommandSpec {
+    std::string_view name;
+    std::vector<HelpLine> help;          // empty: it shares another command's line (button, key)
+    std::vector<std::string> sub_words;  // what its second word may be (prefs: get set ...); empty: free
+    bool result_names_sub_word = false;  // results are named "prefs get", not "prefs"
+    Action (*parse)(Reader&) = nullptr;  // the words after the command word; throws ScriptError
+};
+
+// Every command, in help order.
+const std::vector<CommandSpec>& command_table();
+// The command named `name`; nullptr for none.
+const CommandSpec* find_command(std::string_view name);
 
 // Parses one line; nullopt for a blank or comment-only line. Throws ScriptError.
 std::optional<Command> parse_line(std::string_view text, const std::string& file, int line_no);
@@ -178,5 +206,9 @@ std::string convert_arg(engine::ArgKind kind, const std::optional<Word>& arg, en
 const std::vector<std::string>& command_words();
 // The help text: every command with its arguments, one per line.
 std::string help_text();
+// One command's help lines; the whole help for a word that is no command.
+std::string help_text(std::string_view command);
+// The help as docs/host.md's command list holds it (a fenced block), for `steppe help --markdown`.
+std::string help_markdown();
 
 }  // namespace steppe::host

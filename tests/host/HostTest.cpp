@@ -424,7 +424,7 @@ TEST_F(HostProbeRun, TheLogIsPrintedWithTheGameTimeAndExpectReadsItSinceTheLastC
               status_expect_failed);
     EXPECT_EQ(out.str(), "[  0.500] hello there\n[  0.500] open link: https://example.org/page\n[  0.500] again\n");
     EXPECT_EQ(err.str(), "[  0.500] error: oops\n"
-                         "t.steppe:11: expect failed: expect log contains \"hello\" (left: not in the log, right: hello)\n");
+                         "t.steppe:11: expect failed: expect log contains hello (left: not in the log, right: hello)\n");
     EXPECT_EQ(live().failed_expects(), 1);
 }
 
