@@ -149,10 +149,7 @@ int run_scripts(CliOptions o, Output& output) {
             temp.emplace();
             o.save = temp->path() / "save.db";
         }
-        for (const Script& script : scripts) {
-            Host host(host_options(o), output);
-            status = worse(status, run_script(host, script));
-        }
+        for (const Script& script : scripts) status = worse(status, play_script(host_options(o), output, script));
     } catch (const StartupError& e) {
         output.error(e.what());
         return status_usage;

@@ -85,6 +85,12 @@ Host::Host(const HostOptions& options, Output& output) : output_(output), save_f
     const std::string scene = options.scene.empty() ? scenes.catalogue().front() : options.scene;
     if (!scenes.has_scene(scene))
         throw StartupError("no scene named '" + scene + "' in the catalogue (it has: " + scene_list(scenes.catalogue()) + ")");
+    try {
+        for (const Command& command : options.setup) execute(command, options.setup_file);
+    } catch (const ScriptError&) {
+        runtime_->storage().save();  // as a run that fails later keeps its writes
+        throw;
+    }
     if (!scenes.load_now(scene)) throw StartupError("the scene '" + scene + "' could not be loaded (see the error above)");
 }
 
@@ -139,6 +145,32 @@ std::vector<std::string> Host::component_types(const std::string& path) const {
         for (const engine::Component* component : object->components())
             if (const engine::TypeInfo* type = component->type_info()) out.push_back(type->name);
     return out;
+}
+
+namespace {
+
+bool is_setup(const Command& command) {
+    return std::holds_alternative<cmd::Device>(command.action) || std::holds_alternative<cmd::Net>(command.action) ||
+           std::holds_alternative<cmd::Prefs>(command.action) || std::holds_alternative<cmd::Guarded>(command.action);
+}
+
+}  // namespace
+
+std::size_t setup_prefix(const Script& script) {
+    std::size_t n = 0;
+    while (n < script.commands.size() && is_setup(script.commands[n])) ++n;
+    return n;
+}
+
+int play_script(HostOptions options, Output& output, const Script& script) {
+    const std::size_t setup = setup_prefix(script);
+    options.setup.assign(script.commands.begin(), script.commands.begin() + static_cast<std::ptrdiff_t>(setup));
+    options.setup_file = script.file;
+    Host host(options, output);
+    Script rest;
+    rest.file = script.file;
+    rest.commands.assign(script.commands.begin() + static_cast<std::ptrdiff_t>(setup), script.commands.end());
+    return run_script(host, rest);
 }
 
 int run_script(Host& host, const Script& script) {

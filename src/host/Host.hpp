@@ -1,9 +1,11 @@
 // Host: one run of the game driven by commands, as `steppe play` and `steppe run` use it.
 //
 // What it does:
-// - Opens the save (or an in-memory store), reads the settings, builds the Runtime and loads the
-//   start scene at once, before any frame; a problem with any of these is a StartupError (the
-//   program exits 2) and leaves the save file as it was.
+// - Opens the save (or an in-memory store), reads the settings, builds the Runtime, runs the
+//   options' setup commands (a script's leading device, net, prefs and guarded commands) and then
+//   loads the start scene, before any frame; so the start scene's objects wake up on the device
+//   and save the script describes. A problem with any of these is a StartupError (the program
+//   exits 2) and leaves the save file as it was.
 // - Owns the frame loop: time advances only through `wait` and `frames`, in fixed frames of
 //   1/60 s (runtime.step(1.0 / 60)). So the same seed, commands and save give the same run.
 // - Prints the runtime's log as it is written (links the game opens among it) and every
@@ -68,6 +70,10 @@ struct HostOptions {
     std::filesystem::path settings_file;  // empty: every setting at its default
     std::string scene;                    // empty: the first scene of the catalogue (the splash)
     std::uint64_t seed = 0;
+    // Run on the runtime before the start scene loads (device, net, prefs, guarded commands
+    // only: the others need a scene); `setup_file` names them in messages.
+    std::vector<Command> setup;
+    std::string setup_file;
 };
 
 class Host {
@@ -125,6 +131,14 @@ std::vector<engine::StoredEntry> listing(const engine::Storage& storage);
 // - a word or quoted text: compared with the left side as printed (a text as it is, null as "null");
 // - a JSON list or object ([1,2,3]): compared as JSON, numbers within 1e-4.
 bool compare_values(const nlohmann::json& left, CompareOp op, const Value& right);
+
+// How many of the script's first commands are setup: device, net, prefs and guarded commands
+// before any other command. They do not touch the scene, so they may run before it loads.
+std::size_t setup_prefix(const Script& script);
+
+// Plays `script` as one launch of the game: a Host whose setup is the script's setup prefix,
+// then the rest of the script as run_script runs it. Throws StartupError and ScriptError.
+int play_script(HostOptions options, Output& output, const Script& script);
 
 // Runs a parsed script to its end or to `quit`, then finishes the host. A command that cannot run
 // ends the run there: the host is finished (saved) all the same, then the ScriptError is thrown.

@@ -25,6 +25,13 @@ class HostProbe : public engine::Component {
 public:
     int rolled = 0;
     engine::Ref<engine::GameObject> picked;
+    int shaderAtAwake = -1;  // what the device said when the object woke up
+    int storedAtAwake = -1;  // the plain store's "Seen" then
+
+    void awake() override {
+        shaderAtAwake = runtime().device().shader_level;
+        storedAtAwake = runtime().storage().get_int("Seen");
+    }
 
     void Say(const std::string& text) { log(text); }
     void Shout(const std::string& text) { log_error(text); }
@@ -36,6 +43,8 @@ public:
 STEPPE_COMPONENT(HostProbe)
     .field("rolled", &HostProbe::rolled)
     .field("picked", &HostProbe::picked)
+    .field("shaderAtAwake", &HostProbe::shaderAtAwake)
+    .field("storedAtAwake", &HostProbe::storedAtAwake)
     .op("Say", &HostProbe::Say)
     .op("Shout", &HostProbe::Shout)
     .op("Open", &HostProbe::Open)
@@ -426,6 +435,25 @@ TEST_F(HostProbeRun, TheLogIsPrintedWithTheGameTimeAndExpectReadsItSinceTheLastC
     EXPECT_EQ(err.str(), "[  0.500] error: oops\n"
                          "t.steppe:11: expect failed: expect log contains hello (left: not in the log, right: hello)\n");
     EXPECT_EQ(live().failed_expects(), 1);
+}
+
+TEST_F(HostProbeRun, AScriptsLeadingDeviceAndStoreCommandsApplyBeforeTheStartSceneWakes) {
+    const Script script = parse_script("device shader 45\n"
+                                       "prefs set Seen 7\n"
+                                       "net off\n"
+                                       "expect field Probe shaderAtAwake == 45\n"
+                                       "expect field Probe storedAtAwake == 7\n"
+                                       "device shader 60\n"  // after a scene command: in order
+                                       "expect field Probe shaderAtAwake == 45\n",
+                                       "t.steppe");
+    ASSERT_TRUE(script.errors.empty());
+    EXPECT_EQ(setup_prefix(script), 3u);
+    for (const char* scene : {"", "Probe"}) {  // the default start scene, or one given with --scene
+        HostOptions options;
+        options.content_dir = scratch.content;
+        options.scene = scene;
+        EXPECT_EQ(play_script(options, output, script), status_ok) << scene << ": " << err.str();
+    }
 }
 
 TEST_F(HostProbeRun, AnObjectArgumentIsAPathInTheLiveWorld) {
