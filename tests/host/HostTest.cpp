@@ -180,6 +180,41 @@ TEST_F(HostRun, CommandsBeforeTheFirstFrameSeeTheSceneBeforeStart) {
     EXPECT_EQ(live().runtime().frame_count(), 1u);
 }
 
+TEST_F(HostRun, FieldsAndOpsListWhatEachComponentRegistered) {
+    run("set Canvas/Title#Text text \"Two words\"");
+    run("fields Canvas/Title");
+    EXPECT_EQ(take_out(),
+              "Canvas/Title#Text\n"
+              "  text (text) = \"Two words\"\n"
+              "  fontSize (whole number) = 14\n"
+              "  color (list) = [1.0,1.0,1.0,1.0]\n"
+              "  raycastTarget (true/false) = true\n");
+    run("ops Canvas/Play");  // every registered component of the object
+    EXPECT_EQ(take_out(),
+              "Canvas/Play#Button\n"
+              "  Click (no argument)\n"
+              "  SetInteractable (true or false)\n"
+              "Canvas/Play#Text\n"
+              "  SetText (a text)\n");
+    run("ops Canvas/Play#Text");
+    EXPECT_EQ(take_out(), "Canvas/Play#Text\n  SetText (a text)\n");
+    EXPECT_EQ(refused("fields Canvas/Nope"), "t.steppe:5: fields: no object at 'Canvas/Nope' (scene 'Start')");
+}
+
+TEST_F(HostRun, UnknownNamesSuggestTheNearestOnes) {
+    const struct {
+        const char* line;
+        const char* error;
+    } cases[] = {
+        {"tap Canvas/Plya", "t.steppe:1: tap: no object at 'Canvas/Plya' (scene 'Start') (did you mean 'Canvas/Play'?)"},
+        {"get Canvas/Title fontsize",
+         "t.steppe:2: get: no component of 'Canvas/Title' has a field 'fontsize' (did you mean 'fontSize'?)"},
+        {"call Canvas/Play Clik", "t.steppe:3: call: no component of 'Canvas/Play' has an operation 'Clik' (did you mean 'Click'?)"},
+        {"get Canvas/Title zzzzzz", "t.steppe:4: get: no component of 'Canvas/Title' has a field 'zzzzzz'"},  // none near
+    };
+    for (const auto& c : cases) EXPECT_EQ(refused(c.line), c.error);
+}
+
 TEST_F(HostRun, WaitAdvancesWholeFramesOfASixtiethOfASecond) {
     run("wait 0.5");
     EXPECT_EQ(live().runtime().frame_count(), 30u);
@@ -400,6 +435,11 @@ TEST_F(HostRun, TabCompletesCommandsPathsTypesAndMembers) {
         {"device language ", "Tur", {"Turkish"}},
         {"expect log ", "", {"contains", "lacks"}},
         {"net ", "o", {"on", "off"}},
+        {"", "f", {"frames", "fields"}},
+        {"fields ", "Canvas/T", {"Canvas/Title"}},
+        {"ops Canvas/Play#", "", {}},  // no third word
+        {"expect ", "ex", {"exists"}},
+        {"help ", "op", {"ops"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(completions(live(), c.before, c.word), c.offered) << "'" << c.before << "' + '" << c.word << "'";

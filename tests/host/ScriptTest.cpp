@@ -111,6 +111,7 @@ TEST(HostScriptParse, BadLinesNameTheLineAndWhatWasExpected) {
     const BadLine cases[] = {
         {"frobnicate 3", "t.steppe:7: unknown command 'frobnicate' (try 'help')"},
         {"\"wait\" 1", "t.steppe:7: unknown command \"wait\" (try 'help')"},
+        {"wiat 1", "t.steppe:7: unknown command 'wiat' (did you mean 'wait'?) (try 'help')"},
         {"wait", "t.steppe:7: wait: expected seconds (a number from 0 to 86400), got the end of the line"},
         {"wait soon", "t.steppe:7: wait: expected seconds (a number from 0 to 86400), got 'soon'"},
         {"wait -1", "t.steppe:7: wait: expected seconds (a number from 0 to 86400), got '-1'"},
