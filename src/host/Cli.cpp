@@ -198,6 +198,9 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     CLI::App* play_cmd = app.add_subcommand("play", "the interactive console, on the player's save");
     CLI::App* run_cmd = app.add_subcommand("run", "play scripts; exit 0 only when every expect held");
     run_cmd->add_option("SCRIPT", o.scripts, "script files, run one after another on one save")->required();
+    CLI::App* help_cmd = app.add_subcommand("help", "the script and console commands");
+    bool markdown = false;
+    help_cmd->add_flag("--markdown", markdown, "as docs/host.md's command list holds it");
     CLI::App* prefs_cmd = app.add_subcommand("prefs", "read and edit a save");
     prefs_cmd->require_subcommand(1);
     CLI::App* list_cmd = prefs_cmd->add_subcommand("list", "every key of both stores");
@@ -229,6 +232,10 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
         return status_usage;
     }
 
+    if (*help_cmd) {
+        out << (markdown ? help_markdown() : help_text());
+        return status_ok;
+    }
     complete_defaults(o);
     Output output(out, err, o.json);
     if (*play_cmd) return play(o, in, output);

@@ -2,7 +2,8 @@
 //
 //   steppe play  [options]                 the interactive console on the player's save
 //   steppe run   SCRIPT... [options]       play scripts; exit 0 only when every expect held
-//   steppe prefs [options] list | get KEY | set KEY VALUE [--guarded] | delete KEY
+//   steppe prefs [options] list | get KEY | set KEY VALUE [--guarded|--int|--float] | delete KEY
+//   steppe help  [--markdown]              the commands of scripts and the console
 //
 // Options (before or after the subcommand):
 //   --content DIR    scenes/, templates/ and settings.json; default: the content/ folder beside
@@ -14,9 +15,12 @@
 //   --settings FILE  default: CONTENT/settings.json when it exists, else every default
 //   --json           one JSON object per line on standard output (see Output.hpp)
 //
+// The console's history is kept in console_history_file(), never beside the save.
+//
 // `run` parses every script before anything runs. Each script is one launch of the game: a
 // fresh runtime from the start scene with the same seed, on the same save, which the normal end
-// of the script (its end or `quit`) saves. A failed expect is reported and the script goes on.
+// of the script (its end or `quit`) saves. The script's leading device, net, prefs and guarded
+// commands apply before the start scene loads (see play_script in Host.hpp). A failed expect is reported and the script goes on.
 // A bad line anywhere stops everything before anything runs. A command that cannot run (an
 // unknown target, say) ends the run there as a normal end does, saving what the script wrote
 // before it, and exits 2; the scripts after it do not run. A folder, or a script holding no

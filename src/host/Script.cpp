@@ -296,7 +296,8 @@ Action parse_prefs(Reader& r) {
         // refused now.
         const StoreKind check = p.kind == StoreKind::Keep ? StoreKind::Float : p.kind;
         if (const auto read = read_plain_value(p.value, check, std::nullopt); const auto* wanted = std::get_if<std::string>(&read))
-            r.fail_here("expected " + (p.kind == StoreKind::Keep ? std::string(expected) : *wanted) + ", got '" + p.value + "'");
+            r.fail_here("expected " + (p.kind == StoreKind::Keep && !read_double(p.value) ? std::string(expected) : *wanted) +
+                        ", got '" + p.value + "'");
     }
     r.end();
     return p;

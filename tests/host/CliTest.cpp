@@ -71,33 +71,60 @@ TEST_F(HostCli, ASyntaxErrorAnywhereExitsTwoBeforeAnythingRuns) {
     EXPECT_FALSE(std::filesystem::exists(save));  // nor the save opened
 }
 
-TEST_F(HostCli, AnErrorAtRunTimeExitsTwoAndKeepsTheWritesBeforeIt) {
+TEST_F(HostCli, AnErrorAtRunTimeEndsTheRunThereAndSavesWhatCameBefore) {
     const Ran r = run("target.steppe", "prefs set Ran 5\ntap Nowhere\nprefs set After 1\n", {"--save", save.string()});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, (scratch.dir / "target.steppe").string() + ":2: tap: no object at 'Nowhere' (scene 'Start')\n");
-    EXPECT_EQ(r.out, "");
     EXPECT_EQ(prefs({"get", "Ran"}).out, "5\n");  // saved as a normal end saves
     EXPECT_EQ(prefs({"get", "After"}).status, 1);  // the script stopped at the error
 }
 
-TEST_F(HostCli, ARunThatWouldRunNothingIsAnError) {
+TEST_F(HostCli, BadInputExitsWithAMessageNamingItAndKeepsWhatWasSaved) {
+    // Deep enough to overflow the stack of a recursive copy, print or free, in any build.
+    const std::string deep = std::string(1000000, '[') + std::string(1000000, ']');
     const std::string folder = scratch.write("scripts/a.steppe", "wait 1\n").parent_path().string();
-    const std::string empty = scratch.write("empty.steppe", "# nothing yet\n\n").string();
+    const std::string missing = (scratch.dir / "missing.steppe").string();
     const struct {
-        std::vector<std::string> args;
-        const char* err;
+        const char* what;
+        std::vector<std::string> args;  // after `steppe run` (a script written from `text` when empty)
+        std::string text;
+        int status;
+        std::string err;  // standard error, "SCRIPT" standing for the script's path
     } cases[] = {
-        {{folder}, "is a folder, not a script (name the script files in it)"},
-        {{empty}, "holds no command: a run of it would check nothing"},
-        {{folder, scratch.write("good.steppe", "expect scene == Start\n").string()},
-         "is a folder, not a script (name the script files in it)"},
+        {"a deep value", {}, "prefs set Kept 1\nset @Dropdown options " + deep + "\n", 2,
+         "SCRIPT:2: set: the value is nested deeper than 128 lists or objects (the limit scene files have)\n"},
+        {"a deep expect", {}, "expect field @Dropdown options == " + deep + "\n", 2,
+         "SCRIPT:1: expect: the value is nested deeper than 128 lists or objects (the limit scene files have)\n"},
+        {"a float past the range", {}, "set @Slider value 1e300\n", 2,
+         "SCRIPT:1: set: the value 1e+300 is out of range (numbers must fit a float, at most 3.4e38)\n"},
+        {"a stored float past the range", {}, "prefs set F 1.0e300\n", 2,
+         "SCRIPT:1: prefs: expected a number from -3.4e38 to 3.4e38, got '1.0e300'\n"},
+        {"a script error after writes", {}, "prefs set Kept 5\ntap Nowhere\n", 2,
+         "SCRIPT:2: tap: no object at 'Nowhere' (scene 'Start')\n"},
+        {"a folder", {folder}, "", 2, folder + ": is a folder, not a script (name the script files in it)\n"},
+        {"a script with no command", {}, "# nothing yet\n\n", 2, "SCRIPT: holds no command: a run of it would check nothing\n"},
+        {"a missing script", {missing}, "", 2, missing + ": cannot be read\n"},
+        {"bytes that are not text", {}, "tap \xff\xfe\n", 2, "SCRIPT:1: tap: no object at '\\xff\\xfe' (scene 'Start')\n"},
     };
+    int n = 0;
     for (const auto& c : cases) {
-        const Ran r = steppe("run", c.args);
-        EXPECT_EQ(r.status, 2) << c.args[0];
-        EXPECT_EQ(r.err, c.args[0] + ": " + c.err + "\n");
-        EXPECT_EQ(r.out, "");
+        std::filesystem::remove(save);
+        const std::string script = (scratch.dir / ("bad" + std::to_string(++n) + ".steppe")).string();
+        std::vector<std::string> args = c.args;
+        if (args.empty()) args.push_back(scratch.write("bad" + std::to_string(n) + ".steppe", c.text).string());
+        args.insert(args.end(), {"--save", save.string()});
+        const Ran r = steppe("run", args);
+        std::string err = c.err;
+        if (const auto at = err.find("SCRIPT"); at != std::string::npos) err.replace(at, 6, script);
+        EXPECT_EQ(r.status, c.status) << c.what;
+        EXPECT_EQ(r.err, err) << c.what;
+        EXPECT_EQ(r.out, "") << c.what;
+        // A bad line anywhere runs nothing; the writes before a run-time error are saved.
+        EXPECT_EQ(prefs({"get", "Kept"}).out, c.text.starts_with("prefs set Kept 5") ? "5\n" : "") << c.what;
     }
+
+    const Ran far = prefs({"set", "F", "1.0e300"});
+    EXPECT_EQ(far.status, 2);
+    EXPECT_EQ(far.err, "prefs: F: expected a number from -3.4e38 to 3.4e38, got '1.0e300'\n");
 }
 
 TEST_F(HostCli, PrefsRoundTripThroughTheSaveAndTheShell) {
