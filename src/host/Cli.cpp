@@ -28,6 +28,7 @@ struct CliOptions {
     std::string scene;
     std::uint64_t seed = 0;
     bool json = false;
+    std::vector<std::string> devices;  // --device KEY=VALUE, in order
     std::vector<fs::path> scripts;
     PrefsRequest prefs;
 };
@@ -84,8 +85,30 @@ private:
     fs::path path_;
 };
 
+// --device KEY=VALUE as the command `device KEY VALUE`, applied before the start scene loads.
+// Throws StartupError naming the option for one that does not parse.
+std::vector<Command> device_commands(const std::vector<std::string>& devices) {
+    std::vector<Command> out;
+    for (const std::string& option : devices) {
+        const std::size_t eq = option.find('=');
+        const std::string key = option.substr(0, eq);
+        const std::string value = eq == std::string::npos ? std::string() : option.substr(eq + 1);
+        try {
+            const bool plain = eq != std::string::npos && key.find_first_of(" \t\"#") == std::string::npos &&
+                               value.find_first_of(" \t\"#") == std::string::npos;
+            if (!plain) throw ScriptError("--device", 0, "expected KEY=VALUE (language, ram, shader or aspect)");
+            out.push_back(*parse_line("device " + key + " " + value, "--device", 0));
+        } catch (const ScriptError& e) {
+            throw StartupError("--device " + option + ": " + e.message());
+        }
+    }
+    return out;
+}
+
 HostOptions host_options(const CliOptions& o) {
     HostOptions h;
+    h.setup = device_commands(o.devices);
+    h.setup_file = "--device";
     h.content_dir = o.content;
     h.save_file = o.save;
     h.settings_file = o.settings;
@@ -185,6 +208,8 @@ void add_common_options(CLI::App& app, CliOptions& o) {
     app.add_option("--seed", o.seed, "the random seed (default 0)");
     app.add_option("--settings", o.settings, "the settings file (default: CONTENT/settings.json)");
     app.add_flag("--json", o.json, "one JSON object per line on standard output");
+    app.add_option("--device", o.devices, "KEY=VALUE: language, ram, shader or aspect, set before the start scene loads")
+        ->allow_extra_args(false);
 }
 
 }  // namespace

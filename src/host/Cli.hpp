@@ -14,6 +14,7 @@
 //   --seed N         the runtime's random seed; default 0
 //   --settings FILE  default: CONTENT/settings.json when it exists, else every default
 //   --json           one JSON object per line on standard output (see Output.hpp)
+//   --device K=V     repeatable: `device K V` before the start scene loads (shader=45, ram=512)
 //
 // The console's history is kept in console_history_file(), never beside the save.
 //

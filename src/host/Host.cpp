@@ -164,8 +164,9 @@ std::size_t setup_prefix(const Script& script) {
 
 int play_script(HostOptions options, Output& output, const Script& script) {
     const std::size_t setup = setup_prefix(script);
-    options.setup.assign(script.commands.begin(), script.commands.begin() + static_cast<std::ptrdiff_t>(setup));
-    options.setup_file = script.file;
+    options.setup.insert(options.setup.end(), script.commands.begin(),
+                         script.commands.begin() + static_cast<std::ptrdiff_t>(setup));
+    options.setup_file = script.file;  // what is already there (--device) cannot fail when it runs
     Host host(options, output);
     Script rest;
     rest.file = script.file;

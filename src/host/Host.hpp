@@ -136,8 +136,8 @@ bool compare_values(const nlohmann::json& left, CompareOp op, const Value& right
 // before any other command. They do not touch the scene, so they may run before it loads.
 std::size_t setup_prefix(const Script& script);
 
-// Plays `script` as one launch of the game: a Host whose setup is the script's setup prefix,
-// then the rest of the script as run_script runs it. Throws StartupError and ScriptError.
+// Plays `script` as one launch of the game: a Host whose setup is the options' setup followed by
+// the script's setup prefix, then the rest of the script as run_script runs it. Throws StartupError and ScriptError.
 int play_script(HostOptions options, Output& output, const Script& script);
 
 // Runs a parsed script to its end or to `quit`, then finishes the host. A command that cannot run

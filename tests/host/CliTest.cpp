@@ -127,6 +127,30 @@ TEST_F(HostCli, BadInputExitsWithAMessageNamingItAndKeepsWhatWasSaved) {
     EXPECT_EQ(far.err, "prefs: F: expected a number from -3.4e38 to 3.4e38, got '1.0e300'\n");
 }
 
+TEST_F(HostCli, TheDeviceIsSetBeforeAStartSceneGivenWithSceneWakesUp) {
+    // The menu picks its camera rig from the shader level when its settings panel is enabled.
+    const std::string content = (std::filesystem::path(STEPPE_SOURCE_DIR) / "content").string();
+    const std::string low = "expect active FrontEnd/Settings/CameraRigs/LowQualityCamera == true\n";
+    const struct {
+        std::string text;
+        std::vector<std::string> options;
+    } cases[] = {
+        {"device shader 45\n" + low, {}},
+        {low, {"--device", "shader=45"}},
+        {low, {"--device", "ram=512", "--device", "shader=45"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"run", scratch.write("rig.steppe", c.text).string(), "--content", content,
+                                         "--scene", "Menu"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Ran r = run_steppe(args);
+        EXPECT_EQ(r.status, 0) << c.text << r.err;
+    }
+    const Ran bad = run_steppe({"run", scratch.write("rig.steppe", low).string(), "--content", content, "--device", "shader=lots"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err, "--device shader=lots: device: expected a shader level (a whole number from 0 to 100), got 'lots'\n");
+}
+
 TEST_F(HostCli, PrefsRoundTripThroughTheSaveAndTheShell) {
     const Ran first = run("write.steppe",
                           "prefs set Level7 1\n"
