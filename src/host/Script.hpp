@@ -16,7 +16,16 @@
 //   against the registry while parsing; paths only when the command runs.
 // - VALUE (set, call's ARG) and RIGHT (expect): a number, `true`/`false`, a word or a quoted text.
 //   An unquoted word that reads as a JSON list or object (`[1,2,3]`, `["a","b"]`: no spaces; the
-//   quotes of its texts belong to the word) is that JSON.
+//   quotes of its texts belong to the word) is that JSON, nested at most Value::max_depth deep.
+//   Every number of a VALUE, and every other number the game keeps as a float (call's ARG, move,
+//   axis, touch, a stored float), must fit a float (at most 3.4e38): 1e300 is refused, never
+//   turned into infinity.
+// - An unknown command, type, field or operation is named with the nearest known names
+//   ("did you mean 'wait'?", see Names.hpp).
+//
+// Adding a command: its action type below (and in Action), its row in the command table
+// (Script.cpp: word, help lines, second words, parser) and its handler (Commands.cpp). The
+// command words, help, docs/host.md's list and completion follow from the row.
 #pragma once
 
 #include <cstdint>
