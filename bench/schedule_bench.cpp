@@ -133,6 +133,7 @@ BENCHMARK(BM_BulkDestroyWithPendingCall)->Arg(1000)->Arg(10000)->Arg(30000)->Uni
 class SchedWaiter : public engine::Component {
 public:
     std::uint64_t resumes = 0;
+    std::uint64_t bare_resumes = 0;  // counted by the bare baseline's coroutines
     engine::Routine Frames() {
         for (;;) {
             ++resumes;
@@ -152,9 +153,9 @@ std::vector<SchedWaiter*> make_waiters(engine::Runtime& rt, int n) {
     std::vector<SchedWaiter*> waiters;
     waiters.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
-        auto* w = rt.create_object("w")->add_component<SchedWaiter>();
-        w->set_enabled(false);  // routines keep running on a disabled component
-        waiters.push_back(w);
+        // Enabled: with no per-frame hooks of its own it leaves the update lists after its first
+        // frame, so the frame's cost is the routines'.
+        waiters.push_back(rt.create_object("w")->add_component<SchedWaiter>());
     }
     return waiters;
 }
@@ -165,6 +166,7 @@ void BM_IdleFrameWaitingRoutines(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     engine::Runtime rt, empty;
     for (auto* w : make_waiters(rt, n)) w->start_routine(w->Sleeps());
+    rt.step(frame);
     rt.step(frame);
     empty.step(frame);
     double ours = 0, base = 0;
@@ -184,7 +186,8 @@ void BM_IdleFrameWaitingRoutines(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleFrameWaitingRoutines)->Arg(1000)->Arg(10000)->Arg(100000);
 
-// The bare baseline for a resume: a minimal coroutine that counts and suspends, resumed in a loop.
+// The bare baseline for a resume: a minimal coroutine with the same body (it counts in the same
+// component and suspends), resumed in a plain loop.
 struct Bare {
     struct promise_type {
         Bare get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
@@ -195,9 +198,9 @@ struct Bare {
     };
     std::coroutine_handle<promise_type> handle;
 };
-Bare bare_loop(std::uint64_t* resumes) {
+Bare bare_loop(SchedWaiter* waiter) {
     for (;;) {
-        ++*resumes;
+        ++waiter->bare_resumes;
         co_await std::suspend_always{};
     }
 }
@@ -210,9 +213,9 @@ void BM_RoutineResume(benchmark::State& state) {
     const auto waiters = make_waiters(rt, n);
     for (auto* w : waiters) w->start_routine(w->Frames());
     rt.step(frame);
-    std::vector<std::uint64_t> bare_counts(static_cast<std::size_t>(n));
+    rt.step(frame);
     std::vector<Bare> bare;
-    for (auto& count : bare_counts) bare.push_back(bare_loop(&count));
+    for (auto* w : waiters) bare.push_back(bare_loop(w));
     auto count = [&] {
         std::uint64_t total = 0;
         for (auto* w : waiters) total += w->resumes;
@@ -232,7 +235,7 @@ void BM_RoutineResume(benchmark::State& state) {
     const std::uint64_t allocs = bench::allocations() - allocs_before;
     const std::uint64_t resumes = count() - resumes_before;
     std::uint64_t bare_resumes = 0;
-    for (auto c : bare_counts) bare_resumes += c;
+    for (auto* w : waiters) bare_resumes += w->bare_resumes;
     for (const Bare& b : bare) b.handle.destroy();
     state.counters["ns_per_resume"] = ours / resumes * 1e9;  // goal <= 20
     state.counters["baseline_ns_per_resume"] = base / bare_resumes * 1e9;

@@ -42,16 +42,25 @@ RoutineHandle RoutineRunner::start(Component& owner, Routine routine) {
 }
 
 void RoutineRunner::run(Component& owner, std::uint32_t index) {
-    Routine::Handle coroutine = slots_[index].coroutine;
+    const Routine::Handle coroutine = slots_[index].coroutine;
     slots_[index].resuming = true;
     coroutine.resume();  // may start routines, which may grow slots_: re-index below
     Slot& slot = slots_[index];
     slot.resuming = false;
-    if (!coroutine.done() && !slot.stop_requested) {
-        file_wait(index);
+    if (coroutine.done() || slot.stop_requested) [[unlikely]] {
+        end(owner, index);
         return;
     }
-    if (auto error = coroutine.promise().error) {
+    slot.frame = runtime_.frame_count();
+    const auto& promise = coroutine.promise();
+    if (promise.wait_kind == WaitKind::Frame) [[likely]]
+        frame_waits_.push_back({index, slot.generation, slot.frame});
+    else
+        file_timer(index, promise.wait_kind == WaitKind::Real, promise.wait_seconds);
+}
+
+void RoutineRunner::end(Component& owner, std::uint32_t index) {
+    if (auto error = slots_[index].coroutine.promise().error) {
         std::string what = "a routine of " + owner.describe() + " ended with an exception";
         try {
             std::rethrow_exception(error);
@@ -64,18 +73,10 @@ void RoutineRunner::run(Component& owner, std::uint32_t index) {
     release(owner, index);
 }
 
-void RoutineRunner::file_wait(std::uint32_t index) {
-    Slot& slot = slots_[index];
-    const auto& promise = slot.coroutine.promise();
-    slot.frame = runtime_.frame_count();
-    if (promise.wait_kind == WaitKind::Frame) {
-        frame_waits_.push_back({index, slot.generation, slot.frame});
-        return;
-    }
-    const bool real = promise.wait_kind == WaitKind::Real;
+void RoutineRunner::file_timer(std::uint32_t index, bool real, double seconds) {
     const double now = real ? runtime_.real_time() : runtime_.time();
     auto& heap = timers_[real ? 1 : 0];
-    heap.push_back({now + promise.wait_seconds, seq_++, index, slot.generation});
+    heap.push_back({now + seconds, seq_++, index, slots_[index].generation});
     std::push_heap(heap.begin(), heap.end(), wakes_later<TimerWait, TimerWait>);
 }
 
@@ -162,7 +163,17 @@ void RoutineRunner::resume_frame_waits(std::uint64_t frame) {
     while (due > 0 && frame_batch_[due - 1].frame == frame) --due;
     frame_waits_.insert(frame_waits_.end(), frame_batch_.begin() + static_cast<std::ptrdiff_t>(due),
                         frame_batch_.end());
-    for (std::size_t i = 0; i < due; ++i) resume(frame_batch_[i].slot, frame_batch_[i].generation);
+    for (std::size_t i = 0; i < due; ++i) {
+        // The routines to resume are known ahead: start loading their slots, coroutine frames and
+        // owners now, so the memory waits overlap instead of queueing one after another.
+        if (i + 8 < due) __builtin_prefetch(&slots_[frame_batch_[i + 8].slot]);
+        if (i + 4 < due) {
+            const Slot& ahead = slots_[frame_batch_[i + 4].slot];
+            __builtin_prefetch(ahead.coroutine.address());
+            __builtin_prefetch(runtime_.objects().get(ahead.owner));
+        }
+        resume(frame_batch_[i].slot, frame_batch_[i].generation);
+    }
 }
 
 void RoutineRunner::resume_due() {

@@ -74,7 +74,8 @@ private:
 
     // Runs the routine of `slot` until it suspends or ends; files its wait or frees the slot.
     void run(Component& owner, std::uint32_t slot);
-    void file_wait(std::uint32_t slot);
+    void end(Component& owner, std::uint32_t slot);  // logs the exception it ended with, if any
+    void file_timer(std::uint32_t slot, bool real, double seconds);
     void release(Component& owner, std::uint32_t slot);
     void resume(std::uint32_t slot, std::uint32_t generation);
     void resume_timers(std::vector<TimerWait>& heap, double now, std::uint64_t frame);

@@ -29,7 +29,8 @@ constexpr double tolerance = 1e-9;
 Scheduler::Wheel::Wheel() : buckets_(bucket_count) {}
 
 std::int64_t Scheduler::Wheel::tick_of(double time) {
-    return static_cast<std::int64_t>(std::floor(time * ticks_per_second));
+    // Capped so that a delay of centuries (or infinity) still converts to a tick.
+    return static_cast<std::int64_t>(std::floor(std::min(time * ticks_per_second, 0x1p60)));
 }
 
 void Scheduler::Wheel::insert_sorted(std::vector<Entry>& bucket, std::size_t from, const Entry& entry) {
@@ -101,7 +102,6 @@ void Scheduler::add(Component& owner, const Invoker& op, Clock clock, double now
     call.op = op;
     call.owner = owner.id();
     call.interval = interval;
-    call.live = true;
     call.prev = UINT32_MAX;
     call.next = owner.first_call_;
     if (call.next != UINT32_MAX) calls_[call.next].prev = slot;
@@ -140,7 +140,7 @@ bool Scheduler::pending(const Component& owner, const Invoker* op) const {
 
 void Scheduler::fire(Wheel& wheel, const Entry& entry, double now) {
     Call& call = calls_[entry.slot];
-    if (!call.live || call.generation != entry.generation) return;  // cancelled
+    if (call.generation != entry.generation) return;  // cancelled, or fired once
     auto* owner = static_cast<Component*>(objects_.get(call.owner));
     if (!owner) return;  // destruction asked for: the runtime cancels the call as it frees the owner
     const Invoker op = call.op;
@@ -157,7 +157,13 @@ void Scheduler::fire(Wheel& wheel, const Entry& entry, double now) {
 void Scheduler::run_due(Clock clock, double now) {
     Wheel& wheel = wheels_[static_cast<int>(clock)];
     Entry entry;
-    while (wheel.pop_due(now + tolerance, entry)) fire(wheel, entry, now);
+    while (wheel.pop_due(now + tolerance, entry)) {
+        // The entries of a bucket are known ahead: start loading their calls and owners now, so
+        // the firings' memory waits overlap instead of queueing one after another.
+        if (const Entry* ahead = wheel.peek(8)) __builtin_prefetch(&calls_[ahead->slot]);
+        if (const Entry* ahead = wheel.peek(4)) __builtin_prefetch(objects_.get(calls_[ahead->slot].owner));
+        fire(wheel, entry, now);
+    }
     wheel.compact();
 }
 

@@ -52,16 +52,17 @@ public:
     std::size_t size() const { return live_; }  // live calls, disarmed ones of dying owners included
 
 private:
-    struct Call {
+    // One cache line, so the check, the owner and the operation of a firing cost one miss.
+    struct alignas(64) Call {
         Invoker op;
         ObjectId owner{};
         double interval = -1;
-        std::uint32_t generation = 1;
+        std::uint32_t generation = 1;     // moves on when the call ends: its entries go stale
         std::uint32_t prev = UINT32_MAX;  // the owner's list
         std::uint32_t next = UINT32_MAX;
         std::uint32_t next_free = UINT32_MAX;
-        bool live = false;
     };
+    static_assert(sizeof(Call) == 64, "a call is meant to fill one cache line");
     struct Entry {
         double due;
         std::uint64_t seq;
@@ -76,6 +77,11 @@ private:
         void push(const Entry& entry);
         // Takes the earliest entry due at or before `limit`; false when none is.
         bool pop_due(double limit, Entry& out);
+        // The entry `ahead` places after the next one to take, in the same bucket; may be null.
+        const Entry* peek(std::size_t ahead) const {
+            const auto& bucket = buckets_[cursor_ & (bucket_count - 1)];
+            return head_ + ahead < bucket.size() ? &bucket[head_ + ahead] : nullptr;
+        }
         // Drops the fired entries kept at the front of the current bucket.
         void compact();
 
