@@ -117,6 +117,7 @@ TEST(Scheduling, SameDueTimeFiresInTheOrderScheduled) {
     EXPECT_EQ(t->order, (std::vector<std::string>{"Tock", "Tick", "Tock"}));
 }
 
+
 // Calls of several owners share one order: due time, then the order they were (re-)armed in.
 class Logger : public Component {
 public:
@@ -145,6 +146,17 @@ struct LoggerWorld : TestWorld {
         return l;
     }
 };
+
+TEST(Scheduling, OneFrameFiresItsCallsInDueOrderNotTheOrderScheduled) {
+    LoggerWorld w;
+    const std::vector<std::pair<std::string, double>> calls = {
+        {"c", 0.0100}, {"b", 0.0099}, {"a", 0.0098},  // a few 0.1 ms apart, scheduled latest first
+        {"e", 0.0300}, {"d", 0.0200}, {"f", 0.0300},
+    };
+    for (const auto& [name, delay] : calls) w.add(name)->invoke(&Logger::Note, delay);
+    w.rt.step(0.05);
+    EXPECT_EQ(w.log, (std::vector<std::string>{"a", "b", "c", "d", "e", "f"}));
+}
 
 TEST(Scheduling, CatchUpInterleavesOwnersInDueOrderTiesInArmingOrder) {
     LoggerWorld w;
