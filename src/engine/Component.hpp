@@ -129,8 +129,8 @@ private:
     bool enable_called_ = false;   // on_enable ran and on_disable has not yet
     static constexpr std::uint8_t skip_fixed = 1, skip_update = 2, skip_late = 4;
     std::uint8_t skips_ = 0;       // per-frame hooks found not overridden
-    std::uint32_t routines_ = 0;   // routines owned, so ending them is free for most components
-    std::uint32_t calls_ = 0;      // scheduled calls owned, likewise
+    std::uint32_t first_routine_ = UINT32_MAX;  // the RoutineRunner slot heading this one's routines
+    std::uint32_t first_call_ = UINT32_MAX;     // the Scheduler slot heading this one's calls
     GameObject* game_object_ = nullptr;
 };
 

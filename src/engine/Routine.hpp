@@ -13,10 +13,14 @@
 // - A suspended routine is resumed in step 5 of a frame (after the due scheduled calls), never in
 //   the frame it suspended in: wait(0) and next_frame() both resume in the next frame. wait(s)
 //   resumes in the first frame whose game time is at least the time of the wait plus s.
+//   Within a frame: routines whose scaled wait is over (earliest first), then real-time waits,
+//   then next_frame() waits in the order they began waiting (RoutineRunner.hpp).
 // - A routine ends with its component (destroyed), when its object is deactivated, or by
 //   stop_routine / stop_all_routines; its locals are destroyed then. Disabling only the component
 //   keeps it running. Stopping a routine from inside itself ends it at its next suspension.
 // - Waiting never allocates; only starting a routine allocates its frame.
+// - A routine holds its owner by handle: once the owner's destruction is asked for, the routine
+//   is never resumed again, and it is destroyed with the owner at the end of the frame.
 #pragma once
 
 #include <coroutine>

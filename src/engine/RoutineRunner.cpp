@@ -1,5 +1,6 @@
 #include "engine/RoutineRunner.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -7,6 +8,15 @@
 #include "engine/Runtime.hpp"
 
 namespace engine {
+
+namespace {
+
+bool wakes_later(const auto& a, const auto& b) { return a.wake != b.wake ? a.wake > b.wake : a.seq > b.seq; }
+
+// A small tolerance absorbs the rounding of summed frame times, as in Scheduler.
+constexpr double tolerance = 1e-9;
+
+}  // namespace
 
 RoutineRunner::~RoutineRunner() {
     for (Slot& slot : slots_)
@@ -19,73 +29,97 @@ RoutineHandle RoutineRunner::start(Component& owner, Routine routine) {
     const std::uint32_t index = take_slot(slots_, free_head_);
     Slot& slot = slots_[index];
     slot.coroutine = coroutine;
-    slot.owner = &owner;
-    slot.owner_id = owner.id();
+    slot.owner = owner.id();
     slot.live = true;
-    slot.stop_requested = false;
+    slot.prev = UINT32_MAX;
+    slot.next = owner.first_routine_;
+    if (slot.next != UINT32_MAX) slots_[slot.next].prev = index;
+    owner.first_routine_ = index;
     ++live_;
-    ++owner.routines_;
-    RoutineHandle handle{index, slot.generation};
-    run(index);
+    const RoutineHandle handle{index, slot.generation};
+    run(owner, index);
     return handle;
 }
 
-void RoutineRunner::run(std::uint32_t index) {
-    Routine::Handle coroutine = slots_[index].coroutine;
+void RoutineRunner::run(Component& owner, std::uint32_t index) {
+    const Routine::Handle coroutine = slots_[index].coroutine;
     slots_[index].resuming = true;
     coroutine.resume();  // may start routines, which may grow slots_: re-index below
     Slot& slot = slots_[index];
     slot.resuming = false;
-    if (coroutine.done() || slot.stop_requested) {
-        if (auto error = coroutine.promise().error) {
-            std::string what = "a routine ended with an exception";
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                what += std::string(": ") + e.what();
-            } catch (...) {
-            }
-            runtime_.log_error(what);
-        }
-        release(index);
+    if (coroutine.done() || slot.stop_requested) [[unlikely]] {
+        end(owner, index);
         return;
     }
-    const auto& promise = coroutine.promise();
-    slot.kind = promise.wait_kind;
     slot.frame = runtime_.frame_count();
-    slot.wake = promise.wait_kind == WaitKind::Real ? runtime_.real_time() + promise.wait_seconds
-                                                    : runtime_.time() + promise.wait_seconds;
+    const auto& promise = coroutine.promise();
+    if (promise.wait_kind == WaitKind::Frame) [[likely]]
+        frame_waits_.push_back({index, slot.generation, slot.frame});
+    else
+        file_timer(index, promise.wait_kind == WaitKind::Real, promise.wait_seconds);
 }
 
-void RoutineRunner::release(std::uint32_t index) {
+void RoutineRunner::end(Component& owner, std::uint32_t index) {
+    if (auto error = slots_[index].coroutine.promise().error) {
+        std::string what = "a routine of " + owner.describe() + " ended with an exception";
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception& e) {
+            what += std::string(": ") + e.what();
+        } catch (...) {
+        }
+        runtime_.log_error(what);
+    }
+    release(owner, index);
+}
+
+void RoutineRunner::file_timer(std::uint32_t index, bool real, double seconds) {
+    const double now = real ? runtime_.real_time() : runtime_.time();
+    auto& heap = timers_[real ? 1 : 0];
+    heap.push_back({now + seconds, seq_++, index, slots_[index].generation});
+    std::push_heap(heap.begin(), heap.end(), wakes_later<TimerWait, TimerWait>);
+}
+
+void RoutineRunner::release(Component& owner, std::uint32_t index) {
     Slot& slot = slots_[index];
-    if (!slot.live) return;
-    if (slot.coroutine) slot.coroutine.destroy();
-    if (auto* owner = static_cast<Component*>(runtime_.objects().get(slot.owner_id))) --owner->routines_;
-    slot = Slot{.generation = slot.generation + 1 == 0 ? 1u : slot.generation + 1};
+    const Routine::Handle coroutine = slot.coroutine;
+    if (slot.prev != UINT32_MAX)
+        slots_[slot.prev].next = slot.next;
+    else
+        owner.first_routine_ = slot.next;
+    if (slot.next != UINT32_MAX) slots_[slot.next].prev = slot.prev;
+    const std::uint32_t generation = slot.generation + 1 == 0 ? 1 : slot.generation + 1;
+    slot = Slot{};
+    slot.generation = generation;
     return_slot(slots_, free_head_, index);
     --live_;
+    // Last: the routine's locals are destroyed here, and their destructors may start or stop routines.
+    if (coroutine) coroutine.destroy();
 }
 
 void RoutineRunner::stop(RoutineHandle handle) {
     if (!running(handle)) return;
     Slot& slot = slots_[handle.slot];
-    if (slot.resuming) {
-        slot.stop_requested = true;  // it is on the stack: end it when it suspends
+    auto* owner = static_cast<Component*>(runtime_.objects().get(slot.owner));
+    // On the stack: end it when it suspends. Owner being destroyed: it ends as the owner is freed.
+    if (slot.resuming || !owner) {
+        slot.stop_requested = true;
         return;
     }
-    release(handle.slot);
+    release(*owner, handle.slot);
 }
 
-void RoutineRunner::stop_owned_by(const Component& owner) {
-    if (owner.routines_ == 0) return;
-    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
-        Slot& slot = slots_[i];
-        if (!slot.live || slot.owner != &owner || slot.owner_id != owner.id()) continue;
-        if (slot.resuming)
+void RoutineRunner::stop_owned_by(Component& owner) {
+    std::uint32_t index = owner.first_routine_;
+    while (index != UINT32_MAX) {
+        Slot& slot = slots_[index];
+        if (slot.resuming) {  // on the stack: it ends when it suspends
             slot.stop_requested = true;
-        else
-            release(i);
+            index = slot.next;
+            continue;
+        }
+        release(owner, index);
+        index = owner.first_routine_;  // the ended routine's locals may have changed the list
     }
 }
 
@@ -94,22 +128,59 @@ bool RoutineRunner::running(RoutineHandle handle) const {
            slots_[handle.slot].generation == handle.generation && !slots_[handle.slot].stop_requested;
 }
 
-void RoutineRunner::resume_due() {
-    const std::uint64_t frame = runtime_.frame_count();
-    const double now = runtime_.time();
-    const double real_now = runtime_.real_time();
-    const std::size_t count = slots_.size();
-    for (std::uint32_t i = 0; i < count; ++i) {
-        Slot& slot = slots_[i];
-        if (!slot.live || slot.resuming || slot.frame == frame) continue;
-        if (slot.kind == WaitKind::Scaled && slot.wake > now + 1e-9) continue;  // tolerance as in Scheduler
-        if (slot.kind == WaitKind::Real && slot.wake > real_now + 1e-9) continue;
-        if (!runtime_.objects().get(slot.owner_id)) {  // owner gone
-            release(i);
+void RoutineRunner::resume(std::uint32_t index, std::uint32_t generation) {
+    const Slot& slot = slots_[index];
+    if (!slot.live || slot.generation != generation || slot.stop_requested) return;  // stopped
+    auto* owner = static_cast<Component*>(runtime_.objects().get(slot.owner));
+    if (!owner) return;  // destruction asked for: it ends as the owner is freed
+    run(*owner, index);
+}
+
+void RoutineRunner::resume_timers(std::vector<TimerWait>& heap, double now, std::uint64_t frame) {
+    while (!heap.empty() && heap.front().wake <= now + tolerance) {
+        std::pop_heap(heap.begin(), heap.end(), wakes_later<TimerWait, TimerWait>);
+        const TimerWait due = heap.back();
+        heap.pop_back();
+        const Slot& slot = slots_[due.slot];
+        if (slot.live && slot.generation == due.generation && slot.frame == frame) {
+            deferred_.push_back(due);  // suspended in this frame: not before the next one
             continue;
         }
-        run(i);
+        resume(due.slot, due.generation);
     }
+    for (const TimerWait& due : deferred_) {
+        heap.push_back(due);
+        std::push_heap(heap.begin(), heap.end(), wakes_later<TimerWait, TimerWait>);
+    }
+    deferred_.clear();
+}
+
+void RoutineRunner::resume_frame_waits(std::uint64_t frame) {
+    frame_batch_.clear();
+    std::swap(frame_batch_, frame_waits_);
+    // Those that began waiting in this frame come last and wait on.
+    std::size_t due = frame_batch_.size();
+    while (due > 0 && frame_batch_[due - 1].frame == frame) --due;
+    frame_waits_.insert(frame_waits_.end(), frame_batch_.begin() + static_cast<std::ptrdiff_t>(due),
+                        frame_batch_.end());
+    for (std::size_t i = 0; i < due; ++i) {
+        // The routines to resume are known ahead: start loading their slots, coroutine frames and
+        // owners now, so the memory waits overlap instead of queueing one after another.
+        if (i + 8 < due) __builtin_prefetch(&slots_[frame_batch_[i + 8].slot]);
+        if (i + 4 < due) {
+            const Slot& ahead = slots_[frame_batch_[i + 4].slot];
+            __builtin_prefetch(ahead.coroutine.address());
+            __builtin_prefetch(runtime_.objects().get(ahead.owner));
+        }
+        resume(frame_batch_[i].slot, frame_batch_[i].generation);
+    }
+}
+
+void RoutineRunner::resume_due() {
+    const std::uint64_t frame = runtime_.frame_count();
+    resume_timers(timers_[0], runtime_.time(), frame);
+    resume_timers(timers_[1], runtime_.real_time(), frame);
+    resume_frame_waits(frame);
 }
 
 }  // namespace engine

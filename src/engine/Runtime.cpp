@@ -40,7 +40,7 @@ Runtime::Runtime(RuntimeOptions options)
     live_runtimes().push_back(this);
     set_current_storage(storage_.get());
     storage_->set_error_sink([this](const std::string& text) { log_error(text); });
-    scheduler_ = std::make_unique<Scheduler>();
+    scheduler_ = std::make_unique<Scheduler>(objects_);
     routines_ = std::make_unique<RoutineRunner>(*this);
     systems_ = world_systems::make_all(*this);
     physics_ = &system<Physics>();

@@ -1,78 +1,170 @@
 #include "engine/Scheduler.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Component.hpp"
 #include "engine/FreeList.hpp"
 
 namespace engine {
 
+namespace {
+
+template <class E>
+bool before(const E& a, const E& b) {
+    return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+}
+template <class E>
+bool after(const E& a, const E& b) {
+    return before(b, a);
+}
+
+// A small tolerance absorbs the rounding of summed frame times (6 × 1/60 is 0.1).
+constexpr double tolerance = 1e-9;
+
+}  // namespace
+
+// --- Wheel ---------------------------------------------------------------------------------------
+
+Scheduler::Wheel::Wheel() : buckets_(bucket_count) {}
+
+std::int64_t Scheduler::Wheel::tick_of(double time) {
+    // Capped so that a delay of centuries (or infinity) still converts to a tick.
+    return static_cast<std::int64_t>(std::floor(std::min(time * ticks_per_second, 0x1p60)));
+}
+
+void Scheduler::Wheel::insert_sorted(std::vector<Entry>& bucket, std::size_t from, const Entry& entry) {
+    if (bucket.size() <= from || before(bucket.back(), entry)) {
+        bucket.push_back(entry);
+        return;
+    }
+    const auto at = std::upper_bound(bucket.begin() + static_cast<std::ptrdiff_t>(from), bucket.end(), entry,
+                                     [](const Entry& a, const Entry& b) { return before(a, b); });
+    bucket.insert(at, entry);
+}
+
+void Scheduler::Wheel::push(const Entry& entry) {
+    // An entry due before the bucket being drained joins that bucket; its order there still holds.
+    const std::int64_t tick = std::max(tick_of(entry.due), cursor_);
+    if (tick >= cursor_ + bucket_count) {
+        far_.push_back(entry);
+        std::push_heap(far_.begin(), far_.end(), after<Entry>);
+        return;
+    }
+    insert_sorted(buckets_[tick & (bucket_count - 1)], tick == cursor_ ? head_ : 0, entry);
+    ++in_wheel_;
+}
+
+void Scheduler::Wheel::advance(std::int64_t last) {
+    auto& done = buckets_[cursor_ & (bucket_count - 1)];
+    done.clear();
+    head_ = 0;
+    ++cursor_;
+    if (in_wheel_ == 0) {  // nothing between here and the next far entry: skip the empty buckets
+        const std::int64_t far_tick = far_.empty() ? last : tick_of(far_.front().due);
+        cursor_ = std::max(cursor_, std::min(last, far_tick));
+    }
+    while (!far_.empty() && tick_of(far_.front().due) < cursor_ + bucket_count) {
+        std::pop_heap(far_.begin(), far_.end(), after<Entry>);
+        const Entry entry = far_.back();
+        far_.pop_back();
+        push(entry);
+    }
+}
+
+bool Scheduler::Wheel::pop_due(double limit, Entry& out) {
+    const std::int64_t last = tick_of(limit);
+    for (;;) {
+        auto& bucket = buckets_[cursor_ & (bucket_count - 1)];
+        // Every entry of a bucket before the last one is due; in the last one, compare.
+        if (head_ < bucket.size() && (cursor_ < last || bucket[head_].due <= limit)) {
+            out = bucket[head_++];
+            --in_wheel_;
+            return true;
+        }
+        if (cursor_ >= last) return false;
+        advance(last);
+    }
+}
+
+void Scheduler::Wheel::compact() {
+    if (head_ == 0) return;
+    auto& bucket = buckets_[cursor_ & (bucket_count - 1)];
+    bucket.erase(bucket.begin(), bucket.begin() + static_cast<std::ptrdiff_t>(head_));
+    head_ = 0;
+}
+
+// --- Scheduler -----------------------------------------------------------------------------------
+
 void Scheduler::add(Component& owner, const Invoker& op, Clock clock, double now, double delay, double interval) {
     const std::uint32_t slot = take_slot(calls_, free_head_);
     Call& call = calls_[slot];
     call.op = op;
-    call.owner = &owner;
+    call.owner = owner.id();
     call.interval = interval;
-    call.live = true;
+    call.prev = UINT32_MAX;
+    call.next = owner.first_call_;
+    if (call.next != UINT32_MAX) calls_[call.next].prev = slot;
+    owner.first_call_ = slot;
     ++live_;
-    ++owner.calls_;
-    auto& heap = heaps_[static_cast<int>(clock)];
-    heap.push_back({now + std::max(0.0, delay), seq_++, slot, call.generation});
-    std::push_heap(heap.begin(), heap.end(), Later{});
+    wheels_[static_cast<int>(clock)].push({now + std::max(0.0, delay), seq_++, slot, call.generation});
 }
 
-void Scheduler::retire(std::uint32_t slot) {
+void Scheduler::retire(Component& owner, std::uint32_t slot) {
     Call& call = calls_[slot];
-    if (!call.live) return;
-    call.live = false;
-    --call.owner->calls_;
-    call.owner = nullptr;
-    if (++call.generation == 0) call.generation = 1;
+    if (call.prev != UINT32_MAX)
+        calls_[call.prev].next = call.next;
+    else
+        owner.first_call_ = call.next;
+    if (call.next != UINT32_MAX) calls_[call.next].prev = call.prev;
+    const std::uint32_t generation = call.generation + 1 == 0 ? 1 : call.generation + 1;
+    call = Call{};
+    call.generation = generation;
     return_slot(calls_, free_head_, slot);
     --live_;
 }
 
 void Scheduler::cancel(Component& owner, const Invoker* op) {
-    if (owner.calls_ == 0) return;
-    for (std::uint32_t i = 0; i < calls_.size(); ++i) {
-        const Call& call = calls_[i];
-        if (call.live && call.owner == &owner && (!op || call.op == *op)) retire(i);
+    for (std::uint32_t i = owner.first_call_; i != UINT32_MAX;) {
+        const std::uint32_t next = calls_[i].next;
+        if (!op || calls_[i].op == *op) retire(owner, i);
+        i = next;
     }
 }
 
 bool Scheduler::pending(const Component& owner, const Invoker* op) const {
-    if (owner.calls_ == 0) return false;
-    for (const Call& call : calls_)
-        if (call.live && call.owner == &owner && (!op || call.op == *op)) return true;
+    for (std::uint32_t i = owner.first_call_; i != UINT32_MAX; i = calls_[i].next)
+        if (!op || calls_[i].op == *op) return true;
     return false;
 }
 
-void Scheduler::run_due(Clock clock, double now) {
-    auto& heap = heaps_[static_cast<int>(clock)];
-    // A small tolerance absorbs the rounding of summed frame times (6 × 1/60 is 0.1).
-    while (!heap.empty() && heap.front().due <= now + 1e-9) {
-        std::pop_heap(heap.begin(), heap.end(), Later{});
-        const Entry entry = heap.back();
-        heap.pop_back();
-        Call& call = calls_[entry.slot];
-        if (!call.live || call.generation != entry.generation) continue;  // cancelled
-        // The owner's memory is valid while it has live calls: its calls are retired before it is freed.
-        Component* owner = call.owner;
-        if (!owner->alive()) {  // destruction asked for, not yet carried out
-            retire(entry.slot);
-            continue;
-        }
-        const Invoker op = call.op;
-        if (call.interval >= 0) {
-            // Re-arm before calling, so the call may cancel itself. A zero interval waits a frame.
-            const double next = call.interval > 0 ? entry.due + call.interval : now + 1e-6;
-            heap.push_back({next, seq_++, entry.slot, entry.generation});
-            std::push_heap(heap.begin(), heap.end(), Later{});
-        } else {
-            retire(entry.slot);
-        }
-        op.call(*owner, nullptr);
+void Scheduler::fire(Wheel& wheel, const Entry& entry, double now) {
+    Call& call = calls_[entry.slot];
+    if (call.generation != entry.generation) return;  // cancelled, or fired once
+    auto* owner = static_cast<Component*>(objects_.get(call.owner));
+    if (!owner) return;  // destruction asked for: the runtime cancels the call as it frees the owner
+    const Invoker op = call.op;
+    if (call.interval >= 0) {
+        // Re-arm before calling, so the call may cancel itself. A zero interval waits a frame.
+        const double next = call.interval > 0 ? entry.due + call.interval : now + 1e-6;
+        wheel.push({next, seq_++, entry.slot, entry.generation});
+    } else {
+        retire(*owner, entry.slot);
     }
+    op.call(*owner, nullptr);
+}
+
+void Scheduler::run_due(Clock clock, double now) {
+    Wheel& wheel = wheels_[static_cast<int>(clock)];
+    Entry entry;
+    while (wheel.pop_due(now + tolerance, entry)) {
+        // The entries of a bucket are known ahead: start loading their calls and owners now, so
+        // the firings' memory waits overlap instead of queueing one after another.
+        if (const Entry* ahead = wheel.peek(8)) __builtin_prefetch(&calls_[ahead->slot]);
+        if (const Entry* ahead = wheel.peek(4)) __builtin_prefetch(objects_.get(calls_[ahead->slot].owner));
+        fire(wheel, entry, now);
+    }
+    wheel.compact();
 }
 
 }  // namespace engine

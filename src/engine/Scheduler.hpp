@@ -1,14 +1,27 @@
 // Scheduler: the runtime's scheduled calls ("invoke after a delay", "invoke repeating").
 //
-// Design: one binary heap per clock (scaled game time, real time), keyed by (due time, sequence
-// number) so calls due at the same time fire in the order they were scheduled. Calls live in a
-// slot pool; a heap entry names its slot and generation, so cancelling only retires the slot
-// (a tombstone) and stale heap entries are skipped when they surface. A repeating call re-arms
-// from its due time (no drift) by pushing a new entry, which reuses the heap's capacity: steady
-// state never allocates. A frame longer than the interval fires the call once per interval that
-// passed, in due order; an interval of 0 fires once per frame. A call whose owner's destruction
-// was asked for is dropped when it comes due; the runtime cancels an owner's calls before it
-// frees the owner, so a live call's owner pointer is always valid.
+// Design. Needs: thousands of pending calls, most repeating at a fraction of a second; calls due
+// at the same time fire in the order they were scheduled; all of one owner's calls cancelled when
+// it is destroyed; no allocation in steady state.
+// - One hashed timing wheel per clock (scaled game time, real time): 4096 buckets of 1/256 s,
+//   reaching 16 s ahead. A call due at t waits in bucket floor(t × 256) mod 4096; each bucket is
+//   kept sorted by (due time, sequence number). Appends are nearly always already in order (a
+//   repeating call re-arms later than what fired before it), so keeping the order is cheap.
+//   Calls due beyond the wheel's reach wait in a binary heap and move into the wheel as it turns.
+//   A frame walks the buckets from the one it stopped in up to now's: its cost is the calls due
+//   plus a few bucket steps, flat in the number pending.
+// - Calls live in a slot pool. A wheel entry names slot + generation, so cancelling retires the
+//   slot (a tombstone) and stale entries are skipped when they come due. A repeating call re-arms
+//   into the capacity its bucket already has: steady state never allocates.
+// - Each owner's live calls form a doubly linked list through their slots, headed in the
+//   component, so cancelling one owner's calls costs only that owner's calls.
+// - The owner is held by ObjectId and looked up in the object table when its call comes due. A
+//   call whose owner's destruction was asked for (or whose slot now holds another object) is not
+//   called; it waits, disarmed, until the runtime cancels the owner's calls as it frees the owner.
+// Timing: a repeating call re-arms from its due time, not from "now", so it never drifts. A frame
+// longer than the interval fires it once per interval that passed, in due order among all calls;
+// an interval of 0 fires once per frame. A call scheduled by a firing call and already due fires
+// in the same frame.
 #pragma once
 
 #include <cstdint>
@@ -20,47 +33,79 @@
 namespace engine {
 
 class Component;
-class ObjectTable;
 
 class Scheduler {
 public:
     enum class Clock : std::uint8_t { Scaled, Real };
 
-    Scheduler() = default;
+    // `objects` is the table the owners of calls live in; it outlives the scheduler.
+    explicit Scheduler(const ObjectTable& objects) : objects_(objects) {}
 
-    // interval < 0: once. `now` is the clock's current time.
+    // interval < 0: once. `now` is the clock's current time; a negative delay counts as 0.
     void add(Component& owner, const Invoker& op, Clock clock, double now, double delay, double interval);
-    // Cancels the owner's calls of `op` (every call of the owner when op is null).
+    // Cancels the owner's calls of `op` (every call of the owner when op is null). Costs the
+    // owner's own calls; safe on an owner whose destruction is under way.
     void cancel(Component& owner, const Invoker* op);
     bool pending(const Component& owner, const Invoker* op) const;
-    // Fires every call of the clock due at or before `now`.
+    // Fires every call of the clock due at or before `now` (which never goes back), in due order.
     void run_due(Clock clock, double now);
-    std::size_t size() const { return live_; }
+    std::size_t size() const { return live_; }  // live calls, disarmed ones of dying owners included
 
 private:
-    struct Call {
+    // One cache line, so the check, the owner and the operation of a firing cost one miss.
+    struct alignas(64) Call {
         Invoker op;
-        Component* owner = nullptr;
+        ObjectId owner{};
         double interval = -1;
-        std::uint32_t generation = 1;
-        bool live = false;
+        std::uint32_t generation = 1;     // moves on when the call ends: its entries go stale
+        std::uint32_t prev = UINT32_MAX;  // the owner's list
+        std::uint32_t next = UINT32_MAX;
         std::uint32_t next_free = UINT32_MAX;
     };
+    static_assert(sizeof(Call) == 64, "a call is meant to fill one cache line");
     struct Entry {
         double due;
         std::uint64_t seq;
         std::uint32_t slot;
         std::uint32_t generation;
     };
-    struct Later {
-        bool operator()(const Entry& a, const Entry& b) const {
-            return a.due != b.due ? a.due > b.due : a.seq > b.seq;
-        }
-    };
-    void retire(std::uint32_t slot);
 
+    // The calls of one clock in due order: the wheel, plus a heap for those beyond its reach.
+    class Wheel {
+    public:
+        Wheel();
+        void push(const Entry& entry);
+        // Takes the earliest entry due at or before `limit`; false when none is.
+        bool pop_due(double limit, Entry& out);
+        // The entry `ahead` places after the next one to take, in the same bucket; may be null.
+        const Entry* peek(std::size_t ahead) const {
+            const auto& bucket = buckets_[cursor_ & (bucket_count - 1)];
+            return head_ + ahead < bucket.size() ? &bucket[head_ + ahead] : nullptr;
+        }
+        // Drops the fired entries kept at the front of the current bucket.
+        void compact();
+
+    private:
+        static constexpr int bucket_bits = 12;
+        static constexpr std::int64_t bucket_count = std::int64_t{1} << bucket_bits;
+        static constexpr double ticks_per_second = 256.0;
+        static std::int64_t tick_of(double time);
+        void insert_sorted(std::vector<Entry>& bucket, std::size_t from, const Entry& entry);
+        void advance(std::int64_t last);
+
+        std::vector<std::vector<Entry>> buckets_;
+        std::vector<Entry> far_;      // a min-heap on (due, seq)
+        std::int64_t cursor_ = 0;     // the tick of the bucket being drained
+        std::size_t head_ = 0;        // entries of the cursor's bucket already taken
+        std::size_t in_wheel_ = 0;    // entries in buckets, not yet taken
+    };
+
+    void fire(Wheel& wheel, const Entry& entry, double now);
+    void retire(Component& owner, std::uint32_t slot);
+
+    const ObjectTable& objects_;
     std::vector<Call> calls_;
-    std::vector<Entry> heaps_[2];
+    Wheel wheels_[2];
     std::uint32_t free_head_ = UINT32_MAX;
     std::uint64_t seq_ = 0;
     std::size_t live_ = 0;

@@ -57,6 +57,12 @@ TEST(Scheduling, RepeatingKeepsTheRemainderAndCatchesUpLongFrames) {
         {0.1, {0.35, 0.1}, {3, 1}},
         // Interval 0: once a frame.
         {0.0, {0.01, 0.01, 0.01}, {1, 1, 1}},
+        // An interval shorter than a frame: every interval that passed fires, frame by frame.
+        {0.001, {1.0 / 60, 1.0 / 60, 1.0 / 60}, {16, 17, 17}},
+        // Due beyond the schedule's near horizon (16 s): kept apart, still fires on time.
+        {20.0, {19.99, 0.02, 19.98, 0.02}, {0, 1, 0, 1}},
+        // One frame of 40 s: every interval that passed, none lost to the horizon.
+        {5.0, {40.0, 4.99, 0.02}, {8, 0, 1}},
     };
     for (const RepeatCase& c : cases) {
         TestWorld w;
@@ -109,6 +115,124 @@ TEST(Scheduling, SameDueTimeFiresInTheOrderScheduled) {
     t->invoke(&Ticker::Tock, 0.05);
     w.seconds(0.1);
     EXPECT_EQ(t->order, (std::vector<std::string>{"Tock", "Tick", "Tock"}));
+}
+
+
+// Calls of several owners share one order: due time, then the order they were (re-)armed in.
+class Logger : public Component {
+public:
+    std::vector<std::string>* log = nullptr;
+    std::string name_in_log;
+    Ref<Logger> victim;  // cancelled by Strike
+    void Note() { log->push_back(name_in_log); }
+    void Strike() {
+        log->push_back(name_in_log + "!");
+        if (victim) victim->cancel_invoke();
+    }
+    void Rearm() {
+        log->push_back(name_in_log + "~");
+        cancel_invoke();
+        invoke(&Logger::Note, 0.3);  // takes the slot the cancelled call left
+    }
+};
+STEPPE_COMPONENT(Logger).op("Note", &Logger::Note).op("Strike", &Logger::Strike).op("Rearm", &Logger::Rearm);
+
+struct LoggerWorld : TestWorld {
+    std::vector<std::string> log;
+    Logger* add(const std::string& name) {
+        auto* l = make_with<Logger>(name);
+        l->log = &log;
+        l->name_in_log = name;
+        return l;
+    }
+};
+
+TEST(Scheduling, OneFrameFiresItsCallsInDueOrderNotTheOrderScheduled) {
+    LoggerWorld w;
+    const std::vector<std::pair<std::string, double>> calls = {
+        {"c", 0.0100}, {"b", 0.0099}, {"a", 0.0098},  // a few 0.1 ms apart, scheduled latest first
+        {"e", 0.0300}, {"d", 0.0200}, {"f", 0.0300},
+    };
+    for (const auto& [name, delay] : calls) w.add(name)->invoke(&Logger::Note, delay);
+    w.rt.step(0.05);
+    EXPECT_EQ(w.log, (std::vector<std::string>{"a", "b", "c", "d", "e", "f"}));
+}
+
+TEST(Scheduling, CatchUpInterleavesOwnersInDueOrderTiesInArmingOrder) {
+    LoggerWorld w;
+    auto* a = w.add("A");
+    auto* b = w.add("B");
+    // Exact binary times, so the ties at 0.25 and 0.5 are real ties.
+    a->invoke_repeating(&Logger::Note, 0.125, 0.125);
+    b->invoke_repeating(&Logger::Note, 0.25, 0.25);
+    w.rt.step(0.5);
+    // 0.25: B was armed before A's re-arm; 0.5: B re-armed (at 0.25) before A (at 0.375).
+    EXPECT_EQ(w.log, (std::vector<std::string>{"A", "B", "A", "A", "B", "A"}));
+}
+
+TEST(Scheduling, CancelDuringFiringStopsCallsDueLaterInTheSameFrame) {
+    LoggerWorld w;
+    auto* a = w.add("A");
+    auto* b = w.add("B");
+    auto* c = w.add("C");
+    a->victim = b;
+    a->invoke(&Logger::Strike, 0.05);
+    b->invoke(&Logger::Note, 0.05);               // same time, after A's: cancelled before it fires
+    b->invoke_repeating(&Logger::Note, 0.06, 0.1);
+    c->invoke(&Logger::Note, 0.05);
+    w.rt.step(0.1);
+    EXPECT_EQ(w.log, (std::vector<std::string>{"A!", "C"}));
+    EXPECT_FALSE(b->is_invoking());
+    EXPECT_EQ(w.rt.scheduler().size(), 0u);
+}
+
+TEST(Scheduling, ACancelledCallsSlotServesANewCallOnlyAtItsOwnTime) {
+    LoggerWorld w;
+    auto* a = w.add("A");
+    a->invoke_repeating(&Logger::Rearm, 0.05, 0.05);
+    a->invoke(&Logger::Note, 0.5);  // its slot is taken again by Rearm's new call
+    // At 0.05 Rearm cancels both calls and arms Note for 0.35 in the slot Rearm had; the stale
+    // entry Rearm re-armed there for 0.1 must not fire it early.
+    w.seconds(0.3);
+    EXPECT_EQ(w.log, (std::vector<std::string>{"A~"}));
+    w.seconds(0.1);
+    EXPECT_EQ(w.log, (std::vector<std::string>{"A~", "A"}));
+    w.seconds(0.5);
+    EXPECT_EQ(w.log.size(), 2u);
+    EXPECT_EQ(w.rt.scheduler().size(), 0u);
+}
+
+TEST(Scheduling, AnOwnerDestroyedAndItsSlotReusedNeverSeesTheOldCalls) {
+    LoggerWorld w;
+    auto* a = w.add("A");
+    const ObjectId old_id = a->id();
+    a->invoke_repeating(&Logger::Note, 0.0, 0.0);
+    w.frames(1);
+    ASSERT_EQ(w.log.size(), 1u);
+    w.rt.destroy(&a->game_object());  // ids freed now, memory at the end of the frame
+    auto* b = w.add("B");
+    ASSERT_EQ(b->id().index, old_id.index) << "the new component must take the freed slot";
+    w.frames(3);
+    EXPECT_EQ(w.log, (std::vector<std::string>{"A"}));
+    EXPECT_FALSE(b->is_invoking());
+    EXPECT_EQ(w.rt.scheduler().size(), 0u);
+}
+
+TEST(Scheduling, DestroyingManyOwnersEndsExactlyTheirCalls) {
+    LoggerWorld w;
+    std::vector<Logger*> loggers;
+    for (int i = 0; i < 300; ++i) {
+        loggers.push_back(w.add("L" + std::to_string(i)));
+        loggers.back()->invoke_repeating(&Logger::Note, 0.01 * (i % 7), 0.1);
+        loggers.back()->invoke(&Logger::Strike, 1.0);
+    }
+    for (int i = 0; i < 300; i += 2) w.rt.destroy(&loggers[i]->game_object());
+    w.frames(1);
+    EXPECT_EQ(w.rt.scheduler().size(), 300u);  // two calls each for the 150 left
+    for (int i = 1; i < 300; i += 2) EXPECT_TRUE(loggers[i]->is_invoking(&Logger::Strike));
+    w.log.clear();
+    w.seconds(0.5);
+    for (const std::string& name : w.log) EXPECT_EQ(std::stoi(name.substr(1)) % 2, 1) << name;
 }
 
 TEST(Scheduling, UnknownOrArgumentOpsFailLoudlyAtOnce) {
@@ -202,6 +326,16 @@ public:
             co_await next_frame();
         }
     }
+    Routine Every(double seconds, int* count) {
+        for (;;) {
+            co_await wait(seconds);
+            ++*count;
+        }
+    }
+    Routine Once(std::string name, WaitKind kind, double seconds) {
+        co_await WaitAwaiter{kind, seconds};
+        trace.push_back(name);
+    }
 };
 STEPPE_COMPONENT(Runner);
 
@@ -284,6 +418,88 @@ TEST(Routines, DeactivationEndsRoutinesDisablingDoesNot) {
     w.frames(2);
     EXPECT_EQ(count, 3);
     EXPECT_EQ(w.rt.routines().size(), 0u);
+}
+
+struct WaitCase {
+    double wait;
+    std::vector<double> frames;  // real frame lengths
+    std::vector<int> resumes_per_frame;
+};
+
+TEST(Routines, TimedWaitsAcrossLongFramesResumeOncePerWait) {
+    // Each wait counts from the game time it began in: a long frame resumes a routine once, and
+    // the next wait starts from there (unlike a repeating call, nothing is caught up).
+    const std::vector<WaitCase> cases = {
+        {0.1, {0.35, 0.01, 0.1, 0.1}, {1, 0, 1, 1}},
+        {0.0, {0.5, 0.5, 0.5}, {1, 1, 1}},  // wait(0): the next frame, however long this one
+        {2.0, {0.5, 0.5, 0.5, 0.6, 30.0, 0.1}, {0, 0, 0, 1, 1, 0}},
+        {20.0, {19.99, 0.02, 19.99, 0.02}, {0, 1, 0, 1}},
+    };
+    for (const WaitCase& c : cases) {
+        TestWorld w;
+        auto* r = w.make_with<Runner>("r");
+        int count = 0;
+        r->start_routine(r->Every(c.wait, &count));
+        std::vector<int> got;
+        for (double f : c.frames) {
+            const int before = count;
+            w.rt.step(f);
+            got.push_back(count - before);
+        }
+        EXPECT_EQ(got, c.resumes_per_frame) << "wait " << c.wait;
+    }
+}
+
+TEST(Routines, AFrameResumesScaledThenRealThenNextFrameWaits) {
+    TestWorld w;
+    auto* r = w.make_with<Runner>("r");
+    r->start_routine(r->Once("F1", WaitKind::Frame, 0));
+    r->start_routine(r->Once("R", WaitKind::Real, 0.01));
+    r->start_routine(r->Once("S2", WaitKind::Scaled, 0.01));
+    r->start_routine(r->Once("S1", WaitKind::Scaled, 0.005));
+    r->start_routine(r->Once("S3", WaitKind::Scaled, 0.01));  // equal wake: after S2
+    r->start_routine(r->Once("F2", WaitKind::Frame, 0));
+    w.frames(1);
+    EXPECT_EQ(r->trace, (std::vector<std::string>{"S1", "S2", "S3", "R", "F1", "F2"}));
+    EXPECT_EQ(w.rt.routines().size(), 0u);
+}
+
+TEST(Routines, AStoppedRoutinesSlotServesANewOneOnlyAtItsOwnTime) {
+    TestWorld w;
+    auto* r = w.make_with<Runner>("r");
+    int fast = 0, slow = 0;
+    const RoutineHandle h = r->start_routine(r->Every(0.05, &fast));
+    r->stop_routine(h);
+    const RoutineHandle again = r->start_routine(r->Every(1.0, &slow));  // takes the freed slot
+    ASSERT_EQ(again.slot, h.slot);
+    EXPECT_FALSE(r->is_running(h));
+    EXPECT_TRUE(r->is_running(again));
+    w.seconds(0.5);
+    EXPECT_EQ(fast + slow, 0);  // the stale entry at 0.05 resumed nothing
+    w.seconds(0.6);
+    EXPECT_EQ(slow, 1);
+}
+
+TEST(Routines, AnOwnerDestroyedMidFrameIsNeverResumedEvenWhenItsSlotIsReused) {
+    TestWorld w;
+    auto* a = w.make_with<Runner>("a");
+    int count = 0, timed = 0;
+    const RoutineHandle h = a->start_routine(a->Loop(&count));
+    a->start_routine(a->Every(0.01, &timed));
+    const ObjectId old_id = a->id();
+    w.frames(1);
+    ASSERT_EQ(count, 2);
+    ASSERT_EQ(timed, 1);
+    w.rt.destroy(&a->game_object());
+    a->stop_routine(h);  // its owner is going: it reads stopped at once, ends with the owner
+    EXPECT_FALSE(a->is_running(h));
+    auto* b = w.make_with<Runner>("b");
+    ASSERT_EQ(b->id().index, old_id.index) << "the new component must take the freed slot";
+    w.frames(3);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(timed, 1);
+    EXPECT_EQ(w.rt.routines().size(), 0u);
+    EXPECT_TRUE(b->trace.empty());
 }
 
 }  // namespace
