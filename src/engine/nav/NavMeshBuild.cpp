@@ -162,8 +162,8 @@ NavMeshPtr build_nav_mesh(const NavBuildInput& input, const NavBuildSettings& se
     }
     // Blocked areas before the erosion, so agents keep their radius from their edges too.
     mark_blocked(ctx, input, *chf.p);
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf.p) || !rcBuildDistanceField(&ctx, *chf.p) ||
-        !rcBuildRegions(&ctx, *chf.p, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf.p) ||
+        !rcBuildRegionsMonotone(&ctx, *chf.p, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
         error = "out of memory while building regions";
         return nullptr;
     }

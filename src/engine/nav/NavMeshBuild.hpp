@@ -4,8 +4,8 @@
 // walkable) are rasterised into a voxel heightfield of cell_size × cell_height; ledges and spans
 // too low to stand in are filtered out; blocked areas cut their footprint from the walkable
 // cells; the walkable cells shrink by agent_radius (so an agent's centre keeps that far from
-// walls, obstacles and blocked areas); regions, contours, polygons (up to 6 vertices) and the
-// height detail follow; Detour packs the result into one tile.
+// walls, obstacles and blocked areas); regions (monotone partitioning, the quickest), contours,
+// polygons (up to 6 vertices) and the height detail follow; Detour packs them into one tile.
 // The build is a pure function of its input: the same boxes and settings give the same mesh.
 // Limits: one tile, so at most 65,535 vertices; a bigger world fails with a message.
 #pragma once
@@ -23,7 +23,7 @@ class dtNavMesh;
 namespace engine {
 
 struct NavBuildSettings {
-    float cell_size = 0.25f;     // horizontal voxel size, metres
+    float cell_size = 0.3f;      // horizontal voxel size, metres
     float cell_height = 0.1f;    // vertical voxel size, metres
     float agent_radius = 0.4f;   // walkable cells keep this far from every edge, metres
     float agent_height = 2.0f;   // head room an agent needs, metres

@@ -27,7 +27,9 @@ constexpr float moved_epsilon = 1e-4f;
 const float* ptr(const glm::vec3& v) { return &v.x; }
 glm::vec3 vec(const float* p) { return {p[0], p[1], p[2]}; }
 
-dtCrowdAgentParams crowd_params(const NavAgentFields& f, bool halted) {
+}  // namespace
+
+dtCrowdAgentParams Navigation::crowd_params(const NavAgentFields& f, bool halted) {
     dtCrowdAgentParams p{};
     p.radius = std::clamp(f.radius, 0.05f, Navigation::max_agent_radius);
     p.height = std::max(0.1f, f.height);
@@ -38,18 +40,22 @@ dtCrowdAgentParams crowd_params(const NavAgentFields& f, bool halted) {
     p.separationWeight = 2.0f;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
                     DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
-    p.obstacleAvoidanceType = 3;
+    p.obstacleAvoidanceType = avoidance_level;
     p.queryFilterType = 0;
     return p;
 }
+
+namespace {
 
 bool same_params(const dtCrowdAgentParams& a, const dtCrowdAgentParams& b) {
     return a.radius == b.radius && a.height == b.height && a.maxAcceleration == b.maxAcceleration &&
            a.maxSpeed == b.maxSpeed;
 }
 
-// Avoidance settings from coarse (0) to fine (3); agents use the finest.
-void set_avoidance(dtCrowd& crowd) {
+}  // namespace
+
+// Avoidance settings from coarse (0) to fine (3).
+void Navigation::configure_crowd(dtCrowd& crowd) {
     struct Level {
         unsigned char divs, rings, depth;
     };
@@ -64,6 +70,8 @@ void set_avoidance(dtCrowd& crowd) {
         crowd.setObstacleAvoidanceParams(static_cast<int>(i), &params);
     }
 }
+
+namespace {
 
 void zero_velocity(dtCrowdAgent& ag) {
     dtVset(ag.vel, 0, 0, 0);
@@ -148,7 +156,7 @@ bool Navigation::rebuild() {
         stats_ = NavMeshStats{};
         return false;
     }
-    set_avoidance(*crowd_);
+    configure_crowd(*crowd_);
     mesh_ = std::move(mesh);
     ++builds_;
     for (Agent& a : agents_)

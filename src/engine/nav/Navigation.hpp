@@ -22,8 +22,8 @@
 //      velocity by at most angular_speed × dt about the world's up axis
 //   7. an agent within max(stopping distance, arrive_tolerance) of its destination along its path
 //      arrives: it halts (velocity 0), keeps has_path and its destination
-// Avoidance: agents steer around each other (DetourCrowd's adaptive sampling, high quality) and
-// are pushed apart where they still overlap.
+// Avoidance: agents steer around each other (DetourCrowd's adaptive sampling, at avoidance_level)
+// and are then pushed apart where they still overlap (Navigation.cpp, separate()).
 // Determinism: no clock and no hash order; the same scene and frames give the same positions.
 // Limits: one mesh tile; at most max_agents agents (more log an error and stand still); a planned
 // path holds at most 256 polygons, a longer one is planned again on the way.
@@ -42,6 +42,7 @@
 #include "engine/nav/NavMeshBuild.hpp"
 
 class dtCrowd;
+struct dtCrowdAgentParams;
 class dtNavMeshQuery;
 class dtQueryFilter;
 
@@ -83,6 +84,11 @@ public:
     static constexpr int max_agents = 512;
     static constexpr float max_agent_radius = 2.0f;
     static constexpr float arrive_tolerance = 0.05f;  // metres
+    static constexpr unsigned char avoidance_level = 0;  // of the crowd's four, 0 coarse to 3 fine
+
+    // What the crowd is given, for benchmarks that run a bare crowd beside this one.
+    static dtCrowdAgentParams crowd_params(const NavAgentFields& fields, bool halted);
+    static void configure_crowd(dtCrowd& crowd);
 
     // --- The mesh -------------------------------------------------------------------------------
     // Builds the mesh from the boxes taking part now (freeing the old one first). False when there

@@ -71,7 +71,7 @@ public:
 TEST_F(NavField, TheMeshCoversTheGroundButNotTheWallThePondOrTheirMargins) {
     const NavMeshStats& stats = nav().mesh_stats();
     EXPECT_GT(stats.polygons, 0);
-    EXPECT_EQ(stats.cells_x, 160);  // 40 m of 0.25 m cells
+    EXPECT_EQ(stats.cells_x, static_cast<int>(40.0f / nav().build_settings.cell_size + 0.5f));
     struct Case {
         glm::vec3 point;
         bool walkable;
@@ -297,18 +297,19 @@ TEST(NavCrowd, TwoHundredAgentsCrossAFieldWithoutPassingThroughEachOther) {
     bool all = false;
     while (!all && world.rt.real_time() < end) {
         world.frames(1);
+        // Closest pairs by a sweep along x: only agents within the largest sum of radii can touch.
+        std::vector<std::pair<glm::vec3, float>> at;
         all = true;
-        for (std::size_t i = 0; i < agents.size(); ++i) {
-            const glm::vec3 p = agents[i]->transform().position();
-            for (std::size_t j = i + 1; j < agents.size(); ++j) {
-                const float ratio = flat_distance(p, agents[j]->transform().position()) / (agents[i]->radius + agents[j]->radius);
-                worst = std::min(worst, ratio);
-            }
-            all = all && agents[i]->has_path() && agents[i]->velocity() == glm::vec3(0.0f);
+        for (NavAgent* a : agents) {
+            at.emplace_back(a->transform().position(), a->radius);
+            all = all && a->has_path() && a->velocity() == glm::vec3(0.0f);
         }
+        std::sort(at.begin(), at.end(), [](const auto& a, const auto& b) { return a.first.x < b.first.x; });
+        for (std::size_t i = 0; i < at.size(); ++i)
+            for (std::size_t j = i + 1; j < at.size() && at[j].first.x - at[i].first.x < 1.2f; ++j)
+                worst = std::min(worst, flat_distance(at[i].first, at[j].first) / (at[i].second + at[j].second));
     }
     EXPECT_TRUE(all) << "not every agent arrived within 60 s";
-
     EXPECT_GE(worst, 0.9f);
     int near_goal = 0;
     for (NavAgent* a : agents) near_goal += flat_distance(a->transform().position(), a->destination_point()) < 2.0f;
