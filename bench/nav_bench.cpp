@@ -1,8 +1,9 @@
 // Navigation benchmarks on the "OpenWorld" mesh. Each figure is printed beside a bare baseline
 // measured in the same run, and their ratio as "x_baseline"; goals are beside the counters.
+// Times are the thread's CPU time, so a busy machine that preempts the run inflates neither side.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -21,9 +22,16 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+struct Clock {
+    using time_point = double;
+    static double now() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    }
+};
 
-double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+double seconds_since(Clock::time_point t) { return Clock::now() - t; }
 
 std::unique_ptr<engine::Runtime> open_world() {
     engine::RuntimeOptions options;

@@ -23,7 +23,9 @@ namespace platform {
 engine::Navigation& NavAgent::navigation() const { return runtime().system<engine::Navigation>(); }
 
 void NavAgent::on_enable() {
-    if (slot_ < 0) slot_ = navigation().add_agent(game_object(), *this);
+    if (slot_ >= 0) return;
+    slot_ = navigation().add_agent(game_object(), *this);
+    if (wants_destination_) navigation().set_destination(slot_, destination.point);
 }
 
 void NavAgent::on_disable() {
@@ -33,10 +35,10 @@ void NavAgent::on_disable() {
 }
 
 bool NavAgent::set_destination(const glm::vec3& point) {
+    wants_destination_ = true;
     if (slot_ < 0) {
         // Not taking part (disabled): kept for when it joins.
         destination.point = point;
-        ++destination.writes;
         return false;
     }
     return navigation().set_destination(slot_, point);
@@ -55,6 +57,7 @@ void NavAgent::stop() {
 void NavAgent::resume() { is_stopped = false; }
 
 void NavAgent::reset_path() {
+    wants_destination_ = false;
     if (slot_ >= 0) navigation().reset_path(slot_);
 }
 

@@ -29,7 +29,9 @@
 //     halts; others may still push it aside.
 //   - Code that moves the object (warp, or the transform) places the agent there in the next
 //     frame; warp() does it at once and plans the path to the destination again.
-//   - Destroying the agent (or its object) takes it out of the crowd at once.
+//   - Disabling or destroying the agent (or its object) takes it out of the crowd in its
+//     on_disable (for a destruction: at the end of that frame); enabling it again joins anew,
+//     walking on to the destination it had.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -66,7 +68,8 @@ protected:
 
 private:
     engine::Navigation& navigation() const;
-    int slot_ = -1;  // the navigation's agent slot while enabled
+    int slot_ = -1;                   // the navigation's agent slot while enabled
+    bool wants_destination_ = false;  // set_destination was called since the last reset_path
 };
 
 }  // namespace platform

@@ -265,6 +265,22 @@ TEST_F(NavField, WarpAndAMovedTransformPlaceTheAgentAndPlanAgain) {
     EXPECT_TRUE(walk({a}, 10.0));
 }
 
+TEST_F(NavField, ADisabledAgentLeavesTheCrowdAndWalksOnWhenEnabledAgain) {
+    NavAgent* a = agent({-10, 0, 15});
+    ASSERT_TRUE(a->set_destination({-2, 0, 15}));
+    world.frames(30);
+    a->set_enabled(false);
+    EXPECT_EQ(nav().agent_count(), 0u);
+    EXPECT_FALSE(a->on_mesh());
+    const glm::vec3 held = a->transform().position();
+    world.frames(30);
+    EXPECT_EQ(a->transform().position(), held);
+    a->set_enabled(true);
+    EXPECT_TRUE(a->path_pending());
+    EXPECT_TRUE(walk({a}, 10.0));
+    EXPECT_LT(flat_distance(a->transform().position(), {-2, 0, 15}), 0.1f);
+}
+
 // Two crowds of 100 cross a field through each other in formation (5 ranks of 20 lanes, 3 m
 // apart, the lanes of one crowd between those of the other); no two agents ever come closer than
 // nine tenths of their radii's sum, and all arrive.
