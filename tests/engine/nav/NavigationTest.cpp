@@ -10,6 +10,7 @@
 #include "engine/nav/NavGeometry.hpp"
 #include "engine/nav/Navigation.hpp"
 #include "engine/scene/SceneManager.hpp"
+#include "engine/scene/SceneTestComponents.hpp"
 #include "platform/NavAgent.hpp"
 #include "support/TestWorld.hpp"
 
@@ -368,6 +369,40 @@ TEST(NavScenes, OpenWorldBuildsItsMeshWhenItLoadsAndLeavingFreesIt) {
     world.frames(1);
     EXPECT_FALSE(nav.has_mesh());
     EXPECT_EQ(world.errors(), 0u) << "a scene without ground is not an error";
+}
+
+// Ground, a wall and an agent as scene data: the agent's fields load, and its destination walks.
+TEST(NavScenes, SceneDataSetsTheGeometryAndTheAgent) {
+    steppe_test::ContentDir dir;
+    dir.write("scenes/catalogue", R"({"format": 1, "scenes": ["Yard", "Bad"]})");
+    dir.write("scenes/Yard", R"({
+      "format": 1, "scene": "Yard",
+      "objects": [
+        {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "NavGround", "size": [30, 1, 30]}]},
+        {"name": "Wall", "position": [0, 1, 0], "rotation": [0, 90, 0],
+         "components": [{"type": "NavObstacle", "size": [20, 2, 1]}]},
+        {"name": "Walker", "position": [-8, 0, 0], "components": [
+          {"type": "NavAgent", "destination": [8, 0, 0], "speed": 5, "acceleration": 20, "angularSpeed": 360,
+           "radius": 0.3, "stoppingDistance": 1, "updateRotation": true}]}
+      ]})");
+    dir.write("scenes/Bad", R"({"format": 1, "scene": "Bad", "objects": [
+        {"name": "Walker", "components": [{"type": "NavAgent", "destination": "north"}]}]})");
+    RuntimeOptions options;
+    options.content_dir = dir.path();
+    TestWorld world(std::move(options));
+    ASSERT_TRUE(world.rt.scenes().load_now("Yard"));
+    ASSERT_EQ(world.errors(), 0u);
+    auto* a = world.rt.find("Walker")->get_component<NavAgent>();
+    EXPECT_FLOAT_EQ(a->speed, 5.0f);
+    EXPECT_FLOAT_EQ(a->stopping_distance, 1.0f);
+    world.frames(1);
+    EXPECT_TRUE(a->has_path()) << "the scene's destination is requested in the first frame";
+    EXPECT_GT(a->remaining_distance(), 20.0f) << "round the wall, rotated across the way";
+    world.seconds(10.0);
+    EXPECT_LE(flat_distance(a->transform().position(), {8, 0, 0}), 1.0f + 1e-3f);
+    EXPECT_GT(flat_distance(a->transform().position(), {8, 0, 0}), 0.9f);
+    EXPECT_FALSE(world.rt.scenes().load_now("Bad"));
+    EXPECT_TRUE(world.logged("Bad.json /objects/0/components/0/destination: expected a list of 3 numbers"));
 }
 
 TEST(NavScenes, AgentsWithoutAMeshStandStillAndJoinWhenOneIsBuilt) {
