@@ -5,12 +5,18 @@
 // walkable point. Without a mesh (a scene with no ground) it stands still and joins once a mesh
 // is built.
 //
+// Scene data and the host: fields destination, speed, acceleration, angularSpeed, radius, height,
+// stoppingDistance, isStopped, updateRotation (defaults in engine::NavAgentFields); read-only
+// pathPending, hasPath, remainingDistance, velocity, onMesh; operations SetDestination (an
+// object: walk to its position), Stop, Resume, ResetPath.
+//
 // Decisions (what the game may rely on):
-//   - Speed, acceleration, angular speed, radius, stopping distance are scene data (defaults
-//     below). The agent turns its object toward its velocity by at most angularSpeed degrees/s
-//     while updateRotation is true; code that turns the object itself (a look-at, an eagle's own
-//     slerp) sets updateRotation false, else the agent's turn of this frame wins (it runs after
-//     the components' update).
+//   - Speed, acceleration, angular speed, radius, stopping distance are scene data. The agent
+//     turns its object toward its velocity by at most angularSpeed degrees/s while
+//     updateRotation is true; code that turns the object itself (a look-at, an eagle's own slerp)
+//     sets updateRotation false, else the agent's turn wins (it runs after the components' update).
+//   - The radius serves avoidance between agents; walls, obstacles and blocked areas are kept at
+//     the mesh's build radius (0.4 m by default) whatever the agent's radius.
 //   - set_destination projects the point to the nearest walkable point of the whole mesh;
 //     `destination` then reads the projected point (x and z may differ from what was asked). A
 //     destination written as a field (scene data, the host's `set`) is projected in the next

@@ -208,19 +208,18 @@ bool Navigation::move_along_surface(const glm::vec3& from, const glm::vec3& move
     return true;
 }
 
-bool Navigation::find_path(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners) const {
-    corners.clear();
+int Navigation::straight_path(const glm::vec3& from, const glm::vec3& to) const {
     glm::vec3 start, end;
-    if (!nearest_point(from, start) || !nearest_point(to, end)) return false;
+    if (!nearest_point(from, start) || !nearest_point(to, end)) return 0;
     const glm::vec3 tiny{0.01f, 0.5f, 0.01f};
     dtPolyRef start_ref = 0, end_ref = 0;
     query_->findNearestPoly(ptr(start), ptr(tiny), filter_.get(), &start_ref, nullptr);
     query_->findNearestPoly(ptr(end), ptr(tiny), filter_.get(), &end_ref, nullptr);
-    if (!start_ref || !end_ref) return false;
+    if (!start_ref || !end_ref) return 0;
     auto& path = scratch_->path;
     int npath = 0;
     query_->findPath(start_ref, end_ref, ptr(start), ptr(end), filter_.get(), path.data(), &npath, max_path);
-    if (npath == 0) return false;
+    if (npath == 0) return 0;
     glm::vec3 goal = end;
     if (path[static_cast<std::size_t>(npath - 1)] != end_ref) {
         float closest[3];
@@ -228,18 +227,23 @@ bool Navigation::find_path(const glm::vec3& from, const glm::vec3& to, std::vect
         goal = vec(closest);
     }
     int count = 0;
-    auto& points = scratch_->corners;
-    query_->findStraightPath(ptr(start), ptr(goal), path.data(), npath, points.data(), nullptr, nullptr, &count,
-                             max_corners);
-    for (int i = 0; i < count; ++i) corners.push_back(vec(&points[static_cast<std::size_t>(i) * 3]));
-    return !corners.empty();
+    query_->findStraightPath(ptr(start), ptr(goal), path.data(), npath, scratch_->corners.data(), nullptr, nullptr,
+                             &count, max_corners);
+    return count;
+}
+
+bool Navigation::find_path(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners) const {
+    corners.clear();
+    const int count = straight_path(from, to);
+    for (int i = 0; i < count; ++i) corners.push_back(vec(&scratch_->corners[static_cast<std::size_t>(i) * 3]));
+    return count > 0;
 }
 
 float Navigation::path_length(const glm::vec3& from, const glm::vec3& to) const {
-    std::vector<glm::vec3> corners;
-    if (!find_path(from, to, corners)) return 0.0f;
+    const int count = straight_path(from, to);
+    const float* c = scratch_->corners.data();
     float length = 0.0f;
-    for (std::size_t i = 1; i < corners.size(); ++i) length += glm::distance(corners[i - 1], corners[i]);
+    for (int i = 1; i < count; ++i) length += dtVdist(&c[(i - 1) * 3], &c[i * 3]);
     return length;
 }
 

@@ -113,7 +113,7 @@ public:
     // point), start and end included. False (corners empty) when either has no walkable point; a
     // point on ground the start cannot reach gives the path to the nearest reachable point.
     bool find_path(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners) const;
-    // The length of that path; 0 when there is none.
+    // The length of that path; 0 when there is none. Allocates nothing.
     float path_length(const glm::vec3& from, const glm::vec3& to) const;
 
     // --- Agents (reached through platform::NavAgent) -----------------------------------------------
@@ -171,6 +171,7 @@ private:
     void write_back(Agent& agent, float dt);
     void check_arrival(Agent& agent);
     void separate();
+    int straight_path(const glm::vec3& from, const glm::vec3& to) const;  // corners into scratch_
     float corner_distance(const Agent& agent, bool& reaches_end) const;
     bool halted(const Agent& agent) const;
 
