@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
@@ -11,6 +12,8 @@
 namespace engine {
 
 namespace {
+
+constexpr double max_cells = 4096.0 * 4096.0;
 
 // Owners of Recast's intermediate results, freed by Recast's own functions.
 struct Heightfield {
@@ -139,7 +142,17 @@ NavMeshPtr build_nav_mesh(const NavBuildInput& input, const NavBuildSettings& se
         error = "no walkable ground";
         return nullptr;
     }
+    for (const glm::vec3& v : input.vertices)
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
+            error = "a box has a corner that is not a finite number";
+            return nullptr;
+        }
     const rcConfig cfg = make_config(settings, min, max);
+    if (static_cast<double>(cfg.width) * cfg.height > max_cells) {
+        error = "the ground spans " + std::to_string(cfg.width) + " x " + std::to_string(cfg.height) +
+                " cells, more than one tile holds (" + std::to_string(max_cells) + ")";
+        return nullptr;
+    }
     stats.cells_x = cfg.width;
     stats.cells_z = cfg.height;
     stats.min = min;

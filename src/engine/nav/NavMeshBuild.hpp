@@ -7,7 +7,8 @@
 // walls, obstacles and blocked areas); regions (monotone partitioning, the quickest), contours,
 // polygons (up to 6 vertices) and the height detail follow; Detour packs them into one tile.
 // The build is a pure function of its input: the same boxes and settings give the same mesh.
-// Limits: one tile, so at most 65,535 vertices; a bigger world fails with a message.
+// Limits: one tile, so at most 65,535 vertices and 4096 × 4096 cells; a bigger world, or a box
+// whose corners are not finite, fails with a message.
 #pragma once
 
 #include <array>

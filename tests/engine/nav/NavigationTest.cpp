@@ -405,6 +405,14 @@ TEST(NavScenes, SceneDataSetsTheGeometryAndTheAgent) {
     EXPECT_TRUE(world.logged("Bad.json /objects/0/components/0/destination: expected a list of 3 numbers"));
 }
 
+TEST(NavScenes, GroundTooLargeForOneTileIsAnErrorNotACrash) {
+    TestWorld world;
+    world.make("Ground")->add_component<NavGround>()->size = {1e7f, 1, 1e7f};
+    EXPECT_FALSE(world.rt.system<Navigation>().rebuild());
+    EXPECT_FALSE(world.rt.system<Navigation>().has_mesh());
+    EXPECT_TRUE(world.logged("Navigation: the mesh could not be built: the ground spans"));
+}
+
 TEST(NavScenes, AgentsWithoutAMeshStandStillAndJoinWhenOneIsBuilt) {
     TestWorld world;
     GameObject* o = world.make("Walker");
