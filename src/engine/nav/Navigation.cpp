@@ -27,6 +27,17 @@ constexpr float moved_epsilon = 1e-4f;
 const float* ptr(const glm::vec3& v) { return &v.x; }
 glm::vec3 vec(const float* p) { return {p[0], p[1], p[2]}; }
 
+bool same_params(const dtCrowdAgentParams& a, const dtCrowdAgentParams& b) {
+    return a.radius == b.radius && a.height == b.height && a.maxAcceleration == b.maxAcceleration &&
+           a.maxSpeed == b.maxSpeed;
+}
+
+void zero_velocity(dtCrowdAgent& ag) {
+    dtVset(ag.vel, 0, 0, 0);
+    dtVset(ag.dvel, 0, 0, 0);
+    dtVset(ag.nvel, 0, 0, 0);
+}
+
 }  // namespace
 
 dtCrowdAgentParams Navigation::crowd_params(const NavAgentFields& f, bool halted) {
@@ -45,23 +56,13 @@ dtCrowdAgentParams Navigation::crowd_params(const NavAgentFields& f, bool halted
     return p;
 }
 
-namespace {
-
-bool same_params(const dtCrowdAgentParams& a, const dtCrowdAgentParams& b) {
-    return a.radius == b.radius && a.height == b.height && a.maxAcceleration == b.maxAcceleration &&
-           a.maxSpeed == b.maxSpeed;
-}
-
-}  // namespace
-
 // Avoidance settings from coarse (0) to fine (3).
 void Navigation::configure_crowd(dtCrowd& crowd) {
     struct Level {
         unsigned char divs, rings, depth;
     };
     constexpr std::array<Level, 4> levels{{{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}}};
-    dtObstacleAvoidanceParams params;
-    std::copy_n(crowd.getObstacleAvoidanceParams(0), 1, &params);
+    dtObstacleAvoidanceParams params = *crowd.getObstacleAvoidanceParams(0);
     params.velBias = 0.5f;
     for (std::size_t i = 0; i < levels.size(); ++i) {
         params.adaptiveDivs = levels[i].divs;
@@ -70,16 +71,6 @@ void Navigation::configure_crowd(dtCrowd& crowd) {
         crowd.setObstacleAvoidanceParams(static_cast<int>(i), &params);
     }
 }
-
-namespace {
-
-void zero_velocity(dtCrowdAgent& ag) {
-    dtVset(ag.vel, 0, 0, 0);
-    dtVset(ag.dvel, 0, 0, 0);
-    dtVset(ag.nvel, 0, 0, 0);
-}
-
-}  // namespace
 
 struct Navigation::Scratch {
     std::array<dtPolyRef, max_path> path{};
