@@ -41,6 +41,7 @@ TweenId Tween::make(engine::Component& target, Kind kind) {
     slot.r.kind = kind;
     slot.r.serial = next_serial_++;
     slot.r.born_frame = runtime_.frame_count();
+    order_.push_back(index);
     ++live_;
     return {index, slot.generation};
 }
@@ -164,7 +165,8 @@ int Tween::kill(const engine::Object& target, bool complete) {
     int ended = 0;
     for (bool again = true; again;) {
         again = false;
-        for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+        for (std::size_t k = 0; k < order_.size(); ++k) {
+            const std::uint32_t i = order_[k];
             Slot& s = slots_[i];
             if (!s.live || s.r.target_id != who || s.r.serial >= before) continue;
             // With completion, a waiting step is done when the step before it releases it.
@@ -176,7 +178,8 @@ int Tween::kill(const engine::Object& target, bool complete) {
     }
     if (!complete) return static_cast<int>(live_before - live_);  // steps after them included
     // Waiting steps of the target whose predecessors belong to others: end them as well.
-    for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+    for (std::size_t k = 0; k < order_.size(); ++k) {
+        const std::uint32_t i = order_[k];
         Slot& s = slots_[i];
         if (!s.live || s.r.target_id != who || s.r.serial >= before) continue;
         s.r.queued = false;
@@ -220,12 +223,16 @@ void Tween::advance(std::uint32_t index, double scaled, double real) {
 }
 
 void Tween::frame(double dt) {
-    free_.insert(free_.end(), pending_free_.begin(), pending_free_.end());
-    pending_free_.clear();
+    if (!pending_free_.empty()) {
+        std::erase_if(order_, [this](std::uint32_t i) { return !slots_[i].live; });
+        free_.insert(free_.end(), pending_free_.begin(), pending_free_.end());
+        pending_free_.clear();
+    }
     const double real = runtime_.unscaled_delta_time();
     const std::uint64_t frame = runtime_.frame_count();
-    const std::size_t count = slots_.size();  // tweens made meanwhile start next frame anyway
-    for (std::uint32_t i = 0; i < count; ++i) {
+    const std::size_t count = order_.size();  // tweens made meanwhile start next frame anyway
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::uint32_t i = order_[k];
         const Slot& s = slots_[i];
         if (!s.live || s.r.queued || s.r.born_frame == frame) continue;
         advance(i, dt, real);

@@ -10,13 +10,13 @@
 // - A tween reads its start value through the getter when it first advances (so a tween made
 //   behind another in a sequence starts from wherever that one left the value), then writes
 //   through the setter once per frame. Its last write is the end value exactly (a tween within a
-//   microsecond of its duration counts as done); the completion
-//   step (on_complete) runs right after it. A duration of 0 or less writes the end value at the
-//   first advance.
+//   microsecond of its duration counts as done); the completion step (on_complete) runs right
+//   after it. A duration of 0 or less writes the end value at the first advance.
 // - Time: scaled game time by default, so tweens stand still while the time scale is 0;
 //   set_real_time() counts real seconds instead. A tween first advances in the frame after the
 //   one it was made in.
-// - Every tween has a target component. A tween whose target is destroyed (or was already gone
+// - Every tween has a target: the component it was made with (kill(target) and count(target) take
+//   that component, not its object). A tween whose target is destroyed (or was already gone
 //   when the tween was asked for) ends silently: no more writes, no completion, and the steps
 //   after it in a sequence end too.
 // - Sequences: then(first, next) makes `next` wait until `first` completes; it then starts in
@@ -25,12 +25,13 @@
 // - kill(id) ends a tween silently, with the steps after it. kill(id, true) completes it at once:
 //   the end value is written, the completion runs, and the next step of its sequence starts as
 //   if it had ended by itself.
-// - kill(target[, complete]) does the same to every tween of that target, waiting steps
-//   included, in the order they were made; with completion, steps released meanwhile are
-//   completed too (but not tweens that the completions make anew). Killing a tween of one target
-//   never touches the value of another.
-// - Two tweens may move the same value at once; both write each frame, the one made later last
-//   (so it wins).
+// - kill(target[, complete]) does the same to every tween of that target, waiting steps included,
+//   in the order they were made; with completion, steps released meanwhile are completed too (but
+//   not tweens that the completions make anew). Without completion unless asked: stopping a
+//   capture bar or a fishing slider must not run what their completion does. Killing the tweens
+//   of one target never touches the value of another.
+// - Tweens advance in the order they were made. Two tweens may move the same value at once; both
+//   write each frame, the one made later last, so it wins.
 // - Handles (TweenId) read as ended once their tween is over; every call with an ended handle
 //   does nothing (and active() reads false), so keeping one is always safe.
 // - Setters and completion steps may make, kill or finish any tween, this one included.
@@ -140,6 +141,7 @@ private:
 
     engine::Runtime& runtime_;
     std::deque<Slot> slots_;             // a deque: a record stays put while its setter runs
+    std::vector<std::uint32_t> order_;         // live slots (and ones ended this frame), oldest first
     std::vector<std::uint32_t> free_;          // slots to reuse
     std::vector<std::uint32_t> pending_free_;  // ended since the frame began; reusable next frame
     std::size_t live_ = 0;

@@ -251,6 +251,25 @@ TEST_F(TweenTest, ASetterMayKillItsOwnTweenAndStartAnother) {
     EXPECT_FALSE(first == second);
 }
 
+TEST_F(TweenTest, OnTheSameValueTheTweenMadeLaterWinsAlsoInAReusedSlot) {
+    Bar* bar = make_bar();
+    Bar* other = make_bar();
+    std::vector<std::string> writers;
+    auto writer = [&](const char* who) { return [&writers, who, bar](float v) { bar->value = v; writers.push_back(who); }; };
+    const TweenId brief = bar_tween(other, 1.0f, 0.1f);
+    const TweenId early = tweens().to(*bar, [bar] { return bar->value; }, writer("early"), 100.0f, 10.0f);
+    step(0.1);
+    step(0.1);  // `brief` has ended; its slot is free from the next frame on
+    step(0.1);
+    const TweenId late = tweens().to(*bar, [bar] { return bar->value; }, writer("late"), -100.0f, 10.0f);
+    EXPECT_EQ(late.index, brief.index);
+    EXPECT_LT(late.index, early.index);
+    writers.clear();
+    step(0.1);
+    step(0.1);
+    EXPECT_EQ(writers, (std::vector<std::string>{"early", "late", "early", "late"}));
+}
+
 TEST_F(TweenTest, ThenRefusesAStartedOrAlreadyChainedStep) {
     Bar* bar = make_bar();
     const TweenId a = bar_tween(bar, 1.0f, 1.0f);
