@@ -78,11 +78,12 @@ public:
     // A tween of get()/set() to `end` over `duration` seconds; an empty id if target is gone.
     TweenId to(engine::Component& target, std::function<float()> get, std::function<void(float)> set, float end,
                float duration);
-    // A tween of a float field of the target component, written directly.
-    template <class C, class F>
-    TweenId to(C& target, F C::*field, float end, float duration) {
-        static_assert(std::is_base_of_v<engine::Component, C> && std::is_same_v<F, float>);
-        C* t = &target;  // only used while the target is alive (checked every frame)
+    // A tween of a float field of the target component (or of a base of its type), written
+    // directly, without any setter the component may have.
+    template <class C, class B>
+    TweenId to(C& target, float B::*field, float end, float duration) {
+        static_assert(std::is_base_of_v<engine::Component, C> && std::is_base_of_v<B, C>);
+        B* t = &target;  // only used while the target is alive (checked every frame)
         return to(target, [t, field] { return t->*field; }, [t, field](float v) { t->*field = v; }, end, duration);
     }
     TweenId call(engine::Component& target, std::function<void()> step);  // a step that runs `step`

@@ -211,16 +211,18 @@ TEST_F(TweenTest, SequencesRunStepByStepAndEndWithTheirFirstUnfinishedStep) {
 TEST_F(TweenTest, ATweenWhoseTargetIsDestroyedEndsSilently) {
     Bar* bar = make_bar();
     Bar* other = make_bar();
-    int completions = 0;
-    const TweenId id = tweens().on_complete(bar_tween(bar, 100.0f, 1.0f), [&] { ++completions; });
+    int completions = 0, writes = 0;
+    const TweenId id = tweens().on_complete(
+        tweens().to(*bar, [bar] { return bar->value; }, [bar, &writes](float v) { ++writes, bar->set(v); }, 100.0f, 1.0f),
+        [&] { ++completions; });
     const TweenId after = tweens().then(id, bar_tween(other, 5.0f, 0.1f));
     step(0.5);
-    const std::size_t writes = bar->writes.size();
-    world.rt.destroy(&bar->game_object());
+    const int writes_before = writes;
+    world.rt.destroy(&bar->game_object());  // freed at the end of this frame
     step(0.1);
     EXPECT_FALSE(tweens().active(id));
     EXPECT_FALSE(tweens().active(after));  // the rest of its sequence ends with it
-    EXPECT_EQ(bar->writes.size(), writes);
+    EXPECT_EQ(writes, writes_before);      // the setter never reached the freed bar
     EXPECT_EQ(completions, 0);
     step(1.0);
     EXPECT_FLOAT_EQ(other->value, 0.0f);

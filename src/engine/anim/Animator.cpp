@@ -150,6 +150,7 @@ bool Animator::fire_events(const Controller::State& state, double lo, double hi,
             if (at > hi || at < lo || (at == lo && !include_lo)) continue;
             for (std::size_t i = 0; i < events.size(); ++i) {
                 if (events[i].name != e.name) continue;
+                const std::shared_ptr<const Controller> keep = bound_;  // the event may bind another one
                 events[i].call.invoke();
                 if (!alive() || !is_active_and_enabled() || epoch_ != epoch) return false;
             }
@@ -186,7 +187,6 @@ bool Animator::advance_layer(std::size_t index, double dt) {
 
 void Animator::advance(double dt) {
     if (!bound_) return;
-    const std::shared_ptr<const Controller> keep = bound_;  // an event may bind another one
     for (std::size_t i = 0; i < layers_.size(); ++i)
         if (!advance_layer(i, dt)) return;
 }
