@@ -115,18 +115,23 @@ const AnimatorController::Transition* Animator::ready(const Controller::Layer& l
     auto armed = [&](const Controller::Transition& t) {
         return t.trigger == Controller::no_trigger || triggers_[static_cast<std::size_t>(t.trigger)] != 0;
     };
-    for (const Controller::Transition& t : layer.transitions)
-        if (t.from == Controller::any_state && armed(t)) return &t;
-    for (const Controller::Transition& t : layer.transitions)
-        if (t.from == now.state && armed(t) && (!t.has_exit_time() || now.normalized >= t.exit_time)) return &t;
+    for (std::size_t i = 0; i < layer.any_count; ++i)
+        if (armed(layer.transitions[i])) return &layer.transitions[i];
+    const auto state = static_cast<std::size_t>(now.state);
+    for (std::size_t i = layer.first_of[state]; i < layer.end_of[state]; ++i) {
+        const Controller::Transition& t = layer.transitions[i];
+        if (armed(t) && (!t.has_exit_time() || now.normalized >= t.exit_time)) return &t;
+    }
     return nullptr;
 }
 
 const AnimatorController::Transition* Animator::next_exit(const Controller::Layer& layer, const LayerState& now,
                                                           double before) const {
     const Controller::Transition* best = nullptr;
-    for (const Controller::Transition& t : layer.transitions) {
-        if (t.from != now.state || !t.has_exit_time()) continue;
+    const auto state = static_cast<std::size_t>(now.state);
+    for (std::size_t i = layer.first_of[state]; i < layer.end_of[state]; ++i) {
+        const Controller::Transition& t = layer.transitions[i];
+        if (!t.has_exit_time()) continue;
         if (t.trigger != Controller::no_trigger && triggers_[static_cast<std::size_t>(t.trigger)] == 0) continue;
         if (t.exit_time <= now.normalized || t.exit_time > before) continue;
         if (!best || t.exit_time < best->exit_time) best = &t;

@@ -149,6 +149,23 @@ AnimatorController::Transition read_transition(Reader& r, const Json& j, const A
     return t;
 }
 
+// Groups the transitions by their source (any state first), keeping file order in each group, so
+// a layer checks only the transitions that can leave its current state.
+void group_transitions(AnimatorController::Layer& layer) {
+    std::vector<AnimatorController::Transition>& list = layer.transitions;
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.from < b.from; });
+    layer.first_of.assign(layer.states.size(), 0);
+    layer.end_of.assign(layer.states.size(), 0);
+    std::size_t i = 0;
+    while (i < list.size() && list[i].from == AnimatorController::any_state) ++i;
+    layer.any_count = i;
+    for (std::size_t state = 0; state < layer.states.size(); ++state) {
+        layer.first_of[state] = i;
+        while (i < list.size() && list[i].from == static_cast<int>(state)) ++i;
+        layer.end_of[state] = i;
+    }
+}
+
 AnimatorController::Layer read_layer(Reader& r, const Json& j, const AnimatorController& c) {
     r.object(j, {"name", "default", "states", "transitions"}, {"name", "states"});
     AnimatorController::Layer layer;
@@ -167,7 +184,10 @@ AnimatorController::Layer read_layer(Reader& r, const Json& j, const AnimatorCon
     }
     r.leave();
     if (j.contains("default")) layer.default_state = state_named(r, layer, j, "default");
-    if (!j.contains("transitions")) return layer;
+    if (!j.contains("transitions")) {
+        group_transitions(layer);
+        return layer;
+    }
     r.enter("transitions");
     const Json& list = r.array(j.at("transitions"), false);
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -176,6 +196,7 @@ AnimatorController::Layer read_layer(Reader& r, const Json& j, const AnimatorCon
         r.leave();
     }
     r.leave();
+    group_transitions(layer);
     return layer;
 }
 

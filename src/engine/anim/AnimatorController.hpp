@@ -54,7 +54,11 @@ struct AnimatorController {
         std::string name;
         int default_state = 0;
         std::vector<State> states;
-        std::vector<Transition> transitions;  // in file order; any-state ones are checked first
+        // Any-state transitions first, then those of each state in state order; each group in
+        // file order (the order they are checked in).
+        std::vector<Transition> transitions;
+        std::size_t any_count = 0;                    // transitions[0, any_count) are any-state
+        std::vector<std::size_t> first_of, end_of;    // per state: its range in `transitions`
         int state_index(std::string_view state) const;  // -1 when missing
     };
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/anim/AnimTestSupport.hpp"
 #include "engine/anim/AnimatorController.hpp"
@@ -78,7 +79,7 @@ TEST(AnimatorController, AGoodFileReadsAsWritten) {
     const AnimatorController c = AnimatorController::read(JsonReader::parse(with_layer(R"({"name": "Base", "default": "Hit",
         "states": [{"name": "Idle", "length": 1, "loop": true},
                    {"name": "Hit", "length": 0.5, "speed": 2, "events": [{"time": 0.75, "name": "B"}, {"time": 0.25, "name": "A"}]}],
-        "transitions": [{"from": "*", "to": "Idle", "trigger": "Run"}, {"from": "Hit", "to": "Idle", "exitTime": 1}]})"),
+        "transitions": [{"from": "Hit", "to": "Idle", "exitTime": 1}, {"from": "*", "to": "Idle", "trigger": "Run"}]})"),
                                                                             "Wolf.json"),
                                                           "Wolf.json", "Wolf");
     ASSERT_EQ(c.layers.size(), 1u);
@@ -88,6 +89,10 @@ TEST(AnimatorController, AGoodFileReadsAsWritten) {
     EXPECT_FALSE(l.states[1].loop);
     ASSERT_EQ(l.states[1].events.size(), 2u);
     EXPECT_EQ(l.states[1].events[0].name, "A");  // in time order
+    // Grouped by source, any state first: a layer checks only what can leave its state.
+    EXPECT_EQ(l.any_count, 1u);
+    EXPECT_EQ(l.first_of, (std::vector<std::size_t>{1, 1}));
+    EXPECT_EQ(l.end_of, (std::vector<std::size_t>{1, 2}));
     EXPECT_EQ(l.transitions[0].from, AnimatorController::any_state);
     EXPECT_EQ(l.transitions[0].trigger, 0);
     EXPECT_FALSE(l.transitions[0].has_exit_time());
