@@ -1,0 +1,66 @@
+// Animation: the world system that advances clip players and animators once per frame.
+//
+// Needs: ClipPlayer and Animator components join in their on_enable and leave in their
+// on_disable, so a disabled component or one on an inactive object holds where it is.
+// It is the world system of order 20 (WorldSystem.hpp): frame(dt) runs after the components'
+// update(), with the scaled frame time, so animation stands still while the time scale is 0.
+// In one frame: every clip player, then every animator, each list in the order they joined.
+// Whatever a component started or set during this frame's update() is seen by this frame's
+// advance (see ClipPlayer.hpp and Animator.hpp for what that means for each).
+// Animation events run inside frame(); they may create, destroy, enable or disable anything:
+// a component that leaves meanwhile is skipped, one that joins is first advanced next frame.
+// Controllers (AnimatorController.hpp) are read once per runtime and shared by name.
+// Data: two dense lists of pointers; a leaving component's entry is blanked and the lists are
+// compacted before and after the next frame, so a steady frame allocates nothing.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/WorldSystem.hpp"
+#include "engine/anim/AnimatorController.hpp"
+
+namespace engine {
+
+class Animator;
+class ClipPlayer;
+class Runtime;
+
+class Animation final : public WorldSystem {
+public:
+    explicit Animation(Runtime& runtime);
+    ~Animation() override;
+    Animation(const Animation&) = delete;
+    Animation& operator=(const Animation&) = delete;
+
+    void frame(double dt) override;
+
+    // The controller CONTENT/animators/NAME.json, read on first use and kept for the runtime's
+    // life. Throws SceneDataError for a missing or bad file (a failed read is not kept, so a
+    // fixed file is read again on the next ask).
+    std::shared_ptr<const AnimatorController> controller(std::string_view name);
+
+    std::size_t clip_player_count() const { return players_.size(); }
+    std::size_t animator_count() const { return animators_.size(); }
+
+    // For ClipPlayer and Animator only (their on_enable / on_disable).
+    void add(ClipPlayer& player);
+    void remove(ClipPlayer& player);
+    void add(Animator& animator);
+    void remove(Animator& animator);
+
+private:
+    template <class T> void compact(std::vector<T*>& list);
+
+    Runtime& runtime_;
+    std::vector<ClipPlayer*> players_;
+    std::vector<Animator*> animators_;
+    bool dirty_ = false;
+    std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> controllers_;
+};
+
+}  // namespace engine
