@@ -1,0 +1,540 @@
+#include "engine/nav/Navigation.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/GameObject.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/nav/NavGeometry.hpp"
+
+namespace engine {
+
+namespace {
+
+constexpr int max_path = 256;         // polygons of a planned path (the crowd's corridor holds as many)
+constexpr int max_corners = 256;      // corners of a straight path
+constexpr int query_nodes = 8192;     // search nodes of the navigation's own query
+constexpr float moved_epsilon = 1e-4f;
+
+const float* ptr(const glm::vec3& v) { return &v.x; }
+glm::vec3 vec(const float* p) { return {p[0], p[1], p[2]}; }
+
+dtCrowdAgentParams crowd_params(const NavAgentFields& f, bool halted) {
+    dtCrowdAgentParams p{};
+    p.radius = std::clamp(f.radius, 0.05f, Navigation::max_agent_radius);
+    p.height = std::max(0.1f, f.height);
+    p.maxAcceleration = std::max(0.0f, f.acceleration);
+    p.maxSpeed = halted ? 0.0f : std::max(0.0f, f.speed);
+    p.collisionQueryRange = p.radius * 6.0f;
+    p.pathOptimizationRange = p.radius * 30.0f;
+    p.separationWeight = 2.0f;
+    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
+                    DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    p.obstacleAvoidanceType = 3;
+    p.queryFilterType = 0;
+    return p;
+}
+
+bool same_params(const dtCrowdAgentParams& a, const dtCrowdAgentParams& b) {
+    return a.radius == b.radius && a.height == b.height && a.maxAcceleration == b.maxAcceleration &&
+           a.maxSpeed == b.maxSpeed;
+}
+
+// Avoidance settings from coarse (0) to fine (3); agents use the finest.
+void set_avoidance(dtCrowd& crowd) {
+    struct Level {
+        unsigned char divs, rings, depth;
+    };
+    constexpr std::array<Level, 4> levels{{{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}}};
+    dtObstacleAvoidanceParams params;
+    std::copy_n(crowd.getObstacleAvoidanceParams(0), 1, &params);
+    params.velBias = 0.5f;
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        params.adaptiveDivs = levels[i].divs;
+        params.adaptiveRings = levels[i].rings;
+        params.adaptiveDepth = levels[i].depth;
+        crowd.setObstacleAvoidanceParams(static_cast<int>(i), &params);
+    }
+}
+
+void zero_velocity(dtCrowdAgent& ag) {
+    dtVset(ag.vel, 0, 0, 0);
+    dtVset(ag.dvel, 0, 0, 0);
+    dtVset(ag.nvel, 0, 0, 0);
+}
+
+}  // namespace
+
+struct Navigation::Scratch {
+    std::array<dtPolyRef, max_path> path{};
+    std::array<float, max_corners * 3> corners{};
+    std::array<dtPolyRef, 32> visited{};
+    std::array<glm::vec2, Navigation::max_agents> push{};
+    std::array<dtCrowdAgent*, Navigation::max_agents> active{};
+    std::array<bool, Navigation::max_agents> moved{};
+};
+
+void Navigation::QueryDeleter::operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
+void Navigation::CrowdDeleter::operator()(dtCrowd* c) const { dtFreeCrowd(c); }
+
+Navigation::Navigation(Runtime& runtime)
+    : runtime_(runtime), filter_(std::make_unique<dtQueryFilter>()), scratch_(std::make_unique<Scratch>()) {
+    filter_->setIncludeFlags(nav_walk_flag);
+    agents_.reserve(64);
+}
+
+// The runtime frees its objects before its systems, without hooks; nothing here touches them.
+Navigation::~Navigation() = default;
+
+// --- the mesh ---------------------------------------------------------------------------------------
+
+void Navigation::add(NavShape& shape) {
+    if (shape.slot_ >= 0) return;
+    shape.slot_ = static_cast<int>(shapes_.size());
+    shapes_.push_back(&shape);
+}
+
+void Navigation::remove(NavShape& shape) {
+    if (shape.slot_ < 0) return;
+    // An ordered erase keeps the build input in the order the pieces joined.
+    const auto index = static_cast<std::size_t>(shape.slot_);
+    shapes_.erase(shapes_.begin() + static_cast<std::ptrdiff_t>(index));
+    for (std::size_t k = index; k < shapes_.size(); ++k) shapes_[k]->slot_ = static_cast<int>(k);
+    shape.slot_ = -1;
+}
+
+void Navigation::free_mesh() {
+    for (Agent& a : agents_) a.crowd = -1, a.refused = false;
+    crowd_.reset();
+    query_.reset();
+    mesh_.reset();
+    stats_ = NavMeshStats{};
+}
+
+bool Navigation::rebuild() {
+    free_mesh();
+    NavBuildInput input;
+    bool any_ground = false;
+    for (const NavShape* shape : shapes_) {
+        switch (shape->kind()) {
+            case NavShapeKind::Ground: input.add_box(shape->world_corners(), true); any_ground = true; break;
+            case NavShapeKind::Obstacle: input.add_box(shape->world_corners(), false); break;
+            case NavShapeKind::Blocked: input.add_blocked(shape->world_corners()); break;
+        }
+    }
+    if (!any_ground) return false;
+    std::string error;
+    NavMeshPtr mesh = build_nav_mesh(input, build_settings, stats_, error);
+    if (!mesh) {
+        runtime_.log_error("Navigation: the mesh could not be built: " + error);
+        stats_ = NavMeshStats{};
+        return false;
+    }
+    query_.reset(dtAllocNavMeshQuery());
+    crowd_.reset(dtAllocCrowd());
+    if (!query_ || !crowd_ || dtStatusFailed(query_->init(mesh.get(), query_nodes)) ||
+        !crowd_->init(max_agents, max_agent_radius, mesh.get())) {
+        runtime_.log_error("Navigation: out of memory while making the crowd");
+        crowd_.reset();
+        query_.reset();
+        stats_ = NavMeshStats{};
+        return false;
+    }
+    set_avoidance(*crowd_);
+    mesh_ = std::move(mesh);
+    ++builds_;
+    for (Agent& a : agents_)
+        if (a.fields) join(a);
+    return true;
+}
+
+void Navigation::scene_loaded(int) { rebuild(); }
+
+void Navigation::scene_unloaded(int) { rebuild(); }
+
+// --- queries ----------------------------------------------------------------------------------------
+
+bool Navigation::nearest_point(const glm::vec3& point, glm::vec3& out) const {
+    if (!query_) return false;
+    // First close by (cheap); then over the whole mesh, so any point finds the nearest ground.
+    const glm::vec3 near{2.0f, 4.0f, 2.0f};
+    const glm::vec3 span = stats_.max - stats_.min;
+    const glm::vec3 far = glm::abs(point - (stats_.min + stats_.max) * 0.5f) + span;
+    dtPolyRef ref = 0;
+    float found[3];
+    for (const glm::vec3& extents : {near, far}) {
+        if (dtStatusSucceed(query_->findNearestPoly(ptr(point), ptr(extents), filter_.get(), &ref, found)) && ref) {
+            out = vec(found);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Navigation::move_along_surface(const glm::vec3& from, const glm::vec3& move, glm::vec3& reached) const {
+    reached = from + move;
+    if (!query_) return false;
+    dtPolyRef start = 0;
+    float on_mesh[3];
+    if (dtStatusFailed(query_->findNearestPoly(ptr(from), ptr(surface_reach), filter_.get(), &start, on_mesh)) || !start)
+        return false;
+    const glm::vec3 goal = vec(on_mesh) + move;
+    float result[3];
+    int visited = 0;
+    auto& list = scratch_->visited;
+    if (dtStatusFailed(query_->moveAlongSurface(start, on_mesh, ptr(goal), filter_.get(), result, list.data(), &visited,
+                                                static_cast<int>(list.size()))) ||
+        visited == 0)
+        return false;
+    float height = result[1];
+    query_->getPolyHeight(list[static_cast<std::size_t>(visited - 1)], result, &height);
+    reached = {result[0], height, result[2]};
+    return true;
+}
+
+bool Navigation::find_path(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners) const {
+    corners.clear();
+    glm::vec3 start, end;
+    if (!nearest_point(from, start) || !nearest_point(to, end)) return false;
+    const glm::vec3 tiny{0.01f, 0.5f, 0.01f};
+    dtPolyRef start_ref = 0, end_ref = 0;
+    query_->findNearestPoly(ptr(start), ptr(tiny), filter_.get(), &start_ref, nullptr);
+    query_->findNearestPoly(ptr(end), ptr(tiny), filter_.get(), &end_ref, nullptr);
+    if (!start_ref || !end_ref) return false;
+    auto& path = scratch_->path;
+    int npath = 0;
+    query_->findPath(start_ref, end_ref, ptr(start), ptr(end), filter_.get(), path.data(), &npath, max_path);
+    if (npath == 0) return false;
+    glm::vec3 goal = end;
+    if (path[static_cast<std::size_t>(npath - 1)] != end_ref) {
+        float closest[3];
+        query_->closestPointOnPoly(path[static_cast<std::size_t>(npath - 1)], ptr(end), closest, nullptr);
+        goal = vec(closest);
+    }
+    int count = 0;
+    auto& points = scratch_->corners;
+    query_->findStraightPath(ptr(start), ptr(goal), path.data(), npath, points.data(), nullptr, nullptr, &count,
+                             max_corners);
+    for (int i = 0; i < count; ++i) corners.push_back(vec(&points[static_cast<std::size_t>(i) * 3]));
+    return !corners.empty();
+}
+
+float Navigation::path_length(const glm::vec3& from, const glm::vec3& to) const {
+    std::vector<glm::vec3> corners;
+    if (!find_path(from, to, corners)) return 0.0f;
+    float length = 0.0f;
+    for (std::size_t i = 1; i < corners.size(); ++i) length += glm::distance(corners[i - 1], corners[i]);
+    return length;
+}
+
+// --- agents -----------------------------------------------------------------------------------------
+
+int Navigation::add_agent(GameObject& object, NavAgentFields& fields) {
+    int slot = 0;
+    if (free_slots_.empty()) {
+        slot = static_cast<int>(agents_.size());
+        agents_.emplace_back();
+    } else {
+        slot = free_slots_.back();
+        free_slots_.pop_back();
+    }
+    Agent& a = agents_[static_cast<std::size_t>(slot)];
+    a = Agent{};
+    a.object = &object;
+    a.fields = &fields;
+    // A destination written by scene data before the agent joined is requested in its first frame.
+    a.seen_writes = 0;
+    a.written = object.transform().position();
+    ++agent_count_;
+    if (crowd_) join(a);
+    return slot;
+}
+
+void Navigation::remove_agent(int agent) {
+    Agent& a = agents_[static_cast<std::size_t>(agent)];
+    if (!a.fields) return;
+    if (crowd_ && a.crowd >= 0) crowd_->removeAgent(a.crowd);
+    a = Agent{};
+    free_slots_.push_back(agent);
+    --agent_count_;
+}
+
+void Navigation::join(Agent& a) {
+    glm::vec3 at;
+    a.crowd = -1;
+    if (!nearest_point(a.object->transform().position(), at)) return;
+    const dtCrowdAgentParams params = crowd_params(*a.fields, halted(a));
+    a.crowd = crowd_->addAgent(ptr(at), &params);
+    if (a.crowd < 0) {
+        a.refused = true;
+        runtime_.log_error("Navigation: more than " + std::to_string(max_agents) + " agents; " +
+                           a.object->name() + " stands still");
+        return;
+    }
+    a.object->transform().set_position(at);
+    a.written = a.object->transform().position();
+    if (a.has_destination) request(a, a.target);
+}
+
+void Navigation::place(Agent& a, const glm::vec3& position) {
+    glm::vec3 at;
+    if (!nearest_point(position, at)) return;
+    dtCrowdAgent* ag = crowd_->getEditableAgent(a.crowd);
+    dtPolyRef ref = 0;
+    const glm::vec3 tiny{0.01f, 0.5f, 0.01f};
+    query_->findNearestPoly(ptr(at), ptr(tiny), filter_.get(), &ref, nullptr);
+    if (!ref) return;
+    ag->corridor.reset(ref, ptr(at));
+    ag->boundary.reset();
+    ag->partial = false;
+    ag->state = DT_CROWDAGENT_STATE_WALKING;
+    ag->topologyOptTime = 0;
+    ag->targetReplanTime = 0;
+    ag->nneis = 0;
+    ag->ncorners = 0;
+    dtVcopy(ag->npos, ptr(at));
+    zero_velocity(*ag);
+    crowd_->resetMoveTarget(a.crowd);
+    a.object->transform().set_position(at);
+    a.written = a.object->transform().position();
+    if (a.has_destination) request(a, a.target);
+}
+
+void Navigation::request(Agent& a, const glm::vec3& point) {
+    a.seen_writes = a.fields->destination.writes;
+    a.has_destination = true;
+    a.arrived = false;
+    glm::vec3 target = point;
+    if (crowd_ && a.crowd >= 0 && nearest_point(point, target)) {
+        a.wants_path = true;
+    } else {
+        a.wants_path = false;
+        a.has_path = false;
+    }
+    a.target = target;
+    a.fields->destination.point = target;
+}
+
+bool Navigation::halted(const Agent& a) const { return a.fields->is_stopped || !(a.fields->speed > 0.0f); }
+
+void Navigation::apply_fields(Agent& a) {
+    dtCrowdAgent* ag = crowd_->getEditableAgent(a.crowd);
+    const bool stop = halted(a);
+    const dtCrowdAgentParams params = crowd_params(*a.fields, stop);
+    if (!same_params(params, ag->params)) crowd_->updateAgentParameters(a.crowd, &params);
+    if (stop || a.arrived) zero_velocity(*ag);
+}
+
+void Navigation::plan(Agent& a) {
+    a.wants_path = false;
+    dtCrowdAgent* ag = crowd_->getEditableAgent(a.crowd);
+    const dtPolyRef start = ag->corridor.getFirstPoly();
+    dtPolyRef end = 0;
+    const glm::vec3 tiny{0.01f, 0.5f, 0.01f};
+    query_->findNearestPoly(ptr(a.target), ptr(tiny), filter_.get(), &end, nullptr);
+    auto& path = scratch_->path;
+    int npath = 0;
+    if (start && end)
+        query_->findPath(start, end, ag->npos, ptr(a.target), filter_.get(), path.data(), &npath, max_path);
+    if (npath == 0) {
+        a.has_path = false;
+        crowd_->resetMoveTarget(a.crowd);
+        return;
+    }
+    const dtPolyRef last = path[static_cast<std::size_t>(npath - 1)];
+    const bool cut_short = last != end && npath == max_path;  // the rest is planned on the way
+    float goal[3];
+    dtVcopy(goal, ptr(a.target));
+    if (last != end) query_->closestPointOnPoly(last, ptr(a.target), goal, nullptr);
+    // What the crowd's own request does once its search is complete, done here in full at once.
+    ag->corridor.reset(start, ag->npos);
+    ag->corridor.setCorridor(goal, path.data(), npath);
+    ag->boundary.reset();
+    ag->partial = last != end;
+    ag->targetRef = cut_short ? end : last;
+    dtVcopy(ag->targetPos, cut_short ? ptr(a.target) : goal);
+    ag->targetPathqRef = DT_PATHQ_INVALID;
+    ag->targetReplan = false;
+    ag->targetReplanTime = 0;
+    ag->topologyOptTime = 0;
+    ag->targetState = DT_CROWDAGENT_TARGET_VALID;
+    a.has_path = true;
+}
+
+bool Navigation::set_destination(int agent, const glm::vec3& point) {
+    Agent& a = agents_[static_cast<std::size_t>(agent)];
+    request(a, point);
+    return a.wants_path;
+}
+
+void Navigation::reset_path(int agent) {
+    Agent& a = agents_[static_cast<std::size_t>(agent)];
+    a.has_destination = a.wants_path = a.has_path = a.arrived = false;
+    if (crowd_ && a.crowd >= 0) {
+        crowd_->resetMoveTarget(a.crowd);
+        zero_velocity(*crowd_->getEditableAgent(a.crowd));
+    }
+}
+
+bool Navigation::warp(int agent, const glm::vec3& point) {
+    Agent& a = agents_[static_cast<std::size_t>(agent)];
+    if (!crowd_ || a.crowd < 0) {
+        a.object->transform().set_position(point);
+        a.written = a.object->transform().position();
+        return false;
+    }
+    place(a, point);
+    return true;
+}
+
+void Navigation::halt(int agent) {
+    const Agent& a = agents_[static_cast<std::size_t>(agent)];
+    if (crowd_ && a.crowd >= 0) zero_velocity(*crowd_->getEditableAgent(a.crowd));
+}
+
+bool Navigation::path_pending(int agent) const { return agents_[static_cast<std::size_t>(agent)].wants_path; }
+
+bool Navigation::has_path(int agent) const { return agents_[static_cast<std::size_t>(agent)].has_path; }
+
+bool Navigation::on_mesh(int agent) const { return crowd_ && agents_[static_cast<std::size_t>(agent)].crowd >= 0; }
+
+glm::vec3 Navigation::velocity(int agent) const {
+    const Agent& a = agents_[static_cast<std::size_t>(agent)];
+    if (!crowd_ || a.crowd < 0) return glm::vec3(0.0f);
+    return vec(crowd_->getAgent(a.crowd)->vel);
+}
+
+float Navigation::remaining_distance(int agent) const {
+    const Agent& a = agents_[static_cast<std::size_t>(agent)];
+    const glm::vec3 here = a.object->transform().position();
+    if (a.wants_path) return glm::distance(here, a.target);
+    if (!a.has_path) return 0.0f;
+    return path_length(here, a.target);
+}
+
+// Metres from the agent through the crowd's next corners; `reaches_end` tells whether they end at
+// the destination (else the sum is a lower bound).
+float Navigation::corner_distance(const Agent& a, bool& reaches_end) const {
+    const dtCrowdAgent* ag = crowd_->getAgent(a.crowd);
+    reaches_end = ag->ncorners == 0;
+    if (ag->ncorners == 0) return dtVdist(ag->npos, ag->targetPos);
+    float sum = dtVdist(ag->npos, &ag->cornerVerts[0]);
+    for (int i = 1; i < ag->ncorners; ++i) sum += dtVdist(&ag->cornerVerts[(i - 1) * 3], &ag->cornerVerts[i * 3]);
+    reaches_end = (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END) != 0;
+    return sum;
+}
+
+void Navigation::check_arrival(Agent& a) {
+    if (!a.has_path || a.arrived || a.wants_path) return;
+    const dtCrowdAgent* ag = crowd_->getAgent(a.crowd);
+    if (ag->targetState != DT_CROWDAGENT_TARGET_VALID) return;
+    const float within = std::max(a.fields->stopping_distance, arrive_tolerance);
+    bool reaches_end = false;
+    float left = corner_distance(a, reaches_end);
+    if (left > within) return;
+    if (!reaches_end) left = path_length(vec(ag->npos), a.target);
+    if (left > within) return;
+    a.arrived = true;
+    crowd_->resetMoveTarget(a.crowd);
+    zero_velocity(*crowd_->getEditableAgent(a.crowd));
+}
+
+void Navigation::write_back(Agent& a, float dt) {
+    const dtCrowdAgent* ag = crowd_->getAgent(a.crowd);
+    Transform& t = a.object->transform();
+    t.set_position(vec(ag->npos));
+    a.written = t.position();
+    if (!a.fields->update_rotation || dt <= 0.0f) return;
+    const glm::vec2 flat(ag->vel[0], ag->vel[2]);
+    if (glm::dot(flat, flat) < 1e-4f) return;
+    const glm::quat want = glm::angleAxis(std::atan2(flat.x, flat.y), glm::vec3(0, 1, 0));
+    const glm::quat have = t.rotation();
+    const float angle = glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(have, want)))));
+    const float step = std::max(0.0f, a.fields->angular_speed) * dt;
+    if (angle <= step || angle < 1e-3f) t.set_rotation(want);
+    else t.set_rotation(glm::slerp(have, want, step / angle));
+}
+
+// The crowd's own collision pass averages the pushes and leaves dense crowds overlapping; this
+// one pushes each overlapping pair of neighbours fully apart, a few rounds, and then lets each
+// pushed agent's corridor follow (which keeps it on the mesh).
+void Navigation::separate() {
+    constexpr int rounds = 4;
+    auto& push = scratch_->push;
+    auto& active = scratch_->active;
+    auto& moved = scratch_->moved;
+    // Neighbours are indices into the crowd's list of active agents, in the order it gives them.
+    const int count = crowd_->getActiveAgents(active.data(), static_cast<int>(active.size()));
+    std::fill(moved.begin(), moved.begin() + count, false);
+    for (int round = 0; round < rounds; ++round) {
+        bool any = false;
+        for (int i = 0; i < count; ++i) {
+            const dtCrowdAgent* ag = active[static_cast<std::size_t>(i)];
+            glm::vec2& p = push[static_cast<std::size_t>(i)];
+            p = glm::vec2(0.0f);
+            for (int k = 0; k < ag->nneis; ++k) {
+                const int j = ag->neis[k].idx;
+                const dtCrowdAgent* other = active[static_cast<std::size_t>(j)];
+                glm::vec2 d(ag->npos[0] - other->npos[0], ag->npos[2] - other->npos[2]);
+                const float need = ag->params.radius + other->params.radius;
+                const float dist = glm::length(d);
+                if (dist >= need) continue;
+                // Agents on the same spot part along x, the lower index to -x.
+                d = dist > 1e-4f ? d / dist : glm::vec2(i < j ? -1.0f : 1.0f, 0.0f);
+                p += d * ((need - dist) * 0.5f);
+                any = true;
+            }
+        }
+        if (!any) break;
+        for (int i = 0; i < count; ++i) {
+            const glm::vec2 p = push[static_cast<std::size_t>(i)];
+            if (p == glm::vec2(0.0f)) continue;
+            dtCrowdAgent* ag = active[static_cast<std::size_t>(i)];
+            ag->npos[0] += p.x;
+            ag->npos[2] += p.y;
+            moved[static_cast<std::size_t>(i)] = true;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        if (!moved[static_cast<std::size_t>(i)]) continue;
+        dtCrowdAgent* ag = active[static_cast<std::size_t>(i)];
+        ag->corridor.movePosition(ag->npos, query_.get(), filter_.get());
+        dtVcopy(ag->npos, ag->corridor.getPos());
+    }
+}
+
+void Navigation::frame(double dt) {
+    if (!crowd_) return;
+    for (Agent& a : agents_) {
+        if (!a.fields) continue;
+        if (a.crowd < 0 && !a.refused) join(a);
+        if (a.crowd < 0) continue;
+        if (glm::distance(a.object->transform().position(), a.written) > moved_epsilon)
+            place(a, a.object->transform().position());
+        if (a.fields->destination.writes != a.seen_writes) request(a, a.fields->destination.point);
+        apply_fields(a);
+        if (a.wants_path) plan(a);
+    }
+    const float step = static_cast<float>(dt);
+    if (step > 0.0f) {
+        crowd_->update(step, nullptr);
+        separate();
+    }
+    for (Agent& a : agents_) {
+        if (!a.fields || a.crowd < 0) continue;
+        write_back(a, step);
+        check_arrival(a);
+    }
+}
+
+STEPPE_WORLD_SYSTEM(Navigation, 1)
+
+}  // namespace engine

@@ -1,0 +1,192 @@
+// Navigation: the world's navigation mesh, its queries, and the crowd of agents that walk on it.
+//
+// Needs: ground, obstacle and blocked-area boxes (NavGeometry.hpp) join in their on_enable; the
+// agents (platform::NavAgent) join in theirs. Navigation is the world system of order 1, after
+// physics (WorldSystem.hpp).
+// When the mesh is built: when a scene loads (scene_loaded) and when one unloads (scene_unloaded,
+// from what remains, which frees the mesh when no ground is left), or when code calls rebuild().
+// A scene without ground has no mesh and logs nothing; ground that cannot be built logs an error.
+// Agents leave the crowd at a rebuild and join again at their transform's position, keeping their
+// destination (the path is planned again, so path_pending reads true until the next frame).
+//
+// frame(dt), after the components' update, in this order for each agent (in the order they joined):
+//   1. an agent not yet in the crowd joins it (its position is placed on the nearest walkable point)
+//   2. a transform moved by code since the last frame places the agent there (as warp)
+//   3. a destination written through the agent's field (scene data, the host) is requested
+//   4. speed, acceleration, radius, height and the stopped flag apply; speed 0 or stopped zeroes
+//      the velocity at once
+//   5. a requested path is planned in full (so path pending never lasts past this frame) and
+//      handed to the agent's path corridor
+// then DetourCrowd's update moves the crowd by dt (skipped while dt is 0), and for each agent:
+//   6. the transform takes the agent's position, and, with update_rotation, turns toward its
+//      velocity by at most angular_speed × dt about the world's up axis
+//   7. an agent within max(stopping distance, arrive_tolerance) of its destination along its path
+//      arrives: it halts (velocity 0), keeps has_path and its destination
+// Avoidance: agents steer around each other (DetourCrowd's adaptive sampling, high quality) and
+// are pushed apart where they still overlap.
+// Determinism: no clock and no hash order; the same scene and frames give the same positions.
+// Limits: one mesh tile; at most max_agents agents (more log an error and stand still); a planned
+// path holds at most 256 polygons, a longer one is planned again on the way.
+// Queries (nearest_point, move_along_surface, find_path, path_length) are const, may run at any
+// time, and return false (or 0) while there is no mesh.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/WorldSystem.hpp"
+#include "engine/nav/NavMeshBuild.hpp"
+
+class dtCrowd;
+class dtNavMeshQuery;
+class dtQueryFilter;
+
+namespace engine {
+
+class GameObject;
+class NavShape;
+class Runtime;
+
+// A destination point and a count of the writes made through scene data or the host, so the
+// navigation notices a write without comparing points.
+struct NavDestination {
+    glm::vec3 point{0.0f};
+    std::uint32_t writes = 0;
+};
+
+// The settings an agent walks with (platform::NavAgent derives from this; the navigation reads
+// them every frame). Values out of range read as the nearest allowed one.
+struct NavAgentFields {
+    NavDestination destination;     // where it walks to; reads the projected point once requested
+    float speed = 3.5f;             // top speed, m/s (>= 0; 0 halts at once)
+    float acceleration = 8.0f;      // m/s² (>= 0)
+    float angular_speed = 120.0f;   // turn rate of the object, degrees/s (with update_rotation)
+    float radius = 0.5f;            // for avoidance, metres (0.05 to max_agent_radius)
+    float height = 2.0f;            // metres (> 0)
+    float stopping_distance = 0.0f; // arrives this far before the destination along the path, metres
+    bool is_stopped = false;        // true: halts at once and stays, keeping its path
+    bool update_rotation = true;    // false: the object's rotation is left to other code
+};
+
+class Navigation final : public WorldSystem {
+public:
+    explicit Navigation(Runtime& runtime);
+    ~Navigation() override;
+    Navigation(const Navigation&) = delete;
+    Navigation& operator=(const Navigation&) = delete;
+
+    NavBuildSettings build_settings;       // read at each build
+    static constexpr int max_agents = 512;
+    static constexpr float max_agent_radius = 2.0f;
+    static constexpr float arrive_tolerance = 0.05f;  // metres
+
+    // --- The mesh -------------------------------------------------------------------------------
+    // Builds the mesh from the boxes taking part now (freeing the old one first). False when there
+    // is no mesh afterwards (no ground, or an error, which is logged).
+    bool rebuild();
+    bool has_mesh() const { return mesh_ != nullptr; }
+    const NavMeshStats& mesh_stats() const { return stats_; }  // zeros while there is no mesh
+    // The Detour mesh, for tools and benchmarks; null without a mesh; valid until the next build.
+    const dtNavMesh* mesh() const { return mesh_.get(); }
+    std::uint64_t builds() const { return builds_; }  // meshes built so far (a rebuild to none counts not)
+
+    // --- Queries ----------------------------------------------------------------------------------
+    // The walkable point nearest to `point`, searched over the whole mesh.
+    bool nearest_point(const glm::vec3& point, glm::vec3& out) const;
+    // Where a walker at `from` ends when it tries to move by `move` without leaving the mesh: it
+    // slides along walls, obstacles and the edges of blocked areas, and its height follows the
+    // ground. `from` is first placed on the mesh within surface_reach. False, with `reached` set
+    // to from + move, when there is no mesh or no walkable ground within reach of `from`.
+    bool move_along_surface(const glm::vec3& from, const glm::vec3& move, glm::vec3& reached) const;
+    glm::vec3 surface_reach{1.0f, 2.0f, 1.0f};  // half extents of the search around `from`, metres
+    // The corners of the shortest path from `from` to `to` (both placed on the nearest walkable
+    // point), start and end included. False (corners empty) when either has no walkable point; a
+    // point on ground the start cannot reach gives the path to the nearest reachable point.
+    bool find_path(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners) const;
+    // The length of that path; 0 when there is none.
+    float path_length(const glm::vec3& from, const glm::vec3& to) const;
+
+    // --- Agents (reached through platform::NavAgent) -----------------------------------------------
+    // `fields` lives in the agent's component and must stay valid until remove_agent.
+    int add_agent(GameObject& object, NavAgentFields& fields);
+    void remove_agent(int agent);
+    // Projects `point` to the nearest walkable point, stores it in the agent's destination and asks
+    // for a path (pending until the next frame). Without a mesh: the point is stored as given, no
+    // path is asked for (until a mesh is built) and the call returns false.
+    bool set_destination(int agent, const glm::vec3& point);
+    // Drops the path: no destination, has_path false, halted.
+    void reset_path(int agent);
+    // Places the agent on the walkable point nearest to `point`, at once, and plans its path again
+    // if it has a destination. Without a mesh the object moves to `point` as given and false returns.
+    bool warp(int agent, const glm::vec3& point);
+    void halt(int agent);  // velocity 0 now (stop, speed 0)
+    bool path_pending(int agent) const;
+    bool has_path(int agent) const;
+    // Metres along the path to the destination; while pending, the straight distance to it; 0
+    // without a path.
+    float remaining_distance(int agent) const;
+    glm::vec3 velocity(int agent) const;  // m/s; 0 when not in the crowd
+    bool on_mesh(int agent) const;        // in the crowd (a mesh exists and the agent was placed)
+    std::size_t agent_count() const { return agent_count_; }
+
+    void frame(double dt) override;
+    void scene_loaded(int scene_handle) override;
+    void scene_unloaded(int scene_handle) override;
+
+private:
+    friend class NavShape;
+    void add(NavShape& shape);
+    void remove(NavShape& shape);
+
+    struct Agent {
+        GameObject* object = nullptr;
+        NavAgentFields* fields = nullptr;  // null: the slot is free
+        int crowd = -1;                    // index in the crowd, -1 when not in it
+        std::uint32_t seen_writes = 0;
+        glm::vec3 written{0.0f};           // the transform's position as the navigation left it
+        glm::vec3 target{0.0f};
+        bool has_destination = false;      // a destination is set (planned or waiting for a mesh)
+        bool wants_path = false;           // pending: planned in the next frame
+        bool has_path = false;
+        bool arrived = false;
+        bool refused = false;              // the crowd was full when it tried to join
+    };
+
+    void free_mesh();
+    void join(Agent& agent);
+    void place(Agent& agent, const glm::vec3& position);
+    void request(Agent& agent, const glm::vec3& point);
+    void apply_fields(Agent& agent);
+    void plan(Agent& agent);
+    void write_back(Agent& agent, float dt);
+    void check_arrival(Agent& agent);
+    void separate();
+    float corner_distance(const Agent& agent, bool& reaches_end) const;
+    bool halted(const Agent& agent) const;
+
+    Runtime& runtime_;
+    std::vector<NavShape*> shapes_;
+    std::vector<Agent> agents_;
+    std::vector<int> free_slots_;
+    std::size_t agent_count_ = 0;
+    NavMeshPtr mesh_;
+    NavMeshStats stats_;
+    std::uint64_t builds_ = 0;
+    struct QueryDeleter {
+        void operator()(dtNavMeshQuery* q) const;
+    };
+    struct CrowdDeleter {
+        void operator()(dtCrowd* c) const;
+    };
+    std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;
+    std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
+    std::unique_ptr<dtQueryFilter> filter_;
+    struct Scratch;                      // buffers of the queries, reused
+    std::unique_ptr<Scratch> scratch_;
+};
+
+}  // namespace engine

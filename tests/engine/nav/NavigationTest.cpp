@@ -1,0 +1,375 @@
+// The navigation mesh, its queries and the agents that walk on it, on small built fields.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/GameObject.hpp"
+#include "engine/Registry.hpp"
+#include "engine/nav/NavGeometry.hpp"
+#include "engine/nav/Navigation.hpp"
+#include "engine/scene/SceneManager.hpp"
+#include "platform/NavAgent.hpp"
+#include "support/TestWorld.hpp"
+
+using namespace engine;
+using platform::NavAgent;
+using steppe_test::TestWorld;
+
+namespace {
+
+float flat_distance(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+
+// A 40 × 40 m field (top at y = 0) with a wall across x = 0 from z = -20 to z = 12 (so the way
+// from west to east goes round its north end), and a pond (not walkable) around (12, 0, -12).
+class NavField : public ::testing::Test {
+public:
+    void SetUp() override {
+        box<NavGround>("Ground", {0, -0.5f, 0}, {40, 1, 40});
+        box<NavObstacle>("Wall", {0, 1.5f, -4}, {1, 3, 32});
+        box<NavBlockedArea>("Pond", {12, 0, -12}, {8, 2, 6});
+        ASSERT_TRUE(nav().rebuild());
+    }
+    template <class T> T* box(const std::string& name, const glm::vec3& at, const glm::vec3& size) {
+        GameObject* o = world.make(name);
+        o->transform().set_position(at);
+        T* shape = o->add_component<T>();
+        shape->size = size;
+        return shape;
+    }
+    NavAgent* agent(const glm::vec3& at, float radius = 0.5f) {
+        GameObject* o = world.make("Agent" + std::to_string(++agents_made));
+        o->transform().set_position(at);
+        NavAgent* a = o->add_component<NavAgent>();
+        a->radius = radius;
+        return a;
+    }
+    Navigation& nav() { return world.rt.system<Navigation>(); }
+    bool walkable(const glm::vec3& p) {
+        glm::vec3 on;
+        return nav().nearest_point(p, on) && flat_distance(on, p) < 1e-3f;
+    }
+    // Steps until every agent has arrived (velocity 0 with a path) or `seconds` pass.
+    bool walk(const std::vector<NavAgent*>& agents, double seconds) {
+        const double end = world.rt.real_time() + seconds;
+        while (world.rt.real_time() < end) {
+            world.frames(1);
+            if (std::all_of(agents.begin(), agents.end(), [&](NavAgent* a) { return arrived(a); })) return true;
+        }
+        return false;
+    }
+    bool arrived(NavAgent* a) {
+        return a->has_path() && !a->path_pending() && a->velocity() == glm::vec3(0.0f) &&
+               a->remaining_distance() <= std::max(a->stopping_distance, Navigation::arrive_tolerance) + 1e-3f;
+    }
+
+    TestWorld world;
+    int agents_made = 0;
+};
+
+TEST_F(NavField, TheMeshCoversTheGroundButNotTheWallThePondOrTheirMargins) {
+    const NavMeshStats& stats = nav().mesh_stats();
+    EXPECT_GT(stats.polygons, 0);
+    EXPECT_EQ(stats.cells_x, 160);  // 40 m of 0.25 m cells
+    struct Case {
+        glm::vec3 point;
+        bool walkable;
+    };
+    const float r = nav().build_settings.agent_radius;
+    for (const Case& c : std::vector<Case>{
+             {{-10, 0, 10}, true},
+             {{10, 0, 10}, true},
+             {{0, 0, -5}, false},              // inside the wall
+             {{-0.5f - r * 0.5f, 0, -5}, false},  // within the radius of the wall
+             {{-0.5f - r * 2.0f, 0, -5}, true},
+             {{12, 0, -12}, false},            // in the pond
+             {{12, 0, -15.0f - r * 0.5f}, false},
+             {{12, 0, -15.0f - r * 2.5f}, true},
+             {{19.9f, 0, 0}, false},           // the field's edge, within the radius
+         }) {
+        SCOPED_TRACE(testing::Message() << c.point.x << ", " << c.point.z);
+        EXPECT_EQ(walkable(c.point), c.walkable);
+    }
+}
+
+TEST_F(NavField, ADestinationOffTheMeshIsProjectedAndReadBack) {
+    struct Case {
+        const char* what;
+        glm::vec3 asked;
+    };
+    for (const Case& c : std::vector<Case>{{"in the pond", {12, 0, -12}},
+                                           {"inside the wall", {0, 1, -5}},
+                                           {"beyond the field", {35, 0, 30}},
+                                           {"high above the ground", {-10, 25, 10}}}) {
+        SCOPED_TRACE(c.what);
+        NavAgent* a = agent({-10, 0, 0});
+        ASSERT_TRUE(a->set_destination(c.asked));
+        const glm::vec3 got = a->destination_point();
+        EXPECT_TRUE(walkable(got));
+        glm::vec3 nearest;
+        ASSERT_TRUE(nav().nearest_point(c.asked, nearest));
+        EXPECT_EQ(got, nearest);
+        EXPECT_EQ(Registry::instance().find("NavAgent")->field("destination")->write(a),
+                  Json::array({got.x, got.y, got.z}));
+    }
+    NavAgent* a = agent({-10, 0, 0});
+    ASSERT_TRUE(a->set_destination({-5, 0, 7}));
+    EXPECT_EQ(a->destination_point().x, -5.0f) << "a walkable point keeps its x and z exactly";
+    EXPECT_EQ(a->destination_point().z, 7.0f);
+}
+
+TEST_F(NavField, PathPendingLastsUntilTheNextFrameEvenRoundTheWall) {
+    NavAgent* a = agent({-10, 0, 5});
+    EXPECT_FALSE(a->path_pending());
+    EXPECT_FALSE(a->has_path());
+    EXPECT_EQ(a->remaining_distance(), 0.0f) << "no destination yet";
+    ASSERT_TRUE(a->set_destination({10, 0, 5}));
+    EXPECT_TRUE(a->path_pending());
+    EXPECT_FALSE(a->has_path());
+    EXPECT_NEAR(a->remaining_distance(), glm::distance(a->transform().position(), a->destination_point()), 1e-4f)
+        << "while pending: the straight distance";
+    EXPECT_NEAR(a->remaining_distance(), 20.0f, 0.1f);
+    world.frames(1);
+    EXPECT_FALSE(a->path_pending());
+    EXPECT_TRUE(a->has_path());
+    EXPECT_GT(glm::length(a->velocity()), 0.0f);
+
+    // The same through the field, as scene data or the host write it.
+    NavAgent* b = agent({-10, 0, 10});
+    const FieldInfo* field = Registry::instance().find("NavAgent")->field("destination");
+    struct NoContext : DataContext {
+        [[noreturn]] void fail(std::string_view, const Json&) override { throw 1; }
+        [[noreturn]] void fail_text(std::string_view) override { throw 1; }
+        void enter(std::string_view) override {}
+        void enter(std::size_t) override {}
+        void leave() override {}
+        void defer(std::function<void(DataContext&)>) override {}
+        GameObject* object_at(std::string_view) override { return nullptr; }
+    } ctx;
+    field->read(b, Json::array({12, 0, -12}), ctx);
+    world.frames(1);
+    EXPECT_FALSE(b->path_pending());
+    EXPECT_TRUE(b->has_path());
+    EXPECT_TRUE(walkable(b->destination_point())) << "projected out of the pond";
+}
+
+TEST_F(NavField, RemainingDistanceFollowsThePathAndArrivalHaltsWithinTheStoppingDistance) {
+    for (const float stopping : {0.0f, 2.0f}) {
+        SCOPED_TRACE(stopping);
+        NavAgent* a = agent({-6, 0, -10});
+        a->stopping_distance = stopping;
+        const glm::vec3 goal{6, 0, -10};
+        ASSERT_TRUE(a->set_destination(goal));
+        world.frames(1);
+        const float planned = a->remaining_distance();
+        // Round the wall's north end at z = 12 (plus the radius): far longer than the 12 m straight line.
+        EXPECT_GT(planned, 2.0f * std::hypot(6.0f, 22.0f) - 0.5f);
+        EXPECT_NEAR(planned, nav().path_length(a->transform().position(), goal), 0.01f);
+        float last = planned;
+        for (int i = 0; i < 60; ++i) {
+            world.frames(5);
+            EXPECT_LE(a->remaining_distance(), last + 0.01f);
+            last = a->remaining_distance();
+        }
+        ASSERT_TRUE(walk({a}, 30.0));
+        EXPECT_LE(a->remaining_distance(), std::max(stopping, Navigation::arrive_tolerance) + 1e-3f);
+        EXPECT_GE(flat_distance(a->transform().position(), goal), stopping - 0.3f) << "stops at the distance, not on the goal";
+        EXPECT_TRUE(a->has_path());
+        const glm::vec3 rest = a->transform().position();
+        world.frames(30);
+        EXPECT_EQ(a->transform().position(), rest);
+        world.rt.destroy(&a->game_object());
+        world.frames(1);
+    }
+}
+
+TEST_F(NavField, StopAndSpeedZeroHaltAtOnceAndKeepThePath) {
+    struct Case {
+        const char* what;
+        void (*halt)(NavAgent&);
+        void (*go)(NavAgent&);
+    };
+    for (const Case& c : std::vector<Case>{
+             {"stop", [](NavAgent& a) { a.stop(); }, [](NavAgent& a) { a.resume(); }},
+             {"speed 0", [](NavAgent& a) { a.speed = 0.0f; }, [](NavAgent& a) { a.speed = 3.5f; }}}) {
+        SCOPED_TRACE(c.what);
+        NavAgent* a = agent({-10, 0, 15});
+        ASSERT_TRUE(a->set_destination({10, 0, 15}));
+        world.frames(30);
+        ASSERT_GT(glm::length(a->velocity()), 1.0f);
+        c.halt(*a);
+        world.frames(1);
+        const glm::vec3 held = a->transform().position();
+        EXPECT_EQ(a->velocity(), glm::vec3(0.0f));
+        world.frames(20);
+        EXPECT_EQ(a->transform().position(), held);
+        EXPECT_TRUE(a->has_path());
+        // A new destination while halted is planned, but not walked.
+        ASSERT_TRUE(a->set_destination({10, 0, 17}));
+        world.frames(1);
+        EXPECT_TRUE(a->has_path());
+        EXPECT_FALSE(a->path_pending());
+        EXPECT_EQ(a->transform().position(), held);
+        c.go(*a);
+        world.frames(10);
+        EXPECT_GT(a->transform().position().x, held.x + 0.1f);
+        world.rt.destroy(&a->game_object());
+        world.frames(1);
+    }
+}
+
+TEST_F(NavField, NoOneWalksThroughTheWallOrIntoThePond) {
+    // Sliding along the surface: into the wall's west face, into the pond from the north.
+    glm::vec3 reached;
+    ASSERT_TRUE(nav().move_along_surface({-3, 0, -5}, {6, 0, 0}, reached));
+    EXPECT_LT(reached.x, -0.5f);
+    EXPECT_NEAR(reached.y, 0.0f, 0.15f);
+    ASSERT_TRUE(nav().move_along_surface({12, 0, -6}, {0, 0, -6}, reached));
+    EXPECT_GT(reached.z, -9.0f);
+    ASSERT_TRUE(nav().move_along_surface({-10, 0, 10}, {1, 0, 1}, reached));
+    EXPECT_NEAR(flat_distance(reached, {-9, 0, 11}), 0.0f, 1e-4f) << "open ground: the whole move";
+    EXPECT_FALSE(nav().move_along_surface({100, 0, 100}, {1, 0, 0}, reached)) << "far from any ground";
+    EXPECT_EQ(reached, glm::vec3(101, 0, 100));
+
+    // An agent sent across goes round: never inside the wall or the pond.
+    NavAgent* a = agent({-8, 0, -12});
+    ASSERT_TRUE(a->set_destination({14, 0, -17}));
+    const double end = world.rt.real_time() + 40.0;
+    bool crossed = false;
+    while (world.rt.real_time() < end && !arrived(a)) {
+        world.frames(1);
+        const glm::vec3 p = a->transform().position();
+        ASSERT_FALSE(std::abs(p.x) < 0.5f && p.z < 12.0f + 0.3f) << "in the wall at " << p.x << ", " << p.z;
+        ASSERT_FALSE(std::abs(p.x - 12) < 4.0f && std::abs(p.z + 12) < 3.0f) << "in the pond at " << p.x << ", " << p.z;
+        crossed = crossed || p.x > 0.5f;
+    }
+    EXPECT_TRUE(crossed);
+    EXPECT_TRUE(arrived(a));
+}
+
+TEST_F(NavField, WarpAndAMovedTransformPlaceTheAgentAndPlanAgain) {
+    NavAgent* a = agent({-10, 0, 0});
+    ASSERT_TRUE(a->set_destination({-10, 0, 10}));
+    world.frames(10);
+    ASSERT_TRUE(a->warp({12, 0, -12}));  // into the pond: placed on its shore
+    EXPECT_TRUE(walkable(a->transform().position()));
+    EXPECT_TRUE(a->path_pending());
+    world.frames(1);
+    EXPECT_TRUE(a->has_path());
+    EXPECT_GT(a->remaining_distance(), 20.0f);
+
+    a->transform().set_position({-12, 0, 8});  // code moves the object
+    world.frames(1);
+    EXPECT_LT(a->remaining_distance(), 3.0f);
+    EXPECT_TRUE(walk({a}, 10.0));
+}
+
+// Two crowds of 100 cross a field through each other in formation (5 ranks of 20 lanes, 3 m
+// apart, the lanes of one crowd between those of the other); no two agents ever come closer than
+// nine tenths of their radii's sum, and all arrive.
+TEST(NavCrowd, TwoHundredAgentsCrossAFieldWithoutPassingThroughEachOther) {
+    TestWorld world;
+    GameObject* ground = world.make("Ground");
+    ground->transform().set_position({0, -0.5f, 0});
+    ground->add_component<NavGround>()->size = {80, 1, 80};
+    Navigation& nav = world.rt.system<Navigation>();
+    ASSERT_TRUE(nav.rebuild());
+    std::vector<NavAgent*> agents;
+    for (int i = 0; i < 200; ++i) {
+        const bool east = i % 2 == 0;
+        const float lane = -30.0f + static_cast<float>(i / 2 % 20) * 3.0f;
+        const float rank = static_cast<float>(i / 40) * 3.0f;
+        GameObject* o = world.make("Walker" + std::to_string(i));
+        o->transform().set_position({east ? -24.0f - rank : 24.0f + rank, 0, lane + (east ? 0.0f : 1.5f)});
+        NavAgent* a = o->add_component<NavAgent>();
+        a->radius = i % 3 == 0 ? 0.6f : 0.4f;
+        a->stopping_distance = 0.5f;
+        agents.push_back(a);
+    }
+    world.frames(1);
+    for (NavAgent* a : agents) {
+        const glm::vec3 p = a->transform().position();
+        ASSERT_TRUE(a->set_destination({p.x + (p.x < 0 ? 60.0f : -60.0f), 0, p.z}));
+    }
+    float worst = 10.0f;  // smallest distance / sum of radii
+    const double end = world.rt.real_time() + 60.0;
+    bool all = false;
+    while (!all && world.rt.real_time() < end) {
+        world.frames(1);
+        all = true;
+        for (std::size_t i = 0; i < agents.size(); ++i) {
+            const glm::vec3 p = agents[i]->transform().position();
+            for (std::size_t j = i + 1; j < agents.size(); ++j) {
+                const float ratio = flat_distance(p, agents[j]->transform().position()) / (agents[i]->radius + agents[j]->radius);
+                worst = std::min(worst, ratio);
+            }
+            all = all && agents[i]->has_path() && agents[i]->velocity() == glm::vec3(0.0f);
+        }
+    }
+    EXPECT_TRUE(all) << "not every agent arrived within 60 s";
+
+    EXPECT_GE(worst, 0.9f);
+    int near_goal = 0;
+    for (NavAgent* a : agents) near_goal += flat_distance(a->transform().position(), a->destination_point()) < 2.0f;
+    EXPECT_GE(near_goal, 190) << "arrived where they were sent (a few may be pushed off their spot)";
+}
+
+TEST(NavCrowd, TheSameFramesGiveTheSamePositions) {
+    auto run = [] {
+        TestWorld world;
+        GameObject* ground = world.make("Ground");
+        ground->add_component<NavGround>()->size = {30, 0, 30};
+        world.rt.system<Navigation>().rebuild();
+        std::vector<NavAgent*> agents;
+        for (int i = 0; i < 20; ++i) {
+            GameObject* o = world.make("A");
+            o->transform().set_position({-10.0f + static_cast<float>(i % 5), 0, static_cast<float>(i / 5) * 1.5f});
+            agents.push_back(o->add_component<NavAgent>());
+            agents.back()->set_destination({8.0f - static_cast<float>(i % 7), 0, 5.0f - static_cast<float>(i % 4)});
+        }
+        world.frames(240);
+        std::vector<glm::vec3> out;
+        for (NavAgent* a : agents) out.push_back(a->transform().position());
+        return out;
+    };
+    EXPECT_EQ(run(), run());
+}
+
+TEST(NavScenes, OpenWorldBuildsItsMeshWhenItLoadsAndLeavingFreesIt) {
+    RuntimeOptions options;
+    options.content_dir = steppe_test::repo_content();
+    TestWorld world(std::move(options));
+    Navigation& nav = world.rt.system<Navigation>();
+    ASSERT_TRUE(world.rt.scenes().load_now("OpenWorld"));
+    EXPECT_EQ(world.errors(), 0u);
+    ASSERT_TRUE(nav.has_mesh());
+    EXPECT_GT(nav.mesh_stats().polygons, 10);
+    glm::vec3 reached;
+    EXPECT_TRUE(nav.move_along_surface({0, 0, 0}, {1, 0, 0}, reached));
+    ASSERT_TRUE(world.rt.scenes().load_scene("Menu"));
+    world.frames(1);
+    EXPECT_FALSE(nav.has_mesh());
+    EXPECT_EQ(world.errors(), 0u) << "a scene without ground is not an error";
+}
+
+TEST(NavScenes, AgentsWithoutAMeshStandStillAndJoinWhenOneIsBuilt) {
+    TestWorld world;
+    GameObject* o = world.make("Walker");
+    o->transform().set_position({3, 1, 0});
+    auto* a = o->add_component<NavAgent>();
+    EXPECT_FALSE(a->set_destination({-3, 0, 0}));
+    EXPECT_EQ(a->destination_point(), glm::vec3(-3, 0, 0));
+    world.frames(10);
+    EXPECT_EQ(o->transform().position(), glm::vec3(3, 1, 0));
+    EXPECT_FALSE(a->on_mesh());
+    world.make("Ground")->add_component<NavGround>()->size = {20, 0, 20};
+    ASSERT_TRUE(world.rt.system<Navigation>().rebuild());
+    EXPECT_TRUE(a->on_mesh());
+    EXPECT_NEAR(o->transform().position().y, 0.0f, 0.15f) << "placed on the ground";
+    EXPECT_TRUE(a->path_pending());
+    world.seconds(5.0);
+    EXPECT_LT(flat_distance(o->transform().position(), {-3, 0, 0}), 0.1f);
+}
+
+}  // namespace
