@@ -7,7 +7,8 @@
 // - An attack lasts its length in seconds of game time. It arms `hit_box` (enables the collider,
 //   after writing the attack's damage to the box's ContactDamage when it has one) once the attack
 //   has run `hit_from` of its length, and disarms it at `hit_to` of its length or when the attack
-//   ends, whichever comes first. The box is disarmed when the attack starts too.
+//   ends, whichever comes first. The box is disarmed when the attack starts too, and when this
+//   component wakes (so scene data need not disable it).
 // - Right after an attack starts, on_attack runs (scene data binds the enemy-facing turn to it).
 // - Disabled (the menus do this), it starts nothing; an attack under way ends at once, disarmed.
 //   Movement and the camera are not its business.
@@ -52,6 +53,7 @@ public:
     void StrongAttack() { begin(Attack::Strong); }
 
 protected:
+    void awake() override { set_armed(false); }
     void update() override;
     void on_disable() override;
 

@@ -2,14 +2,12 @@
 
 #include <cmath>
 
-#include <glm/gtx/norm.hpp>
-
 #include "engine/GameObject.hpp"
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/physics/Collider.hpp"
-#include "engine/render/Camera.hpp"
 #include "platform/HealthComponent.hpp"
+#include "platform/Steering.hpp"
 #include "platform/VirtualInput.hpp"
 
 namespace platform {
@@ -32,20 +30,6 @@ std::string PlayerCharacter::message() const {
     return runtime().real_time() < message_until_ ? message_ : std::string();
 }
 
-glm::vec3 PlayerCharacter::input_direction() const {
-    const glm::vec2 axes{VirtualInput::axis("Horizontal"), VirtualInput::axis("Vertical")};
-    if (axes == glm::vec2(0.0f)) return glm::vec3(0.0f);
-    glm::vec3 forward{0.0f, 0.0f, 1.0f};
-    if (auto* camera = engine::Camera::main(runtime())) {
-        const glm::vec3 f = camera->transform().forward();
-        if (glm::length2(glm::vec2(f.x, f.z)) > 1e-8f) forward = glm::normalize(glm::vec3(f.x, 0.0f, f.z));
-    }
-    const glm::vec3 right{forward.z, 0.0f, -forward.x};
-    glm::vec3 direction = forward * axes.y + right * axes.x;
-    const float length = glm::length(direction);
-    return length > 1.0f ? direction / length : direction;
-}
-
 void PlayerCharacter::update() {
     const double dt = runtime().delta_time();
     velocity_ = glm::vec3(0.0f);
@@ -60,11 +44,13 @@ void PlayerCharacter::update() {
 }
 
 void PlayerCharacter::move(double dt) {
-    const glm::vec3 direction = input_direction();
+    const glm::vec3 direction = steering_direction(runtime());
     if (direction == glm::vec3(0.0f) || dt <= 0) return;
     const float speed = VirtualInput::button(sprint_button) ? sprint_speed : walk_speed;
     const glm::vec3 from = transform().position();
-    const glm::vec3 to = from + direction * speed * static_cast<float>(dt);
+    const glm::vec3 move = direction * speed * static_cast<float>(dt);
+    // In water the character swims freely; on land it keeps to the walkable surface.
+    const glm::vec3 to = swimming() ? from + move : move_on_surface(runtime(), from, move);
     transform().set_position(to);
     velocity_ = (to - from) / static_cast<float>(dt);
     transform().look_at(to + direction);

@@ -1,13 +1,12 @@
 // PlayerCharacter: the player's character controller: movement, dead flag, message line, swimming.
 //
 // Rules:
-// - Movement, in update, while alive, not riding and enabled: the "Horizontal" and "Vertical"
-//   axes of VirtualInput give a direction relative to the main camera's heading (its forward
-//   flattened onto the ground; world +Z when there is no camera). Its length is capped at 1; the
-//   character moves by direction × speed × frame time, where speed is sprint_speed while the
-//   sprint button is held, else walk_speed, and turns to face the way it moves. Where the
-//   navigation system has a mesh the move slides along the mesh surface (nothing passes walls or
-//   leaves the walkable area); without a mesh it moves freely.
+// - Movement, in update, while alive, not riding and enabled: the joystick's direction
+//   (Steering.hpp: relative to the main camera's heading, at most length 1) × speed × frame time,
+//   where speed is sprint_speed while the sprint button is held, else walk_speed; it turns to
+//   face the way it moves. On land the move slides along the navigation mesh's surface (nothing
+//   passes walls or leaves the walkable area; without a mesh it moves freely); while swimming it
+//   moves freely.
 // - dead() is the HealthComponent's dead flag on the same object (false without one).
 // - The message line: show_message(text, seconds) replaces the line; it reads empty once that many
 //   real seconds have passed (real time, so it fades behind a paused menu too).
@@ -60,7 +59,6 @@ protected:
 
 private:
     void move(double dt);
-    glm::vec3 input_direction() const;
     void touch_water(engine::Collider& other, int change);
 
     glm::vec3 velocity_{0.0f};
