@@ -28,6 +28,7 @@ struct CliOptions {
     std::string scene;
     std::uint64_t seed = 0;
     bool json = false;
+    std::vector<std::string> devices;  // --device KEY=VALUE, in order
     std::vector<fs::path> scripts;
     PrefsRequest prefs;
 };
@@ -52,6 +53,18 @@ std::optional<fs::path> user_data_dir() {
     return std::nullopt;
 }
 
+}  // namespace
+
+// The console's history is the user's state, not the game's data: it stays beside no save.
+std::filesystem::path console_history_file() {
+    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && fs::path(xdg).is_absolute())
+        return fs::path(xdg) / "steppe" / "history";
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local" / "state" / "steppe" / "history";
+    return {};
+}
+
+namespace {
+
 // A folder that lives as long as the run: the home of run's temporary save.
 class TempDir {
 public:
@@ -72,8 +85,30 @@ private:
     fs::path path_;
 };
 
+// --device KEY=VALUE as the command `device KEY VALUE`, applied before the start scene loads.
+// Throws StartupError naming the option for one that does not parse.
+std::vector<Command> device_commands(const std::vector<std::string>& devices) {
+    std::vector<Command> out;
+    for (const std::string& option : devices) {
+        const std::size_t eq = option.find('=');
+        const std::string key = option.substr(0, eq);
+        const std::string value = eq == std::string::npos ? std::string() : option.substr(eq + 1);
+        try {
+            const bool plain = eq != std::string::npos && key.find_first_of(" \t\"#") == std::string::npos &&
+                               value.find_first_of(" \t\"#") == std::string::npos;
+            if (!plain) throw ScriptError("--device", 0, "expected KEY=VALUE (language, ram, shader or aspect)");
+            out.push_back(*parse_line("device " + key + " " + value, "--device", 0));
+        } catch (const ScriptError& e) {
+            throw StartupError("--device " + option + ": " + e.message());
+        }
+    }
+    return out;
+}
+
 HostOptions host_options(const CliOptions& o) {
     HostOptions h;
+    h.setup = device_commands(o.devices);
+    h.setup_file = "--device";
     h.content_dir = o.content;
     h.save_file = o.save;
     h.settings_file = o.settings;
@@ -104,6 +139,13 @@ int run_scripts(CliOptions o, Output& output) {
     std::vector<Script> scripts;
     bool bad = false;
     for (const fs::path& file : o.scripts) {
+        // A folder opens as an empty file: running it would pass having checked nothing.
+        std::error_code error;
+        if (fs::is_directory(file, error)) {
+            output.error(file.string() + ": is a folder, not a script (name the script files in it)");
+            bad = true;
+            continue;
+        }
         std::ifstream in(file, std::ios::binary);
         if (!in) {
             output.error(file.string() + ": cannot be read");
@@ -115,8 +157,13 @@ int run_scripts(CliOptions o, Output& output) {
         scripts.push_back(parse_script(text.str(), file.string()));
         for (const ScriptError& e : scripts.back().errors) output.error(e.file(), e.line(), e.message());
         bad = bad || !scripts.back().errors.empty();
+        if (scripts.back().errors.empty() && scripts.back().commands.empty()) {
+            output.error(file.string() + ": holds no command: a run of it would check nothing");
+            bad = true;
+        }
     }
-    if (bad) return status_usage;
+    if (scripts.empty() && !bad) output.error("no script to run");
+    if (bad || scripts.empty()) return status_usage;
 
     std::optional<TempDir> temp;
     int status = status_ok;
@@ -125,10 +172,7 @@ int run_scripts(CliOptions o, Output& output) {
             temp.emplace();
             o.save = temp->path() / "save.db";
         }
-        for (const Script& script : scripts) {
-            Host host(host_options(o), output);
-            status = worse(status, run_script(host, script));
-        }
+        for (const Script& script : scripts) status = worse(status, play_script(host_options(o), output, script));
     } catch (const StartupError& e) {
         output.error(e.what());
         return status_usage;
@@ -144,7 +188,7 @@ int play(CliOptions o, std::istream& in, Output& output) {
     const bool interactive = &in == &std::cin && isatty(STDIN_FILENO);
     try {
         Host host(host_options(o), output);
-        const fs::path history = interactive ? o.save.parent_path() / "history" : fs::path();
+        const fs::path history = interactive ? console_history_file() : fs::path();
         return run_console(host, output, in, interactive, history);
     } catch (const StartupError& e) {
         output.error(e.what());
@@ -164,6 +208,8 @@ void add_common_options(CLI::App& app, CliOptions& o) {
     app.add_option("--seed", o.seed, "the random seed (default 0)");
     app.add_option("--settings", o.settings, "the settings file (default: CONTENT/settings.json)");
     app.add_flag("--json", o.json, "one JSON object per line on standard output");
+    app.add_option("--device", o.devices, "KEY=VALUE: language, ram, shader or aspect, set before the start scene loads")
+        ->allow_extra_args(false);
 }
 
 }  // namespace
@@ -177,6 +223,9 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     CLI::App* play_cmd = app.add_subcommand("play", "the interactive console, on the player's save");
     CLI::App* run_cmd = app.add_subcommand("run", "play scripts; exit 0 only when every expect held");
     run_cmd->add_option("SCRIPT", o.scripts, "script files, run one after another on one save")->required();
+    CLI::App* help_cmd = app.add_subcommand("help", "the script and console commands");
+    bool markdown = false;
+    help_cmd->add_flag("--markdown", markdown, "as docs/host.md's command list holds it");
     CLI::App* prefs_cmd = app.add_subcommand("prefs", "read and edit a save");
     prefs_cmd->require_subcommand(1);
     CLI::App* list_cmd = prefs_cmd->add_subcommand("list", "every key of both stores");
@@ -186,6 +235,11 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     set_cmd->add_option("KEY", o.prefs.key)->required();
     set_cmd->add_option("VALUE", o.prefs.value)->required();
     set_cmd->add_flag("--guarded", o.prefs.guarded, "write the guarded store");
+    bool as_int = false, as_float = false, as_text = false;
+    CLI::Option* int_flag = set_cmd->add_flag("--int", as_int, "store a whole number (default: the key's kind)");
+    CLI::Option* float_flag = set_cmd->add_flag("--float", as_float, "store a float (default: the key's kind)");
+    set_cmd->add_flag("--text", as_text, "refused: the stores hold numbers only")->excludes(int_flag)->excludes(float_flag);
+    int_flag->excludes(float_flag);
     CLI::App* delete_cmd = prefs_cmd->add_subcommand("delete", "remove a plain key and save");
     delete_cmd->add_option("KEY", o.prefs.key)->required();
     for (CLI::App* sub : {play_cmd, run_cmd, prefs_cmd, list_cmd, get_cmd, set_cmd, delete_cmd}) sub->fallthrough();
@@ -203,6 +257,10 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
         return status_usage;
     }
 
+    if (*help_cmd) {
+        out << (markdown ? help_markdown() : help_text());
+        return status_ok;
+    }
     complete_defaults(o);
     Output output(out, err, o.json);
     if (*play_cmd) return play(o, in, output);
@@ -210,6 +268,9 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     if (*list_cmd) o.prefs.action = PrefsRequest::Action::List;
     if (*get_cmd) o.prefs.action = PrefsRequest::Action::Get;
     if (*set_cmd) o.prefs.action = PrefsRequest::Action::Set;
+    if (as_int) o.prefs.kind = StoreKind::Int;
+    if (as_float) o.prefs.kind = StoreKind::Float;
+    if (as_text) o.prefs.kind = StoreKind::Text;
     if (*delete_cmd) o.prefs.action = PrefsRequest::Action::Delete;
     return prefs(o, output);
 }

@@ -2,7 +2,8 @@
 //
 //   steppe play  [options]                 the interactive console on the player's save
 //   steppe run   SCRIPT... [options]       play scripts; exit 0 only when every expect held
-//   steppe prefs [options] list | get KEY | set KEY VALUE [--guarded] | delete KEY
+//   steppe prefs [options] list | get KEY | set KEY VALUE [--guarded|--int|--float] | delete KEY
+//   steppe help  [--markdown]              the commands of scripts and the console
 //
 // Options (before or after the subcommand):
 //   --content DIR    scenes/, templates/ and settings.json; default: the content/ folder beside
@@ -13,18 +14,25 @@
 //   --seed N         the runtime's random seed; default 0
 //   --settings FILE  default: CONTENT/settings.json when it exists, else every default
 //   --json           one JSON object per line on standard output (see Output.hpp)
+//   --device K=V     repeatable: `device K V` before the start scene loads (shader=45, ram=512)
+//
+// The console's history is kept in console_history_file(), never beside the save.
 //
 // `run` parses every script before anything runs. Each script is one launch of the game: a
 // fresh runtime from the start scene with the same seed, on the same save, which the normal end
-// of the script (its end or `quit`) saves. A failed expect is reported and the script goes on.
-// A script error (a bad line anywhere, or a command that cannot run, such as an unknown target)
-// stops everything without saving and exits 2.
+// of the script (its end or `quit`) saves. The script's leading device, net, prefs and guarded
+// commands apply before the start scene loads (see play_script in Host.hpp). A failed expect is reported and the script goes on.
+// A bad line anywhere stops everything before anything runs. A command that cannot run (an
+// unknown target, say) ends the run there as a normal end does, saving what the script wrote
+// before it, and exits 2; the scripts after it do not run. A folder, or a script holding no
+// command, is an error (exit 2): a run that runs nothing would pass having checked nothing.
 //
 // Exit status, worst first: 2 usage, script, settings or save-file error (a corrupt save is left
 // untouched); 3 a save of the store failed; 1 an expect failed (or `prefs get` of a missing
 // key); 0 otherwise.
 #pragma once
 
+#include <filesystem>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -34,5 +42,9 @@ namespace steppe::host {
 // The program: `args` without the program's name. Reads the console from `in`.
 int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
 int main(int argc, char** argv);
+
+// Where the interactive console keeps its history: $XDG_STATE_HOME/steppe/history (an absolute
+// XDG_STATE_HOME only), else ~/.local/state/steppe/history; empty (no history) without either.
+std::filesystem::path console_history_file();
 
 }  // namespace steppe::host

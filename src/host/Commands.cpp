@@ -13,6 +13,7 @@
 #include "host/Format.hpp"
 #include "host/Host.hpp"
 #include "host/Look.hpp"
+#include "host/Names.hpp"
 
 namespace steppe::host {
 
@@ -149,14 +150,16 @@ public:
         if (target) {
             const engine::TypeInfo* type = target->type_info();
             op = type ? type->op(c.op) : nullptr;
-            if (!op) fail(type_name(*target) + " has no operation '" + c.op + "'");
+            if (!op) fail(type_name(*target) + " has no operation '" + c.op + "'" + suggest_op(*target, c.op));
         } else {
             for (engine::Component* candidate : r.object->components())
                 if (const engine::TypeInfo* type = candidate->type_info(); type && (op = type->op(c.op))) {
                     target = candidate;
                     break;
                 }
-            if (!op) fail("no component of '" + c.target.path + "' has an operation '" + c.op + "'");
+            if (!op)
+                fail("no component of '" + c.target.path + "' has an operation '" + c.op + "'" +
+                     did_you_mean(c.op, members(*r.object, true)));
         }
         engine::OpArg arg;
         if (std::string wanted = convert_arg(op->invoker.arg(), c.arg, arg); !wanted.empty())
@@ -185,6 +188,8 @@ public:
         }
         return true;
     }
+    bool operator()(const cmd::Fields& f) { list_members(f.target, false); return true; }
+    bool operator()(const cmd::Ops& o) { list_members(o.target, true); return true; }
     bool operator()(const cmd::Move& m) {
         resolve(m.target).object->transform().set_position(m.position);
         return true;
@@ -198,10 +203,15 @@ public:
                 result(value, plain_text(value));
                 break;
             }
-            case Op::Set:
-                if (p.is_float) storage.set_float(p.key, p.float_value);
-                else storage.set_int(p.key, p.int_value);
+            case Op::Set: {
+                const auto read = read_plain_value(p.value, p.kind, plain_kind(storage, p.key));
+                if (const auto* wanted = std::get_if<std::string>(&read))
+                    fail(p.key + ": expected " + *wanted + ", got '" + p.value + "'");
+                const PlainValue& value = std::get<PlainValue>(read);
+                if (value.is_float) storage.set_float(p.key, value.f);
+                else storage.set_int(p.key, value.i);
                 break;
+            }
             case Op::Has: {
                 const bool has = storage.has_key(p.key);
                 result(has, has ? "true" : "false");
@@ -263,7 +273,7 @@ public:
     }
     bool operator()(const cmd::Quit&) { return false; }
     bool operator()(const cmd::Help& h) {
-        const std::string text = help_for(h.topic);
+        const std::string text = help_text(h.topic);
         result(text, text);
         return true;
     }
@@ -282,11 +292,79 @@ private:
     }
     // Results name their command as "get", or "prefs list" for a command with a sub-word.
     void result(const nlohmann::json& value, const std::string& text) const {
-        std::string name = command_.name;
-        static const char* const prefs_ops[] = {" get", " set", " has", " delete", " save", " list"};
-        if (const auto* p = std::get_if<cmd::Prefs>(&command_.action)) name += prefs_ops[static_cast<int>(p->op)];
-        if (const auto* g = std::get_if<cmd::Guarded>(&command_.action)) name += g->op == cmd::Guarded::Op::Get ? " get" : " set";
-        host_.output_.result(file_, command_.line, name, value, text);
+        host_.output_.result(file_, command_.line, command_.verb, value, text);
+    }
+    static std::string suggest_field(const engine::Component& c, const std::string& name) {
+        const engine::TypeInfo* type = c.type_info();
+        return type ? did_you_mean(name, field_names(*type)) : "";
+    }
+    static std::string suggest_op(const engine::Component& c, const std::string& name) {
+        const engine::TypeInfo* type = c.type_info();
+        return type ? did_you_mean(name, op_names(*type)) : "";
+    }
+    // The fields (or operations) of every registered component of `object`.
+    static std::vector<std::string> members(const engine::GameObject& object, bool ops) {
+        std::vector<std::string> out;
+        for (const engine::Component* c : object.components())
+            if (const engine::TypeInfo* type = c->type_info())
+                for (std::string& name : ops ? op_names(*type) : field_names(*type)) out.push_back(std::move(name));
+        return out;
+    }
+
+    // `fields` and `ops`: each registered component of the target with its members.
+    void list_members(const Target& target, bool ops) const {
+        const Resolved r = resolve(target);
+        std::vector<engine::Component*> components;
+        if (r.component) components.push_back(r.component);
+        else
+            for (engine::Component* c : r.object->components())
+                if (c->type_info()) components.push_back(c);
+        nlohmann::json listing = nlohmann::json::array();
+        std::string text;
+        for (engine::Component* component : components) {
+            const engine::TypeInfo& type = *component->type_info();
+            nlohmann::json entries = nlohmann::json::array();
+            text += component->describe() + "\n";
+            for (const engine::TypeInfo* t = &type; t; t = t->base) {
+                if (ops) {
+                    for (const engine::OpInfo& op : t->ops) {
+                        const char* takes = arg_text(op.invoker.arg());
+                        entries.push_back({{"name", op.name}, {"takes", takes}});
+                        text += "  " + op.name + " (" + takes + ")\n";
+                    }
+                    continue;
+                }
+                for (const engine::FieldInfo& field : t->fields) {
+                    const nlohmann::json value = tidy_json(field.write(component));
+                    const char* kind = value_kind(value);
+                    entries.push_back({{"name", field.name}, {"kind", kind}, {"value", value}});
+                    text += "  " + field.name + " (" + kind + ") = " + (value.is_string() ? quote(value.get<std::string>()) : value.dump()) + "\n";
+                }
+            }
+            listing.push_back({{"component", component->describe()}, {"type", type.name}, {ops ? "ops" : "fields", entries}});
+        }
+        result(listing, text);
+    }
+    static const char* arg_text(engine::ArgKind kind) {
+        switch (kind) {
+            case engine::ArgKind::None: return "no argument";
+            case engine::ArgKind::Int: return "a whole number";
+            case engine::ArgKind::Float: return "a number";
+            case engine::ArgKind::Bool: return "true or false";
+            case engine::ArgKind::Text: return "a text";
+            case engine::ArgKind::Object: return "an object path";
+        }
+        return "an argument";
+    }
+    // The kind of a field's value as it reads now (the registry declares no type beside it).
+    static const char* value_kind(const nlohmann::json& value) {
+        if (value.is_number_float()) return "number";
+        if (value.is_number()) return "whole number";
+        if (value.is_boolean()) return "true/false";
+        if (value.is_string()) return "text";
+        if (value.is_array()) return "list";
+        if (value.is_object()) return "record";
+        return "empty";
     }
     void report_expect(bool ok, const nlohmann::json& left, const nlohmann::json& right) const {
         if (!ok) ++host_.failed_expects_;
@@ -304,13 +382,13 @@ private:
         if (r.component) {
             const engine::TypeInfo* type = r.component->type_info();
             const engine::FieldInfo* field = type ? type->field(name) : nullptr;
-            if (!field) fail(type_name(*r.component) + " has no field '" + name + "'");
+            if (!field) fail(type_name(*r.component) + " has no field '" + name + "'" + suggest_field(*r.component, name));
             return {r.component, field};
         }
         for (engine::Component* candidate : r.object->components())
             if (const engine::TypeInfo* type = candidate->type_info())
                 if (const engine::FieldInfo* field = type->field(name)) return {candidate, field};
-        fail("no component of '" + target.path + "' has a field '" + name + "'");
+        fail("no component of '" + target.path + "' has a field '" + name + "'" + did_you_mean(name, members(*r.object, false)));
     }
 
     nlohmann::json left_value(const cmd::Expect& e) const {
@@ -326,11 +404,13 @@ private:
                 auto [component, field] = field_of(*e.target, e.name);
                 return field->write(component);
             }
-            case L::Active: {
+            case L::Active: {  // a missing object is not active
                 const engine::GameObject* object = rt().find_path(e.name);
-                if (!object || !object->alive())
-                    fail("no object at '" + e.name + "' (scene '" + rt().scenes().active_scene() + "')");
-                return object->active_in_hierarchy();
+                return object && object->alive() && object->active_in_hierarchy();
+            }
+            case L::Exists: {
+                const engine::GameObject* object = rt().find_path(e.name);
+                return object && object->alive();
             }
             case L::Text: {
                 const Resolved r = resolve(*e.target);
@@ -356,20 +436,6 @@ private:
         result(entries, text);
     }
 
-    static std::string help_for(const std::string& topic) {
-        const std::string all = help_text();
-        if (topic.empty()) return all;
-        std::string lines;
-        std::size_t start = 0;
-        while (start < all.size()) {
-            const std::size_t end = all.find('\n', start);
-            const std::string line = all.substr(start, end - start);
-            if (line.starts_with("  " + topic + " ") || line == "  " + topic) lines += line + "\n";
-            if (end == std::string::npos) break;
-            start = end + 1;
-        }
-        return lines.empty() ? all : lines;
-    }
 
     Host& host_;
     const Command& command_;

@@ -13,6 +13,7 @@
 #include "engine/scene/SceneManager.hpp"
 #include "engine/storage/Storage.hpp"
 #include "host/Host.hpp"
+#include "host/Names.hpp"
 #include "host/Output.hpp"
 #include "host/Script.hpp"
 
@@ -46,12 +47,7 @@ std::vector<const engine::TypeInfo*> types_of_target(Host& host, const std::stri
 std::vector<std::string> members_of(Host& host, const std::string& target, bool ops) {
     std::vector<std::string> names;
     for (const engine::TypeInfo* type : types_of_target(host, target))
-        for (const engine::TypeInfo* t = type; t; t = t->base) {
-            if (ops)
-                for (const engine::OpInfo& op : t->ops) names.push_back(op.name);
-            else
-                for (const engine::FieldInfo& field : t->fields) names.push_back(field.name);
-        }
+        for (std::string& name : ops ? op_names(*type) : field_names(*type)) names.push_back(std::move(name));
     return names;
 }
 
@@ -79,35 +75,26 @@ std::vector<std::string> candidates(Host& host, const std::vector<std::string>& 
     if (words.empty()) return command_words();
     const std::string& command = words[0];
     const std::size_t at = words.size();  // index of the word being typed
-    const auto second = [&](std::initializer_list<const char*> options) {
-        return at == 1 ? std::vector<std::string>(options.begin(), options.end()) : std::vector<std::string>{};
-    };
-    if (command == "prefs") {
-        if (at == 2 && words[1] != "save" && words[1] != "list") return store_keys(host, false);
-        return second({"get", "set", "has", "delete", "save", "list"});
-    }
-    if (command == "guarded") return at == 2 ? store_keys(host, true) : second({"get", "set"});
-    if (command == "device") {
-        if (at == 2 && words[1] == "language") return engine::language_names();
-        return second({"language", "ram", "shader", "aspect"});
-    }
-    if (command == "net") return second({"on", "off"});
-    if (command == "touch") return second({"begin", "move", "end", "cancel"});
-    if (command == "log") return second({"clear"});
+    const CommandSpec* spec = find_command(command);
+    if (!spec) return {};
+    if (at == 1 && !spec->sub_words.empty()) return spec->sub_words;  // the table's second words
+    if (command == "prefs") return at == 2 && words[1] != "save" && words[1] != "list" ? store_keys(host, false)
+                                                                                       : std::vector<std::string>{};
+    if (command == "guarded") return at == 2 ? store_keys(host, true) : std::vector<std::string>{};
+    if (command == "device") return at == 2 && words[1] == "language" ? engine::language_names() : std::vector<std::string>{};
     if (command == "button") return at == 2 ? std::vector<std::string>{"down", "up"} : std::vector<std::string>{};
     if (command == "help") return at == 1 ? command_words() : std::vector<std::string>{};
     if (command == "expect") {
-        if (at == 1)
-            return {"scene", "timescale", "prefs", "guarded", "has", "field", "active", "text", "count", "log"};
         const std::string& left = words[1];
         if (left == "log") return at == 2 ? std::vector<std::string>{"contains", "lacks"} : std::vector<std::string>{};
-        if (at == 2 && (left == "field" || left == "text" || left == "active")) return targets(host, word);
+        if (at == 2 && (left == "field" || left == "text" || left == "active" || left == "exists")) return targets(host, word);
         if (at == 2 && (left == "prefs" || left == "has")) return store_keys(host, false);
         if (at == 2 && left == "guarded") return store_keys(host, true);
         if (at == 3 && left == "field") return members_of(host, words[2], false);
         return {"==", "!=", "<", "<=", ">", ">="};
     }
-    if (command == "tap" || command == "call" || command == "get" || command == "set" || command == "move") {
+    if (command == "tap" || command == "call" || command == "get" || command == "set" || command == "move" ||
+        command == "fields" || command == "ops") {
         if (at == 1) return targets(host, word);
         if (at == 2 && command == "call") return members_of(host, words[1], true);
         if (at == 2 && (command == "get" || command == "set")) return members_of(host, words[1], false);

@@ -8,6 +8,7 @@
 #include "engine/Settings.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/storage/Storage.hpp"
+#include "host/Names.hpp"
 
 namespace steppe::host {
 
@@ -84,6 +85,12 @@ Host::Host(const HostOptions& options, Output& output) : output_(output), save_f
     const std::string scene = options.scene.empty() ? scenes.catalogue().front() : options.scene;
     if (!scenes.has_scene(scene))
         throw StartupError("no scene named '" + scene + "' in the catalogue (it has: " + scene_list(scenes.catalogue()) + ")");
+    try {
+        for (const Command& command : options.setup) execute(command, options.setup_file);
+    } catch (const ScriptError&) {
+        runtime_->storage().save();  // as a run that fails later keeps its writes
+        throw;
+    }
     if (!scenes.load_now(scene)) throw StartupError("the scene '" + scene + "' could not be loaded (see the error above)");
 }
 
@@ -117,7 +124,8 @@ Host::Resolved Host::resolve(const Target& target, const std::string& file, int 
     }
     r.object = runtime_->find_path(target.path);
     if (!r.object || !r.object->alive())
-        return fail("no object at '" + target.path + "' (scene '" + runtime_->scenes().active_scene() + "')");
+        return fail("no object at '" + target.path + "' (scene '" + runtime_->scenes().active_scene() + "')" +
+                    did_you_mean(target.path, object_paths()));
     if (target.kind == Target::Kind::Component) {
         r.component = r.object->get_component(target.type);
         if (!r.component) return fail("'" + target.path + "' has no " + target.type + " component");
@@ -139,9 +147,41 @@ std::vector<std::string> Host::component_types(const std::string& path) const {
     return out;
 }
 
+namespace {
+
+bool is_setup(const Command& command) {
+    return std::holds_alternative<cmd::Device>(command.action) || std::holds_alternative<cmd::Net>(command.action) ||
+           std::holds_alternative<cmd::Prefs>(command.action) || std::holds_alternative<cmd::Guarded>(command.action);
+}
+
+}  // namespace
+
+std::size_t setup_prefix(const Script& script) {
+    std::size_t n = 0;
+    while (n < script.commands.size() && is_setup(script.commands[n])) ++n;
+    return n;
+}
+
+int play_script(HostOptions options, Output& output, const Script& script) {
+    const std::size_t setup = setup_prefix(script);
+    options.setup.insert(options.setup.end(), script.commands.begin(),
+                         script.commands.begin() + static_cast<std::ptrdiff_t>(setup));
+    options.setup_file = script.file;  // what is already there (--device) cannot fail when it runs
+    Host host(options, output);
+    Script rest;
+    rest.file = script.file;
+    rest.commands.assign(script.commands.begin() + static_cast<std::ptrdiff_t>(setup), script.commands.end());
+    return run_script(host, rest);
+}
+
 int run_script(Host& host, const Script& script) {
-    for (const Command& command : script.commands)
-        if (!host.execute(command, script.file)) break;
+    try {
+        for (const Command& command : script.commands)
+            if (!host.execute(command, script.file)) break;
+    } catch (const ScriptError&) {
+        host.finish();  // the writes before the error are kept, as a normal end keeps them
+        throw;
+    }
     if (!host.finish()) return status_save_failed;
     return host.failed_expects() > 0 ? status_expect_failed : status_ok;
 }

@@ -1,9 +1,11 @@
 // Host: one run of the game driven by commands, as `steppe play` and `steppe run` use it.
 //
 // What it does:
-// - Opens the save (or an in-memory store), reads the settings, builds the Runtime and loads the
-//   start scene at once, before any frame; a problem with any of these is a StartupError (the
-//   program exits 2) and leaves the save file as it was.
+// - Opens the save (or an in-memory store), reads the settings, builds the Runtime, runs the
+//   options' setup commands (a script's leading device, net, prefs and guarded commands) and then
+//   loads the start scene, before any frame; so the start scene's objects wake up on the device
+//   and save the script describes. A problem with any of these is a StartupError (the program
+//   exits 2) and leaves the save file as it was.
 // - Owns the frame loop: time advances only through `wait` and `frames`, in fixed frames of
 //   1/60 s (runtime.step(1.0 / 60)). So the same seed, commands and save give the same run.
 // - Prints the runtime's log as it is written (links the game opens among it) and every
@@ -19,8 +21,9 @@
 //   nothing for a control that is inactive, disabled or not interactable).
 // - move sets the world position; the object keeps its parent.
 // - prefs get prints a stored float with its decimal point ("2.0"), a missing key as 0.
-// - expect active/text/field on an object that does not exist is an error, not a false: a check
-//   that something is gone reads `expect count TAG == 0`.
+// - expect active on an object that does not exist reads false (a missing object is not active);
+//   `expect exists PATH` says whether it exists. expect text/field on a missing object is an
+//   error, not a false.
 //
 // A command that cannot run (an unknown target, a field that does not take the value) throws
 // ScriptError naming the file and line; nothing of that command has run, except for `set` of a
@@ -67,6 +70,10 @@ struct HostOptions {
     std::filesystem::path settings_file;  // empty: every setting at its default
     std::string scene;                    // empty: the first scene of the catalogue (the splash)
     std::uint64_t seed = 0;
+    // Run on the runtime before the start scene loads (device, net, prefs, guarded commands
+    // only: the others need a scene); `setup_file` names them in messages.
+    std::vector<Command> setup;
+    std::string setup_file;
 };
 
 class Host {
@@ -125,7 +132,16 @@ std::vector<engine::StoredEntry> listing(const engine::Storage& storage);
 // - a JSON list or object ([1,2,3]): compared as JSON, numbers within 1e-4.
 bool compare_values(const nlohmann::json& left, CompareOp op, const Value& right);
 
-// Runs a parsed script to its end or to `quit`, then finishes the host. Throws ScriptError.
+// How many of the script's first commands are setup: device, net, prefs and guarded commands
+// before any other command. They do not touch the scene, so they may run before it loads.
+std::size_t setup_prefix(const Script& script);
+
+// Plays `script` as one launch of the game: a Host whose setup is the options' setup followed by
+// the script's setup prefix, then the rest of the script as run_script runs it. Throws StartupError and ScriptError.
+int play_script(HostOptions options, Output& output, const Script& script);
+
+// Runs a parsed script to its end or to `quit`, then finishes the host. A command that cannot run
+// ends the run there: the host is finished (saved) all the same, then the ScriptError is thrown.
 // Returns status_ok, status_expect_failed or status_save_failed.
 int run_script(Host& host, const Script& script);
 

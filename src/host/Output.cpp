@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/Printable.hpp"
 #include "host/Format.hpp"
 
 namespace steppe::host {
@@ -71,16 +72,19 @@ void Output::note(const std::string& text) {
 }
 
 void Output::error(const std::string& file, int line, const std::string& message) {
+    // A message may quote bytes of a script or a save: print them safely.
+    const std::string shown_file = engine::printable(file);
+    const std::string shown = engine::printable(message);
     if (json_) {
         Ordered j = {{"type", "error"}};
-        if (!file.empty()) j["file"] = file;
+        if (!file.empty()) j["file"] = shown_file;
         if (line > 0) j["line"] = line;
-        j["message"] = message;
+        j["message"] = shown;
         emit(j);
         return;
     }
-    if (!file.empty()) err_ << file << ':' << (line > 0 ? std::to_string(line) + ": " : std::string(" "));
-    err_ << message << '\n' << std::flush;
+    if (!file.empty()) err_ << shown_file << ':' << (line > 0 ? std::to_string(line) + ": " : std::string(" "));
+    err_ << shown << '\n' << std::flush;
 }
 
 }  // namespace steppe::host

@@ -1,9 +1,11 @@
 #include "host/PrefsCommand.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 
+#include "engine/Printable.hpp"
 #include "engine/Settings.hpp"
 #include "engine/storage/Storage.hpp"
 #include "flow/prefs/Keys.hpp"
@@ -35,6 +37,53 @@ std::optional<std::int32_t> whole_number(const std::string& text) {
         return std::nullopt;
     return static_cast<std::int32_t>(*value);
 }
+
+const std::string int_range = "a whole number from -2147483648 to 2147483647";
+
+}  // namespace
+
+std::optional<StoreKind> store_kind_flag(std::string_view word) {
+    if (word == "--int") return StoreKind::Int;
+    if (word == "--float") return StoreKind::Float;
+    if (word == "--text") return StoreKind::Text;
+    return std::nullopt;
+}
+
+std::optional<engine::StoredEntry::Kind> plain_kind(const engine::Storage& storage, std::string_view key) {
+    if (!storage.has_key(key)) return std::nullopt;
+    for (const engine::StoredEntry& entry : storage.entries())
+        if (!entry.guarded && entry.key == key) return entry.kind;
+    return std::nullopt;
+}
+
+std::variant<PlainValue, std::string> read_plain_value(std::string_view text, StoreKind kind,
+                                                       std::optional<engine::StoredEntry::Kind> stored) {
+    if (kind == StoreKind::Text) return std::string("a whole number or a float (the store holds no texts)");
+    std::string hint;  // why this kind, when the user did not say it
+    if (kind == StoreKind::Keep && stored) {
+        const bool is_float = *stored == engine::StoredEntry::Kind::Float;
+        kind = is_float ? StoreKind::Float : StoreKind::Int;
+        hint = std::string(" (the key holds ") + (is_float ? "a float" : "a whole number") + "; --int or --float changes it)";
+    } else if (kind == StoreKind::Keep) {
+        kind = text.find('.') != std::string_view::npos ? StoreKind::Float : StoreKind::Int;
+        hint = " or a number with a decimal point";
+    }
+    PlainValue value;
+    if (kind == StoreKind::Float) {
+        const auto number = parse_number(text);
+        if (!number || std::fabs(*number) > std::numeric_limits<float>::max())
+            return "a number from -3.4e38 to 3.4e38" + (stored ? hint : std::string());
+        value.is_float = true;
+        value.f = static_cast<float>(*number);
+        return value;
+    }
+    const auto whole = whole_number(std::string(text));
+    if (!whole) return int_range + hint;
+    value.i = *whole;
+    return value;
+}
+
+namespace {
 
 class PrefsRun {
 public:
@@ -82,18 +131,15 @@ private:
         const std::string& text = request_.value;
         if (guarded) {
             const auto value = whole_number(text);
-            if (!value) return usage("the guarded store holds whole numbers from -2147483648 to 2147483647, got '" + text + "'");
+            if (!value) return usage("the guarded store holds whole numbers from -2147483648 to 2147483647, got '" + engine::printable(text) + "'");
             storage_.guarded_set_int(request_.key, *value);
-        } else if (text.find('.') != std::string::npos) {
-            const auto value = parse_number(text);
-            if (!value) return usage("expected a number, got '" + text + "'");
-            storage_.set_float(request_.key, static_cast<float>(*value));
         } else {
-            const auto value = whole_number(text);
-            if (!value)
-                return usage("expected a whole number from -2147483648 to 2147483647 or a number with a decimal point, got '" +
-                             text + "'");
-            storage_.set_int(request_.key, *value);
+            const auto read = read_plain_value(text, request_.kind, plain_kind(storage_, request_.key));
+            if (const auto* wanted = std::get_if<std::string>(&read))
+                return usage(request_.key + ": expected " + *wanted + ", got '" + engine::printable(text) + "'");
+            const PlainValue& value = std::get<PlainValue>(read);
+            if (value.is_float) storage_.set_float(request_.key, value.f);
+            else storage_.set_int(request_.key, value.i);
         }
         return save();
     }

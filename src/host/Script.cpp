@@ -6,6 +6,7 @@
 
 #include "engine/Registry.hpp"
 #include "host/Format.hpp"
+#include "host/Names.hpp"
 
 namespace steppe::host {
 
@@ -13,6 +14,36 @@ namespace {
 
 constexpr double max_wait_seconds = 86400.0;  // a day of game time per command is plenty
 constexpr std::int64_t max_frames = 86400 * 60;
+constexpr double max_float = std::numeric_limits<float>::max();
+
+// The deepest nesting of lists and objects in a word written as JSON, its texts skipped.
+std::size_t json_depth(std::string_view text) {
+    std::size_t depth = 0, deepest = 0;
+    bool in_text = false, escaped = false;
+    for (const char c : text) {
+        if (in_text) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') in_text = false;
+        } else if (c == '"') {
+            in_text = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+// Whether every number in `value` fits a float (the game's numbers are floats or 32-bit ints).
+bool fits_float(const nlohmann::json& value) {
+    if (value.is_number_float()) return std::fabs(value.get<double>()) <= max_float;
+    if (value.is_structured())
+        for (const nlohmann::json& element : value)
+            if (!fits_float(element)) return false;
+    return true;
+}
 
 std::string got_text(const Word& word) {
     return word.quoted ? quote(word.text) : "'" + word.text + "'";
@@ -39,11 +70,13 @@ std::optional<Int> read_integer(std::string_view text) {
     return static_cast<Int>(*value);
 }
 
+}  // namespace
+
 // Walks the words of one line for one command; every failure names the command and what it wanted.
 class Reader {
 public:
-    Reader(const std::vector<Word>& words, const std::string& file, int line)
-        : words_(words), file_(file), line_(line), command_(words.front().text) {}
+    Reader(const std::vector<Word>& words, const std::string& file, int line, const CommandSpec& spec)
+        : words_(words), file_(file), line_(line), command_(words.front().text), spec_(spec) {}
 
     [[noreturn]] void fail(std::string_view expected) const {
         const std::string got = pos_ < words_.size() ? got_text(words_[pos_]) : "the end of the line";
@@ -78,6 +111,19 @@ public:
         }
         fail(expected);
     }
+    // One of the command's sub-words (the table's); returns its index.
+    std::size_t sub_word() {
+        std::string expected;
+        for (std::size_t i = 0; i < spec_.sub_words.size(); ++i)
+            expected += (i == 0 ? "" : i + 1 == spec_.sub_words.size() ? " or " : ", ") + spec_.sub_words[i];
+        const Word& w = peek(expected);
+        for (std::size_t i = 0; i < spec_.sub_words.size(); ++i)
+            if (!w.quoted && w.text == spec_.sub_words[i]) {
+                ++pos_;
+                return i;
+            }
+        fail(expected);
+    }
     double number(std::string_view expected, double min = -std::numeric_limits<double>::max(),
                   double max = std::numeric_limits<double>::max()) {
         const Word& w = peek(expected);
@@ -93,7 +139,9 @@ public:
         ++pos_;
         return *v;
     }
-    float coordinate(std::string_view expected) { return static_cast<float>(number(expected)); }
+    // A number the game keeps as a float: finite once narrowed.
+    float single(std::string_view expected) { return static_cast<float>(number(expected, -max_float, max_float)); }
+    float coordinate(std::string_view expected) { return single(expected); }
 
     Target target() {
         const Word& w = peek("a target (PATH, PATH#Type or @Type)");
@@ -113,26 +161,41 @@ public:
             if (t.path.empty()) fail("a target (PATH, PATH#Type or @Type)");
         }
         if (!t.type.empty() && !engine::Registry::instance().find(t.type))
-            fail_here("unknown component type '" + t.type + "' in " + got_text(w));
+            fail_here("unknown component type '" + t.type + "' in " + got_text(w) + did_you_mean(t.type, type_names()));
         ++pos_;
         return t;
     }
-    Value value(std::string_view expected) { return Value::from_word(next(expected)); }
+    // A VALUE: a JSON word no deeper than Value::max_depth, numbers that fit a float.
+    Value value(std::string_view expected) {
+        const Word& w = peek(expected);
+        if (!w.quoted && (w.text.starts_with('[') || w.text.starts_with('{')) && json_depth(w.text) > Value::max_depth)
+            fail_here("the value is nested deeper than " + std::to_string(Value::max_depth) +
+                      " lists or objects (the limit scene files have)");
+        Value v = Value::from_word(next(expected));
+        const bool fits = v.kind == Value::Kind::Number ? std::fabs(v.number) <= max_float
+                          : v.kind == Value::Kind::Json ? fits_float(v.json)
+                                                        : true;
+        if (!fits) fail_here("the value " + v.display().substr(0, 60) + " is out of range (numbers must fit a float, at most 3.4e38)");
+        return v;
+    }
 
 private:
     const std::vector<Word>& words_;
     const std::string& file_;
     int line_;
     std::string command_;
+    const CommandSpec& spec_;
     std::size_t pos_ = 1;
 };
+
+namespace {
 
 const engine::TypeInfo* known_type(const Target& t) {
     return t.type.empty() ? nullptr : engine::Registry::instance().find(t.type);
 }
 
 const char* const expect_lefts = "scene, timescale, prefs KEY, guarded KEY, has KEY, field TARGET FIELD, "
-                                 "active PATH, text PATH, count TAG or log";
+                                 "active PATH, exists PATH, text PATH, count TAG or log";
 const char* const compare_ops = "an operator (==, !=, <, <=, >, >=)";
 
 std::string language_list() {
@@ -141,34 +204,48 @@ std::string language_list() {
     return out;
 }
 
+bool is_compare_op(const Word& w) {
+    static const std::string_view ops[] = {"==", "!=", "<", "<=", ">", ">="};
+    return !w.quoted && std::find(std::begin(ops), std::end(ops), w.text) != std::end(ops);
+}
+
+// A key, tag or path before the operator: an operator there means the name was left out.
+std::string name_word(Reader& r, const std::string& expected) {
+    if (is_compare_op(r.peek(expected))) r.fail(expected);
+    return r.word(expected);
+}
+
+// An object path: no #Type, no @Type.
+std::string object_path(Reader& r, const std::string& expected) {
+    const Word& w = r.peek(expected);
+    if (w.text.empty() || w.text.find('#') != std::string::npos || (!w.quoted && w.text.starts_with('@')) ||
+        is_compare_op(w))
+        r.fail(expected);
+    return r.word(expected);
+}
+
 cmd::Expect parse_expect_left(Reader& r) {
     cmd::Expect e;
     using L = cmd::Expect::Left;
-    switch (r.choice({"scene", "timescale", "prefs", "guarded", "has", "field", "active", "text", "count"},
+    switch (r.choice({"scene", "timescale", "prefs", "guarded", "has", "field", "active", "text", "count", "exists"},
                      expect_lefts)) {
         case 0: e.left = L::Scene; break;
         case 1: e.left = L::Timescale; break;
-        case 2: e.left = L::Prefs; e.name = r.word("a key after 'prefs'"); break;
-        case 3: e.left = L::Guarded; e.name = r.word("a key after 'guarded'"); break;
-        case 4: e.left = L::Has; e.name = r.word("a key after 'has'"); break;
+        case 2: e.left = L::Prefs; e.name = name_word(r, "a key after 'prefs'"); break;
+        case 3: e.left = L::Guarded; e.name = name_word(r, "a key after 'guarded'"); break;
+        case 4: e.left = L::Has; e.name = name_word(r, "a key after 'has'"); break;
         case 5: {
             e.left = L::Field;
             e.target = r.target();
             e.name = r.word("a field name");
             if (auto* type = known_type(*e.target); type && !type->field(e.name))
-                r.fail_here(type->name + " has no field '" + e.name + "'");
+                r.fail_here(type->name + " has no field '" + e.name + "'" + did_you_mean(e.name, field_names(*type)));
             break;
         }
-        case 6: {
-            e.left = L::Active;
-            const Word& w = r.peek("an object path after 'active'");
-            if (w.text.empty() || w.text.find('#') != std::string::npos || (!w.quoted && w.text.starts_with('@')))
-                r.fail("an object path after 'active'");
-            e.name = r.word("an object path after 'active'");
-            break;
-        }
+        case 6: e.left = L::Active; e.name = object_path(r, "an object path after 'active'"); break;
         case 7: e.left = L::Text; e.target = r.target(); break;
-        default: e.left = L::Count; e.name = r.word("a tag after 'count'"); break;
+        case 8: e.left = L::Count; e.name = name_word(r, "a tag after 'count'"); break;
+        default: e.left = L::Exists; e.name = object_path(r, "an object path after 'exists'"); break;
     }
     return e;
 }
@@ -189,8 +266,7 @@ Action parse_expect(Reader& r) {
     const bool ordered = e.op != CompareOp::Eq && e.op != CompareOp::Ne;
     if (ordered) {
         const Word& w = r.peek("a number");
-        if (Value::from_word(w).kind != Value::Kind::Number)
-            r.fail(std::string("a number after '") + compare_op_text(e.op) + "'");
+        if (w.quoted || !read_double(w.text)) r.fail(std::string("a number after '") + compare_op_text(e.op) + "'");
     }
     e.right = r.value("a value to compare with (a number, true, false, a word or a quoted text)");
     r.end();
@@ -201,20 +277,27 @@ Action parse_prefs(Reader& r) {
     cmd::Prefs p;
     using Op = cmd::Prefs::Op;
     static const Op ops[] = {Op::Get, Op::Set, Op::Has, Op::Delete, Op::Save, Op::List};
-    p.op = ops[r.choice({"get", "set", "has", "delete", "save", "list"}, "get, set, has, delete, save or list")];
+    p.op = ops[r.sub_word()];
     if (p.op != Op::Save && p.op != Op::List) p.key = r.word("a key");
     if (p.op == Op::Set) {
         const char* expected = "a whole number or a number with a decimal point";
         const Word& w = r.peek(expected);
         if (w.quoted) r.fail(expected);
-        p.is_float = w.text.find('.') != std::string::npos;
-        if (p.is_float) {
-            p.float_value = static_cast<float>(r.number(expected));
-        } else {
-            p.int_value = static_cast<std::int32_t>(r.integer(
-                "a whole number from -2147483648 to 2147483647 or a number with a decimal point",
-                std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+        p.value = r.next(expected).text;
+        if (!r.at_end() && r.peek("").text.starts_with("--")) {
+            const Word& flag = r.peek("");
+            const auto kind = flag.quoted ? std::nullopt : store_kind_flag(flag.text);
+            if (!kind) r.fail("--int, --float or --text after the value");
+            p.kind = *kind;
+            r.next("");
         }
+        if (p.kind == StoreKind::Text) r.fail_here("the store holds whole numbers and floats only, not texts");
+        // The kind of a stored key is known only when the command runs; what no kind takes is
+        // refused now.
+        const StoreKind check = p.kind == StoreKind::Keep ? StoreKind::Float : p.kind;
+        if (const auto read = read_plain_value(p.value, check, std::nullopt); const auto* wanted = std::get_if<std::string>(&read))
+            r.fail_here("expected " + (p.kind == StoreKind::Keep && !read_double(p.value) ? std::string(expected) : *wanted) +
+                        ", got '" + p.value + "'");
     }
     r.end();
     return p;
@@ -222,7 +305,7 @@ Action parse_prefs(Reader& r) {
 
 Action parse_guarded(Reader& r) {
     cmd::Guarded g;
-    g.op = r.choice({"get", "set"}, "get or set") == 0 ? cmd::Guarded::Op::Get : cmd::Guarded::Op::Set;
+    g.op = r.sub_word() == 0 ? cmd::Guarded::Op::Get : cmd::Guarded::Op::Set;
     g.key = r.word("a key");
     if (g.op == cmd::Guarded::Op::Set)
         g.value = static_cast<std::int32_t>(r.integer("a whole number from -2147483648 to 2147483647",
@@ -238,12 +321,12 @@ float parse_aspect(Reader& r) {
     if (auto colon = w.text.find(':'); !w.quoted && colon != std::string::npos) {
         auto width = read_double(std::string_view(w.text).substr(0, colon));
         auto height = read_double(std::string_view(w.text).substr(colon + 1));
-        if (!width || !height || *width <= 0 || *height <= 0) r.fail(expected);
+        if (!width || !height || *width <= 0 || *height <= 0 || *width / *height > max_float) r.fail(expected);
         r.next(expected);
         return static_cast<float>(*width / *height);
     }
     const auto ratio = w.quoted ? std::nullopt : read_double(w.text);
-    if (!ratio || *ratio <= 0) r.fail(expected);
+    if (!ratio || *ratio <= 0 || *ratio > max_float) r.fail(expected);
     r.next(expected);
     return static_cast<float>(*ratio);
 }
@@ -251,7 +334,7 @@ float parse_aspect(Reader& r) {
 Action parse_device(Reader& r) {
     cmd::Device d;
     using W = cmd::Device::What;
-    switch (r.choice({"language", "ram", "shader", "aspect"}, "language, ram, shader or aspect")) {
+    switch (r.sub_word()) {
         case 0: {
             d.what = W::Language;
             const Word& w = r.peek("a language name");
@@ -278,7 +361,7 @@ Action parse_device(Reader& r) {
 Action parse_touch(Reader& r) {
     cmd::Touch t;
     using P = cmd::Touch::Phase;
-    switch (r.choice({"begin", "move", "end", "cancel"}, "begin, move, end or cancel")) {
+    switch (r.sub_word()) {
         case 0:
             t.phase = P::Begin;
             t.point.x = r.coordinate("a screen position X");
@@ -304,7 +387,7 @@ Action parse_call(Reader& r) {
     r.end();
     if (const engine::TypeInfo* type = known_type(c.target)) {
         const engine::OpInfo* op = type->op(c.op);
-        if (!op) r.fail_here(type->name + " has no operation '" + c.op + "'");
+        if (!op) r.fail_here(type->name + " has no operation '" + c.op + "'" + did_you_mean(c.op, op_names(*type)));
         engine::OpArg unused;
         if (std::string wanted = convert_arg(op->invoker.arg(), c.arg, unused); !wanted.empty())
             r.fail_here(type->name + "." + c.op + " takes " + wanted);
@@ -316,7 +399,7 @@ Action parse_field_command(Reader& r, bool set) {
     Target target = r.target();
     std::string field = r.word("a field name");
     if (const engine::TypeInfo* type = known_type(target); type && !type->field(field))
-        r.fail_here(type->name + " has no field '" + field + "'");
+        r.fail_here(type->name + " has no field '" + field + "'" + did_you_mean(field, field_names(*type)));
     if (!set) {
         r.end();
         return cmd::Get{std::move(target), std::move(field)};
@@ -326,89 +409,160 @@ Action parse_field_command(Reader& r, bool set) {
     return cmd::Set{std::move(target), std::move(field), std::move(value)};
 }
 
-Action parse_action(const std::string& name, Reader& r) {
-    if (name == "wait") {
-        cmd::Wait w;
-        w.seconds = r.number("seconds (a number from 0 to 86400)", 0.0, max_wait_seconds);
-        w.frames = static_cast<std::int64_t>(std::ceil(w.seconds * 60.0 - 1e-9));
-        r.end();
-        return w;
-    }
-    if (name == "frames") {
-        cmd::Frames f{r.integer("a number of frames (a whole number from 0 to 5184000)", 0, max_frames)};
-        r.end();
-        return f;
-    }
-    if (name == "scene") { r.end(); return cmd::Scene{}; }
-    if (name == "look") { r.end(); return cmd::Look{}; }
-    if (name == "quit") { r.end(); return cmd::Quit{}; }
-    if (name == "tap") {
-        cmd::Tap t{r.target()};
-        r.end();
-        return t;
-    }
-    if (name == "call") return parse_call(r);
-    if (name == "get") return parse_field_command(r, false);
-    if (name == "set") return parse_field_command(r, true);
-    if (name == "move") {
-        cmd::Move m{r.target()};
-        m.position.x = r.coordinate("a world position X");
-        m.position.y = r.coordinate("a world position Y");
-        m.position.z = r.coordinate("a world position Z");
-        r.end();
-        return m;
-    }
-    if (name == "prefs") return parse_prefs(r);
-    if (name == "guarded") return parse_guarded(r);
-    if (name == "device") return parse_device(r);
-    if (name == "net") {
-        cmd::Net n{r.choice({"on", "off"}, "on or off") == 0};
-        r.end();
-        return n;
-    }
-    if (name == "axis") {
-        cmd::Axis a;
-        a.name = r.word("an axis name");
-        a.value = static_cast<float>(r.number("an axis value (a number)"));
-        r.end();
-        return a;
-    }
-    if (name == "button") {
-        cmd::Button b;
-        b.name = r.word("a button name");
-        b.down = r.choice({"down", "up"}, "down or up") == 0;
-        r.end();
-        return b;
-    }
-    if (name == "key") {
-        cmd::Key k{r.word("a key name")};
-        r.end();
-        return k;
-    }
-    if (name == "touch") return parse_touch(r);
-    if (name == "log") {
-        r.choice({"clear"}, "clear");
-        r.end();
-        return cmd::LogClear{};
-    }
-    if (name == "expect") return parse_expect(r);
-    // help
+template <class T>
+Action bare(Reader& r) {
+    r.end();
+    return T{};
+}
+
+Action parse_wait(Reader& r) {
+    cmd::Wait w;
+    w.seconds = r.number("seconds (a number from 0 to 86400)", 0.0, max_wait_seconds);
+    w.frames = static_cast<std::int64_t>(std::ceil(w.seconds * 60.0 - 1e-9));
+    r.end();
+    return w;
+}
+
+Action parse_frames(Reader& r) {
+    cmd::Frames f{r.integer("a number of frames (a whole number from 0 to 5184000)", 0, max_frames)};
+    r.end();
+    return f;
+}
+
+template <class T>
+Action target_only(Reader& r) {
+    T t{r.target()};
+    r.end();
+    return t;
+}
+
+Action parse_move(Reader& r) {
+    cmd::Move m{r.target()};
+    m.position.x = r.coordinate("a world position X");
+    m.position.y = r.coordinate("a world position Y");
+    m.position.z = r.coordinate("a world position Z");
+    r.end();
+    return m;
+}
+
+Action parse_net(Reader& r) {
+    cmd::Net n{r.sub_word() == 0};
+    r.end();
+    return n;
+}
+
+Action parse_axis(Reader& r) {
+    cmd::Axis a;
+    a.name = r.word("an axis name");
+    a.value = r.single("an axis value (a number)");
+    r.end();
+    return a;
+}
+
+Action parse_button(Reader& r) {
+    cmd::Button b;
+    b.name = r.word("a button name");
+    b.down = r.choice({"down", "up"}, "down or up") == 0;
+    r.end();
+    return b;
+}
+
+Action parse_key(Reader& r) {
+    cmd::Key k{r.word("a key name")};
+    r.end();
+    return k;
+}
+
+Action parse_log(Reader& r) {
+    r.sub_word();
+    r.end();
+    return cmd::LogClear{};
+}
+
+Action parse_help(Reader& r) {
     cmd::Help h;
     if (!r.at_end()) h.topic = r.word("a command");
     r.end();
     return h;
 }
 
-std::string describe_target(const Target& t) { return word_text(t.text(), false); }
+// Every host command, once: its word, its help lines, the words its second place takes, and its
+// parser. The command words, the help, docs/host.md's command list and completion come from here.
+const std::vector<CommandSpec>& table() {
+    static const std::vector<CommandSpec> commands = {
+        {"wait", {{"wait S", "advance S seconds of real time in frames of 1/60 s (rounded up)"}}, {}, false, parse_wait},
+        {"frames", {{"frames N", "advance N frames of 1/60 s"}}, {}, false, parse_frames},
+        {"scene", {{"scene", "print the active scene's name"}}, {}, false, bare<cmd::Scene>},
+        {"look", {{"look", "print the active UI widgets with their texts and states"}}, {}, false, bare<cmd::Look>},
+        {"tap", {{"tap TARGET", "click the button at TARGET (nothing if inactive or not interactable)"}}, {}, false,
+         target_only<cmd::Tap>},
+        {"call", {{"call TARGET OP [ARG]", "run a registered operation, as a scene binding would"}}, {}, false, parse_call},
+        {"get", {{"get TARGET FIELD", "print a registered field"}}, {}, false,
+         [](Reader& r) { return parse_field_command(r, false); }},
+        {"set", {{"set TARGET FIELD VALUE", "write a registered field (VALUE: number, true/false, text, [1,2,3])"}}, {},
+         false, [](Reader& r) { return parse_field_command(r, true); }},
+        {"fields", {{"fields TARGET", "list the registered fields of TARGET's components: name, kind, value"}}, {}, false,
+         target_only<cmd::Fields>},
+        {"ops", {{"ops TARGET", "list the registered operations of TARGET's components and what they take"}}, {},
+         false, target_only<cmd::Ops>},
+        {"move", {{"move TARGET X Y Z", "place an object in the world"}}, {}, false, parse_move},
+        {"prefs",
+         {{"prefs get|has|delete KEY", "the plain store"},
+          {"prefs set KEY VALUE", "a stored key keeps its kind; a new one is a float when VALUE has a"},
+          {"", "decimal point; --int or --float after VALUE says which"},
+          {"prefs save | prefs list", "save both stores now | list both stores"}},
+         {"get", "set", "has", "delete", "save", "list"}, true, parse_prefs},
+        {"guarded", {{"guarded get KEY", "the guarded store"}, {"guarded set KEY VALUE", ""}}, {"get", "set"}, true,
+         parse_guarded},
+        {"device",
+         {{"device language NAME", "a system language name, or Unknown"},
+          {"device ram MB | device shader LEVEL | device aspect RATIO", "(RATIO: 1.5 or 16:9)"}},
+         {"language", "ram", "shader", "aspect"}, false, parse_device},
+        {"net", {{"net on | net off", "network reachability"}}, {"on", "off"}, false, parse_net},
+        {"axis", {{"axis NAME VALUE | button NAME down|up | key K", ""}}, {}, false, parse_axis},
+        {"button", {}, {}, false, parse_button},
+        {"key", {}, {}, false, parse_key},
+        {"touch", {{"touch begin X Y | touch move DX DY | touch end | touch cancel", ""}}, {"begin", "move", "end", "cancel"},
+         false, parse_touch},
+        {"log", {{"log clear", "forget the log so far"}}, {"clear"}, false, parse_log},
+        {"expect",
+         {{"expect LEFT OP RIGHT", "LEFT: scene, timescale, prefs KEY, guarded KEY, has KEY,"},
+          {"", "field TARGET FIELD, active PATH, exists PATH, text TARGET, count TAG"},
+          {"", "OP: == != < <= > >=   RIGHT: a number, true, false, a word or \"text\""},
+          {"", "numbers are equal within 1e-4; a missing object is not active"},
+          {"expect log contains \"TEXT\" | expect log lacks \"TEXT\"", ""}},
+         {"scene", "timescale", "prefs", "guarded", "has", "field", "active", "exists", "text", "count", "log"}, false,
+         parse_expect},
+        {"quit", {{"quit", "save and end"}}, {}, false, bare<cmd::Quit>},
+        {"help", {{"help [COMMAND]", "this list, or one command's lines"}}, {}, false, parse_help},
+    };
+    return commands;
+}
 
-template <class... F> struct Overloaded : F... { using F::operator()...; };
-template <class... F> Overloaded(F...) -> Overloaded<F...>;
+constexpr std::size_t usage_width = 30;  // where the "what" column starts
 
-const char* const prefs_op_names[] = {"get", "set", "has", "delete", "save", "list"};
-const char* const expect_left_names[] = {"scene", "timescale", "prefs", "guarded", "has",
-                                         "field", "active", "text", "count"};
-const char* const device_names[] = {"language", "ram", "shader", "aspect"};
-const char* const touch_names[] = {"begin", "move", "end", "cancel"};
+void append_help_lines(const CommandSpec& spec, std::string& out) {
+    for (const HelpLine& line : spec.help) {
+        std::string text = "  " + std::string(line.usage);
+        if (!line.what.empty()) {
+            text += text.size() < usage_width ? std::string(usage_width - text.size(), ' ') : std::string(3, ' ');
+            text += line.what;
+        }
+        out += text + "\n";
+    }
+}
+
+std::string help_for(const CommandSpec& spec) {
+    std::string out;
+    append_help_lines(spec, out);
+    // A command sharing a line with others (button, key) shows that line.
+    if (out.empty())
+        for (const CommandSpec& other : table())
+            for (const HelpLine& line : other.help)
+                if (line.usage.find("| " + std::string(spec.name) + " ") != std::string_view::npos)
+                    append_help_lines(CommandSpec{other.name, {line}, {}, false, nullptr}, out);
+    return out;
+}
 
 }  // namespace
 
@@ -481,7 +635,7 @@ Value Value::from_word(const Word& word) {
         v.integral = word.text.find_first_of(".eE") == std::string::npos;
         return v;
     }
-    if (word.text.starts_with('[') || word.text.starts_with('{')) {
+    if ((word.text.starts_with('[') || word.text.starts_with('{')) && json_depth(word.text) <= max_depth) {
         nlohmann::json j = nlohmann::json::parse(word.text, nullptr, false);
         if (!j.is_discarded()) {
             v.kind = Kind::Json;
@@ -551,6 +705,7 @@ std::string convert_arg(engine::ArgKind kind, const std::optional<Word>& arg, en
         case ArgKind::Float: {
             auto v = arg->quoted ? std::nullopt : read_double(text);
             if (!v) return "a number argument, not " + got_text(*arg);
+            if (std::fabs(*v) > max_float) return "a number argument from -3.4e38 to 3.4e38, not " + got_text(*arg);
             out.value = static_cast<float>(*v);
             return "";
         }
@@ -565,84 +720,24 @@ std::string convert_arg(engine::ArgKind kind, const std::optional<Word>& arg, en
     }
 }
 
-std::string describe(const Command& command) {
-    const std::string& n = command.name;
-    return std::visit(
-        Overloaded{
-            [&](const cmd::Wait& w) { return n + " " + format_number(w.seconds); },
-            [&](const cmd::Frames& f) { return n + " " + std::to_string(f.count); },
-            [&](const cmd::Tap& t) { return n + " " + describe_target(t.target); },
-            [&](const cmd::Call& c) {
-                std::string s = n + " " + describe_target(c.target) + " " + word_text(c.op, false);
-                if (c.arg) s += " " + word_text(c.arg->text, c.arg->quoted);
-                return s;
-            },
-            [&](const cmd::Get& g) { return n + " " + describe_target(g.target) + " " + word_text(g.field, false); },
-            [&](const cmd::Set& s) {
-                return n + " " + describe_target(s.target) + " " + word_text(s.field, false) + " " + s.value.display();
-            },
-            [&](const cmd::Move& m) {
-                return n + " " + describe_target(m.target) + " " + format_number(m.position.x) + " " +
-                       format_number(m.position.y) + " " + format_number(m.position.z);
-            },
-            [&](const cmd::Prefs& p) {
-                std::string s = n + " " + prefs_op_names[static_cast<int>(p.op)];
-                if (!p.key.empty()) s += " " + word_text(p.key, false);
-                if (p.op == cmd::Prefs::Op::Set)
-                    s += " " + (p.is_float ? format_float_value(p.float_value) : std::to_string(p.int_value));
-                return s;
-            },
-            [&](const cmd::Guarded& g) {
-                std::string s = n + (g.op == cmd::Guarded::Op::Get ? " get " : " set ") + word_text(g.key, false);
-                if (g.op == cmd::Guarded::Op::Set) s += " " + std::to_string(g.value);
-                return s;
-            },
-            [&](const cmd::Device& d) {
-                std::string s = n + " " + device_names[static_cast<int>(d.what)] + " ";
-                switch (d.what) {
-                    case cmd::Device::What::Language: return s + engine::language_name(d.language);
-                    case cmd::Device::What::Aspect: return s + format_number(d.ratio);
-                    default: return s + std::to_string(d.number);
-                }
-            },
-            [&](const cmd::Net& net) { return n + (net.on ? " on" : " off"); },
-            [&](const cmd::Axis& a) { return n + " " + word_text(a.name, false) + " " + format_number(a.value); },
-            [&](const cmd::Button& b) { return n + " " + word_text(b.name, false) + (b.down ? " down" : " up"); },
-            [&](const cmd::Key& k) { return n + " " + word_text(k.key, false); },
-            [&](const cmd::Touch& t) {
-                std::string s = n + " " + touch_names[static_cast<int>(t.phase)];
-                if (t.phase == cmd::Touch::Phase::Begin || t.phase == cmd::Touch::Phase::Move)
-                    s += " " + format_number(t.point.x) + " " + format_number(t.point.y);
-                return s;
-            },
-            [&](const cmd::LogClear&) { return n + " clear"; },
-            [&](const cmd::Expect& e) {
-                std::string s = n + " " + expect_left_names[static_cast<int>(e.left)];
-                if (e.target) s += " " + describe_target(*e.target);
-                if (!e.name.empty()) s += " " + word_text(e.name, false);
-                return s + " " + compare_op_text(e.op) + " " + e.right.display();
-            },
-            [&](const cmd::ExpectLog& e) {
-                return n + " log " + (e.contains ? "contains " : "lacks ") + quote(e.text);
-            },
-            [&](const cmd::Help& h) { return h.topic.empty() ? n : n + " " + h.topic; },
-            [&](const auto&) { return n; },
-        },
-        command.action);
-}
+std::string describe(const Command& command) { return command.text; }
 
 std::optional<Command> parse_line(std::string_view text, const std::string& file, int line_no) {
     std::vector<Word> words = split_words(text, file, line_no);
     if (words.empty()) return std::nullopt;
     const Word& first = words.front();
-    const auto& known = command_words();
-    if (first.quoted || std::find(known.begin(), known.end(), first.text) == known.end())
-        throw ScriptError(file, line_no, "unknown command " + got_text(first) + " (try 'help')");
-    Reader reader(words, file, line_no);
+    const CommandSpec* spec = first.quoted ? nullptr : find_command(first.text);
+    if (!spec)
+        throw ScriptError(file, line_no, "unknown command " + got_text(first) + did_you_mean(first.text, command_words()) +
+                                             " (try 'help')");
+    Reader reader(words, file, line_no, *spec);
     Command command;
     command.line = line_no;
     command.name = first.text;
-    command.action = parse_action(first.text, reader);
+    command.action = spec->parse(reader);
+    for (const Word& word : words) command.text += (command.text.empty() ? "" : " ") + (word.quoted ? quote(word.text) : word.text);
+    command.verb = command.name;
+    if (spec->result_names_sub_word) command.verb += " " + words[1].text;
     return command;
 }
 
@@ -667,44 +762,36 @@ Script parse_script(std::string_view text, std::string file) {
     return script;
 }
 
+const std::vector<CommandSpec>& command_table() { return table(); }
+
+const CommandSpec* find_command(std::string_view name) {
+    for (const CommandSpec& spec : table())
+        if (spec.name == name) return &spec;
+    return nullptr;
+}
+
 const std::vector<std::string>& command_words() {
-    static const std::vector<std::string> words = {
-        "wait", "frames", "scene", "look", "tap", "call", "get", "set", "move", "prefs", "guarded", "device",
-        "net", "axis", "button", "key", "touch", "log", "expect", "quit", "help"};
+    static const std::vector<std::string> words = [] {
+        std::vector<std::string> out;
+        for (const CommandSpec& spec : table()) out.emplace_back(spec.name);
+        return out;
+    }();
     return words;
 }
 
 std::string help_text() {
-    return R"(Commands (one per line; # starts a comment; "quoted text" may hold spaces and \"):
-  wait S                      advance S seconds of real time in frames of 1/60 s (rounded up)
-  frames N                    advance N frames of 1/60 s
-  scene                       print the active scene's name
-  look                        print the active UI widgets with their texts and states
-  tap TARGET                  click the button at TARGET (nothing if inactive or not interactable)
-  call TARGET OP [ARG]        run a registered operation, as a scene binding would
-  get TARGET FIELD            print a registered field
-  set TARGET FIELD VALUE      write a registered field (VALUE: number, true/false, text, [1,2,3])
-  move TARGET X Y Z           place an object in the world
-  prefs get|has|delete KEY    the plain store
-  prefs set KEY VALUE         (a VALUE with a decimal point is a float)
-  prefs save | prefs list     save both stores now | list both stores
-  guarded get KEY             the guarded store
-  guarded set KEY VALUE
-  device language NAME        a system language name, or Unknown
-  device ram MB | device shader LEVEL | device aspect RATIO   (RATIO: 1.5 or 16:9)
-  net on | net off            network reachability
-  axis NAME VALUE | button NAME down|up | key K
-  touch begin X Y | touch move DX DY | touch end | touch cancel
-  log clear                   forget the log so far
-  expect LEFT OP RIGHT        LEFT: scene, timescale, prefs KEY, guarded KEY, has KEY,
-                              field TARGET FIELD, active PATH, text TARGET, count TAG
-                              OP: == != < <= > >=   RIGHT: a number, true, false, a word or "text"
-  expect log contains "TEXT" | expect log lacks "TEXT"
-  quit                        save and end
-  help                        this list
-TARGET: Canvas/Panel/Button (path from the scene root), PATH#Type (a component on it),
-        @Type (the first component of that type among the loaded objects).
-)";
+    std::string out = "Commands (one per line; # starts a comment; \"quoted text\" may hold spaces and \\\"):\n";
+    for (const CommandSpec& spec : table()) append_help_lines(spec, out);
+    return out +
+           "TARGET: Canvas/Panel/Button (path from the scene root), PATH#Type (a component on it),\n"
+           "        @Type (the first component of that type among the loaded objects).\n";
 }
+
+std::string help_text(std::string_view command) {
+    const CommandSpec* spec = find_command(command);
+    return spec ? help_for(*spec) : help_text();
+}
+
+std::string help_markdown() { return "```\n" + help_text() + "```\n"; }
 
 }  // namespace steppe::host

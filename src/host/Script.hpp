@@ -16,7 +16,16 @@
 //   against the registry while parsing; paths only when the command runs.
 // - VALUE (set, call's ARG) and RIGHT (expect): a number, `true`/`false`, a word or a quoted text.
 //   An unquoted word that reads as a JSON list or object (`[1,2,3]`, `["a","b"]`: no spaces; the
-//   quotes of its texts belong to the word) is that JSON.
+//   quotes of its texts belong to the word) is that JSON, nested at most Value::max_depth deep.
+//   Every number of a VALUE, and every other number the game keeps as a float (call's ARG, move,
+//   axis, touch, a stored float), must fit a float (at most 3.4e38): 1e300 is refused, never
+//   turned into infinity.
+// - An unknown command, type, field or operation is named with the nearest known names
+//   ("did you mean 'wait'?", see Names.hpp).
+//
+// Adding a command: its action type below (and in Action), its row in the command table
+// (Script.cpp: word, help lines, second words, parser) and its handler (Commands.cpp). The
+// command words, help, docs/host.md's list and completion follow from the row.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +41,7 @@
 
 #include "engine/Device.hpp"
 #include "engine/Invoker.hpp"
+#include "host/PrefsCommand.hpp"
 
 namespace steppe::host {
 
@@ -69,6 +79,10 @@ struct Target {
 
 // A value written in a script: a number, true/false, or a text (a word or a quoted text).
 struct Value {
+    // Lists and objects nested in one value, as in scene files; the parser refuses deeper ones
+    // (copying or freeing a value nested a million deep would overflow the stack).
+    static constexpr std::size_t max_depth = 128;
+
     enum class Kind { Number, Bool, Text, Json };
     Kind kind = Kind::Text;
     double number = 0;
@@ -78,6 +92,7 @@ struct Value {
     std::string text;       // the word as written (for Text: the text itself)
     nlohmann::json json;    // for Json: a list or an object
 
+    // A word deeper than max_depth stays a Text (the parser refuses it before this).
     static Value from_word(const Word& word);
     nlohmann::json to_json() const;
     std::string display() const;  // as it would be written back: 3, true, Menu, "two words"
@@ -95,14 +110,15 @@ struct Tap { Target target; };
 struct Call { Target target; std::string op; std::optional<Word> arg; };
 struct Get { Target target; std::string field; };
 struct Set { Target target; std::string field; Value value; };
+struct Fields { Target target; };
+struct Ops { Target target; };
 struct Move { Target target; glm::vec3 position{0.0f}; };
 struct Prefs {
     enum class Op { Get, Set, Has, Delete, Save, List };
     Op op = Op::Get;
     std::string key;
-    bool is_float = false;  // Set: the value had a decimal point
-    std::int32_t int_value = 0;
-    float float_value = 0;
+    std::string value;                  // Set: the number as written; its kind is chosen when it runs
+    StoreKind kind = StoreKind::Keep;   // Set: --int or --float after the value
 };
 struct Guarded {
     enum class Op { Get, Set };
@@ -128,10 +144,10 @@ struct Touch {
 };
 struct LogClear {};
 struct Expect {
-    enum class Left { Scene, Timescale, Prefs, Guarded, Has, Field, Active, Text, Count };
+    enum class Left { Scene, Timescale, Prefs, Guarded, Has, Field, Active, Text, Count, Exists };
     Left left = Left::Scene;
     std::optional<Target> target;  // Field, Text
-    std::string name;              // Prefs/Guarded/Has: key; Field: field; Active: path; Count: tag
+    std::string name;              // Prefs/Guarded/Has: key; Field: field; Active/Exists: path; Count: tag
     CompareOp op = CompareOp::Eq;
     Value right;
 };
@@ -141,18 +157,44 @@ struct Help { std::string topic; };
 }  // namespace cmd
 
 using Action = std::variant<cmd::Wait, cmd::Frames, cmd::Scene, cmd::Look, cmd::Tap, cmd::Call, cmd::Get,
-                            cmd::Set, cmd::Move, cmd::Prefs, cmd::Guarded, cmd::Device, cmd::Net, cmd::Axis,
+                            cmd::Set, cmd::Fields, cmd::Ops, cmd::Move, cmd::Prefs, cmd::Guarded, cmd::Device, cmd::Net, cmd::Axis,
                             cmd::Button, cmd::Key, cmd::Touch, cmd::LogClear, cmd::Expect, cmd::ExpectLog,
                             cmd::Quit, cmd::Help>;
 
 struct Command {
     int line = 0;
     std::string name;  // the command word: "wait", "expect", "prefs"...
+    std::string verb;  // what its results are named: the word, or "prefs get" for a command with sub-words
+    std::string text;  // the line's words, single-spaced, quoted where they must be, without its comment
     Action action;
 };
 
 // The parsed command in a normal form ("expect field @Hero health >= 10"), for messages and tests.
 std::string describe(const Command& command);
+
+class Reader;  // the parser's walk over one line's words (Script.cpp)
+
+// One line of a command's help: how it is written, and what it does (may be empty).
+struct HelpLine {
+    std::string_view usage;
+    std::string_view what;
+};
+
+// One host command, declared once in the command table (Script.cpp). The command words, the
+// help, docs/host.md's command list and the completion of its second word are derived from it;
+// the action type (cmd::...) and its handler (Commands.cpp) are the other two places.
+struct CommandSpec {
+    std::string_view name;
+    std::vector<HelpLine> help;          // empty: it shares another command's line (button, key)
+    std::vector<std::string> sub_words;  // what its second word may be (prefs: get set ...); empty: free
+    bool result_names_sub_word = false;  // results are named "prefs get", not "prefs"
+    Action (*parse)(Reader&) = nullptr;  // the words after the command word; throws ScriptError
+};
+
+// Every command, in help order.
+const std::vector<CommandSpec>& command_table();
+// The command named `name`; nullptr for none.
+const CommandSpec* find_command(std::string_view name);
 
 // Parses one line; nullopt for a blank or comment-only line. Throws ScriptError.
 std::optional<Command> parse_line(std::string_view text, const std::string& file, int line_no);
@@ -173,5 +215,9 @@ std::string convert_arg(engine::ArgKind kind, const std::optional<Word>& arg, en
 const std::vector<std::string>& command_words();
 // The help text: every command with its arguments, one per line.
 std::string help_text();
+// One command's help lines; the whole help for a word that is no command.
+std::string help_text(std::string_view command);
+// The help as docs/host.md's command list holds it (a fenced block), for `steppe help --markdown`.
+std::string help_markdown();
 
 }  // namespace steppe::host

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/Cli.hpp"
 #include "host/HostTestSupport.hpp"
 
 namespace {
@@ -70,14 +71,84 @@ TEST_F(HostCli, ASyntaxErrorAnywhereExitsTwoBeforeAnythingRuns) {
     EXPECT_FALSE(std::filesystem::exists(save));  // nor the save opened
 }
 
-TEST_F(HostCli, AnUnknownTargetAtRunTimeExitsTwoWithoutSaving) {
-    const Ran r = run("target.steppe", "prefs set Ran 1\ntap Canvas/Nope\nscene\n", {"--save", save.string()});
+TEST_F(HostCli, AnErrorAtRunTimeEndsTheRunThereAndSavesWhatCameBefore) {
+    const Ran r = run("target.steppe", "prefs set Ran 5\ntap Nowhere\nprefs set After 1\n", {"--save", save.string()});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, (scratch.dir / "target.steppe").string() + ":2: tap: no object at 'Canvas/Nope' (scene 'Start')\n");
-    EXPECT_EQ(r.out, "");
-    const Ran get = prefs({"get", "Ran"});
-    EXPECT_EQ(get.status, 1);
-    EXPECT_EQ(get.err, "Ran: not in the save\n");
+    EXPECT_EQ(prefs({"get", "Ran"}).out, "5\n");  // saved as a normal end saves
+    EXPECT_EQ(prefs({"get", "After"}).status, 1);  // the script stopped at the error
+}
+
+TEST_F(HostCli, BadInputExitsWithAMessageNamingItAndKeepsWhatWasSaved) {
+    // Deep enough to overflow the stack of a recursive copy, print or free, in any build.
+    const std::string deep = std::string(1000000, '[') + std::string(1000000, ']');
+    const std::string folder = scratch.write("scripts/a.steppe", "wait 1\n").parent_path().string();
+    const std::string missing = (scratch.dir / "missing.steppe").string();
+    const struct {
+        const char* what;
+        std::vector<std::string> args;  // after `steppe run` (a script written from `text` when empty)
+        std::string text;
+        int status;
+        std::string err;  // standard error, "SCRIPT" standing for the script's path
+    } cases[] = {
+        {"a deep value", {}, "prefs set Kept 1\nset @Dropdown options " + deep + "\n", 2,
+         "SCRIPT:2: set: the value is nested deeper than 128 lists or objects (the limit scene files have)\n"},
+        {"a deep expect", {}, "expect field @Dropdown options == " + deep + "\n", 2,
+         "SCRIPT:1: expect: the value is nested deeper than 128 lists or objects (the limit scene files have)\n"},
+        {"a float past the range", {}, "set @Slider value 1e300\n", 2,
+         "SCRIPT:1: set: the value 1e+300 is out of range (numbers must fit a float, at most 3.4e38)\n"},
+        {"a stored float past the range", {}, "prefs set F 1.0e300\n", 2,
+         "SCRIPT:1: prefs: expected a number from -3.4e38 to 3.4e38, got '1.0e300'\n"},
+        {"a script error after writes", {}, "prefs set Kept 5\ntap Nowhere\n", 2,
+         "SCRIPT:2: tap: no object at 'Nowhere' (scene 'Start')\n"},
+        {"a folder", {folder}, "", 2, folder + ": is a folder, not a script (name the script files in it)\n"},
+        {"a script with no command", {}, "# nothing yet\n\n", 2, "SCRIPT: holds no command: a run of it would check nothing\n"},
+        {"a missing script", {missing}, "", 2, missing + ": cannot be read\n"},
+        {"bytes that are not text", {}, "tap \xff\xfe\n", 2, "SCRIPT:1: tap: no object at '\\xff\\xfe' (scene 'Start')\n"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        std::filesystem::remove(save);
+        const std::string script = (scratch.dir / ("bad" + std::to_string(++n) + ".steppe")).string();
+        std::vector<std::string> args = c.args;
+        if (args.empty()) args.push_back(scratch.write("bad" + std::to_string(n) + ".steppe", c.text).string());
+        args.insert(args.end(), {"--save", save.string()});
+        const Ran r = steppe("run", args);
+        std::string err = c.err;
+        if (const auto at = err.find("SCRIPT"); at != std::string::npos) err.replace(at, 6, script);
+        EXPECT_EQ(r.status, c.status) << c.what;
+        EXPECT_EQ(r.err, err) << c.what;
+        EXPECT_EQ(r.out, "") << c.what;
+        // A bad line anywhere runs nothing; the writes before a run-time error are saved.
+        EXPECT_EQ(prefs({"get", "Kept"}).out, c.text.starts_with("prefs set Kept 5") ? "5\n" : "") << c.what;
+    }
+
+    const Ran far = prefs({"set", "F", "1.0e300"});
+    EXPECT_EQ(far.status, 2);
+    EXPECT_EQ(far.err, "prefs: F: expected a number from -3.4e38 to 3.4e38, got '1.0e300'\n");
+}
+
+TEST_F(HostCli, TheDeviceIsSetBeforeAStartSceneGivenWithSceneWakesUp) {
+    // The menu picks its camera rig from the shader level when its settings panel is enabled.
+    const std::string content = (std::filesystem::path(STEPPE_SOURCE_DIR) / "content").string();
+    const std::string low = "expect active FrontEnd/Settings/CameraRigs/LowQualityCamera == true\n";
+    const struct {
+        std::string text;
+        std::vector<std::string> options;
+    } cases[] = {
+        {"device shader 45\n" + low, {}},
+        {low, {"--device", "shader=45"}},
+        {low, {"--device", "ram=512", "--device", "shader=45"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"run", scratch.write("rig.steppe", c.text).string(), "--content", content,
+                                         "--scene", "Menu"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Ran r = run_steppe(args);
+        EXPECT_EQ(r.status, 0) << c.text << r.err;
+    }
+    const Ran bad = run_steppe({"run", scratch.write("rig.steppe", low).string(), "--content", content, "--device", "shader=lots"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err, "--device shader=lots: device: expected a shader level (a whole number from 0 to 100), got 'lots'\n");
 }
 
 TEST_F(HostCli, PrefsRoundTripThroughTheSaveAndTheShell) {
@@ -105,8 +176,17 @@ TEST_F(HostCli, PrefsRoundTripThroughTheSaveAndTheShell) {
         {{"set", "CurrentMoney", "-5"}, 0, "", ""},      // held only by the guarded store
         {{"set", "Level8", "2"}, 0, "", ""},
         {{"set", "Speed", "1.5"}, 0, "", ""},
+        {{"set", "Volume", "1"}, 0, "", ""},             // Volume holds a float: it stays one
+        {{"set", "Level8", "2.5"}, 2, "",
+         "prefs: Level8: expected a whole number from -2147483648 to 2147483647 (the key holds a whole number; --int or "
+         "--float changes it), got '2.5'\n"},
+        {{"set", "Level8", "2", "--float"}, 0, "", ""},
+        {{"set", "Level8", "2", "--int"}, 0, "", ""},
+        {{"set", "Far", "1.0e300"}, 2, "", "prefs: Far: expected a number from -3.4e38 to 3.4e38, got '1.0e300'\n"},
+        {{"set", "Name", "Ali", "--text"}, 2, "",
+         "prefs: Name: expected a whole number or a float (the store holds no texts), got 'Ali'\n"},
         {{"set", "Level9", "many"}, 2, "",
-         "prefs: expected a whole number from -2147483648 to 2147483647 or a number with a decimal point, got 'many'\n"},
+         "prefs: Level9: expected a whole number from -2147483648 to 2147483647 or a number with a decimal point, got 'many'\n"},
         {{"set", "CurrentArrow", "1.5"}, 2, "",
          "prefs: the guarded store holds whole numbers from -2147483648 to 2147483647, got '1.5'\n"},
         {{"delete", "Level7"}, 0, "", ""},
@@ -122,7 +202,7 @@ TEST_F(HostCli, PrefsRoundTripThroughTheSaveAndTheShell) {
     }
 
     EXPECT_EQ(prefs({"list"}).out,
-              "Level8 = 2\nSpeed = 1.5\nVolume = 0.5\n"
+              "Level8 = 2\nSpeed = 1.5\nVolume = 1.0\n"
               "CurrentMoney = -5 (guarded)\nCurrentSilver = 9 (guarded)\nCustom = 3 (guarded)\n");
     const Ran check = run("check.steppe",
                           "expect has Level7 == false\n"
@@ -225,6 +305,47 @@ TEST_F(HostCli, PlayAndPrefsDefaultToTheUserDataFolder) {
     EXPECT_EQ(play.status, 0) << play.err;
     EXPECT_TRUE(std::filesystem::exists(data / "steppe" / "save.db"));
     EXPECT_EQ(get.out, "1\n") << get.err;
+}
+
+// Sets an environment variable for one scope (nullptr: unset), then puts it back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        const char* old = std::getenv(name);
+        had_ = old != nullptr;
+        if (had_) old_ = old;
+        if (value) ::setenv(name, value, 1);
+        else ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (had_) ::setenv(name_, old_.c_str(), 1);
+        else ::unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    bool had_ = false;
+    std::string old_;
+};
+
+TEST(HostConsoleHistory, LivesInTheUsersStateFolderNotBesideTheSave) {
+    const struct {
+        const char* state;
+        const char* home;
+        const char* file;
+    } cases[] = {
+        {"/st", "/h", "/st/steppe/history"},
+        {nullptr, "/h", "/h/.local/state/steppe/history"},
+        {"relative/state", "/h", "/h/.local/state/steppe/history"},  // a relative XDG path is ignored
+        {nullptr, nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        const ScopedEnv state("XDG_STATE_HOME", c.state);
+        const ScopedEnv home("HOME", c.home);
+        EXPECT_EQ(steppe::host::console_history_file(), std::filesystem::path(c.file)) << (c.state ? c.state : "(unset)");
+    }
 }
 
 TEST_F(HostCli, UsageErrorsExitTwo) {

@@ -25,6 +25,13 @@ class HostProbe : public engine::Component {
 public:
     int rolled = 0;
     engine::Ref<engine::GameObject> picked;
+    int shaderAtAwake = -1;  // what the device said when the object woke up
+    int storedAtAwake = -1;  // the plain store's "Seen" then
+
+    void awake() override {
+        shaderAtAwake = runtime().device().shader_level;
+        storedAtAwake = runtime().storage().get_int("Seen");
+    }
 
     void Say(const std::string& text) { log(text); }
     void Shout(const std::string& text) { log_error(text); }
@@ -36,6 +43,8 @@ public:
 STEPPE_COMPONENT(HostProbe)
     .field("rolled", &HostProbe::rolled)
     .field("picked", &HostProbe::picked)
+    .field("shaderAtAwake", &HostProbe::shaderAtAwake)
+    .field("storedAtAwake", &HostProbe::storedAtAwake)
     .op("Say", &HostProbe::Say)
     .op("Shout", &HostProbe::Shout)
     .op("Open", &HostProbe::Open)
@@ -131,7 +140,7 @@ TEST_F(HostRun, ACommandThatCannotRunNamesTheLineAndChangesNothing) {
         {"set Canvas/Title#Text fontSize big",
          "t.steppe:8: set: Canvas/Title#Text.fontSize: expected a whole number, got \"big\""},
         {"expect text Canvas/Play#Button == x", "t.steppe:9: expect: 'Canvas/Play#Button' is not a Text, nor has one"},
-        {"expect active Canvas/Nope == true", "t.steppe:10: expect: no object at 'Canvas/Nope' (scene 'Start')"},
+        {"expect text Canvas/Nope == x", "t.steppe:10: expect: no object at 'Canvas/Nope' (scene 'Start')"},
         {"expect field Canvas/Nope x == 1", "t.steppe:11: expect: no object at 'Canvas/Nope' (scene 'Start')"},
         {"move Canvas/Nope 1 2 3", "t.steppe:12: move: no object at 'Canvas/Nope' (scene 'Start')"},
     };
@@ -171,6 +180,41 @@ TEST_F(HostRun, CommandsBeforeTheFirstFrameSeeTheSceneBeforeStart) {
     EXPECT_EQ(live().runtime().frame_count(), 1u);
 }
 
+TEST_F(HostRun, FieldsAndOpsListWhatEachComponentRegistered) {
+    run("set Canvas/Title#Text text \"Two words\"");
+    run("fields Canvas/Title");
+    EXPECT_EQ(take_out(),
+              "Canvas/Title#Text\n"
+              "  text (text) = \"Two words\"\n"
+              "  fontSize (whole number) = 14\n"
+              "  color (list) = [1.0,1.0,1.0,1.0]\n"
+              "  raycastTarget (true/false) = true\n");
+    run("ops Canvas/Play");  // every registered component of the object
+    EXPECT_EQ(take_out(),
+              "Canvas/Play#Button\n"
+              "  Click (no argument)\n"
+              "  SetInteractable (true or false)\n"
+              "Canvas/Play#Text\n"
+              "  SetText (a text)\n");
+    run("ops Canvas/Play#Text");
+    EXPECT_EQ(take_out(), "Canvas/Play#Text\n  SetText (a text)\n");
+    EXPECT_EQ(refused("fields Canvas/Nope"), "t.steppe:5: fields: no object at 'Canvas/Nope' (scene 'Start')");
+}
+
+TEST_F(HostRun, UnknownNamesSuggestTheNearestOnes) {
+    const struct {
+        const char* line;
+        const char* error;
+    } cases[] = {
+        {"tap Canvas/Plya", "t.steppe:1: tap: no object at 'Canvas/Plya' (scene 'Start') (did you mean 'Canvas/Play'?)"},
+        {"get Canvas/Title fontsize",
+         "t.steppe:2: get: no component of 'Canvas/Title' has a field 'fontsize' (did you mean 'fontSize'?)"},
+        {"call Canvas/Play Clik", "t.steppe:3: call: no component of 'Canvas/Play' has an operation 'Clik' (did you mean 'Click'?)"},
+        {"get Canvas/Title zzzzzz", "t.steppe:4: get: no component of 'Canvas/Title' has a field 'zzzzzz'"},  // none near
+    };
+    for (const auto& c : cases) EXPECT_EQ(refused(c.line), c.error);
+}
+
 TEST_F(HostRun, WaitAdvancesWholeFramesOfASixtiethOfASecond) {
     run("wait 0.5");
     EXPECT_EQ(live().runtime().frame_count(), 30u);
@@ -183,14 +227,20 @@ TEST_F(HostRun, AFailedExpectIsReportedWithBothSidesAndTheScriptGoesOn) {
     EXPECT_EQ(run_text("expect count Coin == 2\n"
                        "expect scene == Other\n"
                        "expect active Canvas/Hidden == false\n"
+                       "expect active Canvas/Nope == false\n"  // a missing object is not active
+                       "expect active Canvas/Play == true\n"
+                       "expect exists Canvas/Hidden == true\n"
+                       "expect exists Canvas/Nope == false\n"
+                       "expect exists Canvas/Nope == true\n"
                        "expect field Canvas/Quality#Dropdown options == [\"Low\",\"Medium\",\"High\"]\n"
                        "expect text Canvas/Title != Welcome\n"
                        "scene\n"),
               status_expect_failed);
-    EXPECT_EQ(live().failed_expects(), 2);
+    EXPECT_EQ(live().failed_expects(), 3);
     EXPECT_EQ(err.str(),
               "t.steppe:2: expect failed: expect scene == Other (left: Start, right: Other)\n"
-              "t.steppe:5: expect failed: expect text Canvas/Title != Welcome (left: Welcome, right: Welcome)\n");
+              "t.steppe:8: expect failed: expect exists Canvas/Nope == true (left: false, right: true)\n"
+              "t.steppe:10: expect failed: expect text Canvas/Title != Welcome (left: Welcome, right: Welcome)\n");
     EXPECT_EQ(out.str(), "Start\n");  // the last line still ran
 }
 
@@ -235,6 +285,35 @@ TEST_F(HostRun, PrefsAndGuardedCommandsReachBothStores) {
     EXPECT_EQ(run_text("expect prefs Level7 == 2.5\nexpect has Zero == true\nexpect guarded CurrentMoney >= 250\n"),
               status_ok)
         << err.str();
+}
+
+TEST_F(HostRun, PrefsSetKeepsTheKindAStoredKeyHas) {
+    const struct {
+        const char* line;
+        const char* printed;  // prefs get of the key afterwards, or the error
+    } steps[] = {
+        {"prefs set Volume 0.5", "0.5\n"},
+        {"prefs set Volume 1", "1.0\n"},  // the game reads Volume as a float: it stays one
+        {"prefs set Volume 1e3", "1000.0\n"},
+        {"prefs set Level7 1", "1\n"},
+        {"prefs set Level7 2.5", "t.steppe:9: prefs: Level7: expected a whole number from -2147483648 to 2147483647 "
+                                 "(the key holds a whole number; --int or --float changes it), got '2.5'"},
+        {"prefs set Level7 2.5 --float", "2.5\n"},
+        {"prefs set Level7 3 --int", "3\n"},
+        {"prefs set Fresh 1e3", "t.steppe:14: prefs: Fresh: expected a whole number from -2147483648 to 2147483647 "
+                                "or a number with a decimal point, got '1e3'"},
+        {"prefs set Fresh 1e3 --float", "1000.0\n"},
+    };
+    for (const auto& step : steps) {
+        const std::string message = refused(step.line);
+        const std::string key = std::string(step.line).substr(10, std::string(step.line).find(' ', 10) - 10);
+        if (message != "(ran)") {
+            EXPECT_EQ(message, step.printed) << step.line;
+            continue;
+        }
+        run("prefs get " + key);
+        EXPECT_EQ(take_out(), step.printed) << step.line;
+    }
 }
 
 TEST_F(HostRun, TheNormalEndSavesAndAnAbortedRunDoesNot) {
@@ -356,6 +435,11 @@ TEST_F(HostRun, TabCompletesCommandsPathsTypesAndMembers) {
         {"device language ", "Tur", {"Turkish"}},
         {"expect log ", "", {"contains", "lacks"}},
         {"net ", "o", {"on", "off"}},
+        {"", "f", {"frames", "fields"}},
+        {"fields ", "Canvas/T", {"Canvas/Title"}},
+        {"ops Canvas/Play#", "", {}},  // no third word
+        {"expect ", "ex", {"exists"}},
+        {"help ", "op", {"ops"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(completions(live(), c.before, c.word), c.offered) << "'" << c.before << "' + '" << c.word << "'";
@@ -389,8 +473,27 @@ TEST_F(HostProbeRun, TheLogIsPrintedWithTheGameTimeAndExpectReadsItSinceTheLastC
               status_expect_failed);
     EXPECT_EQ(out.str(), "[  0.500] hello there\n[  0.500] open link: https://example.org/page\n[  0.500] again\n");
     EXPECT_EQ(err.str(), "[  0.500] error: oops\n"
-                         "t.steppe:11: expect failed: expect log contains \"hello\" (left: not in the log, right: hello)\n");
+                         "t.steppe:11: expect failed: expect log contains hello (left: not in the log, right: hello)\n");
     EXPECT_EQ(live().failed_expects(), 1);
+}
+
+TEST_F(HostProbeRun, AScriptsLeadingDeviceAndStoreCommandsApplyBeforeTheStartSceneWakes) {
+    const Script script = parse_script("device shader 45\n"
+                                       "prefs set Seen 7\n"
+                                       "net off\n"
+                                       "expect field Probe shaderAtAwake == 45\n"
+                                       "expect field Probe storedAtAwake == 7\n"
+                                       "device shader 60\n"  // after a scene command: in order
+                                       "expect field Probe shaderAtAwake == 45\n",
+                                       "t.steppe");
+    ASSERT_TRUE(script.errors.empty());
+    EXPECT_EQ(setup_prefix(script), 3u);
+    for (const char* scene : {"", "Probe"}) {  // the default start scene, or one given with --scene
+        HostOptions options;
+        options.content_dir = scratch.content;
+        options.scene = scene;
+        EXPECT_EQ(play_script(options, output, script), status_ok) << scene << ": " << err.str();
+    }
 }
 
 TEST_F(HostProbeRun, AnObjectArgumentIsAPathInTheLiveWorld) {

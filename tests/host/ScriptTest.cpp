@@ -1,6 +1,10 @@
 // The host's grammar: lines to commands, and the exact message for each bad line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "host/Script.hpp"
 
 namespace steppe::host {
@@ -58,7 +62,7 @@ TEST(HostScriptParse, GoodLinesGiveTheirCommands) {
         {"prefs get Level7", "prefs get Level7"},
         {"prefs set Level7 1", "prefs set Level7 1"},
         {"prefs set Volume 0.5", "prefs set Volume 0.5"},
-        {"prefs set Volume 2.", "prefs set Volume 2.0"},
+        {"prefs set Volume 2.", "prefs set Volume 2."},
         {"prefs set Debt -2147483648", "prefs set Debt -2147483648"},
         {"prefs has Level7", "prefs has Level7"},
         {"prefs delete Level7", "prefs delete Level7"},
@@ -70,7 +74,7 @@ TEST(HostScriptParse, GoodLinesGiveTheirCommands) {
         {"device language Unknown", "device language Unknown"},
         {"device ram 512", "device ram 512"},
         {"device shader 45", "device shader 45"},
-        {"device aspect 16:9", "device aspect 1.7777778"},
+        {"device aspect 16:9", "device aspect 16:9"},
         {"device aspect 1.5", "device aspect 1.5"},
         {"net off", "net off"},
         {"net on", "net on"},
@@ -91,11 +95,12 @@ TEST(HostScriptParse, GoodLinesGiveTheirCommands) {
         {"expect field @Slider value <= 0.75", "expect field @Slider value <= 0.75"},
         {"expect field Canvas/Play interactable == false", "expect field Canvas/Play interactable == false"},
         {"expect active Canvas/Hidden == false", "expect active Canvas/Hidden == false"},
+        {"expect exists Canvas/Hidden == true", "expect exists Canvas/Hidden == true"},
         {"expect text Canvas/Title == \"Welcome back\"", "expect text Canvas/Title == \"Welcome back\""},
         {"expect text Canvas/Title#Text == Welcome", "expect text Canvas/Title#Text == Welcome"},
         {"expect count Enemy > 2", "expect count Enemy > 2"},
         {"expect log contains \"Level 7\"", "expect log contains \"Level 7\""},
-        {"expect log lacks error", "expect log lacks \"error\""},
+        {"expect log lacks error", "expect log lacks error"},
         {"wait 1\r", "wait 1"},
     };
     for (const GoodLine& c : cases) EXPECT_EQ(parsed(c.line), c.parsed) << "line: " << c.line;
@@ -110,6 +115,7 @@ TEST(HostScriptParse, BadLinesNameTheLineAndWhatWasExpected) {
     const BadLine cases[] = {
         {"frobnicate 3", "t.steppe:7: unknown command 'frobnicate' (try 'help')"},
         {"\"wait\" 1", "t.steppe:7: unknown command \"wait\" (try 'help')"},
+        {"wiat 1", "t.steppe:7: unknown command 'wiat' (did you mean 'wait'?) (try 'help')"},
         {"wait", "t.steppe:7: wait: expected seconds (a number from 0 to 86400), got the end of the line"},
         {"wait soon", "t.steppe:7: wait: expected seconds (a number from 0 to 86400), got 'soon'"},
         {"wait -1", "t.steppe:7: wait: expected seconds (a number from 0 to 86400), got '-1'"},
@@ -121,17 +127,17 @@ TEST(HostScriptParse, BadLinesNameTheLineAndWhatWasExpected) {
         {"tap", "t.steppe:7: tap: expected a target (PATH, PATH#Type or @Type), got the end of the line"},
         {"tap @", "t.steppe:7: tap: expected a component type after '@', got '@'"},
         {"tap Canvas/Play#", "t.steppe:7: tap: expected a target PATH#Type with both parts, got 'Canvas/Play#'"},
-        {"tap @Buton", "t.steppe:7: tap: unknown component type 'Buton' in '@Buton'"},
-        {"tap Canvas/Play#Buton", "t.steppe:7: tap: unknown component type 'Buton' in 'Canvas/Play#Buton'"},
+        {"tap @Buton", "t.steppe:7: tap: unknown component type 'Buton' in '@Buton' (did you mean 'Button'?)"},
+        {"tap Canvas/Play#Buton", "t.steppe:7: tap: unknown component type 'Buton' in 'Canvas/Play#Buton' (did you mean 'Button'?)"},
         {"call @Text", "t.steppe:7: call: expected an operation name, got the end of the line"},
-        {"call @Text SetTxt hi", "t.steppe:7: call: Text has no operation 'SetTxt'"},
+        {"call @Text SetTxt hi", "t.steppe:7: call: Text has no operation 'SetTxt' (did you mean 'SetText'?)"},
         {"call @Text SetText", "t.steppe:7: call: Text.SetText takes a text argument"},
         {"call @Button Click now", "t.steppe:7: call: Button.Click takes no argument"},
         {"call @Slider SetValue high", "t.steppe:7: call: Slider.SetValue takes a number argument, not 'high'"},
         {"call @Dropdown SetValue 1.5", "t.steppe:7: call: Dropdown.SetValue takes a whole number argument, not '1.5'"},
         {"call @Toggle SetIsOn yes", "t.steppe:7: call: Toggle.SetIsOn takes a true or false argument, not 'yes'"},
         {"call @Text SetText a b", "t.steppe:7: call: expected the end of the line, got 'b'"},
-        {"get @Text txt", "t.steppe:7: get: Text has no field 'txt'"},
+        {"get @Text txt", "t.steppe:7: get: Text has no field 'txt' (did you mean 'text'?)"},
         {"set @Text text", "t.steppe:7: set: expected a value, got the end of the line"},
         {"move Player 1 2", "t.steppe:7: move: expected a world position Z, got the end of the line"},
         {"move Player 1 two 3", "t.steppe:7: move: expected a world position Y, got 'two'"},
@@ -140,10 +146,21 @@ TEST(HostScriptParse, BadLinesNameTheLineAndWhatWasExpected) {
         {"prefs get", "t.steppe:7: prefs: expected a key, got the end of the line"},
         {"prefs set Level7", "t.steppe:7: prefs: expected a whole number or a number with a decimal point, got the end of the line"},
         {"prefs set Level7 \"1\"", "t.steppe:7: prefs: expected a whole number or a number with a decimal point, got \"1\""},
-        {"prefs set Level7 1e3",
-         "t.steppe:7: prefs: expected a whole number from -2147483648 to 2147483647 or a number with a decimal point, got '1e3'"},
-        {"prefs set Level7 2147483648",
-         "t.steppe:7: prefs: expected a whole number from -2147483648 to 2147483647 or a number with a decimal point, got '2147483648'"},
+        {"prefs set Level7 1.0e300", "t.steppe:7: prefs: expected a number from -3.4e38 to 3.4e38, got '1.0e300'"},
+        {"prefs set Level7 2.5 --int", "t.steppe:7: prefs: expected a whole number from -2147483648 to 2147483647, got '2.5'"},
+        {"prefs set Level7 1e39 --float", "t.steppe:7: prefs: expected a number from -3.4e38 to 3.4e38, got '1e39'"},
+        {"prefs set Level7 1 --text", "t.steppe:7: prefs: the store holds whole numbers and floats only, not texts"},
+        {"prefs set Level7 1 --double", "t.steppe:7: prefs: expected --int, --float or --text after the value, got '--double'"},
+        {"set @Slider value 1e300",
+         "t.steppe:7: set: the value 1e+300 is out of range (numbers must fit a float, at most 3.4e38)"},
+        {"set @Dropdown options [1,-1e39]",
+         "t.steppe:7: set: the value [1,-1e+39] is out of range (numbers must fit a float, at most 3.4e38)"},
+        {"expect field @Slider value == 1e300",
+         "t.steppe:7: expect: the value 1e+300 is out of range (numbers must fit a float, at most 3.4e38)"},
+        {"call @Slider SetValue 1e39", "t.steppe:7: call: Slider.SetValue takes a number argument from -3.4e38 to 3.4e38, not '1e39'"},
+        {"axis Horizontal 1e39", "t.steppe:7: axis: expected an axis value (a number), got '1e39'"},
+        {"move Player 1e39 0 0", "t.steppe:7: move: expected a world position X, got '1e39'"},
+        {"device aspect 1e300:1", "t.steppe:7: device: expected a ratio (a number above 0, or WIDTH:HEIGHT such as 16:9), got '1e300:1'"},
         {"prefs save now", "t.steppe:7: prefs: expected the end of the line, got 'now'"},
         {"guarded set CurrentMoney 2.5", "t.steppe:7: guarded: expected a whole number from -2147483648 to 2147483647, got '2.5'"},
         {"guarded has CurrentMoney", "t.steppe:7: guarded: expected get or set, got 'has'"},
@@ -158,7 +175,11 @@ TEST(HostScriptParse, BadLinesNameTheLineAndWhatWasExpected) {
         {"touch end 1 2", "t.steppe:7: touch: expected the end of the line, got '1'"},
         {"log", "t.steppe:7: log: expected clear, got the end of the line"},
         {"expect", "t.steppe:7: expect: expected scene, timescale, prefs KEY, guarded KEY, has KEY, field TARGET FIELD, "
-                   "active PATH, text PATH, count TAG or log, got the end of the line"},
+                   "active PATH, exists PATH, text PATH, count TAG or log, got the end of the line"},
+        {"expect count == 1", "t.steppe:7: expect: expected a tag after 'count', got '=='"},
+        {"expect prefs >= 1", "t.steppe:7: expect: expected a key after 'prefs', got '>='"},
+        {"expect exists == true", "t.steppe:7: expect: expected an object path after 'exists', got '=='"},
+        {"expect exists @Text == true", "t.steppe:7: expect: expected an object path after 'exists', got '@Text'"},
         {"expect scene", "t.steppe:7: expect: expected an operator (==, !=, <, <=, >, >=), got the end of the line"},
         {"expect scene = Menu", "t.steppe:7: expect: expected an operator (==, !=, <, <=, >, >=), got '='"},
         {"expect scene ==", "t.steppe:7: expect: expected a value to compare with (a number, true, false, a word or a "
@@ -166,7 +187,7 @@ TEST(HostScriptParse, BadLinesNameTheLineAndWhatWasExpected) {
         {"expect scene < Menu", "t.steppe:7: expect: expected a number after '<', got 'Menu'"},
         {"expect has Level7 >= true", "t.steppe:7: expect: expected a number after '>=', got 'true'"},
         {"expect scene == Level 7", "t.steppe:7: expect: expected the end of the line, got '7'"},
-        {"expect field @Text txt == a", "t.steppe:7: expect: Text has no field 'txt'"},
+        {"expect field @Text txt == a", "t.steppe:7: expect: Text has no field 'txt' (did you mean 'text'?)"},
         {"expect active Canvas/Play#Button == true", "t.steppe:7: expect: expected an object path after 'active', got 'Canvas/Play#Button'"},
         {"expect log has \"x\"", "t.steppe:7: expect: expected 'contains' or 'lacks' after 'expect log', got 'has'"},
         {"expect log contains", "t.steppe:7: expect: expected the text to look for, got the end of the line"},
@@ -182,6 +203,31 @@ TEST(HostScriptParse, BadLinesNameTheLineAndWhatWasExpected) {
     EXPECT_TRUE(language.starts_with("t.steppe:7: device: expected a language name (")) << language;
     for (const char* name : {"English", "Turkish", "Unknown"}) EXPECT_NE(language.find(name), std::string::npos) << language;
     EXPECT_TRUE(language.ends_with("), got 'Klingon'")) << language;
+}
+
+TEST(HostScriptHelp, DocsHostMdListsTheCommandsAsTheTableGeneratesThem) {
+    std::ifstream in(std::filesystem::path(STEPPE_SOURCE_DIR) / "docs" / "host.md", std::ios::binary);
+    ASSERT_TRUE(in);
+    const std::string doc{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string begin = "<!-- commands: generated by `steppe help --markdown`; do not edit by hand -->\n";
+    const std::string end = "<!-- end of commands -->";
+    const std::size_t from = doc.find(begin), to = doc.find(end);
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    EXPECT_EQ(doc.substr(from + begin.size(), to - from - begin.size()), help_markdown())
+        << "refresh docs/host.md's command list with the output of `steppe help --markdown`";
+}
+
+TEST(HostScriptHelp, EveryCommandHasHelpAndHelpOfOneCommandShowsItsLines) {
+    for (const CommandSpec& spec : command_table()) {
+        const std::string lines = help_text(spec.name);
+        EXPECT_NE(lines, help_text()) << spec.name;  // its own lines, not the whole list
+        EXPECT_NE(lines.find(std::string(spec.name)), std::string::npos) << spec.name;
+    }
+    EXPECT_EQ(help_text("ops"), "  ops TARGET                  list the registered operations of TARGET's components and what they take\n");
+    EXPECT_EQ(help_text("key"), "  axis NAME VALUE | button NAME down|up | key K\n");  // a shared line
+    EXPECT_EQ(help_text("nothing"), help_text());
+    EXPECT_EQ(command_words().size(), command_table().size());
 }
 
 TEST(HostScriptParse, QuotedTextsKeepSpacesHashesAndEscapes) {
@@ -205,13 +251,22 @@ TEST(HostScriptParse, WaitRoundsUpToWholeFrames) {
     }
 }
 
-TEST(HostScriptParse, PrefsSetTellsFloatsFromWholeNumbersByTheDecimalPoint) {
-    const auto as_int = std::get<cmd::Prefs>(parse_line("prefs set A 2", "t", 1)->action);
-    EXPECT_FALSE(as_int.is_float);
-    EXPECT_EQ(as_int.int_value, 2);
-    const auto as_float = std::get<cmd::Prefs>(parse_line("prefs set A 2.0", "t", 1)->action);
-    EXPECT_TRUE(as_float.is_float);
-    EXPECT_EQ(as_float.float_value, 2.0f);
+TEST(HostScriptParse, AValueNestedDeeperThanSceneFilesAllowIsRefusedNamingTheLine) {
+    // Deep enough to overflow the stack of any recursive copy, print or free of the value.
+    const std::size_t levels = 200000;
+    const std::string deep = std::string(levels, '[') + std::string(levels, ']');
+    const std::string limit = std::string(128, '[') + std::string(128, ']');
+    for (const std::string& line : {"set @Dropdown options " + deep, "expect field @Dropdown options == " + deep,
+                                   "set @Dropdown options " + std::string(levels, '{')}) {
+        EXPECT_EQ(error_of(line),
+                  "t.steppe:7: " + line.substr(0, line.find(' ')) +
+                      ": the value is nested deeper than 128 lists or objects (the limit scene files have)")
+            << line.substr(0, 40);
+    }
+    EXPECT_EQ(parsed("set @Dropdown options " + limit), "set @Dropdown options " + limit);
+    // Brackets inside the value's texts do not count.
+    EXPECT_EQ(parsed("set @Dropdown options [\"" + std::string(300, '[') + "\"]"),
+              "set @Dropdown options [\"" + std::string(300, '[') + "\"]");
 }
 
 TEST(HostScriptParse, ValuesKeepTheirKind) {
