@@ -194,6 +194,11 @@ public:
         resolve(m.target).object->transform().set_position(m.position);
         return true;
     }
+    bool operator()(const cmd::Where& w) {
+        const glm::vec3 p = resolve(w.target).object->transform().position();
+        result(nlohmann::json::array({p.x, p.y, p.z}), format_number(p.x) + " " + format_number(p.y) + " " + format_number(p.z));
+        return true;
+    }
     bool operator()(const cmd::Prefs& p) {
         engine::Storage& storage = rt().storage();
         using Op = cmd::Prefs::Op;
@@ -391,6 +396,12 @@ private:
         fail("no component of '" + target.path + "' has a field '" + name + "'" + did_you_mean(name, members(*r.object, false)));
     }
 
+    glm::vec3 world_position(const std::string& path) const {
+        const engine::GameObject* object = rt().find_path(path);
+        if (!object || !object->alive()) fail("no object at '" + path + "'");
+        return object->transform().position();
+    }
+
     nlohmann::json left_value(const cmd::Expect& e) const {
         using L = cmd::Expect::Left;
         engine::Storage& storage = rt().storage();
@@ -420,6 +431,8 @@ private:
                 return text->text;
             }
             case L::Count: return rt().count_with_tag(e.name);
+            case L::Position: return world_position(e.name)[e.axis];
+            case L::Distance: return glm::length(world_position(e.name) - world_position(e.other));
         }
         return nullptr;
     }

@@ -11,6 +11,7 @@
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/Toggle.hpp"
+#include "platform/PlayerCharacter.hpp"
 #include "host/Format.hpp"
 
 namespace steppe::host {
@@ -63,6 +64,11 @@ std::optional<Widget> describe_widget(const engine::Component& c) {
         w.json = {{"type", "InputField"}, {"text", field->text}};
         w.text = "InputField " + quote(field->text);
         add_interactable(w, *field);
+    } else if (const auto* player = dynamic_cast<const platform::PlayerCharacter*>(&c)) {
+        const std::string message = player->message();
+        if (message.empty()) return std::nullopt;
+        w.json = {{"type", "MessageLine"}, {"text", message}};
+        w.text = "MessageLine " + quote(message);
     } else {
         return std::nullopt;
     }

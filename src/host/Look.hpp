@@ -1,7 +1,7 @@
 // `look`: the UI a player would see now, as text and as JSON.
 //
 // Every object active in the hierarchy that holds a widget (Text, Button, Image, Toggle, Slider,
-// Dropdown, InputField), depth first in scene order, objects kept across scenes last. Each line
+// Dropdown, InputField, and the player character's message line while it shows), depth first in scene order, objects kept across scenes last. Each line
 // is indented two spaces per level below the root and names the object's full path (what `tap`
 // takes), then its widgets in component order:
 //   Canvas: Image "Backdrop"

@@ -195,7 +195,8 @@ const engine::TypeInfo* known_type(const Target& t) {
 }
 
 const char* const expect_lefts = "scene, timescale, prefs KEY, guarded KEY, has KEY, field TARGET FIELD, "
-                                 "active PATH, exists PATH, text PATH, count TAG or log";
+                                 "active PATH, exists PATH, text PATH, count TAG, position PATH AXIS, "
+                                 "distance PATH PATH or log";
 const char* const compare_ops = "an operator (==, !=, <, <=, >, >=)";
 
 std::string language_list() {
@@ -227,7 +228,8 @@ std::string object_path(Reader& r, const std::string& expected) {
 cmd::Expect parse_expect_left(Reader& r) {
     cmd::Expect e;
     using L = cmd::Expect::Left;
-    switch (r.choice({"scene", "timescale", "prefs", "guarded", "has", "field", "active", "text", "count", "exists"},
+    switch (r.choice({"scene", "timescale", "prefs", "guarded", "has", "field", "active", "text", "count", "exists",
+                      "position", "distance"},
                      expect_lefts)) {
         case 0: e.left = L::Scene; break;
         case 1: e.left = L::Timescale; break;
@@ -245,7 +247,17 @@ cmd::Expect parse_expect_left(Reader& r) {
         case 6: e.left = L::Active; e.name = object_path(r, "an object path after 'active'"); break;
         case 7: e.left = L::Text; e.target = r.target(); break;
         case 8: e.left = L::Count; e.name = name_word(r, "a tag after 'count'"); break;
-        default: e.left = L::Exists; e.name = object_path(r, "an object path after 'exists'"); break;
+        case 9: e.left = L::Exists; e.name = object_path(r, "an object path after 'exists'"); break;
+        case 10:
+            e.left = L::Position;
+            e.name = object_path(r, "an object path after 'position'");
+            e.axis = r.choice({"x", "y", "z"}, "x, y or z after the object path");
+            break;
+        default:
+            e.left = L::Distance;
+            e.name = object_path(r, "an object path after 'distance'");
+            e.other = object_path(r, "a second object path");
+            break;
     }
     return e;
 }
@@ -445,6 +457,12 @@ Action parse_move(Reader& r) {
     return m;
 }
 
+Action parse_where(Reader& r) {
+    cmd::Where w{r.target()};
+    r.end();
+    return w;
+}
+
 Action parse_net(Reader& r) {
     cmd::Net n{r.sub_word() == 0};
     r.end();
@@ -506,6 +524,7 @@ const std::vector<CommandSpec>& table() {
         {"ops", {{"ops TARGET", "list the registered operations of TARGET's components and what they take"}}, {},
          false, target_only<cmd::Ops>},
         {"move", {{"move TARGET X Y Z", "place an object in the world"}}, {}, false, parse_move},
+        {"where", {{"where TARGET", "print an object's world position"}}, {}, false, parse_where},
         {"prefs",
          {{"prefs get|has|delete KEY", "the plain store"},
           {"prefs set KEY VALUE", "a stored key keeps its kind; a new one is a float when VALUE has a"},
@@ -527,11 +546,14 @@ const std::vector<CommandSpec>& table() {
         {"log", {{"log clear", "forget the log so far"}}, {"clear"}, false, parse_log},
         {"expect",
          {{"expect LEFT OP RIGHT", "LEFT: scene, timescale, prefs KEY, guarded KEY, has KEY,"},
-          {"", "field TARGET FIELD, active PATH, exists PATH, text TARGET, count TAG"},
+          {"", "field TARGET FIELD, active PATH, exists PATH, text TARGET, count TAG,"},
+          {"", "position PATH x|y|z, distance PATH PATH (world units)"},
           {"", "OP: == != < <= > >=   RIGHT: a number, true, false, a word or \"text\""},
           {"", "numbers are equal within 1e-4; a missing object is not active"},
           {"expect log contains \"TEXT\" | expect log lacks \"TEXT\"", ""}},
-         {"scene", "timescale", "prefs", "guarded", "has", "field", "active", "exists", "text", "count", "log"}, false,
+         {"scene", "timescale", "prefs", "guarded", "has", "field", "active", "exists", "text", "count", "position",
+          "distance", "log"},
+         false,
          parse_expect},
         {"quit", {{"quit", "save and end"}}, {}, false, bare<cmd::Quit>},
         {"help", {{"help [COMMAND]", "this list, or one command's lines"}}, {}, false, parse_help},

@@ -113,6 +113,7 @@ struct Set { Target target; std::string field; Value value; };
 struct Fields { Target target; };
 struct Ops { Target target; };
 struct Move { Target target; glm::vec3 position{0.0f}; };
+struct Where { Target target; };
 struct Prefs {
     enum class Op { Get, Set, Has, Delete, Save, List };
     Op op = Op::Get;
@@ -144,10 +145,12 @@ struct Touch {
 };
 struct LogClear {};
 struct Expect {
-    enum class Left { Scene, Timescale, Prefs, Guarded, Has, Field, Active, Text, Count, Exists };
+    enum class Left { Scene, Timescale, Prefs, Guarded, Has, Field, Active, Text, Count, Exists, Position, Distance };
     Left left = Left::Scene;
     std::optional<Target> target;  // Field, Text
-    std::string name;              // Prefs/Guarded/Has: key; Field: field; Active/Exists: path; Count: tag
+    std::string name;              // Prefs/Guarded/Has: key; Field: field; Active/Exists/Position/Distance: path; Count: tag
+    std::string other;             // Distance: the second path
+    int axis = 0;                  // Position: 0 x, 1 y, 2 z
     CompareOp op = CompareOp::Eq;
     Value right;
 };
@@ -157,7 +160,7 @@ struct Help { std::string topic; };
 }  // namespace cmd
 
 using Action = std::variant<cmd::Wait, cmd::Frames, cmd::Scene, cmd::Look, cmd::Tap, cmd::Call, cmd::Get,
-                            cmd::Set, cmd::Fields, cmd::Ops, cmd::Move, cmd::Prefs, cmd::Guarded, cmd::Device, cmd::Net, cmd::Axis,
+                            cmd::Set, cmd::Fields, cmd::Ops, cmd::Move, cmd::Where, cmd::Prefs, cmd::Guarded, cmd::Device, cmd::Net, cmd::Axis,
                             cmd::Button, cmd::Key, cmd::Touch, cmd::LogClear, cmd::Expect, cmd::ExpectLog,
                             cmd::Quit, cmd::Help>;
 

@@ -49,6 +49,7 @@ protected:
 TEST_F(FlowContent, TheCatalogueStartsAtTheSplashAndHoldsEveryScene) {
     std::vector<std::string> expected = {"Splash", "Menu", "OpenWorld", "OpenDungeon", "OpenHunting"};
     for (int n = 1; n <= keys::level_count; ++n) expected.push_back(keys::level(n));
+    expected.push_back("ProvingGround");  // the character package's test ground
     EXPECT_EQ(w.rt.scenes().catalogue(), expected);
 }
 

@@ -1,0 +1,135 @@
+// The character package played together in the "ProvingGround" scene: walls, a pool, the player,
+// a horse, an ally and two enemy soldiers.
+#include <gtest/gtest.h>
+
+#include <glm/gtx/norm.hpp>
+
+#include "engine/GameObject.hpp"
+#include "engine/scene/SceneManager.hpp"
+#include "platform/CombatInput.hpp"
+#include "platform/HealthComponent.hpp"
+#include "platform/Horse.hpp"
+#include "platform/MeleeAI.hpp"
+#include "platform/NavAgent.hpp"
+#include "platform/PlayerCharacter.hpp"
+#include "support/TestWorld.hpp"
+
+using namespace engine;
+using namespace platform;
+using steppe_test::TestWorld;
+
+namespace {
+
+struct ProvingGround : ::testing::Test {
+    TestWorld w{[] {
+        RuntimeOptions o;
+        o.content_dir = steppe_test::repo_content();
+        return o;
+    }()};
+    GameObject* player = nullptr;
+    HealthComponent* health = nullptr;
+    void SetUp() override {
+        ASSERT_TRUE(w.rt.scenes().load_now("ProvingGround"));
+        w.frames();
+        player = w.rt.find_path("Player");
+        ASSERT_NE(player, nullptr);
+        health = player->get_component<HealthComponent>();
+    }
+    template <class T> T* on(const char* path) { return w.rt.find_path(path)->get_component<T>(); }
+};
+
+TEST_F(ProvingGround, WalkingForwardCoversTheWalkingSpeedAndStopsAtTheWall) {
+    w.rt.input().set_axis("Vertical", 1);
+    w.seconds(2.0);
+    EXPECT_NEAR(player->transform().position().z, 6.0f, 3.0f / 60 + 1e-3) << "3 m/s for 2 s";
+    w.seconds(4.0);
+    // The wall's near face is at z 9.5; the mesh keeps the walker's radius away from it.
+    const float z = player->transform().position().z;
+    EXPECT_LT(z, 9.5f);
+    EXPECT_GT(z, 8.5f);
+}
+
+TEST_F(ProvingGround, ASoldierThatSeesThePlayerChasesStrikesAndGivesUpOutOfRange) {
+    auto* ai = on<MeleeAI>("Enemy1");
+    EXPECT_EQ(ai->action_name(), "Patrol");
+    player->transform().set_position({-11, 0, 17});  // within its 4 m all-round awareness
+    w.seconds(0.25);
+    EXPECT_EQ(ai->action_name(), "Chase");
+    w.seconds(2.0);
+    EXPECT_EQ(ai->action_name(), "Attack");
+    const float after_first = health->current_health();
+    EXPECT_LT(after_first, 1000.0f);
+    EXPECT_EQ(static_cast<int>(1000 - after_first) % 10, 0) << "whole blows of 10";
+    const int strikes = ai->strikes();
+    w.seconds(3.0);
+    EXPECT_EQ(ai->strikes(), strikes + 2) << "one strike per 1.5 s cooldown";
+    EXPECT_FLOAT_EQ(health->current_health(), 1000.0f - 10.0f * ai->strikes());
+
+    player->transform().set_position({-10, 0, -20});  // far past its 12 m detection
+    w.seconds(1.0);
+    EXPECT_EQ(ai->action_name(), "Patrol");
+}
+
+TEST_F(ProvingGround, StrongAttacksKillASoldierWhichDiesOnceAndIsRemovedAfterItsDeathClip) {
+    auto* enemy = w.rt.find_path("Enemy2");
+    auto* ai = enemy->get_component<MeleeAI>();
+    int deaths = 0;
+    auto sub = Subscription(ai->on_dead, ai->on_dead.add_listener([&] { ++deaths; }));
+    enemy->get_component<NavAgent>()->warp({0, 0, 1.2f});
+    player->transform().set_position({0, 0, 0});
+    auto* combat = player->get_component<CombatInput>();
+    for (int i = 0; i < 3 && enemy->alive() && !ai->dead(); ++i) {
+        combat->StrongAttack();
+        w.seconds(1.1);
+    }
+    EXPECT_TRUE(ai->dead());
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(enemy->tag(), "Untagged");
+    combat->StrongAttack();
+    w.seconds(1.1);
+    EXPECT_EQ(deaths, 1) << "a blow to the body does not kill it again";
+    w.seconds(1.0);
+    EXPECT_EQ(w.rt.find_path("Enemy2"), nullptr) << "gone after its 2 s death clip";
+}
+
+TEST_F(ProvingGround, ThePairRidesFasterThanThePlayerWalks) {
+    auto* horse = on<Horse>("Horse");
+    int mounts = 0, dismounts = 0;
+    auto s1 = Subscription(horse->on_mount, horse->on_mount.add_listener([&] { ++mounts; }));
+    auto s2 = Subscription(horse->on_dismount, horse->on_dismount.add_listener([&] { ++dismounts; }));
+    horse->Mount();
+    EXPECT_EQ(mounts, 0) << "the horse stands 4 m away, out of reach";
+    player->transform().set_position({3, 0, 0});
+    horse->Mount();
+    EXPECT_EQ(mounts, 1);
+    EXPECT_TRUE(player->get_component<PlayerCharacter>()->riding);
+    const glm::vec3 start = horse->transform().position();
+    w.rt.input().set_axis("Horizontal", -1);  // west, away from the wall
+    w.seconds(1.0);
+    const float ridden = glm::length(horse->transform().position() - start);
+    EXPECT_GT(ridden, 3.0f * 2);
+    EXPECT_NEAR(glm::length(glm::vec2(player->transform().position().x - horse->transform().position().x,
+                                      player->transform().position().z - horse->transform().position().z)),
+                0.0f, 1e-3f)
+        << "the rider is carried";
+    horse->Dismount();
+    EXPECT_EQ(dismounts, 1);
+    EXPECT_FALSE(player->get_component<PlayerCharacter>()->riding);
+}
+
+TEST_F(ProvingGround, WalkingIntoThePoolSwimsAndOutOfItStops) {
+    auto* pc = player->get_component<PlayerCharacter>();
+    int starts = 0, ends = 0;
+    auto s1 = Subscription(pc->on_swim_start, pc->on_swim_start.add_listener([&] { ++starts; }));
+    auto s2 = Subscription(pc->on_swim_end, pc->on_swim_end.add_listener([&] { ++ends; }));
+    player->transform().set_position({12, 0, -4});
+    w.rt.input().set_axis("Vertical", -1);
+    w.seconds(2.5);
+    EXPECT_TRUE(pc->swimming());
+    EXPECT_EQ(starts, 1);
+    w.seconds(4.0);
+    EXPECT_FALSE(pc->swimming());
+    EXPECT_EQ(ends, 1);
+}
+
+}  // namespace
