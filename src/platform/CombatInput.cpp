@@ -2,6 +2,7 @@
 
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
+#include "engine/anim/ClipPlayer.hpp"
 #include "engine/physics/Collider.hpp"
 #include "platform/ContactDamage.hpp"
 #include "platform/VirtualInput.hpp"
@@ -17,6 +18,14 @@ std::string CombatInput::attack_name() const {
         case Attack::None: break;
     }
     return "";
+}
+
+float CombatInput::length() const {
+    const std::string& clip = attack_ == Attack::Strong ? strong_clip : weak_clip;
+    const auto* clips = get_component<engine::ClipPlayer>();
+    const float clip_length = clips ? clips->length(clip) : 0.0f;
+    if (clip_length > 0.0f) return clip_length;
+    return attack_ == Attack::Strong ? strong_length : weak_length;
 }
 
 void CombatInput::update() {
@@ -49,6 +58,11 @@ void CombatInput::begin(Attack attack) {
     if (hit_box)
         if (auto* blow = hit_box->get_component<ContactDamage>())
             blow->damage = attack == Attack::Strong ? strong_damage : weak_damage;
+    const std::string& clip = attack == Attack::Strong ? strong_clip : weak_clip;
+    if (auto* clips = get_component<engine::ClipPlayer>(); clips && clips->length(clip) > 0) {
+        clips->stop(clip);
+        clips->play(clip);
+    }
     on_attack.invoke();
 }
 
@@ -73,6 +87,8 @@ STEPPE_COMPONENT(CombatInput)
     .field("aimButton", &CombatInput::aim_button)
     .field("weakLength", &CombatInput::weak_length)
     .field("strongLength", &CombatInput::strong_length)
+    .field("weakClip", &CombatInput::weak_clip)
+    .field("strongClip", &CombatInput::strong_clip)
     .field("weakDamage", &CombatInput::weak_damage)
     .field("strongDamage", &CombatInput::strong_damage)
     .field("hitFrom", &CombatInput::hit_from)

@@ -4,7 +4,9 @@
 // - In its update, a press (the frame the button went down) of `weak_button` or `strong_button`
 //   starts that attack, unless an attack is under way or `aim_button` is held (while aiming the
 //   strong button shoots the bow instead, which is the bow's business).
-// - An attack lasts its length in seconds of game time. It arms `hit_box` (enables the collider,
+// - An attack lasts its length in seconds of game time: the length of its clip (weak_clip,
+//   strong_clip) when the object's ClipPlayer has it, which then plays it from the start; else
+//   weak_length or strong_length. It arms `hit_box` (enables the collider,
 //   after writing the attack's damage to the box's ContactDamage when it has one) once the attack
 //   has run `hit_from` of its length, and disarms it at `hit_to` of its length or when the attack
 //   ends, whichever comes first. The box is disarmed when the attack starts too, and when this
@@ -35,6 +37,8 @@ public:
     std::string aim_button = "LT";
     float weak_length = 0.6f;                  // seconds
     float strong_length = 1.0f;                // seconds
+    std::string weak_clip = "WeakAttack";      // on the object's ClipPlayer, when it has one
+    std::string strong_clip = "StrongAttack";
     int weak_damage = 10;                      // written to the hit box's ContactDamage
     int strong_damage = 25;
     float hit_from = 0.5f;                     // fraction of the attack at which the box arms
@@ -61,7 +65,7 @@ private:
     void begin(Attack attack);
     void end();
     void set_armed(bool on);
-    float length() const { return attack_ == Attack::Strong ? strong_length : weak_length; }
+    float length() const;
 
     Attack attack_ = Attack::None;
     double elapsed_ = 0;

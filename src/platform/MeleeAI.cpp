@@ -10,6 +10,7 @@
 #include "engine/Random.hpp"
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
+#include "engine/anim/ClipPlayer.hpp"
 #include "engine/physics/Collider.hpp"
 #include "platform/AIStateMachine.hpp"
 #include "platform/ContactDamage.hpp"
@@ -130,6 +131,7 @@ void MeleeAI::act(Action a) {
                 nav->remaining_distance() <= nav->stopping_distance + 0.3f && nav->has_path())
                 ++next_point_;
             walk_to(patrol_points[next_point_ % patrol_points.size()], patrol_speed);
+            show_clip(walk_clip);
             break;
         }
         case Action::Wander: {
@@ -141,18 +143,26 @@ void MeleeAI::act(Action a) {
                 walk_to(home_ + glm::vec3(std::cos(angle) * reach, 0.0f, std::sin(angle) * reach), wander_speed);
                 has_wander_point_ = true;
             }
+            show_clip(walk_clip);
             break;
         }
         case Action::Chase:
             walk_to(current_target->transform().position(), chase_speed);
+            show_clip(run_clip);
             break;
         case Action::Attack: {
             if (nav) nav->stop();
             const glm::vec3 there = current_target->transform().position();
             transform().look_at({there.x, transform().position().y, there.z});
-            if (runtime().time() + 1e-9 < next_strike_) break;
+            if (runtime().time() + 1e-9 < next_strike_) {
+                // Between strikes: idle once the swing has played out.
+                const auto* clips = get_component<engine::ClipPlayer>();
+                if (clips && (!clips->is_playing(attack_clip) || clips->finished(attack_clip))) show_clip(idle_clip);
+                break;
+            }
             next_strike_ = runtime().time() + attack_cooldown;
             ++strikes_;
+            show_clip(attack_clip, true);
             if (hit_box) {
                 if (auto* blow = hit_box->get_component<ContactDamage>()) blow->damage = damage;
                 hit_box->set_enabled(true);
@@ -163,6 +173,17 @@ void MeleeAI::act(Action a) {
         }
         case Action::Dead:
             break;
+    }
+}
+
+void MeleeAI::show_clip(const std::string& name, bool afresh) {
+    auto* clips = get_component<engine::ClipPlayer>();
+    if (!clips || clips->length(name) <= 0.0f) return;
+    if (afresh) {
+        clips->stop(name);
+        clips->play(name);
+    } else if (!clips->is_playing(name)) {
+        clips->cross_fade(name);
     }
 }
 
@@ -186,7 +207,10 @@ void MeleeAI::die() {
     Disarm();
     current_target = {};
     on_dead.invoke();
-    runtime().destroy(&game_object(), death_seconds);
+    const auto* clips = get_component<engine::ClipPlayer>();
+    const float death_length = clips ? clips->length(death_clip) : 0.0f;
+    show_clip(death_clip, true);
+    runtime().destroy(&game_object(), death_length > 0.0f ? death_length : death_seconds);
 }
 
 }  // namespace platform
@@ -209,6 +233,11 @@ STEPPE_COMPONENT(MeleeAI)
     .field("thinkInterval", &MeleeAI::think_interval)
     .field("wanderRadius", &MeleeAI::wander_radius)
     .field("deathSeconds", &MeleeAI::death_seconds)
+    .field("walkClip", &MeleeAI::walk_clip)
+    .field("runClip", &MeleeAI::run_clip)
+    .field("idleClip", &MeleeAI::idle_clip)
+    .field("attackClip", &MeleeAI::attack_clip)
+    .field("deathClip", &MeleeAI::death_clip)
     .field("patrolPoints", &MeleeAI::patrol_points)
     .field("hitBox", &MeleeAI::hit_box)
     .field("onDead", &MeleeAI::on_dead)

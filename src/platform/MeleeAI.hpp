@@ -23,7 +23,11 @@
 //      the cooldown has passed: the hit box gets `damage` and is armed for strike_seconds.
 // Death: when its HealthComponent dies, at once: on_dead runs (once; code may add listeners), the
 // tag "Enemy" is dropped ("Untagged"), the agent stops, the hit box is disarmed, and the object is
-// destroyed death_seconds later (the length of its death clip).
+// destroyed at the end of its death clip: the length of the clip player's `death_clip` when it has
+// one, else death_seconds.
+// Clips: with a ClipPlayer on its object, the soldier cross-fades to walk_clip while patrolling
+// or wandering, run_clip while chasing, idle_clip while it waits between strikes, plays
+// attack_clip afresh at each strike and death_clip when it dies. Names it lacks are skipped.
 #pragma once
 
 #include <string>
@@ -71,7 +75,9 @@ public:
     int damage = 10;                       // per strike
     float think_interval = 0.1f;
     float wander_radius = 8.0f;
-    float death_seconds = 2.0f;            // the death clip's length: the body goes then
+    float death_seconds = 2.0f;            // without a death clip: the body goes this long after death
+    std::string walk_clip = "Walk", run_clip = "Run", idle_clip = "Idle", attack_clip = "Attack",
+                death_clip = "Death";
     std::vector<glm::vec3> patrol_points;  // world positions
     engine::Ref<engine::Collider> hit_box;
     engine::SceneEvent on_dead;
@@ -97,6 +103,7 @@ private:
     void pick_target();
     void act(Action a);
     void walk_to(const glm::vec3& point, float speed);
+    void show_clip(const std::string& name, bool afresh = false);
     void die();
     bool awake_brain() const;
     NavAgent* agent() const;

@@ -5,6 +5,7 @@
 #include <glm/gtx/norm.hpp>
 
 #include "engine/GameObject.hpp"
+#include "engine/anim/ClipPlayer.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "platform/CombatInput.hpp"
 #include "platform/HealthComponent.hpp"
@@ -53,8 +54,11 @@ TEST_F(ProvingGround, ASoldierThatSeesThePlayerChasesStrikesAndGivesUpOutOfRange
     auto* ai = on<MeleeAI>("Enemy1");
     EXPECT_EQ(ai->action_name(), "Patrol");
     player->transform().set_position({-11, 0, 17});  // within its 4 m all-round awareness
+    auto* clips = w.rt.find_path("Enemy1")->get_component<ClipPlayer>();
+    EXPECT_EQ(clips->current(), "Walk");
     w.seconds(0.25);
     EXPECT_EQ(ai->action_name(), "Chase");
+    EXPECT_EQ(clips->current(), "Run");
     w.seconds(2.0);
     EXPECT_EQ(ai->action_name(), "Attack");
     const float after_first = health->current_health();
@@ -83,6 +87,7 @@ TEST_F(ProvingGround, StrongAttacksKillASoldierWhichDiesOnceAndIsRemovedAfterIts
         w.seconds(1.1);
     }
     EXPECT_TRUE(ai->dead());
+    EXPECT_EQ(enemy->get_component<ClipPlayer>()->current(), "Death");
     EXPECT_EQ(deaths, 1);
     EXPECT_EQ(enemy->tag(), "Untagged");
     combat->StrongAttack();
