@@ -53,9 +53,10 @@ TEST_F(ProvingGround, WalkingForwardCoversTheWalkingSpeedAndStopsAtTheWall) {
 TEST_F(ProvingGround, ASoldierThatSeesThePlayerChasesStrikesAndGivesUpOutOfRange) {
     auto* ai = on<MeleeAI>("Enemy1");
     EXPECT_EQ(ai->action_name(), "Patrol");
+    w.seconds(0.2);
+    EXPECT_EQ(w.rt.find_path("Enemy1")->get_component<ClipPlayer>()->current(), "Walk");
     player->transform().set_position({-11, 0, 17});  // within its 4 m all-round awareness
     auto* clips = w.rt.find_path("Enemy1")->get_component<ClipPlayer>();
-    EXPECT_EQ(clips->current(), "Walk");
     w.seconds(0.25);
     EXPECT_EQ(ai->action_name(), "Chase");
     EXPECT_EQ(clips->current(), "Run");
