@@ -1,7 +1,5 @@
 #include "platform/Horse.hpp"
 
-#include <algorithm>
-
 #include "engine/GameObject.hpp"
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
@@ -73,11 +71,11 @@ void Horse::seat_rider() {
 }
 
 void Horse::touch_water(engine::Collider& other, int change) {
-    if (!is_water(other.game_object())) return;
-    const bool was = swimming();
-    water_contacts_ = std::max(0, water_contacts_ + change);
-    if (!was && swimming()) on_swim_enter.invoke();
-    if (was && !swimming()) on_swim_exit.invoke();
+    switch (water_.touch(other, change)) {
+        case WaterContacts::Change::Entered: on_swim_enter.invoke(); break;
+        case WaterContacts::Change::Left: on_swim_exit.invoke(); break;
+        case WaterContacts::Change::None: break;
+    }
 }
 
 }  // namespace platform

@@ -22,6 +22,7 @@
 #include "engine/Component.hpp"
 #include "engine/Object.hpp"
 #include "engine/SceneEvent.hpp"
+#include "platform/Water.hpp"
 
 namespace platform {
 
@@ -40,7 +41,7 @@ public:
     engine::SceneEvent on_mount, on_dismount, on_swim_enter, on_swim_exit;
 
     bool mounted() const { return rider() != nullptr; }
-    bool swimming() const { return water_contacts_ > 0; }
+    bool swimming() const { return water_.in_water(); }
     PlayerCharacter* rider() const;
 
     void Mount();
@@ -59,7 +60,7 @@ private:
     void touch_water(engine::Collider& other, int change);
 
     engine::Ref<PlayerCharacter> rider_;
-    int water_contacts_ = 0;
+    WaterContacts water_;
 };
 
 }  // namespace platform

@@ -12,8 +12,6 @@
 
 namespace platform {
 
-bool is_water(const engine::GameObject& object) { return object.name() == "Water" || object.tag() == "Water"; }
-
 PlayerCharacter* PlayerCharacter::find(engine::Runtime& runtime) { return runtime.find_object_of_type<PlayerCharacter>(); }
 
 bool PlayerCharacter::dead() const {
@@ -57,14 +55,13 @@ void PlayerCharacter::move(double dt) {
 }
 
 void PlayerCharacter::touch_water(engine::Collider& other, int change) {
-    if (!is_water(other.game_object())) return;
-    const bool was = swimming();
-    water_contacts_ = std::max(0, water_contacts_ + change);
-    if (!was && swimming()) {
-        under_water_timer_ = 0;
-        on_swim_start.invoke();
-    } else if (was && !swimming()) {
-        on_swim_end.invoke();
+    switch (water_.touch(other, change)) {
+        case WaterContacts::Change::Entered:
+            under_water_timer_ = 0;
+            on_swim_start.invoke();
+            break;
+        case WaterContacts::Change::Left: on_swim_end.invoke(); break;
+        case WaterContacts::Change::None: break;
     }
 }
 

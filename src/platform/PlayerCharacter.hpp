@@ -25,6 +25,7 @@
 #include "engine/Component.hpp"
 #include "engine/Object.hpp"
 #include "engine/SceneEvent.hpp"
+#include "platform/Water.hpp"
 
 namespace platform {
 
@@ -45,7 +46,7 @@ public:
     static PlayerCharacter* find(engine::Runtime& runtime);
 
     bool dead() const;
-    bool swimming() const { return water_contacts_ > 0; }
+    bool swimming() const { return water_.in_water(); }
     glm::vec3 velocity() const { return velocity_; }  // of the last frame's own movement
 
     void show_message(const std::string& text, float seconds);
@@ -64,10 +65,8 @@ private:
     glm::vec3 velocity_{0.0f};
     std::string message_;
     double message_until_ = 0;
-    int water_contacts_ = 0;
+    WaterContacts water_;
     double under_water_timer_ = 0;
 };
-
-bool is_water(const engine::GameObject& object);
 
 }  // namespace platform
