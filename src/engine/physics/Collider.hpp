@@ -65,6 +65,17 @@ protected:
     void on_enable() override;
     void on_disable() override;
 
+    // The fields a world shape is built from, so the physics can tell an unchanged collider.
+    struct ShapeFields {
+        glm::vec3 center{0.0f};
+        glm::vec3 size{0.0f};  // box only
+        float radius = 0.0f;   // sphere, capsule
+        float height = 0.0f;   // capsule
+        int direction = 0;     // capsule
+        bool operator==(const ShapeFields&) const = default;
+    };
+    virtual ShapeFields shape_fields() const = 0;
+
 private:
     friend class Physics;
     int proxy_ = -1;              // index into Physics::proxies_, -1 when not registered
@@ -76,6 +87,9 @@ public:
     glm::vec3 size{1.0f};  // full extents in local space, before scale
 
     geom::Shape world_shape() const override;
+
+protected:
+    ShapeFields shape_fields() const override;
 };
 
 class SphereCollider final : public Collider {
@@ -83,6 +97,9 @@ public:
     float radius = 0.5f;  // local, before scale
 
     geom::Shape world_shape() const override;
+
+protected:
+    ShapeFields shape_fields() const override;
 };
 
 class CapsuleCollider final : public Collider {
@@ -92,6 +109,9 @@ public:
     int direction = 1;    // local axis of the height: 0 = X, 1 = Y, 2 = Z (any other value reads as Y)
 
     geom::Shape world_shape() const override;
+
+protected:
+    ShapeFields shape_fields() const override;
 };
 
 }  // namespace engine

@@ -99,20 +99,26 @@ public:
     std::vector<Collider*> overlap_sphere(const glm::vec3& center, float radius,
                                           std::uint32_t layer_mask = Layers::all, bool hit_triggers = true) const;
 
-    std::size_t collider_count() const { return proxies_.size(); }  // registered colliders
+    std::size_t collider_count() const { return proxies_.size() - removed_; }  // registered colliders
     std::size_t body_count() const { return bodies_.size(); }       // registered bodies
-    std::size_t contact_count() const { return pairs_.size(); }     // pairs touching since the last step
+    std::size_t contact_count() const { return pairs_.size() - ended_pairs_; }  // pairs touching since the last step
 
 private:
     friend class Collider;
     friend class Rigidbody;
 
     struct Proxy {
-        Collider* collider = nullptr;
+        Collider* collider = nullptr;    // null: removed, dropped by the next compact_proxies
         geom::Shape shape;
         Bounds box;
         const GameObject* object = nullptr;
+        const Rigidbody* body = nullptr;  // the collider's attached_rigidbody() (see refresh_body)
+        Collider::ShapeFields fields;     // what `shape` was built from
+        std::uint64_t pose_seen = 0;      // Transform::stamp_now() when `shape` was built; 0: never
+        std::uint64_t body_seen = 0;      // Transform::stamp_now() when `body` was looked up
+        std::uint32_t body_epoch = 0;     // body_epoch_ then
         int layer = 0;
+        bool fresh = false;     // added since the last sort
         bool live = false;      // usable this step; a destroyed collider waits here for its removal
         bool trigger = false;
     };
@@ -128,6 +134,11 @@ private:
         Ref<Collider> a, b;
         std::uint32_t epoch_a = 0, epoch_b = 0;
         bool trigger = false;
+        bool ended = false;  // a side was destroyed and its exit given; dropped by the next merge
+    };
+    struct PairRef {  // one side of a pair, for finding a destroyed collider's pairs
+        std::uint64_t key = 0;
+        std::uint32_t index = 0;  // into pairs_
     };
     enum class EventKind { Enter, Stay, Exit, Collision };
     struct Event {
@@ -141,9 +152,14 @@ private:
     void remove(Collider& collider);
     void add(Rigidbody& body);
     void remove(Rigidbody& body);
+    void compact_proxies();
+    void build_pair_index();
+    // A Rigidbody woke, or is about to be freed: every proxy looks its body up again.
+    void bodies_changed() { ++body_epoch_; }
 
     void integrate(float dt);
     void refresh_proxies();
+    void refresh_body(Proxy& p, const Collider& c, std::uint64_t hierarchy_stamp);
     void sort_proxies();
     void find_overlaps();
     void consider(const Proxy& p, const Proxy& q);
@@ -151,6 +167,7 @@ private:
         Bounds box;
         bool live = false;
     };
+    static constexpr std::size_t many_newcomers = 32;  // more at once are sorted apart, then merged
     void merge_pairs();
     void begin_pair(const Overlap& overlap);
     void end_pair(const Pair& pair, Collider& a, Collider& b);
@@ -162,9 +179,16 @@ private:
 
     Runtime& runtime_;
     std::vector<Proxy> proxies_;
-    std::vector<SweepEntry> sweep_;  // parallel to proxies_ during find_overlaps
+    std::size_t removed_ = 0;  // entries of proxies_ marked removed
+    std::vector<SweepEntry> sweep_;       // parallel to proxies_ during find_overlaps
+    std::vector<std::uint32_t> movers_;   // indices of the live colliders that are not scenery
     std::vector<Rigidbody*> bodies_;
     std::vector<Pair> pairs_, next_pairs_;
+    std::size_t ended_pairs_ = 0;         // entries of pairs_ marked ended
+    std::vector<PairRef> pair_index_;     // both sides of every pair not ended, sorted by key
+    bool pair_index_stale_ = true;        // pairs_ changed since pair_index_ was built
+    std::vector<Collider*> exit_owed_;    // scratch for component_destroyed
+    std::uint32_t body_epoch_ = 1;
     std::vector<Overlap> overlaps_;
     std::vector<Event> events_;
     std::array<std::uint32_t, Layers::count> collides_;  // bit b of collides_[a]: layers a and b pair
