@@ -163,10 +163,16 @@ TEST_F(PhysicsBodyRemoval, DestroyedBodyLeavesItsCollidersAsScenery) {
 }
 
 TEST_F(PhysicsBodyRemoval, BodyDestroyedMidFrameStopsCountingAtOnce) {
-    // Two steps in one frame; the body is destroyed in a callback of the first.
+    // Two steps in one frame; a callback of the first destroys the body and puts a rock (scenery)
+    // on the foot: in the second the foot is scenery too, so the rock reports nothing.
+    auto* rock = shape<BoxCollider>("Rock", {0, 5, 0});
+    rock->size = {0.1f, 0.5f, 0.1f};
+    spy(rock);
     int reports = 0;
     rider->get_component<PhysicsSpy>()->react = [&](PhysicsSpy&, std::string_view, Collider&) {
-        if (++reports == 1) world.rt.destroy(body);
+        if (++reports > 1) return;
+        world.rt.destroy(body);
+        rock->transform().set_position({0, 0.7f, 0});
     };
     world.rt.step(2 * Runtime::fixed_delta);
     EXPECT_EQ(take(), (Calls{"Gate:stay:Foot", "Rider:stay:Gate", "Gate:stay:Foot"}));
