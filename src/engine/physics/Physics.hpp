@@ -8,17 +8,21 @@
 // solid contact raises on_collision_enter once when it begins and nothing while it lasts.
 //
 // One step(dt), in this order:
-//   1. bodies integrate (see Rigidbody.hpp); their accumulated forces clear
-//   2. every live collider's world shape and bounds are computed afresh
-//   3. broad phase, sort and sweep on x: the collider list stays sorted by bounds min x through an
-//      insertion sort (the order barely changes between steps, so it is near linear); each
-//      collider is tested against the following ones whose min x is not past its max x, then on
-//      y and z, then against the layer collision matrix
-//   4. narrow phase (Shapes.hpp) for pairs with a trigger, and for solid pairs where a side has a
+//   1. colliders removed since the last step leave the list (one stable pass, see Data)
+//   2. bodies integrate (see Rigidbody.hpp); their accumulated forces clear
+//   3. every live collider's rigidbody, layer and trigger flag are read; its world shape and bounds
+//      are rebuilt only when its transform chain or its shape fields changed (see Data)
+//   4. broad phase, sort and sweep on x: the collider list stays sorted by bounds min x through an
+//      insertion sort (the order barely changes between steps, so it is near linear; more than a
+//      few dozen newcomers at once are sorted apart and merged in); each collider is tested
+//      against the following ones whose min x is not past its max x, then on y and z, then
+//      against the layer collision matrix. Scenery (a solid without a rigidbody) is only tested
+//      against colliders that are not scenery: two of it never pair
+//   5. narrow phase (Shapes.hpp) for pairs with a trigger, and for solid pairs where a side has a
 //      rigidbody; colliders of the same object or of the same rigidbody never pair
-//   5. this step's overlaps (sorted by the two colliders' ids) are merged with the pairs kept from
+//   6. this step's overlaps (sorted by the two colliders' ids) are merged with the pairs kept from
 //      the last step: new → enter (solids: collision enter), kept → stay, gone → exit
-//   6. the callbacks run in that order; for each pair, first the side with the lower id
+//   7. the callbacks run in that order; for each pair, first the side with the lower id
 // Callbacks: a side's live components (enabled or not), then those of its rigidbody's object when
 // that is an ancestor, get the hook with the OTHER side's collider. Callbacks may create, destroy,
 // disable or move anything. The report walks its own list: a side destroyed meanwhile gets
@@ -35,12 +39,22 @@
 // the last step, skip colliders that are disabled, inactive or destroyed, and never hit a shape the
 // ray starts inside.
 // Data: proxies_ is the dense list of registered colliders, kept sorted by min x (pointer, shape,
-// bounds, layer, flags; each collider knows its index and leaves in on_disable, before it is
-// freed). pairs_ is sorted by (id, id) and keeps handles to both colliders plus the registration
-// epochs they had when the pair began, so a pair never reaches a freed or re-enabled collider.
-// The sweep reads a packed copy of the bounds; a collider's rigidbody is looked up only for pairs
-// whose bounds touch. Scratch lists are reused, so the broad and narrow phases allocate nothing in
-// a steady state; only the report does, copying each receiving object's list of components.
+// bounds, rigidbody, layer, flags; each collider knows its index). A collider leaves in on_disable
+// by being marked (pointer cleared), and the marks are compacted at the start of the next step,
+// so removing k colliders costs O(k) plus one pass. pairs_ is sorted by (id, id) and keeps
+// handles to both colliders plus the registration epochs they had when the pair began, so a pair
+// never reaches a freed or re-enabled collider. A destroyed collider's pairs are found through
+// pair_index_ (both ids of every pair, sorted; built on the first destruction after a step) and
+// marked ended, so destroying k colliders costs O(k log pairs).
+// Still colliders: a proxy keeps the Transform stamp (Transform.hpp) and the collider's shape
+// fields it built its shape from; an unchanged chain stamp and equal fields keep the shape.
+// Each proxy's rigidbody: looked up (attached_rigidbody) when the proxy is new, when a parent on
+// its chain changed (the chain's hierarchy stamp), when the cached body is no longer alive, and
+// for every proxy after a Rigidbody woke (Rigidbody::awake) or is about to be freed
+// (component_destroyed); so it always equals attached_rigidbody() as of the step's start. The
+// callbacks look the body up afresh, since they may re-parent anything.
+// The sweep reads a packed copy of the bounds. Scratch lists are reused, so a step allocates
+// nothing in a steady state.
 #pragma once
 
 #include <array>
