@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -16,6 +17,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// CPU seconds of this thread: on a shared machine, time spent waiting for a core does not count.
+double thread_seconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // 2,000 colliders spread over a level (boxes, spheres, capsules; a tenth are triggers, a tenth
 // ride moving bodies), so most are far apart and a few hundred touch, as in play.
@@ -150,15 +158,15 @@ void BM_PhysicsBusyFrame(benchmark::State& state) {
     for (auto _ : state) {
         level.turn_if_due(steps);
         const std::uint64_t allocs_before = bench::allocations();
-        auto t0 = Clock::now();
+        const double t0 = thread_seconds();
         physics.step(engine::Runtime::fixed_delta);
-        const double step_time = seconds_since(t0);
+        const double step_time = thread_seconds() - t0;
         allocs += bench::allocations() - allocs_before;
 
-        auto t1 = Clock::now();
+        const double t1 = thread_seconds();
         for (std::size_t i = 0; i < boxes.size(); ++i) boxes[i] = level.colliders[i]->bounds();
         benchmark::DoNotOptimize(boxes.data());
-        const double base_time = seconds_since(t1);
+        const double base_time = thread_seconds() - t1;
         if (ours.size() < ours.capacity()) {
             ours.push_back(step_time);
             base.push_back(base_time);

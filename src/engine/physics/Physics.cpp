@@ -196,18 +196,25 @@ void Physics::sort_proxies() {
     while (first_fresh > 0 && proxies_[first_fresh - 1].fresh) --first_fresh;
     const auto by_min_x = [](const Proxy& a, const Proxy& b) { return a.box.min.x < b.box.min.x; };
     const std::size_t settled = proxies_.size() - first_fresh > many_newcomers ? first_fresh : proxies_.size();
+    // Indices are rewritten only where entries move: most of a still world does not.
     for (std::size_t i = 1; i < settled; ++i) {
         if (!(proxies_[i].box.min.x < proxies_[i - 1].box.min.x)) continue;
         Proxy moving = std::move(proxies_[i]);
         std::size_t j = i;
-        for (; j > 0 && moving.box.min.x < proxies_[j - 1].box.min.x; --j) proxies_[j] = std::move(proxies_[j - 1]);
+        for (; j > 0 && moving.box.min.x < proxies_[j - 1].box.min.x; --j) {
+            proxies_[j] = std::move(proxies_[j - 1]);
+            proxies_[j].collider->proxy_ = static_cast<int>(j);
+        }
         proxies_[j] = std::move(moving);
+        proxies_[j].collider->proxy_ = static_cast<int>(j);
     }
-    if (settled < proxies_.size()) {
-        const auto middle = proxies_.begin() + static_cast<std::ptrdiff_t>(settled);
-        std::stable_sort(middle, proxies_.end(), by_min_x);
-        std::inplace_merge(proxies_.begin(), middle, proxies_.end(), by_min_x);
+    if (settled == proxies_.size()) {
+        for (std::size_t k = first_fresh; k < proxies_.size(); ++k) proxies_[k].fresh = false;
+        return;
     }
+    const auto middle = proxies_.begin() + static_cast<std::ptrdiff_t>(settled);
+    std::stable_sort(middle, proxies_.end(), by_min_x);
+    std::inplace_merge(proxies_.begin(), middle, proxies_.end(), by_min_x);
     for (std::size_t k = 0; k < proxies_.size(); ++k) {
         proxies_[k].fresh = false;
         proxies_[k].collider->proxy_ = static_cast<int>(k);
@@ -223,7 +230,8 @@ void Physics::find_overlaps() {
         const Proxy& p = proxies_[i];
         // Two solids without a body are scenery: they never move into each other on their own.
         const bool scenery = !p.trigger && p.body == nullptr;
-        sweep_[i] = {p.box, p.live};
+        sweep_[i].box = p.box;  // field by field: a whole-struct temporary stalls the copy
+        sweep_[i].live = p.live;
         if (p.live && !scenery) movers_.push_back(static_cast<std::uint32_t>(i));
     }
     // Every pair has a side that is not scenery. Whichever side comes first in the list finds it:
