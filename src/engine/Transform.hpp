@@ -3,10 +3,11 @@
 // World values are composed through the parent chain on each call (parent world rotation, then
 // parent scale, then the parent's world position). Rotations are unit quaternions; Euler angles
 // are in degrees, applied Z, then X, then Y (yaw last), the usual convention for a Y-up world.
-// Change stamps let a reader (the physics) skip work for objects that did not move: every write
-// to a local value, and every new parent, takes the next value of one program-wide counter (the
-// runtime is single-threaded). A stamp is never reused, so "no stamp on the chain above the value
-// I read last time" means the world pose is unchanged.
+// Change stamps let a reader (the physics) skip work for objects that did not move. Every write
+// to a local value takes the next value of one program-wide counter (the runtime is
+// single-threaded); a new transform takes one too, and so does a new parent, when stamps() next
+// walks the chain. A stamp is never reused, so "no stamp on the chain above the counter's value
+// when I last looked" means the world pose is unchanged.
 #pragma once
 
 #include <cstdint>
