@@ -51,6 +51,7 @@ void Physics::add(Collider& collider) {
     // Until its first refresh a newcomer sorts with its current bounds, close to where it belongs.
     proxy.box = collider.bounds();
     proxies_.push_back(proxy);
+    sweep_.push_back({proxy.box, false, false});
 }
 
 void Physics::remove(Collider& collider) {
@@ -63,10 +64,20 @@ void Physics::remove(Collider& collider) {
 
 void Physics::compact_proxies() {
     if (removed_ == 0) return;
-    // Stable, so the order the sweep relies on survives.
-    std::erase_if(proxies_, [](const Proxy& p) { return p.collider == nullptr; });
+    // Stable, so the order the sweep relies on survives; the sweep list follows the proxies.
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < proxies_.size(); ++k) {
+        if (!proxies_[k].collider) continue;
+        if (kept != k) {
+            proxies_[kept] = std::move(proxies_[k]);
+            sweep_[kept] = sweep_[k];
+        }
+        proxies_[kept].collider->proxy_ = static_cast<int>(kept);
+        ++kept;
+    }
+    proxies_.resize(kept);
+    sweep_.resize(kept);
     removed_ = 0;
-    for (std::size_t k = 0; k < proxies_.size(); ++k) proxies_[k].collider->proxy_ = static_cast<int>(k);
 }
 
 void Physics::add(Rigidbody& body) {
@@ -160,9 +171,11 @@ void Physics::integrate(float dt) {
 }
 
 void Physics::refresh_proxies() {
-    for (Proxy& p : proxies_) {
+    for (std::size_t k = 0; k < proxies_.size(); ++k) {
+        Proxy& p = proxies_[k];
+        SweepEntry& entry = sweep_[k];
         const Collider& c = *p.collider;
-        p.live = usable(&c);
+        p.live = entry.live = usable(&c);
         // A destroyed collider keeps its old bounds so the list stays sorted around it.
         if (!p.live) continue;
         p.object = &c.game_object();
@@ -170,11 +183,13 @@ void Physics::refresh_proxies() {
         p.trigger = c.is_trigger;
         const Transform::Stamps stamps = p.object->transform().stamps();
         refresh_body(p, c, stamps.hierarchy);
+        // Two solids without a body are scenery: they never move into each other on their own.
+        entry.scenery = !p.trigger && p.body == nullptr;
         const Collider::ShapeFields fields = c.shape_fields();
         // Not moved (nothing on its chain stamped since) and not reshaped: the last shape holds.
         if (stamps.pose <= p.pose_seen && fields == p.fields) continue;
         p.shape = c.world_shape();
-        p.box = geom::bounds(p.shape);
+        p.box = entry.box = geom::bounds(p.shape);
         p.fields = fields;
         p.pose_seen = Transform::stamp_now();
     }
@@ -194,46 +209,45 @@ void Physics::sort_proxies() {
     // their arbitrary order never costs the insertion sort a quadratic number of moves.
     std::size_t first_fresh = proxies_.size();
     while (first_fresh > 0 && proxies_[first_fresh - 1].fresh) --first_fresh;
-    const auto by_min_x = [](const Proxy& a, const Proxy& b) { return a.box.min.x < b.box.min.x; };
     const std::size_t settled = proxies_.size() - first_fresh > many_newcomers ? first_fresh : proxies_.size();
-    // Indices are rewritten only where entries move: most of a still world does not.
+    // Keys are read from the packed sweep list; indices are rewritten only where entries move.
     for (std::size_t i = 1; i < settled; ++i) {
-        if (!(proxies_[i].box.min.x < proxies_[i - 1].box.min.x)) continue;
+        const float key = sweep_[i].box.min.x;
+        if (!(key < sweep_[i - 1].box.min.x)) continue;
         Proxy moving = std::move(proxies_[i]);
+        const SweepEntry moving_entry = sweep_[i];
         std::size_t j = i;
-        for (; j > 0 && moving.box.min.x < proxies_[j - 1].box.min.x; --j) {
+        for (; j > 0 && key < sweep_[j - 1].box.min.x; --j) {
             proxies_[j] = std::move(proxies_[j - 1]);
+            sweep_[j] = sweep_[j - 1];
             proxies_[j].collider->proxy_ = static_cast<int>(j);
         }
         proxies_[j] = std::move(moving);
+        sweep_[j] = moving_entry;
         proxies_[j].collider->proxy_ = static_cast<int>(j);
     }
     if (settled == proxies_.size()) {
         for (std::size_t k = first_fresh; k < proxies_.size(); ++k) proxies_[k].fresh = false;
         return;
     }
+    const auto by_min_x = [](const Proxy& a, const Proxy& b) { return a.box.min.x < b.box.min.x; };
     const auto middle = proxies_.begin() + static_cast<std::ptrdiff_t>(settled);
     std::stable_sort(middle, proxies_.end(), by_min_x);
     std::inplace_merge(proxies_.begin(), middle, proxies_.end(), by_min_x);
     for (std::size_t k = 0; k < proxies_.size(); ++k) {
-        proxies_[k].fresh = false;
-        proxies_[k].collider->proxy_ = static_cast<int>(k);
+        Proxy& p = proxies_[k];
+        p.fresh = false;
+        p.collider->proxy_ = static_cast<int>(k);
+        sweep_[k] = {p.box, p.live, p.live && !p.trigger && p.body == nullptr};
     }
 }
 
 void Physics::find_overlaps() {
     overlaps_.clear();
     const std::size_t n = proxies_.size();
-    sweep_.resize(n);
     movers_.clear();
-    for (std::size_t i = 0; i < n; ++i) {
-        const Proxy& p = proxies_[i];
-        // Two solids without a body are scenery: they never move into each other on their own.
-        const bool scenery = !p.trigger && p.body == nullptr;
-        sweep_[i].box = p.box;  // field by field: a whole-struct temporary stalls the copy
-        sweep_[i].live = p.live;
-        if (p.live && !scenery) movers_.push_back(static_cast<std::uint32_t>(i));
-    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (sweep_[i].live && !sweep_[i].scenery) movers_.push_back(static_cast<std::uint32_t>(i));
     // Every pair has a side that is not scenery. Whichever side comes first in the list finds it:
     // one that is not scenery looks at all the following colliders, scenery only at the
     // following ones that are not. Scenery never meets scenery.

@@ -53,7 +53,7 @@
 // for every proxy after a Rigidbody woke (Rigidbody::awake) or is about to be freed
 // (component_destroyed); so it always equals attached_rigidbody() as of the step's start. The
 // callbacks look the body up afresh, since they may re-parent anything.
-// The sweep reads a packed copy of the bounds. Scratch lists are reused, so a step allocates
+// The sort and the sweep read a packed copy of the bounds (sweep_, parallel to proxies_). Scratch lists are reused, so a step allocates
 // nothing in a steady state.
 #pragma once
 
@@ -177,9 +177,10 @@ private:
     void sort_proxies();
     void find_overlaps();
     void consider(const Proxy& p, const Proxy& q);
-    struct SweepEntry {  // what the sweep reads, packed apart from the proxies for the cache
-        Bounds box;
-        bool live = false;
+    struct SweepEntry {  // what the sort and the sweep read, packed apart from the proxies for the cache
+        Bounds box;            // a copy of the proxy's
+        bool live = false;     // a copy of the proxy's
+        bool scenery = false;  // solid, no rigidbody (as of the last refresh)
     };
     static constexpr std::size_t many_newcomers = 32;  // more at once are sorted apart, then merged
     void merge_pairs();
@@ -194,7 +195,7 @@ private:
     Runtime& runtime_;
     std::vector<Proxy> proxies_;
     std::size_t removed_ = 0;  // entries of proxies_ marked removed
-    std::vector<SweepEntry> sweep_;       // parallel to proxies_ during find_overlaps
+    std::vector<SweepEntry> sweep_;       // parallel to proxies_, always
     std::vector<std::uint32_t> movers_;   // indices of the live colliders that are not scenery
     std::vector<Rigidbody*> bodies_;
     std::vector<Pair> pairs_, next_pairs_;
