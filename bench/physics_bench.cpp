@@ -87,7 +87,7 @@ void BM_PhysicsStep2000Colliders(benchmark::State& state) {
     state.counters["x_baseline"] = ours / base;  // goal < 0.5
     state.counters["touching_bounds"] = static_cast<double>(base_pairs);
     state.counters["contacts"] = static_cast<double>(physics.contact_count());
-    // Only trigger callbacks allocate (each copies its object's component list).
+    // Goal 0: a step allocates nothing in a steady state, callbacks included.
     state.counters["allocs_per_step"] = static_cast<double>(allocs) / steps;
 }
 BENCHMARK(BM_PhysicsStep2000Colliders)->Unit(benchmark::kMicrosecond);
