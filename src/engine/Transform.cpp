@@ -1,5 +1,7 @@
 #include "engine/Transform.hpp"
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/euler_angles.hpp>
 
@@ -10,6 +12,20 @@ namespace engine {
 Transform* Transform::parent() const {
     GameObject* p = owner_.parent();
     return p ? &p->transform() : nullptr;
+}
+
+Transform::Stamps Transform::stamps() const {
+    Stamps s;
+    for (const Transform* t = this; t; t = t->parent()) {
+        const GameObject* parent = t->owner_.parent();
+        if (parent != t->seen_parent_) {
+            t->seen_parent_ = parent;
+            t->hierarchy_stamp_ = t->pose_stamp_ = ++clock_;
+        }
+        s.pose = std::max(s.pose, t->pose_stamp_);
+        s.hierarchy = std::max(s.hierarchy, t->hierarchy_stamp_);
+    }
+    return s;
 }
 
 glm::vec3 Transform::position() const {
@@ -30,11 +46,13 @@ glm::vec3 Transform::lossy_scale() const {
 void Transform::set_position(const glm::vec3& world) {
     const Transform* p = parent();
     local_position_ = p ? p->inverse_transform_point(world) : world;
+    touch();
 }
 
 void Transform::set_rotation(const glm::quat& world) {
     const Transform* p = parent();
     local_rotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+    touch();
 }
 
 glm::quat Transform::quat_from_euler(const glm::vec3& degrees) {
@@ -56,7 +74,10 @@ glm::vec3 Transform::euler_from_quat(const glm::quat& q) {
 glm::vec3 Transform::euler_angles() const { return euler_from_quat(rotation()); }
 void Transform::set_euler_angles(const glm::vec3& degrees) { set_rotation(quat_from_euler(degrees)); }
 glm::vec3 Transform::local_euler_angles() const { return euler_from_quat(local_rotation_); }
-void Transform::set_local_euler_angles(const glm::vec3& degrees) { local_rotation_ = quat_from_euler(degrees); }
+void Transform::set_local_euler_angles(const glm::vec3& degrees) {
+    local_rotation_ = quat_from_euler(degrees);
+    touch();
+}
 
 glm::vec3 Transform::forward() const { return rotation() * glm::vec3(0, 0, 1); }
 glm::vec3 Transform::right() const { return rotation() * glm::vec3(1, 0, 0); }
@@ -67,7 +88,7 @@ void Transform::rotate(const glm::vec3& degrees, bool in_world_space) {
     if (in_world_space)
         set_rotation(turn * rotation());
     else
-        local_rotation_ = glm::normalize(local_rotation_ * turn);
+        set_local_rotation(local_rotation_ * turn);
 }
 
 void Transform::rotate_around_axis(const glm::vec3& axis, float degrees) {

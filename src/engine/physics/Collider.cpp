@@ -65,6 +65,14 @@ geom::Shape CapsuleCollider::world_shape() const {
     return geom::Capsule{middle - world_axis * half_segment, middle + world_axis * half_segment, r};
 }
 
+Collider::ShapeFields BoxCollider::shape_fields() const { return {center, size, 0.0f, 0.0f, 0}; }
+
+Collider::ShapeFields SphereCollider::shape_fields() const { return {center, glm::vec3(0.0f), radius, 0.0f, 0}; }
+
+Collider::ShapeFields CapsuleCollider::shape_fields() const {
+    return {center, glm::vec3(0.0f), radius, height, direction};
+}
+
 // Collider first: the derived declarations look their base up by type.
 STEPPE_COMPONENT(Collider)
     .field("isTrigger", &Collider::is_trigger)

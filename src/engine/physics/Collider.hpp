@@ -2,8 +2,9 @@
 //
 // Rules of use:
 // - A collider takes part while it is enabled and its object active in the hierarchy: it joins the
-//   runtime's Physics in on_enable and leaves it in on_disable. Its shape is read afresh at every
-//   physics step and every query, so fields and the transform may change at any time.
+//   runtime's Physics in on_enable and leaves it in on_disable. Fields and the transform may
+//   change at any time: a physics step rebuilds the world shape when the transform (its own or an
+//   ancestor's) or a shape field changed since the last one, and queries read it afresh.
 // - A trigger reports on_trigger_enter/stay/exit against any collider it overlaps, rigidbody or not.
 //   Two solids report on_collision_enter when they start touching, provided at least one of them
 //   has a Rigidbody (on its object or an ancestor). Physics.hpp gives the order and the edge cases.
@@ -65,6 +66,18 @@ protected:
     void on_enable() override;
     void on_disable() override;
 
+    // The fields a world shape is built from (besides the transform), so the physics can tell an
+    // unchanged collider; a new collider type must list every field its world_shape reads.
+    struct ShapeFields {
+        glm::vec3 center{0.0f};
+        glm::vec3 size{0.0f};  // box only
+        float radius = 0.0f;   // sphere, capsule
+        float height = 0.0f;   // capsule
+        int direction = 0;     // capsule
+        bool operator==(const ShapeFields&) const = default;
+    };
+    virtual ShapeFields shape_fields() const = 0;
+
 private:
     friend class Physics;
     int proxy_ = -1;              // index into Physics::proxies_, -1 when not registered
@@ -76,6 +89,9 @@ public:
     glm::vec3 size{1.0f};  // full extents in local space, before scale
 
     geom::Shape world_shape() const override;
+
+protected:
+    ShapeFields shape_fields() const override;
 };
 
 class SphereCollider final : public Collider {
@@ -83,6 +99,9 @@ public:
     float radius = 0.5f;  // local, before scale
 
     geom::Shape world_shape() const override;
+
+protected:
+    ShapeFields shape_fields() const override;
 };
 
 class CapsuleCollider final : public Collider {
@@ -92,6 +111,9 @@ public:
     int direction = 1;    // local axis of the height: 0 = X, 1 = Y, 2 = Z (any other value reads as Y)
 
     geom::Shape world_shape() const override;
+
+protected:
+    ShapeFields shape_fields() const override;
 };
 
 }  // namespace engine

@@ -19,6 +19,14 @@ int layer_of(const GameObject& object) {
     return layer >= 0 && layer < Layers::count ? layer : Layers::default_layer;
 }
 
+// q follows p in the sweep list, so they already overlap on x; y and z decide, without branches
+// (the outcome is unpredictable, a mispredicted jump costs more than the comparisons).
+template <class Entry>
+bool touches(const Entry& p, const Entry& q) {
+    return q.live & (p.box.min.y <= q.box.max.y) & (q.box.min.y <= p.box.max.y) & (p.box.min.z <= q.box.max.z) &
+           (q.box.min.z <= p.box.max.z);
+}
+
 template <class A, class B>
 bool key_less(const A& a, const B& b) {
     return a.lo != b.lo ? a.lo < b.lo : a.hi < b.hi;
@@ -39,18 +47,37 @@ void Physics::add(Collider& collider) {
     collider.proxy_ = static_cast<int>(proxies_.size());
     Proxy proxy;
     proxy.collider = &collider;
+    proxy.fresh = true;
     // Until its first refresh a newcomer sorts with its current bounds, close to where it belongs.
     proxy.box = collider.bounds();
     proxies_.push_back(proxy);
+    sweep_.push_back({proxy.box, false, false});
 }
 
 void Physics::remove(Collider& collider) {
     if (collider.proxy_ < 0) return;
-    // An ordered erase keeps the sweep list sorted.
-    const auto index = static_cast<std::size_t>(collider.proxy_);
-    proxies_.erase(proxies_.begin() + static_cast<std::ptrdiff_t>(index));
-    for (std::size_t k = index; k < proxies_.size(); ++k) proxies_[k].collider->proxy_ = static_cast<int>(k);
+    // Marked only: compact_proxies drops it at the next step, so removing many costs one pass.
+    proxies_[static_cast<std::size_t>(collider.proxy_)].collider = nullptr;
+    ++removed_;
     collider.proxy_ = -1;
+}
+
+void Physics::compact_proxies() {
+    if (removed_ == 0) return;
+    // Stable, so the order the sweep relies on survives; the sweep list follows the proxies.
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < proxies_.size(); ++k) {
+        if (!proxies_[k].collider) continue;
+        if (kept != k) {
+            proxies_[kept] = std::move(proxies_[k]);
+            sweep_[kept] = sweep_[k];
+        }
+        proxies_[kept].collider->proxy_ = static_cast<int>(kept);
+        ++kept;
+    }
+    proxies_.resize(kept);
+    sweep_.resize(kept);
+    removed_ = 0;
 }
 
 void Physics::add(Rigidbody& body) {
@@ -71,31 +98,52 @@ void Physics::remove(Rigidbody& body) {
 void Physics::component_destroyed(Component& component) {
     if (auto* body = dynamic_cast<Rigidbody*>(&component)) {
         remove(*body);
+        bodies_changed();  // no proxy may keep it past this call: it is freed next
         return;
     }
     auto* collider = dynamic_cast<Collider*>(&component);
     if (!collider) return;
     remove(*collider);
+    if (ended_pairs_ == pairs_.size()) return;
+    if (pair_index_stale_) build_pair_index();
     const std::uint64_t key = pack(collider->id());
-    std::vector<Collider*> partners;  // owed an exit; collected first, since callbacks may add pairs
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < pairs_.size(); ++i) {
-        Pair& pair = pairs_[i];
-        if (pair.lo != key && pair.hi != key) {
-            if (kept != i) pairs_[kept] = pair;
-            ++kept;
-            continue;
-        }
+    const auto range = std::equal_range(pair_index_.begin(), pair_index_.end(), PairRef{key, 0},
+                                        [](const PairRef& a, const PairRef& b) { return a.key < b.key; });
+    // Owed an exit; collected first, since callbacks may destroy or add more. The buffer is
+    // borrowed, so a nested call (a callback stepping the physics) could not disturb this one.
+    std::vector<Collider*> partners;
+    partners.swap(exit_owed_);
+    partners.clear();
+    for (auto it = range.first; it != range.second; ++it) {
+        Pair& pair = pairs_[it->index];
+        if (pair.ended) continue;  // its other side went first
+        pair.ended = true;
+        ++ended_pairs_;
         Collider* other = pair.lo == key ? pair.b.get() : pair.a.get();
         if (pair.trigger && usable(other)) partners.push_back(other);
     }
-    pairs_.resize(kept);
     for (Collider* other : partners) notify(*other, *collider, &Component::on_trigger_exit);
+    partners.clear();
+    exit_owed_.swap(partners);
+}
+
+void Physics::build_pair_index() {
+    pair_index_.clear();
+    for (std::size_t i = 0; i < pairs_.size(); ++i) {
+        if (pairs_[i].ended) continue;
+        pair_index_.push_back({pairs_[i].lo, static_cast<std::uint32_t>(i)});
+        pair_index_.push_back({pairs_[i].hi, static_cast<std::uint32_t>(i)});
+    }
+    // By key, then by pair: a collider's exits go out in the order of pairs_, as they always did.
+    std::sort(pair_index_.begin(), pair_index_.end(),
+              [](const PairRef& a, const PairRef& b) { return a.key != b.key ? a.key < b.key : a.index < b.index; });
+    pair_index_stale_ = false;
 }
 
 // --- the step --------------------------------------------------------------------------------------
 
 void Physics::step(double dt) {
+    compact_proxies();
     integrate(static_cast<float>(dt));
     refresh_proxies();
     sort_proxies();
@@ -123,45 +171,98 @@ void Physics::integrate(float dt) {
 }
 
 void Physics::refresh_proxies() {
-    for (Proxy& p : proxies_) {
+    for (std::size_t k = 0; k < proxies_.size(); ++k) {
+        Proxy& p = proxies_[k];
+        SweepEntry& entry = sweep_[k];
         const Collider& c = *p.collider;
-        p.live = usable(&c);
+        p.live = entry.live = usable(&c);
         // A destroyed collider keeps its old bounds so the list stays sorted around it.
         if (!p.live) continue;
-        p.shape = c.world_shape();
-        p.box = geom::bounds(p.shape);
         p.object = &c.game_object();
         p.layer = layer_of(*p.object);
         p.trigger = c.is_trigger;
+        const Transform::Stamps stamps = p.object->transform().stamps();
+        refresh_body(p, c, stamps.hierarchy);
+        // Two solids without a body are scenery: they never move into each other on their own.
+        entry.scenery = !p.trigger && p.body == nullptr;
+        const Collider::ShapeFields fields = c.shape_fields();
+        // Not moved (nothing on its chain stamped since) and not reshaped: the last shape holds.
+        if (stamps.pose <= p.pose_seen && fields == p.fields) continue;
+        p.shape = c.world_shape();
+        p.box = entry.box = geom::bounds(p.shape);
+        p.fields = fields;
+        p.pose_seen = Transform::stamp_now();
     }
 }
 
+void Physics::refresh_body(Proxy& p, const Collider& c, std::uint64_t hierarchy_stamp) {
+    // In this order: a changed epoch means p.body may be freed, so it is not read.
+    const bool stale = p.body_epoch != body_epoch_ || hierarchy_stamp > p.body_seen || (p.body && !p.body->alive());
+    if (!stale) return;
+    p.body = c.attached_rigidbody();
+    p.body_epoch = body_epoch_;
+    p.body_seen = Transform::stamp_now();
+}
+
 void Physics::sort_proxies() {
-    for (std::size_t i = 1; i < proxies_.size(); ++i) {
-        if (!(proxies_[i].box.min.x < proxies_[i - 1].box.min.x)) continue;
+    // Newcomers sit at the end. Many at once (a scene load) are sorted apart and merged in, so
+    // their arbitrary order never costs the insertion sort a quadratic number of moves.
+    std::size_t first_fresh = proxies_.size();
+    while (first_fresh > 0 && proxies_[first_fresh - 1].fresh) --first_fresh;
+    const std::size_t settled = proxies_.size() - first_fresh > many_newcomers ? first_fresh : proxies_.size();
+    // Keys are read from the packed sweep list; indices are rewritten only where entries move.
+    for (std::size_t i = 1; i < settled; ++i) {
+        const float key = sweep_[i].box.min.x;
+        if (!(key < sweep_[i - 1].box.min.x)) continue;
         Proxy moving = std::move(proxies_[i]);
+        const SweepEntry moving_entry = sweep_[i];
         std::size_t j = i;
-        for (; j > 0 && moving.box.min.x < proxies_[j - 1].box.min.x; --j) proxies_[j] = std::move(proxies_[j - 1]);
+        for (; j > 0 && key < sweep_[j - 1].box.min.x; --j) {
+            proxies_[j] = std::move(proxies_[j - 1]);
+            sweep_[j] = sweep_[j - 1];
+            proxies_[j].collider->proxy_ = static_cast<int>(j);
+        }
         proxies_[j] = std::move(moving);
+        sweep_[j] = moving_entry;
+        proxies_[j].collider->proxy_ = static_cast<int>(j);
     }
-    for (std::size_t k = 0; k < proxies_.size(); ++k) proxies_[k].collider->proxy_ = static_cast<int>(k);
+    if (settled == proxies_.size()) {
+        for (std::size_t k = first_fresh; k < proxies_.size(); ++k) proxies_[k].fresh = false;
+        return;
+    }
+    const auto by_min_x = [](const Proxy& a, const Proxy& b) { return a.box.min.x < b.box.min.x; };
+    const auto middle = proxies_.begin() + static_cast<std::ptrdiff_t>(settled);
+    std::stable_sort(middle, proxies_.end(), by_min_x);
+    std::inplace_merge(proxies_.begin(), middle, proxies_.end(), by_min_x);
+    for (std::size_t k = 0; k < proxies_.size(); ++k) {
+        Proxy& p = proxies_[k];
+        p.fresh = false;
+        p.collider->proxy_ = static_cast<int>(k);
+        sweep_[k] = {p.box, p.live, p.live && !p.trigger && p.body == nullptr};
+    }
 }
 
 void Physics::find_overlaps() {
     overlaps_.clear();
     const std::size_t n = proxies_.size();
-    sweep_.resize(n);
-    for (std::size_t i = 0; i < n; ++i) sweep_[i] = {proxies_[i].box, proxies_[i].live};
+    movers_.clear();
+    for (std::size_t i = 0; i < n; ++i)
+        if (sweep_[i].live && !sweep_[i].scenery) movers_.push_back(static_cast<std::uint32_t>(i));
+    // Every pair has a side that is not scenery. Whichever side comes first in the list finds it:
+    // one that is not scenery looks at all the following colliders, scenery only at the
+    // following ones that are not. Scenery never meets scenery.
+    std::size_t next_mover = 0;  // into movers_: the first one after i
     for (std::size_t i = 0; i < n; ++i) {
+        const bool mover = next_mover < movers_.size() && movers_[next_mover] == i;
+        if (mover) ++next_mover;
         const SweepEntry& p = sweep_[i];
         if (!p.live) continue;
-        // Sorted by min x, so every j visited overlaps i on x; y and z decide, without branches
-        // (the outcome is unpredictable, a mispredicted jump costs more than the comparisons).
-        for (std::size_t j = i + 1; j < n && sweep_[j].box.min.x <= p.box.max.x; ++j) {
-            const SweepEntry& q = sweep_[j];
-            const bool touch = q.live & (p.box.min.y <= q.box.max.y) & (q.box.min.y <= p.box.max.y) &
-                               (p.box.min.z <= q.box.max.z) & (q.box.min.z <= p.box.max.z);
-            if (touch) consider(proxies_[i], proxies_[j]);
+        if (mover) {
+            for (std::size_t j = i + 1; j < n && sweep_[j].box.min.x <= p.box.max.x; ++j)
+                if (touches(p, sweep_[j])) consider(proxies_[i], proxies_[j]);
+        } else {
+            for (std::size_t k = next_mover; k < movers_.size() && sweep_[movers_[k]].box.min.x <= p.box.max.x; ++k)
+                if (touches(p, sweep_[movers_[k]])) consider(proxies_[i], proxies_[movers_[k]]);
         }
     }
     std::sort(overlaps_.begin(), overlaps_.end(), [](const Overlap& a, const Overlap& b) { return key_less(a, b); });
@@ -170,12 +271,8 @@ void Physics::find_overlaps() {
 void Physics::consider(const Proxy& p, const Proxy& q) {
     if (p.object == q.object || !layers_collide(p.layer, q.layer)) return;
     // Parts of one body move together; their overlap means nothing.
-    const Rigidbody* p_body = p.collider->attached_rigidbody();
-    const Rigidbody* q_body = q.collider->attached_rigidbody();
-    if (p_body && p_body == q_body) return;
-    const bool trigger = p.trigger || q.trigger;
-    // Two solids without a body are scenery: they never move into each other on their own.
-    if (!trigger && !p_body && !q_body) return;
+    if (p.body && p.body == q.body) return;
+    const bool trigger = p.trigger || q.trigger;  // (scenery pairs never got here, see find_overlaps)
     geom::Contact contact;
     if (!geom::overlap(p.shape, q.shape, trigger ? nullptr : &contact)) return;
     Overlap o;
@@ -195,6 +292,9 @@ void Physics::consider(const Proxy& p, const Proxy& q) {
 }
 
 void Physics::merge_pairs() {
+    if (ended_pairs_ > 0) std::erase_if(pairs_, [](const Pair& p) { return p.ended; });
+    ended_pairs_ = 0;
+    pair_index_stale_ = true;
     next_pairs_.clear();
     events_.clear();
     std::size_t i = 0, j = 0;
@@ -330,8 +430,8 @@ bool Physics::layer_collision_ignored(int a, int b) const {
 template <class Visit>
 void Physics::for_each_queryable(std::uint32_t layer_mask, bool hit_triggers, Visit visit) const {
     for (const Proxy& p : proxies_) {
+        if (!p.collider || !usable(p.collider)) continue;  // removed, or destroyed
         Collider& c = *p.collider;
-        if (!usable(&c)) continue;
         if (!hit_triggers && c.is_trigger) continue;
         if (!(layer_mask & Layers::bit(layer_of(c.game_object())))) continue;
         visit(c);

@@ -8,17 +8,21 @@
 // solid contact raises on_collision_enter once when it begins and nothing while it lasts.
 //
 // One step(dt), in this order:
-//   1. bodies integrate (see Rigidbody.hpp); their accumulated forces clear
-//   2. every live collider's world shape and bounds are computed afresh
-//   3. broad phase, sort and sweep on x: the collider list stays sorted by bounds min x through an
-//      insertion sort (the order barely changes between steps, so it is near linear); each
-//      collider is tested against the following ones whose min x is not past its max x, then on
-//      y and z, then against the layer collision matrix
-//   4. narrow phase (Shapes.hpp) for pairs with a trigger, and for solid pairs where a side has a
+//   1. colliders removed since the last step leave the list (one stable pass, see Data)
+//   2. bodies integrate (see Rigidbody.hpp); their accumulated forces clear
+//   3. every live collider's rigidbody, layer and trigger flag are read; its world shape and bounds
+//      are rebuilt only when its transform chain or its shape fields changed (see Data)
+//   4. broad phase, sort and sweep on x: the collider list stays sorted by bounds min x through an
+//      insertion sort (the order barely changes between steps, so it is near linear; more than a
+//      few dozen newcomers at once are sorted apart and merged in); each collider is tested
+//      against the following ones whose min x is not past its max x, then on y and z, then
+//      against the layer collision matrix. Scenery (a solid without a rigidbody) is only tested
+//      against colliders that are not scenery: two of it never pair
+//   5. narrow phase (Shapes.hpp) for pairs with a trigger, and for solid pairs where a side has a
 //      rigidbody; colliders of the same object or of the same rigidbody never pair
-//   5. this step's overlaps (sorted by the two colliders' ids) are merged with the pairs kept from
+//   6. this step's overlaps (sorted by the two colliders' ids) are merged with the pairs kept from
 //      the last step: new → enter (solids: collision enter), kept → stay, gone → exit
-//   6. the callbacks run in that order; for each pair, first the side with the lower id
+//   7. the callbacks run in that order; for each pair, first the side with the lower id
 // Callbacks: a side's live components (enabled or not), then those of its rigidbody's object when
 // that is an ancestor, get the hook with the OTHER side's collider. Callbacks may create, destroy,
 // disable or move anything. The report walks its own list: a side destroyed meanwhile gets
@@ -35,12 +39,22 @@
 // the last step, skip colliders that are disabled, inactive or destroyed, and never hit a shape the
 // ray starts inside.
 // Data: proxies_ is the dense list of registered colliders, kept sorted by min x (pointer, shape,
-// bounds, layer, flags; each collider knows its index and leaves in on_disable, before it is
-// freed). pairs_ is sorted by (id, id) and keeps handles to both colliders plus the registration
-// epochs they had when the pair began, so a pair never reaches a freed or re-enabled collider.
-// The sweep reads a packed copy of the bounds; a collider's rigidbody is looked up only for pairs
-// whose bounds touch. Scratch lists are reused, so the broad and narrow phases allocate nothing in
-// a steady state; only the report does, copying each receiving object's list of components.
+// bounds, rigidbody, layer, flags; each collider knows its index). A collider leaves in on_disable
+// by being marked (pointer cleared), and the marks are compacted at the start of the next step,
+// so removing k colliders costs O(k) plus one pass. pairs_ is sorted by (id, id) and keeps
+// handles to both colliders plus the registration epochs they had when the pair began, so a pair
+// never reaches a freed or re-enabled collider. A destroyed collider's pairs are found through
+// pair_index_ (both ids of every pair, sorted; built on the first destruction after a step) and
+// marked ended, so destroying k colliders costs O(k log pairs).
+// Still colliders: a proxy keeps the Transform stamp (Transform.hpp) and the collider's shape
+// fields it built its shape from; an unchanged chain stamp and equal fields keep the shape.
+// Each proxy's rigidbody: looked up (attached_rigidbody) when the proxy is new, when a parent on
+// its chain changed (the chain's hierarchy stamp), when the cached body is no longer alive, and
+// for every proxy after a Rigidbody woke (Rigidbody::awake) or is about to be freed
+// (component_destroyed); so it always equals attached_rigidbody() as of the step's start. The
+// callbacks look the body up afresh, since they may re-parent anything.
+// The sort and the sweep read a packed copy of the bounds (sweep_, parallel to proxies_). Scratch lists are reused, so a step allocates
+// nothing in a steady state.
 #pragma once
 
 #include <array>
@@ -99,20 +113,26 @@ public:
     std::vector<Collider*> overlap_sphere(const glm::vec3& center, float radius,
                                           std::uint32_t layer_mask = Layers::all, bool hit_triggers = true) const;
 
-    std::size_t collider_count() const { return proxies_.size(); }  // registered colliders
+    std::size_t collider_count() const { return proxies_.size() - removed_; }  // registered colliders
     std::size_t body_count() const { return bodies_.size(); }       // registered bodies
-    std::size_t contact_count() const { return pairs_.size(); }     // pairs touching since the last step
+    std::size_t contact_count() const { return pairs_.size() - ended_pairs_; }  // pairs touching since the last step
 
 private:
     friend class Collider;
     friend class Rigidbody;
 
     struct Proxy {
-        Collider* collider = nullptr;
+        Collider* collider = nullptr;    // null: removed, dropped by the next compact_proxies
         geom::Shape shape;
         Bounds box;
         const GameObject* object = nullptr;
+        const Rigidbody* body = nullptr;  // the collider's attached_rigidbody() (see refresh_body)
+        Collider::ShapeFields fields;     // what `shape` was built from
+        std::uint64_t pose_seen = 0;      // Transform::stamp_now() when `shape` was built; 0: never
+        std::uint64_t body_seen = 0;      // Transform::stamp_now() when `body` was looked up
+        std::uint32_t body_epoch = 0;     // body_epoch_ then
         int layer = 0;
+        bool fresh = false;     // added since the last sort
         bool live = false;      // usable this step; a destroyed collider waits here for its removal
         bool trigger = false;
     };
@@ -128,6 +148,11 @@ private:
         Ref<Collider> a, b;
         std::uint32_t epoch_a = 0, epoch_b = 0;
         bool trigger = false;
+        bool ended = false;  // a side was destroyed and its exit given; dropped by the next merge
+    };
+    struct PairRef {  // one side of a pair, for finding a destroyed collider's pairs
+        std::uint64_t key = 0;
+        std::uint32_t index = 0;  // into pairs_
     };
     enum class EventKind { Enter, Stay, Exit, Collision };
     struct Event {
@@ -141,16 +166,23 @@ private:
     void remove(Collider& collider);
     void add(Rigidbody& body);
     void remove(Rigidbody& body);
+    void compact_proxies();
+    void build_pair_index();
+    // A Rigidbody woke, or is about to be freed: every proxy looks its body up again.
+    void bodies_changed() { ++body_epoch_; }
 
     void integrate(float dt);
     void refresh_proxies();
+    void refresh_body(Proxy& p, const Collider& c, std::uint64_t hierarchy_stamp);
     void sort_proxies();
     void find_overlaps();
     void consider(const Proxy& p, const Proxy& q);
-    struct SweepEntry {  // what the sweep reads, packed apart from the proxies for the cache
-        Bounds box;
-        bool live = false;
+    struct SweepEntry {  // what the sort and the sweep read, packed apart from the proxies for the cache
+        Bounds box;            // a copy of the proxy's
+        bool live = false;     // a copy of the proxy's
+        bool scenery = false;  // solid, no rigidbody (as of the last refresh)
     };
+    static constexpr std::size_t many_newcomers = 32;  // more at once are sorted apart, then merged
     void merge_pairs();
     void begin_pair(const Overlap& overlap);
     void end_pair(const Pair& pair, Collider& a, Collider& b);
@@ -162,9 +194,16 @@ private:
 
     Runtime& runtime_;
     std::vector<Proxy> proxies_;
-    std::vector<SweepEntry> sweep_;  // parallel to proxies_ during find_overlaps
+    std::size_t removed_ = 0;  // entries of proxies_ marked removed
+    std::vector<SweepEntry> sweep_;       // parallel to proxies_, always
+    std::vector<std::uint32_t> movers_;   // indices of the live colliders that are not scenery
     std::vector<Rigidbody*> bodies_;
     std::vector<Pair> pairs_, next_pairs_;
+    std::size_t ended_pairs_ = 0;         // entries of pairs_ marked ended
+    std::vector<PairRef> pair_index_;     // both sides of every pair not ended, sorted by key
+    bool pair_index_stale_ = true;        // pairs_ changed since pair_index_ was built
+    std::vector<Collider*> exit_owed_;    // scratch for component_destroyed
+    std::uint32_t body_epoch_ = 1;
     std::vector<Overlap> overlaps_;
     std::vector<Event> events_;
     std::array<std::uint32_t, Layers::count> collides_;  // bit b of collides_[a]: layers a and b pair

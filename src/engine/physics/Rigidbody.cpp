@@ -21,6 +21,8 @@ void Rigidbody::move_position(const glm::vec3& position) {
     has_target_ = true;
 }
 
+void Rigidbody::awake() { runtime().physics().bodies_changed(); }
+
 void Rigidbody::on_enable() { runtime().physics().add(*this); }
 
 void Rigidbody::on_disable() { runtime().physics().remove(*this); }

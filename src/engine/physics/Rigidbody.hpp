@@ -45,6 +45,7 @@ public:
     bool registered() const { return index_ >= 0; }
 
 protected:
+    void awake() override;  // tells the physics that colliders below may have a new body
     void on_enable() override;
     void on_disable() override;
 
