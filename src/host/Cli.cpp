@@ -125,8 +125,10 @@ int run_scripts(CliOptions o, Output& output) {
             temp.emplace();
             o.save = temp->path() / "save.db";
         }
+        HostOptions options = host_options(o);
+        options.durable_save = !temp;  // a throwaway save need not survive a power cut
         for (const Script& script : scripts) {
-            Host host(host_options(o), output);
+            Host host(options, output);
             status = worse(status, run_script(host, script));
         }
     } catch (const StartupError& e) {

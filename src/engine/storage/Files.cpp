@@ -66,4 +66,17 @@ void sync_directory(const std::filesystem::path& dir) {
     if (rc != 0) throw_errno("cannot flush directory '" + dir.string() + "'");
 }
 
+void remove_stale_temps(const std::filesystem::path& target) {
+    const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : ".";
+    const std::string prefix = "." + target.filename().string() + ".tmp-";
+    constexpr std::size_t suffix = 6;  // the XXXXXX of mkostemp
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + suffix || name.compare(0, prefix.size(), prefix) != 0) continue;
+        std::error_code ignored;
+        if (it->is_regular_file(ignored)) std::filesystem::remove(it->path(), ignored);
+    }
+}
+
 }  // namespace engine::files

@@ -31,4 +31,9 @@ private:
 
 void sync_directory(const std::filesystem::path& dir);  // throws std::system_error
 
+// Removes the temporary files ("<dir>/.<name>.tmp-XXXXXX") that a process killed while creating
+// `target` left behind. Call only while holding the save, so no creation is under way. Never throws;
+// a file that cannot be removed stays.
+void remove_stale_temps(const std::filesystem::path& target);
+
 }  // namespace engine::files
