@@ -28,6 +28,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 #include <bit>
 #include <cstdio>
@@ -65,6 +66,23 @@ bool write_refused(const sqlite::Failure& e) {
     const int primary = primary_code(e);
     return primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY ||
            primary == SQLITE_FULL;
+}
+
+// The file opened read-only as it stands (it has no WAL beside it), as a URI in which every byte of
+// the path but the unreserved ones is percent-encoded, so no file name can add or change a parameter.
+std::string read_only_uri(const std::string& absolute_path) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : absolute_path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri + "?mode=ro&immutable=1";
 }
 
 void configure(sqlite::Connection& db) {
@@ -129,16 +147,19 @@ std::unique_ptr<Storage> Storage::open_file(const std::filesystem::path& save, c
     seal::init();
     std::error_code ec;
     const auto status = std::filesystem::status(save, ec);
-    std::string cannot_create;
-    if (status.type() == std::filesystem::file_type::not_found)
-        cannot_create = save_file::create(save);
-    else if (ec)
+    if (status.type() != std::filesystem::file_type::not_found && ec)
         throw save_file::error(save, "cannot be inspected: " + ec.message());
-    else if (status.type() != std::filesystem::file_type::regular)
+    if (status.type() != std::filesystem::file_type::not_found && status.type() != std::filesystem::file_type::regular)
         throw save_file::error(save, "is not a regular file");
-    const auto id = file_id(save);
+    // Before anything opens the file: closing any handle on it would drop the holder's lock.
+    auto id = file_id(save);
     if (id && open_saves.contains(*id))
         throw save_file::error(save, "is already open in this process; only one store may hold a save");
+    std::string cannot_create;
+    if (status.type() == std::filesystem::file_type::not_found) {
+        cannot_create = save_file::create(save);
+        id = file_id(save);
+    }
     if (cannot_create.empty()) save_file::check_header(save);
 
     const std::filesystem::path key_path =
@@ -172,16 +193,32 @@ std::unique_ptr<Storage> Storage::open_file(const std::filesystem::path& save, c
 }
 
 void Storage::attach(const std::filesystem::path& save, bool durable) {
-    // An absolute path never reads as a URI, whatever the file is called.
+    // An absolute path never reads as a URI, whatever the file is called (no SQLITE_OPEN_URI).
     const std::string file = std::filesystem::absolute(save).string();
+    bool read_only = false;
     try {
         backend_ = std::make_unique<Backend>(file, SQLITE_OPEN_READWRITE);
+        read_only = sqlite3_db_readonly(backend_->db.get(), "main") == 1;
     } catch (const sqlite::Failure& e) {
         if (!write_refused(e)) throw;
-        backend_ = std::make_unique<Backend>(file, SQLITE_OPEN_READONLY);
+        read_only = true;
+    }
+    // A file we may not write cannot take the exclusive lock either; nothing writes it meanwhile.
+    // Its WAL, if a crash left one, can only be read from a copy we may write beside.
+    const std::string wal = file + "-wal";
+    std::error_code ec;
+    std::optional<files::ScratchCopy> copy;
+    if (read_only && std::filesystem::exists(wal, ec)) {
+        try {
+            copy.emplace(std::vector<std::filesystem::path>{file, wal});
+        } catch (const std::system_error& e) {
+            throw save_file::error(save, std::string("is read-only, and its WAL cannot be read from a copy: ") + e.what());
+        }
+        backend_ = std::make_unique<Backend>((*copy / save.filename()).string(), SQLITE_OPEN_READWRITE);
+    } else if (read_only) {
+        backend_ = std::make_unique<Backend>(read_only_uri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
     }
     backend_->db.set_checkpoint_on_close(false);  // until the file is accepted, closing must not write it
-    const bool read_only = sqlite3_db_readonly(backend_->db.get(), "main") == 1;
     if (!read_only) take_lock(save);
     const std::int64_t version = check_file(save);
     if (read_only) keep_in_memory("is read-only");

@@ -211,3 +211,26 @@ TEST(StorageLeftovers, StaleTemporaryFilesAreRemovedAtOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+// A key name from the file reaches the message escaped, never as raw control bytes.
+TEST(StorageLeftovers, KeyNamesInMessagesArePrintable) {
+    TempDir dir;
+    const fs::path save = dir / "save.db";
+    const std::string key = "Bad\x1b[2J\xff";
+    {
+        auto s = Storage::open_file(save);
+        s->guarded_set_int(key, 5);
+        ASSERT_TRUE(s->save());
+    }
+    write_bytes(save.string() + ".key", Bytes(32, 9));  // another key: the value fails its check
+    ErrorLog errors;
+    const auto s = Storage::open_file(save, {.error_sink = errors.sink()});
+    EXPECT_FALSE(s->guarded_has_key(key));
+    ASSERT_EQ(errors.messages.size(), 1u);
+    EXPECT_TRUE(errors.mentions("'Bad\\x1b[2J\\xff'")) << errors.messages.front();
+    EXPECT_FALSE(errors.mentions("\x1b")) << errors.messages.front();
+}
+
+}  // namespace
