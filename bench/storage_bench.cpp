@@ -1,7 +1,7 @@
 // The progress store's costs, each against a bare baseline measured in the same run:
 // - a save committing 100 changed keys vs. writing the same payload bytes to a file and fsync-ing it
 //   (counter ratio_vs_fsync; goal <= 2), with the raw write + fsync latency (write_fsync_us) and the
-//   CPU time of a save (cpu_us_per_save) beside it; the run is long enough for the log to wrap;
+//   user CPU time of a save (cpu_us_per_save) beside it; the run is long enough for the log to wrap;
 // - a read of a stored key vs. a lookup in a bare hash map of the same keys (counter ns_per_read;
 //   goal <= 50 ns; ratio_vs_bare_map).
 #include "engine/storage/Storage.hpp"
@@ -10,10 +10,10 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -53,10 +53,11 @@ double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// User-mode CPU time of this process: the store's own work, without the kernel's for the fsync.
 double cpu_seconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_utime.tv_usec) * 1e-6;
 }
 
 // The game's save: 97 plain keys and the three guarded counters changed, then one save.

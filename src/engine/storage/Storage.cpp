@@ -193,31 +193,7 @@ std::unique_ptr<Storage> Storage::open_file(const std::filesystem::path& save, c
 }
 
 void Storage::attach(const std::filesystem::path& save, bool durable) {
-    // An absolute path never reads as a URI, whatever the file is called (no SQLITE_OPEN_URI).
-    const std::string file = std::filesystem::absolute(save).string();
-    bool read_only = false;
-    try {
-        backend_ = std::make_unique<Backend>(file, SQLITE_OPEN_READWRITE);
-        read_only = sqlite3_db_readonly(backend_->db.get(), "main") == 1;
-    } catch (const sqlite::Failure& e) {
-        if (!write_refused(e)) throw;
-        read_only = true;
-    }
-    // A file we may not write cannot take the exclusive lock either; nothing writes it meanwhile.
-    // Its WAL, if a crash left one, can only be read from a copy we may write beside.
-    const std::string wal = file + "-wal";
-    std::error_code ec;
-    std::optional<files::ScratchCopy> copy;
-    if (read_only && std::filesystem::exists(wal, ec)) {
-        try {
-            copy.emplace(std::vector<std::filesystem::path>{file, wal});
-        } catch (const std::system_error& e) {
-            throw save_file::error(save, std::string("is read-only, and its WAL cannot be read from a copy: ") + e.what());
-        }
-        backend_ = std::make_unique<Backend>((*copy / save.filename()).string(), SQLITE_OPEN_READWRITE);
-    } else if (read_only) {
-        backend_ = std::make_unique<Backend>(read_only_uri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
-    }
+    const bool read_only = connect(save);
     backend_->db.set_checkpoint_on_close(false);  // until the file is accepted, closing must not write it
     if (!read_only) take_lock(save);
     const std::int64_t version = check_file(save);
@@ -233,6 +209,32 @@ void Storage::attach(const std::filesystem::path& save, bool durable) {
         keep_in_memory(std::string("cannot be written (") + e.what() + ")");
         if (version < schema::version) schema::migrate(backend_->db, version);
     }
+}
+
+bool Storage::connect(const std::filesystem::path& save) {
+    // An absolute path never reads as a URI, whatever the file is called (no SQLITE_OPEN_URI).
+    const std::string file = std::filesystem::absolute(save).string();
+    try {
+        backend_ = std::make_unique<Backend>(file, SQLITE_OPEN_READWRITE);
+        if (sqlite3_db_readonly(backend_->db.get(), "main") != 1) return false;
+    } catch (const sqlite::Failure& e) {
+        if (!write_refused(e)) throw;
+    }
+    // A file we may not write cannot take the exclusive lock either; nothing writes it meanwhile.
+    // Its WAL, if a crash left one, can only be read from a copy we may write beside.
+    const std::string wal = file + "-wal";
+    std::error_code ec;
+    if (!std::filesystem::exists(wal, ec)) {
+        backend_ = std::make_unique<Backend>(read_only_uri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+        return true;
+    }
+    try {
+        scratch_ = std::make_unique<files::ScratchCopy>(std::vector<std::filesystem::path>{file, wal});
+    } catch (const std::system_error& e) {
+        throw save_file::error(save, std::string("is read-only, and its WAL cannot be read from a copy: ") + e.what());
+    }
+    backend_ = std::make_unique<Backend>((*scratch_ / save.filename()).string(), SQLITE_OPEN_READWRITE);
+    return true;
 }
 
 void Storage::take_lock(const std::filesystem::path& save) {
@@ -267,6 +269,7 @@ void Storage::keep_in_memory(const std::string& reason) {
     sqlite3_backup_finish(copy);
     if (rc != SQLITE_DONE) throw sqlite::Failure(std::string("cannot be copied into memory: ") + sqlite3_errstr(rc), rc);
     backend_ = std::move(memory);
+    scratch_.reset();
     unwritable_ = reason;
     report(where() + " " + reason + "; its progress is read, but nothing can be saved this run");
 }

@@ -51,6 +51,10 @@
 
 namespace engine {
 
+namespace files {
+class ScratchCopy;
+}
+
 // A save or key file that cannot be used. what() names the file and the problem.
 class StorageError : public std::runtime_error {
 public:
@@ -139,6 +143,7 @@ private:
 
     Storage(std::filesystem::path path, StorageErrorSink sink);
     void attach(const std::filesystem::path& save, bool durable);  // opens, checks, migrates
+    bool connect(const std::filesystem::path& save);  // the file's connection; true when it is read-only
     std::int64_t check_file(const std::filesystem::path& save);   // the checked file's schema version
     void take_lock(const std::filesystem::path& save);
     void keep_in_memory(const std::string& reason);  // copies the file into memory; saves then fail
@@ -152,7 +157,8 @@ private:
 
     std::filesystem::path path_;
     StorageErrorSink sink_;
-    std::unique_ptr<Backend> backend_;
+    std::unique_ptr<files::ScratchCopy> scratch_;  // a read-only save's copy, while it is being read
+    std::unique_ptr<Backend> backend_;           // declared after: closed before the copy goes
     seal::Key key_{};
     KeyMap<PlainValue> plain_;
     KeyMap<std::int32_t> guarded_;
