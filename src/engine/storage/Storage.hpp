@@ -9,10 +9,10 @@
 // - Opening reads the whole save into memory; reads never touch the file and never allocate.
 // - A write (set or delete, either store) changes memory at once, so later reads see it, and joins
 //   the pending set. Only save() makes pending writes durable: it commits those of BOTH stores in
-//   one transaction (WAL, synchronous=FULL). Destroying a Storage does NOT save; the host saves
-//   explicitly when the game ends normally.
+//   one transaction (WAL, synchronous=FULL; OFF when opened with durable = false). Destroying a
+//   Storage does NOT save; the host saves explicitly when the game ends normally.
 // - A crash or a power cut loses the unsaved writes only; saved ones survive and the file stays
-//   consistent.
+//   consistent. (Without durable, a power cut may also lose the latest saves.)
 // - One process at a time: an open store holds the save exclusively (no -shm file is used), and
 //   opening a save another process holds is refused with a StorageError naming the file. A second
 //   open of a save this process holds is refused before it touches the file (closing any handle
@@ -41,12 +41,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace engine {
