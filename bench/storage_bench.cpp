@@ -1,6 +1,8 @@
 // The progress store's costs, each against a bare baseline measured in the same run:
 // - a save committing 100 changed keys vs. writing the same payload bytes to a file and fsync-ing it
-//   (counter ratio_vs_fsync; goal <= 2);
+//   (counter ratio_vs_fsync; goal <= 2), with the raw write + fsync latency (write_fsync_us) and the
+//   CPU time (user + kernel) of a save and of the raw write + fsync (cpu_us_per_save,
+//   cpu_us_per_write_fsync) beside it; the run is long enough for the log to wrap;
 // - a read of a stored key vs. a lookup in a bare hash map of the same keys (counter ns_per_read;
 //   goal <= 50 ns; ratio_vs_bare_map).
 #include "engine/storage/Storage.hpp"
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -51,6 +54,13 @@ double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// CPU time of this thread, user and kernel (the kernel's share of an fsync included).
+double cpu_seconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // The game's save: 97 plain keys and the three guarded counters changed, then one save.
 void BM_SaveHundredKeysVsFsync(benchmark::State& state) {
     BenchDir dir;
@@ -71,19 +81,24 @@ void BM_SaveHundredKeysVsFsync(benchmark::State& state) {
 
     double save_seconds = 0;
     double fsync_seconds = 0;
+    double cpu = 0, baseline_cpu = 0;
     std::int32_t round = 0;
     for (auto _ : state) {
         ++round;
         for (const auto& k : plain_keys) store->set_int(k, round);
         for (const auto& k : guarded_keys) store->guarded_set_int(k, round);
+        const double cpu_start = cpu_seconds();
         auto start = Clock::now();
         if (!store->save()) state.SkipWithError("save failed");
         const double save_time = seconds_since(start);
+        cpu += cpu_seconds() - cpu_start;
 
+        const double baseline_cpu_start = cpu_seconds();
         start = Clock::now();
         if (::pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd) != 0)
             state.SkipWithError("baseline write failed");
         const double fsync_time = seconds_since(start);
+        baseline_cpu += cpu_seconds() - baseline_cpu_start;
 
         save_seconds += save_time;
         fsync_seconds += fsync_time;
@@ -94,6 +109,8 @@ void BM_SaveHundredKeysVsFsync(benchmark::State& state) {
     state.counters["save_us"] = save_seconds / n * 1e6;
     state.counters["write_fsync_us"] = fsync_seconds / n * 1e6;
     state.counters["ratio_vs_fsync"] = save_seconds / fsync_seconds;
+    state.counters["cpu_us_per_save"] = cpu / n * 1e6;
+    state.counters["cpu_us_per_write_fsync"] = baseline_cpu / n * 1e6;
     state.counters["payload_bytes"] = static_cast<double>(payload);
 }
 BENCHMARK(BM_SaveHundredKeysVsFsync)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);

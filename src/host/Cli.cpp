@@ -172,7 +172,9 @@ int run_scripts(CliOptions o, Output& output) {
             temp.emplace();
             o.save = temp->path() / "save.db";
         }
-        for (const Script& script : scripts) status = worse(status, play_script(host_options(o), output, script));
+        HostOptions options = host_options(o);
+        options.durable_save = !temp;  // a throwaway save need not survive a power cut
+        for (const Script& script : scripts) status = worse(status, play_script(options, output, script));
     } catch (const StartupError& e) {
         output.error(e.what());
         return status_usage;

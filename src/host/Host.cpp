@@ -60,6 +60,7 @@ Host::Host(const HostOptions& options, Output& output) : output_(output), save_f
     if (!options.save_file.empty()) {
         engine::StorageOptions storage_options;
         storage_options.key_file = guarded_key_file(*settings, options.save_file);
+        storage_options.durable = options.durable_save;
         // Until the runtime takes the store over, its reports are diagnostics of the host.
         storage_options.error_sink = [&output](const std::string& message) { output.error(message); };
         try {

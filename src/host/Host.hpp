@@ -67,6 +67,7 @@ public:
 struct HostOptions {
     std::filesystem::path content_dir;    // holds scenes/ and templates/
     std::filesystem::path save_file;      // empty: an in-memory store, nothing kept
+    bool durable_save = true;             // false: a throwaway save whose saves skip fsync
     std::filesystem::path settings_file;  // empty: every setting at its default
     std::string scene;                    // empty: the first scene of the catalogue (the splash)
     std::uint64_t seed = 0;

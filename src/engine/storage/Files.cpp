@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -64,6 +65,38 @@ void sync_directory(const std::filesystem::path& dir) {
     ::close(fd);
     errno = saved;
     if (rc != 0) throw_errno("cannot flush directory '" + dir.string() + "'");
+}
+
+ScratchCopy::ScratchCopy(const std::vector<std::filesystem::path>& files) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "steppe-read-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw_errno("cannot create a temporary folder");
+    dir_ = pattern;
+    try {
+        for (const auto& file : files)
+            if (std::filesystem::exists(file)) std::filesystem::copy_file(file, dir_ / file.filename());
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
+        throw;
+    }
+}
+
+ScratchCopy::~ScratchCopy() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+}
+
+void remove_stale_temps(const std::filesystem::path& target) {
+    const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : ".";
+    const std::string prefix = "." + target.filename().string() + ".tmp-";
+    constexpr std::size_t suffix = 6;  // the XXXXXX of mkostemp
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + suffix || name.compare(0, prefix.size(), prefix) != 0) continue;
+        std::error_code ignored;
+        if (it->is_regular_file(ignored)) std::filesystem::remove(it->path(), ignored);
+    }
 }
 
 }  // namespace engine::files

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 namespace engine::files {
 
@@ -30,5 +31,27 @@ private:
 };
 
 void sync_directory(const std::filesystem::path& dir);  // throws std::system_error
+
+// Private copies of files in a fresh folder under the system's temporary folder, removed with it
+// when this ends: how a save and its WAL on read-only media are read (SQLite cannot read a WAL
+// it may not write beside).
+class ScratchCopy {
+public:
+    // Copies each existing file of `files` into the folder, under its own name. Throws
+    // std::system_error (filesystem_error) when the folder or a copy cannot be made.
+    explicit ScratchCopy(const std::vector<std::filesystem::path>& files);
+    ~ScratchCopy();
+    ScratchCopy(const ScratchCopy&) = delete;
+    ScratchCopy& operator=(const ScratchCopy&) = delete;
+    std::filesystem::path operator/(const std::filesystem::path& name) const { return dir_ / name; }
+
+private:
+    std::filesystem::path dir_;
+};
+
+// Removes the temporary files ("<dir>/.<name>.tmp-XXXXXX") that a process killed while creating
+// `target` left behind. Call only while holding the save, so no creation is under way. Never throws;
+// a file that cannot be removed stays.
+void remove_stale_temps(const std::filesystem::path& target);
 
 }  // namespace engine::files

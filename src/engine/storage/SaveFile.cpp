@@ -54,7 +54,7 @@ void check_identity(const std::filesystem::path& save, std::int64_t application_
                                    "; this one reads up to " + std::to_string(schema::version) + ")");
 }
 
-void create(const std::filesystem::path& save) {
+std::string create(const std::filesystem::path& save) {
     try {
         if (save.has_parent_path()) std::filesystem::create_directories(save.parent_path());
         files::TempFile temp(save);
@@ -66,10 +66,18 @@ void create(const std::filesystem::path& save) {
         }  // closing checkpoints the WAL into the file and removes it
         temp.publish();
     } catch (const sqlite::Failure& e) {
+        const int primary = e.code() & 0xff;
+        if (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_READONLY)
+            return std::string("cannot be created (") + e.what() + ")";
         throw error(save, std::string("cannot be created: ") + e.what());
     } catch (const std::system_error& e) {  // also filesystem_error
+        const std::error_code c = e.code();
+        if (c == std::errc::read_only_file_system || c == std::errc::no_space_on_device ||
+            c == std::errc::file_too_large || c.value() == EDQUOT)
+            return std::string("cannot be created (") + e.what() + ")";
         throw error(save, std::string("cannot be created: ") + e.what());
     }
+    return {};
 }
 
 }  // namespace engine::save_file

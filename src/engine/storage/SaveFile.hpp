@@ -27,8 +27,10 @@ void check_header(const std::filesystem::path& save);
 void check_identity(const std::filesystem::path& save, std::int64_t application_id, std::int64_t version);
 
 // Writes an empty save of the current schema to `save` (folders made as needed), atomically: a
-// crash leaves no save or a complete one. Does nothing when the file appeared meanwhile.
-// Throws StorageError naming `save`.
-void create(const std::filesystem::path& save);
+// crash leaves no save or a complete one. Does nothing when the file appeared meanwhile. Empty
+// when done; when the media takes no writes (read-only, full, over the file-size limit), what
+// stopped it ("cannot be created (...)"), with nothing left behind. Throws StorageError naming
+// `save` for any other problem.
+std::string create(const std::filesystem::path& save);
 
 }  // namespace engine::save_file

@@ -1,13 +1,23 @@
 // Design note. The game reads its keys often (every start of many components) and writes them in
-// small bursts followed by a save. So the store keeps both tables in hash maps with heterogeneous
-// lookup (a read hashes the string_view, no allocation) and remembers, per store, the set of keys
-// written since the last save. A save walks those two sets in one SQLite transaction: a key still
-// in memory is written (guarded ones sealed afresh, with a new nonce), a key gone from memory is
-// deleted. Success clears the sets; failure rolls back and keeps them, so the next save retries
-// every write. Opening validates before it trusts: the header is read with plain file reads, then
-// SQLite runs quick_check with checkpoint-on-close off, so a refused file is never written.
+// small bursts followed by a save. So the store keeps both stores in hash maps with heterogeneous
+// lookup (a read hashes the string_view, no allocation) and remembers, per store, the keys written
+// since the last save. The file keeps each store as one blob in one row (Body.hpp), so a save is
+// one transaction rewriting the row of each store it changed: one page to the WAL and one fsync,
+// instead of a B-tree entry per key. Guarded values are sealed one by one and their sealed bytes
+// are kept in memory, so a save seals only the keys it changed. Success clears the pending sets;
+// failure rolls back and keeps them, so the next save retries every write.
+//
+// Opening validates before it trusts and before it writes: the header is read with plain file
+// reads; SQLite then takes the file's lock (exclusive locking: held for the store's life, so a
+// second process is refused and no -shm file is needed), runs quick_check with checkpoint-on-close
+// off and compares the tables with the layout of the file's own version. Only then may a
+// migration or the switch to WAL write it. A file that can be read but not written is copied into
+// memory: the game plays on with its progress and each save with writes reports its failure.
 #include "engine/storage/Storage.hpp"
 
+#include "engine/Printable.hpp"
+#include "engine/storage/Body.hpp"
+#include "engine/storage/Files.hpp"
 #include "engine/storage/KeyFile.hpp"
 #include "engine/storage/SaveFile.hpp"
 #include "engine/storage/Schema.hpp"
@@ -15,7 +25,11 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cctype>
+#include <set>
 #include <bit>
 #include <cstdio>
 #include <system_error>
@@ -28,18 +42,55 @@ static_assert(Storage::schema_version == schema::version);
 
 Storage* current = nullptr;
 
+using FileId = std::pair<std::uint64_t, std::uint64_t>;  // device, inode
+std::set<FileId> open_saves;  // of this process
+
+std::optional<FileId> file_id(const std::filesystem::path& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+}
+
+int primary_code(const sqlite::Failure& e) { return e.code() & 0xff; }  // the extended code's base
+
 StorageError unreadable(const std::filesystem::path& save, const sqlite::Failure& e) {
-    const int primary = e.code() & 0xff;  // the extended code's base
+    const int primary = primary_code(e);
     if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
         return save_file::error(save, std::string("is corrupt: ") + e.what());
     return save_file::error(save, std::string("cannot be read as a save: ") + e.what());
+}
+
+// The media refuses writes (read-only, full, over the file-size limit, failing): the file may
+// still be read.
+bool write_refused(const sqlite::Failure& e) {
+    const int primary = primary_code(e);
+    return primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY ||
+           primary == SQLITE_FULL;
+}
+
+// The file opened read-only as it stands (it has no WAL beside it), as a URI in which every byte of
+// the path but the unreserved ones is percent-encoded, so no file name can add or change a parameter.
+std::string read_only_uri(const std::string& absolute_path) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : absolute_path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri + "?mode=ro&immutable=1";
 }
 
 void configure(sqlite::Connection& db) {
     // A save may come from anywhere: no functions from its schema, no writes to sqlite_schema.
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_busy_timeout(db.get(), 2000);
+    // Before the first read: the lock, once taken, stays; the WAL index lives in our memory.
+    db.exec("PRAGMA locking_mode = EXCLUSIVE");
 }
 
 // Empty when the database passes PRAGMA quick_check, else its first findings.
@@ -49,12 +100,12 @@ std::string quick_check_findings(sqlite::Connection& db) {
     while (check.step()) {
         const std::string_view line = check.column_text(0);
         if (line == "ok") break;
-        findings.append(findings.empty() ? "" : "; ").append(line);
+        findings.append(findings.empty() ? "" : "; ").append(printable(line));
     }
     return findings;
 }
 
-constexpr std::int64_t kind_code(StoredEntry::Kind kind) { return kind == StoredEntry::Kind::Int ? 0 : 1; }
+constexpr std::uint8_t kind_code(StoredEntry::Kind kind) { return kind == StoredEntry::Kind::Int ? 0 : 1; }
 
 }  // namespace
 
@@ -62,20 +113,19 @@ struct Storage::Backend {
     Backend(const std::string& path, int flags) : db(path, flags) { configure(db); }
 
     void prepare() {
-        put_plain = sqlite::Statement(db, "INSERT OR REPLACE INTO plain (key, kind, value) VALUES (?1, ?2, ?3)");
-        drop_plain = sqlite::Statement(db, "DELETE FROM plain WHERE key = ?1");
-        put_guarded = sqlite::Statement(db, "INSERT OR REPLACE INTO guarded (key, sealed) VALUES (?1, ?2)");
-        drop_guarded = sqlite::Statement(db, "DELETE FROM guarded WHERE key = ?1");
+        put_body = sqlite::Statement(
+            db, "INSERT INTO store (id, body) VALUES (?1, ?2) ON CONFLICT (id) DO UPDATE SET body = excluded.body");
     }
 
-    sqlite::Connection db;  // declared first: the statements are finalised before it closes
-    sqlite::Statement put_plain, drop_plain, put_guarded, drop_guarded;
+    sqlite::Connection db;  // declared first: the statement is finalised before it closes
+    sqlite::Statement put_body;
 };
 
 Storage::Storage(std::filesystem::path path, StorageErrorSink sink) : path_(std::move(path)), sink_(std::move(sink)) {}
 
 Storage::~Storage() {
     if (current == this) current = nullptr;
+    if (file_id_) open_saves.erase(*file_id_);
     seal::wipe(key_);
 }
 
@@ -97,93 +147,179 @@ std::unique_ptr<Storage> Storage::open_file(const std::filesystem::path& save, c
     seal::init();
     std::error_code ec;
     const auto status = std::filesystem::status(save, ec);
-    if (status.type() == std::filesystem::file_type::not_found)
-        save_file::create(save);
-    else if (ec)
+    if (status.type() != std::filesystem::file_type::not_found && ec)
         throw save_file::error(save, "cannot be inspected: " + ec.message());
-    else if (status.type() != std::filesystem::file_type::regular)
+    if (status.type() != std::filesystem::file_type::not_found && status.type() != std::filesystem::file_type::regular)
         throw save_file::error(save, "is not a regular file");
-    save_file::check_header(save);
+    // Before anything opens the file: closing any handle on it would drop the holder's lock.
+    auto id = file_id(save);
+    if (id && open_saves.contains(*id))
+        throw save_file::error(save, "is already open in this process; only one store may hold a save");
+    std::string cannot_create;
+    if (status.type() == std::filesystem::file_type::not_found) {
+        cannot_create = save_file::create(save);
+        id = file_id(save);
+    }
+    if (cannot_create.empty()) save_file::check_header(save);
 
+    const std::filesystem::path key_path =
+        opts.key_file.empty() ? std::filesystem::path(save.string() + ".key") : opts.key_file;
     auto storage = std::unique_ptr<Storage>(new Storage(save, opts.error_sink));
     try {
-        const bool holds_guarded = storage->attach(save);
-        storage->obtain_key(opts.key_file.empty() ? std::filesystem::path(save.string() + ".key") : opts.key_file,
-                            holds_guarded);
+        if (cannot_create.empty()) {
+            storage->attach(save, opts.durable);
+            files::remove_stale_temps(save);
+            files::remove_stale_temps(key_path);
+        } else {
+            storage->backend_ = std::make_unique<Backend>(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+            schema::migrate(storage->backend_->db, 0);
+            storage->unwritable_ = cannot_create;
+            storage->report(storage->where() + " " + cannot_create + "; the game starts with no progress, and "
+                                                                      "nothing can be saved this run");
+        }
+        storage->backend_->prepare();
         storage->load();
+        storage->obtain_key(key_path);
+        storage->open_guarded();
     } catch (const sqlite::Failure& e) {
         throw unreadable(save, e);
     }
     storage->backend_->db.set_checkpoint_on_close(true);
+    if (id) {
+        storage->file_id_ = *id;
+        open_saves.insert(*id);
+    }
     return storage;
 }
 
-bool Storage::attach(const std::filesystem::path& save) {
-    // An absolute path never reads as a URI, whatever the file is called.
-    backend_ = std::make_unique<Backend>(std::filesystem::absolute(save).string(), SQLITE_OPEN_READWRITE);
+void Storage::attach(const std::filesystem::path& save, bool durable) {
+    const bool read_only = connect(save);
+    backend_->db.set_checkpoint_on_close(false);  // until the file is accepted, closing must not write it
+    if (!read_only) take_lock(save);
+    const std::int64_t version = check_file(save);
+    if (read_only) keep_in_memory("is read-only");
+    try {
+        if (version < schema::version) schema::migrate(backend_->db, version);
+        if (unwritable_.empty()) {
+            backend_->db.exec("PRAGMA journal_mode = WAL");
+            backend_->db.exec(durable ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = OFF");
+        }
+    } catch (const sqlite::Failure& e) {
+        if (!unwritable_.empty() || !write_refused(e)) throw;
+        keep_in_memory(std::string("cannot be written (") + e.what() + ")");
+        if (version < schema::version) schema::migrate(backend_->db, version);
+    }
+}
+
+bool Storage::connect(const std::filesystem::path& save) {
+    // An absolute path never reads as a URI, whatever the file is called (no SQLITE_OPEN_URI).
+    const std::string file = std::filesystem::absolute(save).string();
+    try {
+        backend_ = std::make_unique<Backend>(file, SQLITE_OPEN_READWRITE);
+        if (sqlite3_db_readonly(backend_->db.get(), "main") != 1) return false;
+    } catch (const sqlite::Failure& e) {
+        if (!write_refused(e)) throw;
+    }
+    // A file we may not write cannot take the exclusive lock either; nothing writes it meanwhile.
+    // Its WAL, if a crash left one, can only be read from a copy we may write beside.
+    const std::string wal = file + "-wal";
+    std::error_code ec;
+    if (!std::filesystem::exists(wal, ec)) {
+        backend_ = std::make_unique<Backend>(read_only_uri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+        return true;
+    }
+    try {
+        scratch_ = std::make_unique<files::ScratchCopy>(std::vector<std::filesystem::path>{file, wal});
+    } catch (const std::system_error& e) {
+        throw save_file::error(save, std::string("is read-only, and its WAL cannot be read from a copy: ") + e.what());
+    }
+    backend_ = std::make_unique<Backend>((*scratch_ / save.filename()).string(), SQLITE_OPEN_READWRITE);
+    return true;
+}
+
+void Storage::take_lock(const std::filesystem::path& save) {
+    try {
+        backend_->db.exec("BEGIN EXCLUSIVE");
+        backend_->db.exec("COMMIT");
+    } catch (const sqlite::Failure& e) {
+        if (primary_code(e) == SQLITE_BUSY || primary_code(e) == SQLITE_LOCKED)
+            throw save_file::error(save, "is in use by another process (another steppe playing it?); "
+                                         "only one may open a save at a time");
+        throw;
+    }
+}
+
+std::int64_t Storage::check_file(const std::filesystem::path& save) {
     auto& db = backend_->db;
-    db.set_checkpoint_on_close(false);  // until the file is accepted, closing must not write it
     if (const auto findings = quick_check_findings(db); !findings.empty())
         throw save_file::error(save, "is corrupt (integrity check: " + findings + ")");
     // The header read before may lag behind the WAL; these are the committed values.
     const std::int64_t version = db.query_int("PRAGMA user_version");
     save_file::check_identity(save, db.query_int("PRAGMA application_id"), version);
-    if (sqlite3_db_readonly(db.get(), "main") == 1)
-        report(where() + " is read-only: progress cannot be saved until it is writable");
-    if (version < schema::version) schema::migrate(db, version);
-    if (const auto problem = schema::layout_problem(db); !problem.empty())
+    if (const auto problem = schema::layout_problem(db, version); !problem.empty())
         throw save_file::error(save, "is not a steppe save: it " + problem);
-    db.exec("PRAGMA journal_mode = WAL");
-    db.exec("PRAGMA synchronous = FULL");
-    backend_->prepare();
-    return db.query_int("SELECT EXISTS (SELECT 1 FROM guarded)") != 0;
+    return version;
 }
 
-void Storage::obtain_key(const std::filesystem::path& key_path, bool holds_guarded) {
+void Storage::keep_in_memory(const std::string& reason) {
+    auto memory = std::make_unique<Backend>(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    sqlite3_backup* copy = sqlite3_backup_init(memory->db.get(), "main", backend_->db.get(), "main");
+    if (!copy) memory->db.fail("copy the save into memory");
+    const int rc = sqlite3_backup_step(copy, -1);
+    sqlite3_backup_finish(copy);
+    if (rc != SQLITE_DONE) throw sqlite::Failure(std::string("cannot be copied into memory: ") + sqlite3_errstr(rc), rc);
+    backend_ = std::move(memory);
+    scratch_.reset();
+    unwritable_ = reason;
+    report(where() + " " + reason + "; its progress is read, but nothing can be saved this run");
+}
+
+void Storage::obtain_key(const std::filesystem::path& key_path) {
     const auto warn = [this](const std::string& message) { report(message); };
     std::error_code ec;
     if (std::filesystem::status(key_path, ec).type() != std::filesystem::file_type::not_found)
         key_ = key_file::read(key_path, warn);
-    else if (holds_guarded)
+    else if (!sealed_.empty())
         // A new key would make every guarded value unreadable, and the game would then overwrite them.
         throw StorageError("key file '" + key_path.string() + "' is missing, but save file '" + path_.string() +
                                "' holds guarded values sealed with it; restore the key file",
                            key_path);
+    else if (!unwritable_.empty())
+        key_ = seal::random_key();  // nothing will be sealed into the file this run
     else
         key_ = key_file::create(key_path, warn);
 }
 
+// Both bodies into memory, the guarded values still sealed: a malformed body refuses the file
+// before a key file is made.
 void Storage::load() {
-    load_plain();
-    load_guarded();
-}
-
-void Storage::load_plain() {
-    sqlite::Statement rows(backend_->db, "SELECT key, kind, value FROM plain");
+    sqlite::Statement rows(backend_->db, "SELECT id, body FROM store");
     while (rows.step()) {
-        const std::string_view key = rows.column_text(0);
-        const std::int64_t kind = rows.column_int(1);
-        const std::int64_t value = rows.column_int(2);
-        // The table's checks rule these out; a file edited around them is reported, not trusted.
-        if ((kind != 0 && kind != 1) || rows.column_type(2) != SQLITE_INTEGER || value < INT32_MIN ||
-            value > INT32_MAX) {
-            report(where() + ": value of key '" + std::string(key) + "' is malformed; it reads as missing");
-            continue;
-        }
-        plain_.emplace(key, PlainValue{kind == 0 ? StoredEntry::Kind::Int : StoredEntry::Kind::Float,
-                                       static_cast<std::int32_t>(value)});
+        const std::int64_t id = rows.column_int(0);
+        const auto blob = rows.column_blob(1);
+        const bool ok = id == body::plain_row
+                            ? body::read_plain(blob,
+                                               [this](std::string_view key, std::uint8_t kind, std::int32_t bits) {
+                                                   plain_.insert_or_assign(
+                                                       std::string(key),
+                                                       PlainValue{kind == 0 ? StoredEntry::Kind::Int
+                                                                            : StoredEntry::Kind::Float,
+                                                                  bits});
+                                               })
+                            : body::read_guarded(blob, [this](std::string_view key, std::span<const unsigned char> s) {
+                                  sealed_.insert_or_assign(std::string(key), std::vector<unsigned char>(s.begin(), s.end()));
+                              });
+        if (!ok)
+            throw save_file::error(path_, std::string("is corrupt: the record of its ") +
+                                              (id == body::plain_row ? "plain" : "guarded") + " store is malformed");
     }
 }
 
-void Storage::load_guarded() {
-    sqlite::Statement rows(backend_->db, "SELECT key, sealed FROM guarded");
-    while (rows.step()) {
-        const std::string_view key = rows.column_text(0);
-        const auto value = rows.column_type(1) == SQLITE_BLOB
-                               ? seal::open_int(key_, key, rows.column_blob(1), schema::version)
-                               : std::nullopt;
+void Storage::open_guarded() {
+    for (const auto& [key, sealed] : sealed_) {
+        const auto value = seal::open_int(key_, key, sealed, schema::seal_version);
         if (!value) {
-            report(where() + ": guarded value of key '" + std::string(key) +
+            report(where() + ": guarded value of key '" + printable(key) +
                    "' failed its integrity check (altered, moved or sealed with another key); it reads as missing");
             continue;
         }
@@ -212,7 +348,6 @@ bool Storage::has_key(std::string_view key) const { return plain_.find(key) != p
 
 void Storage::delete_key(std::string_view key) {
     if (const auto it = plain_.find(key); it != plain_.end()) plain_.erase(it);
-    // Marked even when absent from memory: a row that failed to load is still in the file.
     if (plain_pending_.find(key) == plain_pending_.end()) plain_pending_.emplace(key);
 }
 
@@ -241,38 +376,48 @@ bool Storage::guarded_has_key(std::string_view key) const { return guarded_.find
 
 bool Storage::save() {
     if (!dirty()) return true;
-    try {
-        write_pending();
-    } catch (const sqlite::Failure& e) {
-        ++failed_saves_;
-        report(where() + ": progress could not be saved (" + e.what() + "); " + std::to_string(pending_writes()) +
-               " unsaved writes are kept for the next save");
-        return false;
+    std::string problem;
+    if (!unwritable_.empty()) {
+        problem = "the file " + unwritable_;
+    } else {
+        try {
+            write_pending();
+        } catch (const sqlite::Failure& e) {
+            problem = e.what();
+        }
     }
-    plain_pending_.clear();
-    guarded_pending_.clear();
-    return true;
+    if (problem.empty()) {
+        plain_pending_.clear();
+        guarded_pending_.clear();
+        return true;
+    }
+    ++failed_saves_;
+    report(where() + ": progress could not be saved (" + problem + "); " + std::to_string(pending_writes()) +
+           " unsaved writes are kept for the next save");
+    return false;
 }
 
 void Storage::write_pending() {
     Backend& b = *backend_;
+    const auto put = [&b](std::int64_t row, const std::vector<unsigned char>& blob) {
+        const sqlite::ResetOnExit reset(b.put_body);
+        b.put_body.bind(1, row).bind_blob(2, blob);
+        b.put_body.step();
+    };
     b.db.exec("BEGIN IMMEDIATE");
     try {
-        for (const std::string& key : plain_pending_) {
-            const auto it = plain_.find(key);
-            sqlite::Statement& s = it == plain_.end() ? b.drop_plain : b.put_plain;
-            const sqlite::ResetOnExit reset(s);
-            s.bind(1, key);
-            if (it != plain_.end()) s.bind(2, kind_code(it->second.kind)).bind(3, std::int64_t{it->second.bits});
-            s.step();
+        if (!plain_pending_.empty()) {
+            body_.clear();
+            for (const auto& [key, value] : plain_) body::put_plain(body_, key, kind_code(value.kind), value.bits);
+            put(body::plain_row, body_);
         }
-        for (const std::string& key : guarded_pending_) {
-            const auto it = guarded_.find(key);
-            sqlite::Statement& s = it == guarded_.end() ? b.drop_guarded : b.put_guarded;
-            const sqlite::ResetOnExit reset(s);
-            s.bind(1, key);
-            if (it != guarded_.end()) s.bind_blob(2, seal::seal_int(key_, key, it->second, schema::version));
-            s.step();
+        if (!guarded_pending_.empty()) {
+            // Sealed afresh (a new nonce) whether or not this commit lands; a retry seals again.
+            for (const std::string& key : guarded_pending_)
+                sealed_.insert_or_assign(key, seal::seal_int(key_, key, guarded_.find(key)->second, schema::seal_version));
+            body_.clear();
+            for (const auto& [key, sealed] : sealed_) body::put_guarded(body_, key, sealed);
+            put(body::guarded_row, body_);
         }
         b.db.exec("COMMIT");
     } catch (const sqlite::Failure&) {

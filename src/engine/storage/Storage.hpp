@@ -9,15 +9,27 @@
 // - Opening reads the whole save into memory; reads never touch the file and never allocate.
 // - A write (set or delete, either store) changes memory at once, so later reads see it, and joins
 //   the pending set. Only save() makes pending writes durable: it commits those of BOTH stores in
-//   one transaction (WAL, synchronous=FULL). Destroying a Storage does NOT save; the host saves
-//   explicitly when the game ends normally.
-// - A crash loses the unsaved writes only; saved ones survive and the file stays consistent.
-// - A failing save (read-only file, full disk, I/O error) reports through the error sink, keeps the
-//   pending writes for the next save and returns false; nothing saved before is lost.
+//   one transaction (WAL, synchronous=FULL; OFF when opened with durable = false). Destroying a
+//   Storage does NOT save; the host saves explicitly when the game ends normally.
+// - A crash or a power cut loses the unsaved writes only; saved ones survive and the file stays
+//   consistent. (Without durable, a power cut may also lose the latest saves.)
+// - One process at a time: an open store holds the save exclusively (no -shm file is used), and
+//   opening a save another process holds is refused with a StorageError naming the file. A second
+//   open of a save this process holds is refused before it touches the file (closing any handle
+//   on the file would drop the process's lock on it).
+// - A failing save (read-only file, full disk, file-size limit, I/O error) reports through the
+//   error sink, keeps the pending writes for the next save and returns false; nothing saved before
+//   is lost. A save that cannot be written at all (read-only media, a full disk) still opens: its
+//   progress is read into memory, the problem is reported once, and every save that has writes to
+//   commit fails as above. A missing save that cannot be created opens empty in the same way.
 // - A save that is corrupt, unreadable, not ours or from a newer schema is refused with a
-//   StorageError naming the file, and is left exactly as it was. A missing save is created.
+//   StorageError naming the file, and is left exactly as it was (checked before anything is
+//   written). A missing save is created; temporary files a killed first start left beside the save
+//   or the key file (".<name>.tmp-XXXXXX") are removed at the next open.
 // - A guarded value that fails its check when the save is opened reads as missing and is reported
-//   through the error sink by key name; its row stays in the file until the key is written again.
+//   through the error sink by key name; its sealed bytes stay in the file until the key is written
+//   again.
+// - Key names and other bytes from the file reach messages through engine::printable().
 // - One thread only: nothing here is synchronised.
 #pragma once
 
@@ -28,14 +40,20 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace engine {
+
+namespace files {
+class ScratchCopy;
+}
 
 // A save or key file that cannot be used. what() names the file and the problem.
 class StorageError : public std::runtime_error {
@@ -53,6 +71,8 @@ using StorageErrorSink = std::function<void(const std::string& message)>;
 struct StorageOptions {
     std::filesystem::path key_file{};  // the guarded store's key; empty: the save path + ".key"
     StorageErrorSink error_sink{};     // where problems go, from the open on; empty: standard error
+    bool durable = true;  // false: saves skip every fsync (synchronous OFF): a throwaway save whose
+                          // latest saves a power cut may lose; a process crash still loses nothing saved
 };
 
 // One stored value, as listed by Storage::entries().
@@ -66,7 +86,7 @@ struct StoredEntry {
 
 class Storage {
 public:
-    static constexpr std::int64_t schema_version = 1;
+    static constexpr std::int64_t schema_version = 2;
 
     // An empty store in an in-memory database with its own random guarded key (for tests).
     static std::unique_ptr<Storage> open_memory();
@@ -100,6 +120,9 @@ public:
 
     std::vector<StoredEntry> entries() const;   // both stores, sorted by key, plain before guarded
     std::filesystem::path path() const { return path_; }  // the save file; empty for a memory store
+    // Why no save can reach the file (read-only media, full disk), as reported at open; empty when
+    // saves go to the file.
+    const std::string& unwritable() const { return unwritable_; }
 
     void set_error_sink(StorageErrorSink sink);  // empty: standard error
 
@@ -119,11 +142,14 @@ private:
     struct Backend;  // the SQLite connection and its prepared statements
 
     Storage(std::filesystem::path path, StorageErrorSink sink);
-    bool attach(const std::filesystem::path& save);  // opens and checks the save; true if it holds guarded rows
-    void obtain_key(const std::filesystem::path& key_path, bool holds_guarded);
-    void load();
-    void load_plain();
-    void load_guarded();
+    void attach(const std::filesystem::path& save, bool durable);  // opens, checks, migrates
+    bool connect(const std::filesystem::path& save);  // the file's connection; true when it is read-only
+    std::int64_t check_file(const std::filesystem::path& save);   // the checked file's schema version
+    void take_lock(const std::filesystem::path& save);
+    void keep_in_memory(const std::string& reason);  // copies the file into memory; saves then fail
+    void obtain_key(const std::filesystem::path& key_path);
+    void load();          // both rows into plain_ and sealed_; throws when a blob is malformed
+    void open_guarded();  // sealed_ into guarded_, reporting each value that fails its check
     void write_pending();
     void set_plain(std::string_view key, PlainValue value);
     void report(const std::string& message) const;
@@ -131,12 +157,17 @@ private:
 
     std::filesystem::path path_;
     StorageErrorSink sink_;
-    std::unique_ptr<Backend> backend_;
+    std::unique_ptr<files::ScratchCopy> scratch_;  // a read-only save's copy, while it is being read
+    std::unique_ptr<Backend> backend_;           // declared after: closed before the copy goes
     seal::Key key_{};
     KeyMap<PlainValue> plain_;
     KeyMap<std::int32_t> guarded_;
-    KeySet plain_pending_;    // keys to write from plain_ (or delete when absent) at the next save
-    KeySet guarded_pending_;  // likewise for guarded_
+    KeyMap<std::vector<unsigned char>> sealed_;  // each guarded row's sealed bytes as in the file
+    std::vector<unsigned char> body_;            // a save's blob, kept to reuse its capacity
+    KeySet plain_pending_;    // keys written in plain_ (or deleted) since the last save
+    KeySet guarded_pending_;  // keys written in guarded_ since the last save, to seal afresh
+    std::string unwritable_;  // why saves cannot reach the file; empty when they can
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> file_id_;  // the save's device and inode while open
     int failed_saves_ = 0;
 };
 

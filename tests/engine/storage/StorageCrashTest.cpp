@@ -3,8 +3,8 @@
 // stores hold the same round, that it is the last round the child reported (or the one after, when
 // the kill fell between the commit and the report), and that the database is intact.
 //
-// A negative control runs the same harness against a writer that commits the two stores in
-// separate transactions, to show the checker does catch a torn save.
+// A negative control runs the same harness against a writer that saves the two stores one after
+// the other, to show the checker does catch stores that disagree.
 #include "engine/storage/Storage.hpp"
 
 #include "engine/storage/StorageTestSupport.hpp"
@@ -49,25 +49,13 @@ void store_writer(const fs::path& save, int report_fd) {
     }
 }
 
-// The broken control: plain rows through raw SQLite in one transaction, a pause, then the guarded
-// rows through the store's own save in a second one.
+// The broken control: each round saves the plain store, pauses, then saves the guarded store, so
+// a kill in the pause leaves the two stores a round apart.
 void split_writer(const fs::path& save, int report_fd) {
     auto s = Storage::open_file(save, {.error_sink = quiet});
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(save.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) ::_exit(5);
-    sqlite3_busy_timeout(db, 2000);
-    sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
-    sqlite3_stmt* put = nullptr;
-    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO plain (key, kind, value) VALUES (?1, 0, ?2)", -1, &put, nullptr);
     for (std::int32_t round = s->guarded_get_int(guarded_keys[0]) + 1;; ++round) {
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        for (const char* key : plain_keys) {
-            sqlite3_bind_text(put, 1, key, -1, SQLITE_STATIC);
-            sqlite3_bind_int(put, 2, round);
-            if (sqlite3_step(put) != SQLITE_DONE) ::_exit(6);
-            sqlite3_reset(put);
-        }
-        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) ::_exit(7);
+        for (const char* key : plain_keys) s->set_int(key, round);
+        if (!s->save()) ::_exit(3);
         ::usleep(20'000);
         for (const char* key : guarded_keys) s->guarded_set_int(key, round);
         if (!s->save()) ::_exit(3);

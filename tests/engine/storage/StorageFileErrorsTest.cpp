@@ -1,5 +1,6 @@
 // Save and key files that cannot be trusted: refused untouched, or read with the bad parts missing.
 #include "engine/storage/Storage.hpp"
+#include "engine/storage/Body.hpp"
 
 #include "engine/storage/StorageTestSupport.hpp"
 
@@ -102,9 +103,28 @@ const std::vector<BadSave> bad_saves = {
      [](const fs::path& p) {
          make_save(p, 3);
          RawDb db(p);
-         db.exec("ALTER TABLE plain ADD COLUMN note TEXT");
+         db.exec("ALTER TABLE store ADD COLUMN note TEXT");
      },
-     "has a table 'plain' of another layout"},
+     "has a table 'store' of another layout"},
+    {"our id and version 0 with a foreign table",  // refused before our tables are added to it
+     [](const fs::path& p) {
+         RawDb db(p);
+         db.exec("PRAGMA application_id = 1398034501; CREATE TABLE users (name TEXT); INSERT INTO users VALUES ('x')");
+     },
+     "unexpected table 'users'"},
+    {"a schema 1 save with a foreign table",
+     [](const fs::path& p) {
+         RawDb db(p);
+         db.exec("PRAGMA application_id = 1398034501; PRAGMA user_version = 1; CREATE TABLE notes (text TEXT)");
+     },
+     "unexpected table 'notes'"},
+    {"a malformed record",  // a key length that runs past the end of the blob
+     [](const fs::path& p) {
+         make_save(p, 3);
+         RawDb db(p);
+         db.exec("UPDATE store SET body = x'ff00000041' WHERE id = 1");
+     },
+     "the record of its plain store is malformed"},
     {"an extra table",
      [](const fs::path& p) {
          make_save(p, 3);
@@ -116,18 +136,18 @@ const std::vector<BadSave> bad_saves = {
      [](const fs::path& p) {
          make_save(p, 3);
          RawDb db(p);
-         db.exec("PRAGMA user_version = 2");
+         db.exec("PRAGMA user_version = 3");
      },
-     "newer steppe (schema version 2"},
+     "newer steppe (schema version 3"},
     {"a newer schema still in the WAL",  // the header on disk still says version 1
      [](const fs::path& p) {
          make_save(p, 3);
          RawDb db(p);
          sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-         db.exec("PRAGMA user_version = 2");
+         db.exec("PRAGMA user_version = 3");
          ASSERT_GT(fs::file_size(p.string() + "-wal"), 0u);
      },
-     "newer steppe (schema version 2"},
+     "newer steppe (schema version 3"},
 };
 
 // Each bad save is refused with its name and the problem, and neither it nor its key file changes.
@@ -258,32 +278,43 @@ TEST(StorageKeyFile, GuardedValuesAreNotInTheFileInTheClear) {
         s->set_int("CurrentMoney", 987654321);
         ASSERT_TRUE(s->save());
     }
-    EXPECT_TRUE(contains(read_bytes(control), forms_of_value[1]));
+    EXPECT_TRUE(std::any_of(forms_of_value.begin(), forms_of_value.end(),
+                            [&](const Bytes& form) { return contains(read_bytes(control), form); }));
 }
 
 // --- Tampered guarded values -------------------------------------------------------------
 
-Bytes blob_of(RawDb& db, const std::string& key) {
+// The guarded store's records as the file holds them, key by key in the file's order.
+using SealedRecords = std::vector<std::pair<std::string, Bytes>>;
+
+SealedRecords guarded_records(RawDb& db) {
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db.get(), "SELECT sealed FROM guarded WHERE key = ?1", -1, &s, nullptr);
-    sqlite3_bind_text(s, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-    Bytes out;
+    sqlite3_prepare_v2(db.get(), "SELECT body FROM store WHERE id = 2", -1, &s, nullptr);
+    SealedRecords out;
     if (sqlite3_step(s) == SQLITE_ROW) {
         const auto* p = static_cast<const unsigned char*>(sqlite3_column_blob(s, 0));
-        out.assign(p, p + sqlite3_column_bytes(s, 0));
+        const std::span<const unsigned char> blob(p, static_cast<std::size_t>(sqlite3_column_bytes(s, 0)));
+        EXPECT_TRUE(engine::body::read_guarded(blob, [&](std::string_view key, std::span<const unsigned char> sealed) {
+            out.emplace_back(std::string(key), Bytes(sealed.begin(), sealed.end()));
+        }));
     }
     sqlite3_finalize(s);
     return out;
 }
 
-void set_blob(RawDb& db, const std::string& key, const Bytes& blob) {
+Bytes blob_of(RawDb& db, const std::string& key) {
+    for (const auto& [k, sealed] : guarded_records(db))
+        if (k == key) return sealed;
+    ADD_FAILURE() << "no guarded record " << key;
+    return {};
+}
+
+void set_blob(RawDb& db, const std::string& key, const Bytes& sealed) {
+    Bytes body;
+    for (auto& [k, old] : guarded_records(db)) engine::body::put_guarded(body, k, k == key ? sealed : old);
     sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db.get(), "UPDATE guarded SET sealed = ?2 WHERE key = ?1", -1, &s, nullptr);
-    sqlite3_bind_text(s, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-    if (blob.empty())
-        sqlite3_bind_zeroblob(s, 2, 0);  // an empty blob, not NULL
-    else
-        sqlite3_bind_blob(s, 2, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
+    sqlite3_prepare_v2(db.get(), "UPDATE store SET body = ?1 WHERE id = 2", -1, &s, nullptr);
+    sqlite3_bind_blob(s, 1, body.data(), static_cast<int>(body.size()), SQLITE_TRANSIENT);
     EXPECT_EQ(sqlite3_step(s), SQLITE_DONE) << sqlite3_errmsg(db.get());
     sqlite3_finalize(s);
 }
@@ -420,15 +451,17 @@ TEST(StorageSaveFailure, FailedSaveKeepsWritesAndLosesNothing) {
     EXPECT_EQ(s->get_int("Level3"), 1);  // this run still sees its writes
     EXPECT_EQ(s->guarded_get_int("CurrentMoney"), 20);
 
-    {  // what a crash now would leave: the earlier save, whole
-        const auto other = Storage::open_file(save);
+    {  // what a crash now would leave: the earlier save, whole (a copy: the store holds the save)
+        const TempDir crashed;
+        for (const char* suffix : {"", "-wal", ".key"})
+            if (fs::exists(save.string() + suffix)) fs::copy_file(save.string() + suffix, crashed / ("save.db" + std::string(suffix)));
+        EXPECT_EQ(storage_test::integrity_check(crashed / "save.db"), "ok");
+        const auto other = Storage::open_file(crashed / "save.db");
         EXPECT_EQ(other->get_int("Level2"), 1);
         EXPECT_EQ(other->get_int("quest1"), 12);
         EXPECT_FALSE(other->has_key("Level3"));
         EXPECT_EQ(other->guarded_get_int("CurrentMoney"), 10);
     }
-    EXPECT_EQ(storage_test::integrity_check(save), "ok");
-
     EXPECT_TRUE(s->save());  // the failure is gone: the kept writes go through
     EXPECT_FALSE(s->dirty());
     EXPECT_EQ(s->failed_saves(), 2);

@@ -3,8 +3,10 @@
 #include "engine/storage/StorageTestSupport.hpp"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -74,8 +76,59 @@ TEST_F(StorageFile, OlderSchemaIsMigrated) {
         s->set_int("Level2", 1);
         ASSERT_TRUE(s->save());
     }
-    EXPECT_EQ(storage_test::RawDb(save).column("PRAGMA user_version"), std::vector<std::string>{"1"});
+    EXPECT_EQ(storage_test::RawDb(save).column("PRAGMA user_version"), std::vector<std::string>{"2"});
     EXPECT_EQ(open()->get_int("Level2"), 1);
+}
+
+// A save as the first schema laid it out, built with raw SQL: a row per key in a table per store,
+// guarded values sealed under the key file beside it. Every value must come through the migration.
+TEST_F(StorageFile, SchemaOneSaveKeepsEveryValue) {
+    engine::seal::Key key = engine::seal::random_key();
+    storage_test::write_bytes(save.string() + ".key", std::vector<unsigned char>(key.begin(), key.end()));
+    std::filesystem::permissions(save.string() + ".key", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const float volume = 0.35f, odd = -0.0f;
+    {
+        storage_test::RawDb db(save);
+        db.exec("PRAGMA journal_mode = WAL; PRAGMA application_id = 1398034501; PRAGMA user_version = 1;"
+                "CREATE TABLE plain (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL CHECK (kind IN (0, 1)), "
+                "value INTEGER NOT NULL CHECK (value BETWEEN -2147483648 AND 2147483647)) STRICT, WITHOUT ROWID;"
+                "CREATE TABLE guarded (key TEXT PRIMARY KEY NOT NULL, sealed BLOB NOT NULL) STRICT, WITHOUT ROWID");
+        db.exec("INSERT INTO plain VALUES ('Level7', 0, 1), ('PlayCount', 0, -2147483648), ('Volume', 1, " +
+                std::to_string(std::bit_cast<std::int32_t>(volume)) + "), ('Zero', 1, " +
+                std::to_string(std::bit_cast<std::int32_t>(odd)) + ")");
+        sqlite3_stmt* put = nullptr;
+        sqlite3_prepare_v2(db.get(), "INSERT INTO guarded VALUES (?1, ?2)", -1, &put, nullptr);
+        for (const auto& [name, value] : {std::pair{"CurrentMoney", 987654}, std::pair{"CurrentArrow", -3}}) {
+            const auto sealed = engine::seal::seal_int(key, name, value, 1);
+            sqlite3_bind_text(put, 1, name, -1, SQLITE_STATIC);
+            sqlite3_bind_blob(put, 2, sealed.data(), static_cast<int>(sealed.size()), SQLITE_TRANSIENT);
+            EXPECT_EQ(sqlite3_step(put), SQLITE_DONE);
+            sqlite3_reset(put);
+        }
+        sqlite3_finalize(put);
+    }
+    const auto check = [&](const Storage& s, std::size_t keys) {
+        EXPECT_EQ(s.get_int("Level7"), 1);
+        EXPECT_EQ(s.get_int("PlayCount"), INT32_MIN);
+        EXPECT_EQ(s.get_float("Volume"), volume);
+        EXPECT_TRUE(std::signbit(s.get_float("Zero")));
+        EXPECT_EQ(s.guarded_get_int("CurrentMoney"), 987654);
+        EXPECT_EQ(s.guarded_get_int("CurrentArrow"), -3);
+        EXPECT_EQ(s.entries().size(), keys);
+    };
+    {
+        auto s = open();
+        check(*s, 6);
+        s->set_int("Level8", 1);  // and it takes saves in its new layout
+        ASSERT_TRUE(s->save());
+    }
+    auto s = open();
+    check(*s, 7);
+    EXPECT_EQ(s->get_int("Level8"), 1);
+    s.reset();  // gone, so the raw look below is not refused by its lock
+    storage_test::RawDb db(save);
+    EXPECT_EQ(db.column("PRAGMA user_version"), std::vector<std::string>{"2"});
+    EXPECT_EQ(db.column("SELECT name FROM sqlite_schema"), std::vector<std::string>{"store"});
 }
 
 TEST_F(StorageFile, DeletesAreDurable) {
