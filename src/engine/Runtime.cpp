@@ -63,6 +63,10 @@ Runtime::~Runtime() {
     set_current_storage(list.empty() ? nullptr : &list.back()->storage());
 }
 
+template <class Gone> void Runtime::sweep_tags(Gone&& gone) {
+    for (auto& [tag, list] : tags_) std::erase_if(list, gone);
+}
+
 // --- Frame ---------------------------------------------------------------------------------------
 
 void Runtime::step(double real_seconds) {
@@ -237,21 +241,23 @@ void Runtime::discard(const std::vector<GameObject*>& roots) {
         all.push_back(&o);
         for (GameObject* c : o.children_) self(self, *c);
     };
-    for (GameObject* root : roots) {
-        collect(collect, *root);
-        if (root->parent_) std::erase(root->parent_->children_, root);
-        std::erase(roots_, root);
-    }
+    for (GameObject* root : roots) collect(collect, *root);
+    const std::unordered_set<const GameObject*> gone(all.begin(), all.end());
+    std::unordered_set<GameObject*> parents;
+    for (GameObject* root : roots)
+        if (root->parent_ && !gone.contains(root->parent_)) parents.insert(root->parent_);
+    for (GameObject* parent : parents)
+        std::erase_if(parent->children_, [&](const GameObject* c) { return gone.contains(c); });
+    std::erase_if(roots_, [&](const GameObject* o) { return gone.contains(o); });
     for (GameObject* o : all) {
-        for (auto& c : o->components_) {
-            objects_.remove(c->id());
-            std::erase(components_, c.get());
-            for (auto& hooks : hook_lists_) std::erase(hooks, c.get());
-        }
-        untag(*o, o->tag_);
+        for (auto& c : o->components_) objects_.remove(c->id());
         objects_.remove(o->id());
     }
-    const std::unordered_set<GameObject*> gone(all.begin(), all.end());
+    // One sweep of each shared list, so discarding n objects costs O(n + world), not O(n × world).
+    auto dropped = [&](const Component* c) { return gone.contains(c->game_object_); };
+    std::erase_if(components_, dropped);
+    for (auto& hooks : hook_lists_) std::erase_if(hooks, dropped);
+    sweep_tags([&](const GameObject* o) { return gone.contains(o); });
     std::erase_if(owned_, [&](const std::unique_ptr<GameObject>& p) { return gone.contains(p.get()); });
 }
 
@@ -292,8 +298,7 @@ void Runtime::destroy(Component* component) {
 void Runtime::request_destroy(GameObject& o) {
     if (!o.alive()) return;
     auto mark = [&](auto& self, GameObject& g) -> void {
-        g.destroyed_ = true;
-        untag(g, g.tag_);
+        g.destroyed_ = true;  // leaves the tag index in the sweep at the end of the frame
         for (auto& c : g.components_) {
             if (!c->alive()) continue;
             c->destroyed_ = true;
@@ -333,32 +338,51 @@ void Runtime::finish_object(GameObject& o) {
     for (std::size_t i = 0; i < o.children_.size(); ++i) finish_object(*o.children_[i]);
 }
 
+// Each round finishes a batch (hooks may request more destructions, which make the next round),
+// then takes the batch out of the shared lists in one sweep per list: destroying n components or
+// objects costs O(n + world) per round, never O(n × world).
 void Runtime::flush_destroyed() {
     bool freed = false;
     while (!destroy_queue_.empty() || !destroy_components_.empty()) {
         std::vector<Component*> components;
         std::swap(components, destroy_components_);
         for (Component* c : components) finish_component(*c);
-        for (Component* c : components) {
-            auto& list = c->game_object_->components_;
-            std::erase(components_, c);
-            for (auto& hooks : hook_lists_) std::erase(hooks, c);
-            std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
-        }
+        if (!components.empty()) free_components(components);
         std::vector<GameObject*> objects;
         std::swap(objects, destroy_queue_);
         for (GameObject* o : objects) finish_object(*o);
-        for (GameObject* o : objects) {
-            if (o->parent_ && o->parent_->alive()) std::erase(o->parent_->children_, o);
-            o->parent_ = nullptr;
+        if (!objects.empty()) {
+            detach_from_parents(objects);
             freed = true;
         }
     }
     if (!freed) return;
-    std::erase_if(components_, [](Component* c) { return !c->alive() && !c->game_object_->alive(); });
+    std::erase_if(components_, [](Component* c) { return !c->game_object_->alive(); });
     compact_hook_lists();
+    sweep_tags([](const GameObject* o) { return !o->alive(); });
     std::erase_if(roots_, [](GameObject* o) { return !o->alive(); });
     std::erase_if(owned_, [](const std::unique_ptr<GameObject>& o) { return !o->alive(); });
+}
+
+void Runtime::free_components(const std::vector<Component*>& batch) {
+    const std::unordered_set<const Component*> gone(batch.begin(), batch.end());
+    auto in_batch = [&gone](const Component* c) { return gone.contains(c); };
+    std::erase_if(components_, in_batch);
+    for (auto& hooks : hook_lists_) std::erase_if(hooks, in_batch);
+    std::unordered_set<GameObject*> owners;
+    for (const Component* c : batch) owners.insert(c->game_object_);
+    for (GameObject* o : owners)
+        std::erase_if(o->components_, [&](const std::unique_ptr<Component>& p) { return gone.contains(p.get()); });
+}
+
+void Runtime::detach_from_parents(const std::vector<GameObject*>& batch) {
+    const std::unordered_set<const GameObject*> gone(batch.begin(), batch.end());
+    std::unordered_set<GameObject*> parents;
+    for (GameObject* o : batch)
+        if (o->parent_ && o->parent_->alive()) parents.insert(o->parent_);
+    for (GameObject* p : parents)
+        std::erase_if(p->children_, [&](const GameObject* c) { return gone.contains(c); });
+    for (GameObject* o : batch) o->parent_ = nullptr;
 }
 
 void Runtime::unload_scene_objects(int scene_handle) {
@@ -442,7 +466,7 @@ std::vector<GameObject*> Runtime::find_objects_with_tag(std::string_view tag) co
     auto it = tags_.find(tag);
     if (it == tags_.end()) return out;
     for (GameObject* o : it->second)
-        if (o->active_in_hierarchy()) out.push_back(o);
+        if (o->alive() && o->active_in_hierarchy()) out.push_back(o);
     return out;
 }
 
@@ -450,7 +474,7 @@ GameObject* Runtime::find_with_tag(std::string_view tag) const {
     auto it = tags_.find(tag);
     if (it == tags_.end()) return nullptr;
     for (GameObject* o : it->second)
-        if (o->active_in_hierarchy()) return o;
+        if (o->alive() && o->active_in_hierarchy()) return o;
     return nullptr;
 }
 
@@ -458,7 +482,7 @@ std::size_t Runtime::count_with_tag(std::string_view tag) const {
     auto it = tags_.find(tag);
     if (it == tags_.end()) return 0;
     return static_cast<std::size_t>(
-        std::count_if(it->second.begin(), it->second.end(), [](GameObject* o) { return o->active_in_hierarchy(); }));
+        std::count_if(it->second.begin(), it->second.end(), [](GameObject* o) { return o->alive() && o->active_in_hierarchy(); }));
 }
 
 std::vector<GameObject*> Runtime::roots() const {

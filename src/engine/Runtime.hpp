@@ -179,6 +179,11 @@ private:
     void request_destroy(GameObject& object);
     void request_destroy(Component& component);
     void flush_destroyed();
+    void free_components(const std::vector<Component*>& batch);
+    void detach_from_parents(const std::vector<GameObject*>& batch);
+    // Takes the objects `gone` says out of every tag list (destroyed ones wait there, skipped by
+    // the lookups, until the sweep at the end of the frame).
+    template <class Gone> void sweep_tags(Gone&& gone);
     void finish_object(GameObject& object);
     void finish_component(Component& component);
     void tag_changed(GameObject& object, const std::string& old_tag);

@@ -450,16 +450,25 @@ SceneBuild::Node* SceneBuild::find_node(std::string_view path, const Scope& scop
     while (at && slash != std::string_view::npos) {
         const std::size_t next = path.find('/', slash + 1);
         const std::string_view part = path.substr(slash + 1, next == std::string_view::npos ? next : next - slash - 1);
-        Node* found = nullptr;
-        for (Node* child : at->children)
-            if (child->name == part) {
-                found = child;
-                break;
-            }
-        at = found;
+        at = find_child(*at, part);
         slash = next;
     }
     return at;
+}
+
+SceneBuild::Node* SceneBuild::find_child(Node& parent, std::string_view name) {
+    // While resolving, the tree no longer changes: many lookups among many siblings use an index.
+    constexpr std::size_t indexed_from = 32;
+    if (resolving_ && parent.children.size() >= indexed_from) {
+        auto [it, made] = child_index_.try_emplace(&parent);
+        if (made)
+            for (Node* child : parent.children) it->second.try_emplace(child->name, child);  // the first of a name wins
+        const auto found = it->second.find(name);
+        return found == it->second.end() ? nullptr : found->second;
+    }
+    for (Node* child : parent.children)
+        if (child->name == name) return child;
+    return nullptr;
 }
 
 SceneBuild::Node* SceneBuild::find_root(std::string_view name) {

@@ -120,6 +120,7 @@ private:
     // Paths and places.
     Node* find_node(std::string_view path, const Scope& scope);
     Node* find_root(std::string_view name);
+    Node* find_child(Node& parent, std::string_view name);
     std::string missing_text(std::string_view path, const Scope& scope);
     static std::string node_path(const Node& node);
     Where save_where();
@@ -143,6 +144,7 @@ private:
     std::vector<Node*> roots_;
     std::vector<std::string_view> template_chain_;
     std::unordered_map<std::string_view, Node*> root_index_;  // built when resolving many roots
+    std::unordered_map<const Node*, std::unordered_map<std::string_view, Node*>> child_index_;  // likewise, children
 
     std::vector<Deferred> deferred_;
     bool resolving_ = false;
