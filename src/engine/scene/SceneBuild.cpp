@@ -310,14 +310,11 @@ int SceneBuild::read_layer(const Json& value) {
 }
 
 glm::vec3 SceneBuild::read_scale(const Json& value) {
-    if (value.is_number()) return glm::vec3(value.get<float>());
     constexpr const char* expected = "a scale: a number or [x, y, z]";
+    if (value.is_number()) return glm::vec3(read_finite<float>(value, *this, expected));
     if (!value.is_array() || value.size() != 3) fail(expected, value);
     glm::vec3 scale;
-    for (int i = 0; i < 3; ++i) {
-        if (!value[i].is_number()) fail(expected, value);
-        scale[i] = value[i].get<float>();
-    }
+    for (int i = 0; i < 3; ++i) scale[i] = read_finite_element(value, static_cast<std::size_t>(i), *this, expected);
     return scale;
 }
 
