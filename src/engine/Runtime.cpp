@@ -16,6 +16,8 @@
 
 namespace engine {
 
+STEPPE_SETTING(max_objects_per_load, "maxObjectsPerLoad", Integer, 200000,
+               "objects one scene load or one instantiate may build, templates expanded");
 STEPPE_SETTING(load_seconds, "loadSeconds", Number, 0.5, "simulated time a background scene load takes, real seconds");
 
 namespace {
@@ -46,6 +48,12 @@ Runtime::Runtime(RuntimeOptions options)
     physics_ = &system<Physics>();
     scenes_ = std::make_unique<SceneManager>(*this, content_dir_);
     scenes_->load_seconds = settings_->number("loadSeconds");
+    const int max_objects = settings_->integer("maxObjectsPerLoad");
+    if (max_objects >= 1)
+        scenes_->library().max_objects = static_cast<std::size_t>(max_objects);
+    else
+        log_error("setting \"maxObjectsPerLoad\" is " + std::to_string(max_objects) + ": expected 1 or more; using " +
+                  std::to_string(scenes_->library().max_objects));
 }
 
 Runtime::~Runtime() {

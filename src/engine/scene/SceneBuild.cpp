@@ -62,6 +62,7 @@ SceneBuild::~SceneBuild() = default;
 std::vector<GameObject*> SceneBuild::scene(std::string_view name) {
     const SceneDocument* doc = library_.document(SceneLibrary::Kind::Scene, name);
     if (!doc) throw_data_error(std::string(name) + ".json", "", "no such scene in " + folder(SceneLibrary::Kind::Scene));
+    load_name_ = "scene " + in_quotes(name);
     std::vector<std::string_view> chain{name};
     compose_scene(*doc, name, chain);
     build(nullptr);
@@ -69,6 +70,7 @@ std::vector<GameObject*> SceneBuild::scene(std::string_view name) {
 }
 
 GameObject* SceneBuild::instance(std::string_view template_name, GameObject* parent) {
+    load_name_ = "template " + in_quotes(template_name);
     roots_.push_back(compose_template(template_name, true));
     build(parent);
     return roots_.front()->object;
@@ -167,6 +169,10 @@ SceneBuild::Node* SceneBuild::compose_object(const Json& value, const Scope* sco
         return root;
     }
     if (!value.contains("name")) fail_text("missing key \"name\"");
+    // Templates instancing templates multiply: stop before the objects are made, not after.
+    if (nodes_.size() >= library_.max_objects)
+        fail_text("more than " + std::to_string(library_.max_objects) + " objects in one load of " + load_name_ +
+                  " (the limit is the setting \"maxObjectsPerLoad\")");
     Node& node = nodes_.emplace_back();
     apply_keys(node, value, Keys::Object, scope);
     return &node;

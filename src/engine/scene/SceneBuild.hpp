@@ -19,6 +19,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -131,6 +132,7 @@ private:
     SceneLibrary& library_;
     Runtime* runtime_;
     int scene_handle_;
+    std::string load_name_;  // "scene \"Level7\"", for messages
 
     std::vector<const SceneDocument*> files_;
     std::uint32_t file_ = 0;

@@ -201,6 +201,7 @@ TEST_F(MenuQualitySetup, AppliedAgainEachTimeItIsEnabled) {
 
 TEST_F(MenuQualitySetup, AMissingCameraIsAnErrorAndChangesNothing) {
     build();
+    auto expected = world.expect_error("Cameras missing!");
     setup->lowQualityCamera = nullptr;
     rigs->set_active(true);
     EXPECT_TRUE(world.logged("Cameras missing! Different cameras are needed for different performance profiles."));

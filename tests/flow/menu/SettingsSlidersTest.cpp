@@ -103,6 +103,7 @@ TEST_F(MenuCameraSensivity, ALaterRunAppliesTheStoredValue) {
 }
 
 TEST_F(MenuCameraSensivity, ARigWithTooFewStatesIsReportedAndTheRestApplied) {
+    auto expected = world.expect_error("has 5 camera states");
     build(5);
     EXPECT_TRUE(world.logged("Settings/Rig#CameraRig has 5 camera states; the sensitivity setting expects at least 7"));
     EXPECT_EQ(world.errors(), 1u);

@@ -112,6 +112,7 @@ TEST_F(PauseHud, SettingTheStatusRunsItsStepsInOrder) {
     Subscription listener(*TavoPause::pauseEvent,
                           TavoPause::pauseEvent->add_listener(PauseAction([&](bool) { at_listener.push_back(seen()); })));
 
+    auto expected = world.expect_error(links_missing);
     for (const bool linked : {true, false})
         for (const bool v : {true, false}) {
             SCOPED_TRACE(std::string(linked ? "linked, " : "no paused sprite, ") + (v ? "pause" : "resume"));
@@ -239,6 +240,7 @@ TEST(PauseLinks, AMissingLinkLogsEachTimeAndKeepsThePicture) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestWorld world;
+        auto expected = world.expect_error(links_missing);
         GameObject* object = world.make("PauseButton");
         Image* image = c.image ? object->add_component<Image>() : nullptr;
         if (image) image->sprite.name = "Original";
@@ -269,6 +271,7 @@ TEST(PauseMenu, AMenuWithoutItsPanelSaysSo) {
     world.make("Panel", menu);
     GameObject* grandchild_holder = world.make("Inner", menu);
     world.make("PauseMenuPanel", grandchild_holder);  // not a child of the menu itself
+    auto expected = world.expect_error("PauseMenuPanel object not found.");
     PauseMenuExample* example = menu->add_component<PauseMenuExample>();
     EXPECT_TRUE(world.logged("PauseMenuPanel object not found."));
     EXPECT_EQ(world.errors(), 1u);
