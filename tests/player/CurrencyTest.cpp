@@ -219,7 +219,7 @@ struct Pickup {
             earn->GoldEarned();
             pay->AddMoney(10);
             pay->Hide();
-        });
+        }).keep();
     }
     TestWorld world;
     Text* label = nullptr;

@@ -21,7 +21,7 @@ protected:
         s->min_value = min;
         s->max_value = max;
         s->whole_numbers = whole;
-        s->on_value_changed.add_listener([this](float v) { events.push_back(v); });
+        s->on_value_changed.add_listener([this](float v) { events.push_back(v); }).keep();
         return s;
     }
     TestWorld world;

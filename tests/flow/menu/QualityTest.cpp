@@ -33,7 +33,7 @@ public:
         dropdown->on_value_changed.add_listener([this](int) {
             ++changes;
             quality->SetQualityLevel();
-        });
+        }).keep();
         quality->qualityDropdown = dropdown;
         settings->set_active(true);
         world.frames(1);

@@ -31,7 +31,7 @@ public:
         slider = world.make("SensitivitySlider", settings)->add_component<Slider>();
         slider->min_value = 1.0f;
         slider->max_value = 10.0f;
-        slider->on_value_changed.add_listener([this](float v) { sensitivity->CameraSensivityControl(v); });
+        slider->on_value_changed.add_listener([this](float v) { sensitivity->CameraSensivityControl(v); }).keep();
         text = world.make("SensitivityText", settings)->add_component<Text>();
         rig = world.make("Rig", settings)->add_component<CameraRig>();
         rig->states.resize(static_cast<std::size_t>(state_count));
@@ -145,7 +145,7 @@ public:
         slider->on_value_changed.add_listener([this](float v) {
             ++changes;
             volume->VolumeControl(v);
-        });
+        }).keep();
         music = world.make("Music", settings)->add_component<AudioSource>();
         volume->sd = slider;
         volume->As = music;

@@ -46,7 +46,7 @@ public:
         pause->pausedSprite.name = "Paused";
         pause->playingSprite.name = "Playing";
         pause->useEvent = true;
-        button->on_click.add_listener([] { TavoPause::TogglePause(); });
+        button->on_click.add_listener([] { TavoPause::TogglePause(); }).keep();
         menu_object = world.make("PauseMenu");
         panel = world.make("PauseMenuPanel", menu_object);
         menu = menu_object->add_component<PauseMenuExample>();
@@ -109,8 +109,7 @@ TEST_F(PauseHud, SettingTheStatusRunsItsStepsInOrder) {
         banner.push_back(op);
         at_banner.push_back(seen());
     };
-    Subscription listener(*TavoPause::pauseEvent,
-                          TavoPause::pauseEvent->add_listener(PauseAction([&](bool) { at_listener.push_back(seen()); })));
+    Subscription listener = TavoPause::pauseEvent->add_listener(PauseAction([&](bool) { at_listener.push_back(seen()); }));
 
     auto expected = world.expect_error(links_missing);
     for (const bool linked : {true, false})
@@ -169,8 +168,7 @@ TEST_F(PauseHud, ResumeGameHidesThePanelAndResumes) {
 
 TEST_F(PauseHud, ListenersAreToldOnlyWhenTheButtonUsesEvents) {
     std::vector<bool> heard;
-    Subscription code_listener(*TavoPause::pauseEvent,
-                               TavoPause::pauseEvent->add_listener(PauseAction([&](bool v) { heard.push_back(v); })));
+    Subscription code_listener = TavoPause::pauseEvent->add_listener(PauseAction([&](bool v) { heard.push_back(v); }));
     pause->useEvent = false;
     TavoPause::TogglePause();
     EXPECT_EQ(world.rt.time_scale(), 0.0);
