@@ -35,6 +35,7 @@ Runtime* Runtime::current() {
 Runtime::Runtime(RuntimeOptions options)
     : content_dir_(std::move(options.content_dir)),
       objects_(*this),
+      lifecycle_(*this),
       random_(options.seed),
       storage_(options.storage ? std::move(options.storage) : Storage::open_memory()),
       settings_(options.settings ? std::move(options.settings) : std::make_unique<Settings>()) {
@@ -85,7 +86,7 @@ void Runtime::step(double real_seconds) {
     delta_ = real_seconds * time_scale_;
     time_ += delta_;
 
-    run_starts();
+    lifecycle_.run_starts();
 
     fixed_acc_ += delta_;
     while (fixed_acc_ >= fixed_delta - 1e-9) {
@@ -131,86 +132,13 @@ void Runtime::compact_hook_lists() {
     hook_lists_dirty_ = false;
 }
 
-void Runtime::run_starts() {
-    start_batch_.clear();
-    std::swap(start_batch_, start_queue_);
-    for (ObjectId id : start_batch_) {
-        auto* c = static_cast<Component*>(objects_.get(id));
-        if (!c) continue;
-        c->start_queued_ = false;
-        if (c->started_ || !c->enabled_ || !c->game_object_->active_in_hierarchy()) continue;
-        c->started_ = true;
-        c->refresh_running();
-        c->start();
-    }
-}
-
-// --- Lifecycle -----------------------------------------------------------------------------------
+// --- Components ---------------------------------------------------------------------------------
 
 void Runtime::register_component(Component* c) {
     objects_.add(c);
     components_.push_back(c);
     for (auto& list : hook_lists_) list.push_back(c);
-    if (c->game_object_->placed_ && c->game_object_->active_in_hierarchy()) activate_component(*c);
-}
-
-void Runtime::queue_start(Component* c) {
-    if (c->started_ || c->start_queued_) return;
-    c->start_queued_ = true;
-    start_queue_.push_back(c->id());
-}
-
-void Runtime::activate_component(Component& c) {
-    if (!c.alive()) return;
-    if (!c.awoken_) {
-        c.awoken_ = true;
-        c.awake();
-    }
-    if (!c.alive() || !c.game_object_->active_in_hierarchy()) return;
-    if (c.enabled_ && !c.enable_called_) {
-        c.enable_called_ = true;
-        c.on_enable();
-        queue_start(&c);
-    }
-    c.refresh_running();
-}
-
-void Runtime::activate_tree(GameObject& o) {
-    for (std::size_t i = 0; i < o.components_.size(); ++i) {
-        if (!o.active_in_hierarchy_ || !o.alive()) return;  // a hook deactivated or destroyed it
-        activate_component(*o.components_[i]);
-    }
-    for (std::size_t i = 0; i < o.children_.size(); ++i) {
-        if (!o.active_in_hierarchy_) return;
-        GameObject* child = o.children_[i];
-        if (child->alive() && child->placed_) child->update_active_in_hierarchy(true);
-    }
-}
-
-void Runtime::deactivate_tree(GameObject& o) {
-    for (std::size_t i = 0; i < o.components_.size(); ++i) {
-        Component& c = *o.components_[i];
-        c.running_ = false;
-        routines_->stop_owned_by(c);
-        if (c.enable_called_) {
-            c.enable_called_ = false;
-            c.on_disable();
-        }
-    }
-    for (std::size_t i = 0; i < o.children_.size(); ++i) {
-        GameObject* child = o.children_[i];
-        if (child->placed_) child->update_active_in_hierarchy(false);
-    }
-}
-
-void Runtime::enable_component(Component& c) { activate_component(c); }
-
-void Runtime::disable_component(Component& c) {
-    c.running_ = false;
-    if (c.enable_called_) {
-        c.enable_called_ = false;
-        c.on_disable();
-    }
+    lifecycle_.component_added(*c);
 }
 
 // --- Objects -------------------------------------------------------------------------------------
@@ -240,7 +168,7 @@ void Runtime::place(const std::vector<GameObject*>& roots) {
         if (!root->parent_) roots_.push_back(root);
     }
     for (GameObject* root : roots)
-        if (root->alive()) root->update_active_in_hierarchy(root->parent_ ? root->parent_->active_in_hierarchy_ : true);
+        if (root->alive()) lifecycle_.update_active(*root, root->parent_ ? root->parent_->active_in_hierarchy_ : true);
 }
 
 void Runtime::discard(const std::vector<GameObject*>& roots) {
@@ -327,25 +255,6 @@ void Runtime::request_destroy(Component& c) {
     destroy_components_.push_back(&c);
 }
 
-void Runtime::finish_component(Component& c) {
-    scheduler_->cancel(c, nullptr);
-    routines_->stop_owned_by(c);
-    for (auto& system : systems_) system->component_destroyed(c);
-    if (c.enable_called_) {
-        c.enable_called_ = false;
-        c.on_disable();
-    }
-    if (c.awoken_) {
-        c.awoken_ = false;
-        c.on_destroy();
-    }
-}
-
-void Runtime::finish_object(GameObject& o) {
-    for (std::size_t i = 0; i < o.components_.size(); ++i) finish_component(*o.components_[i]);
-    for (std::size_t i = 0; i < o.children_.size(); ++i) finish_object(*o.children_[i]);
-}
-
 // Each round finishes a batch (hooks may request more destructions, which make the next round),
 // then takes the batch out of the shared lists in one sweep per list: destroying n components or
 // objects costs O(n + world) per round, never O(n × world).
@@ -354,11 +263,11 @@ void Runtime::flush_destroyed() {
     while (!destroy_queue_.empty() || !destroy_components_.empty()) {
         std::vector<Component*> components;
         std::swap(components, destroy_components_);
-        for (Component* c : components) finish_component(*c);
+        for (Component* c : components) lifecycle_.end(*c);
         if (!components.empty()) free_components(components);
         std::vector<GameObject*> objects;
         std::swap(objects, destroy_queue_);
-        for (GameObject* o : objects) finish_object(*o);
+        for (GameObject* o : objects) lifecycle_.end(*o);
         if (!objects.empty()) {
             detach_from_parents(objects);
             freed = true;
