@@ -15,8 +15,10 @@
 // Everything runs on the caller's thread; nothing happens between steps.
 //
 // Objects: create_object() and instantiate() place a new object at once (awake/on_enable run now,
-// start in the next frame; engine/Lifecycle.hpp has the whole order of activation and ending). destroy() is deferred: the object reads as gone at once and is freed at
-// the end of the frame (or after `delay` seconds of game time).
+// start in the next frame; engine/Lifecycle.hpp has the whole order of activation and ending).
+// destroy() is deferred: the object reads as gone at once and is freed at the end of the frame (or
+// after `delay` seconds of game time). Freeing n objects or components at once costs one sweep
+// of each shared list, so bulk destruction, discarding and scene unloads are linear in their work.
 #pragma once
 
 #include <cstdint>
