@@ -146,4 +146,52 @@ void BM_LoadScene10kObjects(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadScene10kObjects)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// One root with n children, each a label anchored to its next sibling by path ("Root/Child7").
+std::string sibling_scene(int n) {
+    std::ostringstream out;
+    out << R"({"format": 1, "scene": "Siblings", "objects": [{"name": "Root", "children": [)";
+    for (int i = 0; i < n; ++i) {
+        if (i) out << ',';
+        out << R"({"name": "Child)" << i << R"(", "components": [{"type": "BenchSceneLabel", "anchor": "Root/Child)"
+            << (i + 1) % n << R"("}]})";
+    }
+    out << "]}]}";
+    return out.str();
+}
+
+// Loading n siblings that reference a sibling by path, at three sizes, per object: a load linear
+// in its work keeps "us_per_object" flat. Baseline: nlohmann::json parsing the same text.
+void BM_LoadSiblingReferences(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("steppe-sibling-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "scenes");
+    const std::string text = sibling_scene(n);
+    std::ofstream(dir / "scenes" / "Siblings.json", std::ios::binary) << text;
+    double load = 0, parse = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto rt = std::make_unique<engine::Runtime>();
+        engine::SceneLibrary library(dir);
+        state.ResumeTiming();
+        auto t0 = Clock::now();
+        benchmark::DoNotOptimize(library.build_scene(*rt, "Siblings", 1).size());
+        load += seconds_since(t0);
+        auto t1 = Clock::now();
+        const nlohmann::json doc = nlohmann::json::parse(text);
+        parse += seconds_since(t1);
+        benchmark::DoNotOptimize(doc.size());
+        state.PauseTiming();
+        rt.reset();
+        state.ResumeTiming();
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    const double objects = static_cast<double>(n) * static_cast<double>(state.iterations());
+    state.counters["us_per_object"] = load / objects * 1e6;
+    state.counters["parse_us_per_object"] = parse / objects * 1e6;
+    state.counters["x_baseline"] = load / parse;
+}
+BENCHMARK(BM_LoadSiblingReferences)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

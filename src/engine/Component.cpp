@@ -20,15 +20,7 @@ bool Component::is_active_and_enabled() const {
 void Component::set_enabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (!alive() || !game_object_->placed_ || !game_object_->active_in_hierarchy()) return;
-    if (enabled)
-        runtime().enable_component(*this);
-    else
-        runtime().disable_component(*this);
-}
-
-void Component::refresh_running() {
-    running_ = started_ && enabled_ && alive() && game_object_->active_in_hierarchy();
+    runtime().lifecycle().enabled_changed(*this);
 }
 
 const TypeInfo* Component::type_info() const { return Registry::instance().of(*this); }

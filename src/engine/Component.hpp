@@ -1,6 +1,7 @@
 // Component: the unit of behaviour attached to a GameObject.
 //
-// Lifecycle (the same for loaded and run-time objects; pinned by tests/engine/lifecycle_test):
+// Lifecycle (the same for loaded and run-time objects; pinned by tests/engine/lifecycle_test; the
+// state machine that runs it, with the exact order of a tree's hooks, is engine/Lifecycle.hpp):
 //   awake        once, when the object is first active in the hierarchy (even if disabled)
 //   on_enable    after awake, and whenever the component becomes enabled and active again
 //   start        once, in step 2 of the first frame after it became enabled and active, so
@@ -110,6 +111,7 @@ public:
 private:
     friend class Runtime;
     friend class GameObject;
+    friend class Lifecycle;
     friend class RoutineRunner;
     friend class Scheduler;
 
@@ -118,7 +120,6 @@ private:
     void cancel(const Invoker& op);
     bool pending(const Invoker& op) const;
     const Invoker* find_op(std::string_view name, bool log_failure) const;
-    void refresh_running();
 
     // The flags come first so they share the base's tail padding: a small component fits one line.
     bool enabled_ = true;

@@ -19,17 +19,7 @@ void GameObject::set_active(bool active) {
     if (active_self_ == active) return;
     active_self_ = active;
     if (!placed_ || !alive()) return;
-    update_active_in_hierarchy(parent_ ? parent_->active_in_hierarchy_ : true);
-}
-
-void GameObject::update_active_in_hierarchy(bool parent_active) {
-    const bool now = parent_active && active_self_;
-    if (now == active_in_hierarchy_) return;
-    active_in_hierarchy_ = now;
-    if (now)
-        runtime().activate_tree(*this);
-    else
-        runtime().deactivate_tree(*this);
+    runtime().lifecycle().update_active(*this, parent_ ? parent_->active_in_hierarchy_ : true);
 }
 
 void GameObject::set_parent(GameObject* parent, bool keep_world) {
@@ -47,7 +37,7 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
         transform_.set_position(world_position);
         transform_.set_rotation(world_rotation);
     }
-    if (placed_ && alive()) update_active_in_hierarchy(parent_ ? parent_->active_in_hierarchy_ : true);
+    if (placed_ && alive()) runtime().lifecycle().update_active(*this, parent_ ? parent_->active_in_hierarchy_ : true);
 }
 
 GameObject* GameObject::find_child(std::string_view name_or_path) const {

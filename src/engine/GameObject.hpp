@@ -5,7 +5,7 @@
 //   keep a Ref<GameObject>, never a raw pointer, past the current call.
 // - active_in_hierarchy = own active flag and every ancestor's. Activating runs awake/on_enable of
 //   the components that become active (parent first, components in order); deactivating runs
-//   on_disable and ends the components' routines.
+//   on_disable and ends the components' routines (engine/Lifecycle.hpp has the whole order).
 // - Children keep the order they were added in; the scene path is names joined by '/'.
 #pragma once
 
@@ -115,6 +115,7 @@ public:
 private:
     friend class Runtime;
     friend class Component;
+    friend class Lifecycle;
     explicit GameObject(std::string name);
 
     template <class T> void collect_in_children(std::vector<T*>& out, bool include_inactive) const {
@@ -126,7 +127,6 @@ private:
             if (child->alive()) child->collect_in_children<T>(out, include_inactive);
     }
     void attach(std::unique_ptr<Component> component);
-    void update_active_in_hierarchy(bool parent_active);
 
     std::string name_;
     std::string tag_ = "Untagged";

@@ -1,5 +1,7 @@
 #include "engine/Registry.hpp"
 
+#include <cmath>
+
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -87,7 +89,21 @@ bool DataContext::components_at(std::string_view path, std::vector<Component*>& 
     return true;
 }
 
+float read_finite_element(const Json& list, std::size_t i, DataContext& ctx, std::string_view expected) {
+    const Json& element = list[i];
+    if (!element.is_number()) ctx.fail(expected, list);
+    if (!finite_as<float>(element)) {
+        ctx.enter(i);
+        ctx.fail("a finite number", element);
+    }
+    return static_cast<float>(element.get<double>());
+}
+
 std::string describe_json(const Json& value) {
+    if (value.is_number_float() && !std::isfinite(value.get<double>())) {
+        const double d = value.get<double>();
+        return std::isnan(d) ? "nan" : d > 0 ? "inf" : "-inf";  // JSON has no spelling for these
+    }
     switch (value.type()) {
         case Json::value_t::object: return "an object";
         case Json::value_t::array: return "a list";
@@ -225,8 +241,7 @@ OpArg read_arg(const Json& arg, ArgKind kind, std::string_view op_text, DataCont
             if (!arg.is_number_integer() || !FieldTraits<int>::fits(arg)) ctx.fail(expectation(kind), arg);
             return OpArg{arg.get<int>()};
         case ArgKind::Float:
-            if (!arg.is_number()) ctx.fail(expectation(kind), arg);
-            return OpArg{arg.get<float>()};
+            return OpArg{read_finite<float>(arg, ctx, expectation(kind))};
         case ArgKind::Bool:
             if (!arg.is_boolean()) ctx.fail(expectation(kind), arg);
             return OpArg{arg.get<bool>()};
@@ -351,10 +366,7 @@ void FieldTraits<glm::quat>::read(glm::quat& out, const Json& j, DataContext& ct
     constexpr const char* expected = "Euler angles in degrees [x, y, z]";
     if (!j.is_array() || j.size() != 3) ctx.fail(expected, j);
     glm::vec3 degrees;
-    for (int i = 0; i < 3; ++i) {
-        if (!j[i].is_number()) ctx.fail(expected, j);
-        degrees[i] = j[i].get<float>();
-    }
+    for (int i = 0; i < 3; ++i) degrees[i] = read_finite_element(j, static_cast<std::size_t>(i), ctx, expected);
     out = Transform::quat_from_euler(degrees);
 }
 
@@ -396,8 +408,7 @@ void FieldTraits<Color>::read(Color& out, const Json& j, DataContext& ctx) {
     if (!j.is_array() || (j.size() != 3 && j.size() != 4)) ctx.fail(expected, j);
     float parts[4] = {1, 1, 1, 1};
     for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) ctx.fail(expected, j);
-        parts[i] = j[i].get<float>();
+        parts[i] = read_finite_element(j, i, ctx, expected);
         if (parts[i] < 0 || parts[i] > 1) ctx.fail(expected, j);
     }
     out = Color{parts[0], parts[1], parts[2], parts[3]};
@@ -423,8 +434,8 @@ void FieldTraits<AudioClip>::read(AudioClip& out, const Json& j, DataContext& ct
             if (!value.is_string()) ctx.fail("a sound name", value);
             clip.name = value.get<std::string>();
         } else if (key == "length") {
-            if (!value.is_number() || value.get<double>() < 0) ctx.fail("a length in seconds, 0 or more", value);
-            clip.length = value.get<float>();
+            clip.length = read_finite<float>(value, ctx, "a length in seconds, 0 or more");
+            if (clip.length < 0) ctx.fail("a length in seconds, 0 or more", value);
         } else {
             ctx.fail_text("unknown key " + in_quotes(key) + " (a sound takes name and length)");
         }

@@ -16,6 +16,7 @@
 // `void fields(engine::RecordFields<T>&)`.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -98,12 +99,25 @@ struct FieldTraits<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<
     }
     static Json write(const V& v) { return v; }
 };
+// Whether a JSON number is finite as a V: 1e39 is a double but no float. Values from text (the
+// host's `set`) may hold infinity or NaN; scene data may hold numbers too large for the field.
+template <class V> bool finite_as(const Json& j) {
+    const double d = j.get<double>();
+    return std::isfinite(d) && std::abs(d) <= static_cast<double>(std::numeric_limits<V>::max());
+}
+// A number of type V: not a number fails with `expected`, an infinite one with "a finite number".
+template <class V> V read_finite(const Json& j, DataContext& ctx, std::string_view expected = "a number") {
+    if (!j.is_number()) ctx.fail(expected, j);
+    if (!finite_as<V>(j)) ctx.fail("a finite number", j);
+    return static_cast<V>(j.get<double>());
+}
+// Element i of a list of numbers: not a number fails with `expected` about the list; an infinite
+// one fails at the element's own pointer.
+float read_finite_element(const Json& list, std::size_t i, DataContext& ctx, std::string_view expected);
+
 template <class V>
 struct FieldTraits<V, std::enable_if_t<std::is_floating_point_v<V>>> {
-    static void read(V& out, const Json& j, DataContext& ctx) {
-        if (!j.is_number()) ctx.fail("a number", j);
-        out = j.get<V>();
-    }
+    static void read(V& out, const Json& j, DataContext& ctx) { out = read_finite<V>(j, ctx); }
     static Json write(const V& v) { return v; }
 };
 template <> struct FieldTraits<bool> {
@@ -124,10 +138,7 @@ template <glm::length_t N, glm::qualifier Q>
 struct FieldTraits<glm::vec<N, float, Q>> {
     static void read(glm::vec<N, float, Q>& out, const Json& j, DataContext& ctx) {
         if (!j.is_array() || j.size() != N) ctx.fail(expected(), j);
-        for (int i = 0; i < N; ++i) {
-            if (!j[i].is_number()) ctx.fail(expected(), j);
-            out[i] = j[i].get<float>();
-        }
+        for (int i = 0; i < N; ++i) out[i] = read_finite_element(j, static_cast<std::size_t>(i), ctx, expected());
     }
     static Json write(const glm::vec<N, float, Q>& v) {
         Json j = Json::array();

@@ -16,6 +16,8 @@
 
 namespace engine {
 
+STEPPE_SETTING(max_objects_per_load, "maxObjectsPerLoad", Integer, 200000,
+               "objects one scene load or one instantiate may build, templates expanded");
 STEPPE_SETTING(load_seconds, "loadSeconds", Number, 0.5, "simulated time a background scene load takes, real seconds");
 
 namespace {
@@ -33,6 +35,7 @@ Runtime* Runtime::current() {
 Runtime::Runtime(RuntimeOptions options)
     : content_dir_(std::move(options.content_dir)),
       objects_(*this),
+      lifecycle_(*this),
       random_(options.seed),
       storage_(options.storage ? std::move(options.storage) : Storage::open_memory()),
       settings_(options.settings ? std::move(options.settings) : std::make_unique<Settings>()) {
@@ -46,6 +49,12 @@ Runtime::Runtime(RuntimeOptions options)
     physics_ = &system<Physics>();
     scenes_ = std::make_unique<SceneManager>(*this, content_dir_);
     scenes_->load_seconds = settings_->number("loadSeconds");
+    const int max_objects = settings_->integer("maxObjectsPerLoad");
+    if (max_objects >= 1)
+        scenes_->library().max_objects = static_cast<std::size_t>(max_objects);
+    else
+        log_error("setting \"maxObjectsPerLoad\" is " + std::to_string(max_objects) + ": expected 1 or more; using " +
+                  std::to_string(scenes_->library().max_objects));
 }
 
 Runtime::~Runtime() {
@@ -63,6 +72,10 @@ Runtime::~Runtime() {
     set_current_storage(list.empty() ? nullptr : &list.back()->storage());
 }
 
+template <class Gone> void Runtime::sweep_tags(Gone&& gone) {
+    for (auto& [tag, list] : tags_) std::erase_if(list, gone);
+}
+
 // --- Frame ---------------------------------------------------------------------------------------
 
 void Runtime::step(double real_seconds) {
@@ -73,7 +86,7 @@ void Runtime::step(double real_seconds) {
     delta_ = real_seconds * time_scale_;
     time_ += delta_;
 
-    run_starts();
+    lifecycle_.run_starts();
 
     fixed_acc_ += delta_;
     while (fixed_acc_ >= fixed_delta - 1e-9) {
@@ -119,86 +132,13 @@ void Runtime::compact_hook_lists() {
     hook_lists_dirty_ = false;
 }
 
-void Runtime::run_starts() {
-    start_batch_.clear();
-    std::swap(start_batch_, start_queue_);
-    for (ObjectId id : start_batch_) {
-        auto* c = static_cast<Component*>(objects_.get(id));
-        if (!c) continue;
-        c->start_queued_ = false;
-        if (c->started_ || !c->enabled_ || !c->game_object_->active_in_hierarchy()) continue;
-        c->started_ = true;
-        c->refresh_running();
-        c->start();
-    }
-}
-
-// --- Lifecycle -----------------------------------------------------------------------------------
+// --- Components ---------------------------------------------------------------------------------
 
 void Runtime::register_component(Component* c) {
     objects_.add(c);
     components_.push_back(c);
     for (auto& list : hook_lists_) list.push_back(c);
-    if (c->game_object_->placed_ && c->game_object_->active_in_hierarchy()) activate_component(*c);
-}
-
-void Runtime::queue_start(Component* c) {
-    if (c->started_ || c->start_queued_) return;
-    c->start_queued_ = true;
-    start_queue_.push_back(c->id());
-}
-
-void Runtime::activate_component(Component& c) {
-    if (!c.alive()) return;
-    if (!c.awoken_) {
-        c.awoken_ = true;
-        c.awake();
-    }
-    if (!c.alive() || !c.game_object_->active_in_hierarchy()) return;
-    if (c.enabled_ && !c.enable_called_) {
-        c.enable_called_ = true;
-        c.on_enable();
-        queue_start(&c);
-    }
-    c.refresh_running();
-}
-
-void Runtime::activate_tree(GameObject& o) {
-    for (std::size_t i = 0; i < o.components_.size(); ++i) {
-        if (!o.active_in_hierarchy_ || !o.alive()) return;  // a hook deactivated or destroyed it
-        activate_component(*o.components_[i]);
-    }
-    for (std::size_t i = 0; i < o.children_.size(); ++i) {
-        if (!o.active_in_hierarchy_) return;
-        GameObject* child = o.children_[i];
-        if (child->alive() && child->placed_) child->update_active_in_hierarchy(true);
-    }
-}
-
-void Runtime::deactivate_tree(GameObject& o) {
-    for (std::size_t i = 0; i < o.components_.size(); ++i) {
-        Component& c = *o.components_[i];
-        c.running_ = false;
-        routines_->stop_owned_by(c);
-        if (c.enable_called_) {
-            c.enable_called_ = false;
-            c.on_disable();
-        }
-    }
-    for (std::size_t i = 0; i < o.children_.size(); ++i) {
-        GameObject* child = o.children_[i];
-        if (child->placed_) child->update_active_in_hierarchy(false);
-    }
-}
-
-void Runtime::enable_component(Component& c) { activate_component(c); }
-
-void Runtime::disable_component(Component& c) {
-    c.running_ = false;
-    if (c.enable_called_) {
-        c.enable_called_ = false;
-        c.on_disable();
-    }
+    lifecycle_.component_added(*c);
 }
 
 // --- Objects -------------------------------------------------------------------------------------
@@ -228,7 +168,7 @@ void Runtime::place(const std::vector<GameObject*>& roots) {
         if (!root->parent_) roots_.push_back(root);
     }
     for (GameObject* root : roots)
-        if (root->alive()) root->update_active_in_hierarchy(root->parent_ ? root->parent_->active_in_hierarchy_ : true);
+        if (root->alive()) lifecycle_.update_active(*root, root->parent_ ? root->parent_->active_in_hierarchy_ : true);
 }
 
 void Runtime::discard(const std::vector<GameObject*>& roots) {
@@ -237,21 +177,23 @@ void Runtime::discard(const std::vector<GameObject*>& roots) {
         all.push_back(&o);
         for (GameObject* c : o.children_) self(self, *c);
     };
-    for (GameObject* root : roots) {
-        collect(collect, *root);
-        if (root->parent_) std::erase(root->parent_->children_, root);
-        std::erase(roots_, root);
-    }
+    for (GameObject* root : roots) collect(collect, *root);
+    const std::unordered_set<const GameObject*> gone(all.begin(), all.end());
+    std::unordered_set<GameObject*> parents;
+    for (GameObject* root : roots)
+        if (root->parent_ && !gone.contains(root->parent_)) parents.insert(root->parent_);
+    for (GameObject* parent : parents)
+        std::erase_if(parent->children_, [&](const GameObject* c) { return gone.contains(c); });
+    std::erase_if(roots_, [&](const GameObject* o) { return gone.contains(o); });
     for (GameObject* o : all) {
-        for (auto& c : o->components_) {
-            objects_.remove(c->id());
-            std::erase(components_, c.get());
-            for (auto& hooks : hook_lists_) std::erase(hooks, c.get());
-        }
-        untag(*o, o->tag_);
+        for (auto& c : o->components_) objects_.remove(c->id());
         objects_.remove(o->id());
     }
-    const std::unordered_set<GameObject*> gone(all.begin(), all.end());
+    // One sweep of each shared list, so discarding n objects costs O(n + world), not O(n × world).
+    auto dropped = [&](const Component* c) { return gone.contains(c->game_object_); };
+    std::erase_if(components_, dropped);
+    for (auto& hooks : hook_lists_) std::erase_if(hooks, dropped);
+    sweep_tags([&](const GameObject* o) { return gone.contains(o); });
     std::erase_if(owned_, [&](const std::unique_ptr<GameObject>& p) { return gone.contains(p.get()); });
 }
 
@@ -292,8 +234,7 @@ void Runtime::destroy(Component* component) {
 void Runtime::request_destroy(GameObject& o) {
     if (!o.alive()) return;
     auto mark = [&](auto& self, GameObject& g) -> void {
-        g.destroyed_ = true;
-        untag(g, g.tag_);
+        g.destroyed_ = true;  // leaves the tag index in the sweep at the end of the frame
         for (auto& c : g.components_) {
             if (!c->alive()) continue;
             c->destroyed_ = true;
@@ -314,51 +255,51 @@ void Runtime::request_destroy(Component& c) {
     destroy_components_.push_back(&c);
 }
 
-void Runtime::finish_component(Component& c) {
-    scheduler_->cancel(c, nullptr);
-    routines_->stop_owned_by(c);
-    for (auto& system : systems_) system->component_destroyed(c);
-    if (c.enable_called_) {
-        c.enable_called_ = false;
-        c.on_disable();
-    }
-    if (c.awoken_) {
-        c.awoken_ = false;
-        c.on_destroy();
-    }
-}
-
-void Runtime::finish_object(GameObject& o) {
-    for (std::size_t i = 0; i < o.components_.size(); ++i) finish_component(*o.components_[i]);
-    for (std::size_t i = 0; i < o.children_.size(); ++i) finish_object(*o.children_[i]);
-}
-
+// Each round finishes a batch (hooks may request more destructions, which make the next round),
+// then takes the batch out of the shared lists in one sweep per list: destroying n components or
+// objects costs O(n + world) per round, never O(n × world).
 void Runtime::flush_destroyed() {
     bool freed = false;
     while (!destroy_queue_.empty() || !destroy_components_.empty()) {
         std::vector<Component*> components;
         std::swap(components, destroy_components_);
-        for (Component* c : components) finish_component(*c);
-        for (Component* c : components) {
-            auto& list = c->game_object_->components_;
-            std::erase(components_, c);
-            for (auto& hooks : hook_lists_) std::erase(hooks, c);
-            std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
-        }
+        for (Component* c : components) lifecycle_.end(*c);
+        if (!components.empty()) free_components(components);
         std::vector<GameObject*> objects;
         std::swap(objects, destroy_queue_);
-        for (GameObject* o : objects) finish_object(*o);
-        for (GameObject* o : objects) {
-            if (o->parent_ && o->parent_->alive()) std::erase(o->parent_->children_, o);
-            o->parent_ = nullptr;
+        for (GameObject* o : objects) lifecycle_.end(*o);
+        if (!objects.empty()) {
+            detach_from_parents(objects);
             freed = true;
         }
     }
     if (!freed) return;
-    std::erase_if(components_, [](Component* c) { return !c->alive() && !c->game_object_->alive(); });
+    std::erase_if(components_, [](Component* c) { return !c->game_object_->alive(); });
     compact_hook_lists();
+    sweep_tags([](const GameObject* o) { return !o->alive(); });
     std::erase_if(roots_, [](GameObject* o) { return !o->alive(); });
     std::erase_if(owned_, [](const std::unique_ptr<GameObject>& o) { return !o->alive(); });
+}
+
+void Runtime::free_components(const std::vector<Component*>& batch) {
+    const std::unordered_set<const Component*> gone(batch.begin(), batch.end());
+    auto in_batch = [&gone](const Component* c) { return gone.contains(c); };
+    std::erase_if(components_, in_batch);
+    for (auto& hooks : hook_lists_) std::erase_if(hooks, in_batch);
+    std::unordered_set<GameObject*> owners;
+    for (const Component* c : batch) owners.insert(c->game_object_);
+    for (GameObject* o : owners)
+        std::erase_if(o->components_, [&](const std::unique_ptr<Component>& p) { return gone.contains(p.get()); });
+}
+
+void Runtime::detach_from_parents(const std::vector<GameObject*>& batch) {
+    const std::unordered_set<const GameObject*> gone(batch.begin(), batch.end());
+    std::unordered_set<GameObject*> parents;
+    for (GameObject* o : batch)
+        if (o->parent_ && o->parent_->alive()) parents.insert(o->parent_);
+    for (GameObject* p : parents)
+        std::erase_if(p->children_, [&](const GameObject* c) { return gone.contains(c); });
+    for (GameObject* o : batch) o->parent_ = nullptr;
 }
 
 void Runtime::unload_scene_objects(int scene_handle) {
@@ -442,7 +383,7 @@ std::vector<GameObject*> Runtime::find_objects_with_tag(std::string_view tag) co
     auto it = tags_.find(tag);
     if (it == tags_.end()) return out;
     for (GameObject* o : it->second)
-        if (o->active_in_hierarchy()) out.push_back(o);
+        if (o->alive() && o->active_in_hierarchy()) out.push_back(o);
     return out;
 }
 
@@ -450,7 +391,7 @@ GameObject* Runtime::find_with_tag(std::string_view tag) const {
     auto it = tags_.find(tag);
     if (it == tags_.end()) return nullptr;
     for (GameObject* o : it->second)
-        if (o->active_in_hierarchy()) return o;
+        if (o->alive() && o->active_in_hierarchy()) return o;
     return nullptr;
 }
 
@@ -458,7 +399,7 @@ std::size_t Runtime::count_with_tag(std::string_view tag) const {
     auto it = tags_.find(tag);
     if (it == tags_.end()) return 0;
     return static_cast<std::size_t>(
-        std::count_if(it->second.begin(), it->second.end(), [](GameObject* o) { return o->active_in_hierarchy(); }));
+        std::count_if(it->second.begin(), it->second.end(), [](GameObject* o) { return o->alive() && o->active_in_hierarchy(); }));
 }
 
 std::vector<GameObject*> Runtime::roots() const {

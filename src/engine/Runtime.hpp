@@ -15,8 +15,10 @@
 // Everything runs on the caller's thread; nothing happens between steps.
 //
 // Objects: create_object() and instantiate() place a new object at once (awake/on_enable run now,
-// start in the next frame). destroy() is deferred: the object reads as gone at once and is freed at
-// the end of the frame (or after `delay` seconds of game time).
+// start in the next frame; engine/Lifecycle.hpp has the whole order of activation and ending).
+// destroy() is deferred: the object reads as gone at once and is freed at the end of the frame (or
+// after `delay` seconds of game time). Freeing n objects or components at once costs one sweep
+// of each shared list, so bulk destruction, discarding and scene unloads are linear in their work.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +37,7 @@
 #include "engine/Device.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
+#include "engine/Lifecycle.hpp"
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
 #include "engine/Settings.hpp"
@@ -155,7 +158,7 @@ private:
     friend class Component;
 
     void register_component(Component* component);
-    void activate_component(Component& component);
+    Lifecycle& lifecycle() { return lifecycle_; }
     void reparent(GameObject& object, GameObject* parent);
     void set_scene_tree(GameObject& object, int scene_handle);
     // Calls a per-frame hook on the running components of its list, in creation order. Components
@@ -171,28 +174,25 @@ private:
         }
     }
     void compact_hook_lists();
-    void queue_start(Component* component);
-    void activate_tree(GameObject& object);
-    void deactivate_tree(GameObject& object);
-    void enable_component(Component& component);
-    void disable_component(Component& component);
     void request_destroy(GameObject& object);
     void request_destroy(Component& component);
     void flush_destroyed();
-    void finish_object(GameObject& object);
-    void finish_component(Component& component);
+    void free_components(const std::vector<Component*>& batch);
+    void detach_from_parents(const std::vector<GameObject*>& batch);
+    // Takes the objects `gone` says out of every tag list (destroyed ones wait there, skipped by
+    // the lookups, until the sweep at the end of the frame).
+    template <class Gone> void sweep_tags(Gone&& gone);
     void tag_changed(GameObject& object, const std::string& old_tag);
     void untag(GameObject& object, std::string_view tag);
-    void run_starts();
 
     std::filesystem::path content_dir_;
     ObjectTable objects_;
+    Lifecycle lifecycle_;  // every activation hook runs there (Lifecycle.hpp has the order)
     std::vector<std::unique_ptr<GameObject>> owned_;
     std::vector<GameObject*> roots_;
     std::vector<Component*> components_;
     std::vector<Component*> hook_lists_[3];  // fixed_update, update, late_update
     bool hook_lists_dirty_ = false;
-    std::vector<ObjectId> start_queue_, start_batch_;
     struct DelayedDestroy {
         Ref<GameObject> object;
         double due;

@@ -31,14 +31,14 @@ void SceneEvent::run(const OpArg* value) {
     }
 }
 
-SceneEvent::ListenerId SceneEvent::add_listener(std::function<void()> listener) {
+Subscription SceneEvent::add_listener(std::function<void()> listener) {
     return add_raw([l = std::move(listener)](const OpArg*) { l(); });
 }
 
-SceneEvent::ListenerId SceneEvent::add_raw(std::function<void(const OpArg*)> call) {
+Subscription SceneEvent::add_raw(std::function<void(const OpArg*)> call) {
     const ListenerId id = next_id_++;
     listeners_.push_back({id, std::move(call)});
-    return id;
+    return Subscription(*this, id);
 }
 
 void SceneEvent::remove_listener(ListenerId id) {

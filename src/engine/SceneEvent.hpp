@@ -5,6 +5,8 @@
 // carries a value (SceneEventOf<float>, e.g. a slider's change) passes that value to bindings whose
 // operation takes it and that have no static argument. Listeners may be added or removed during
 // invoke(): a listener added then is first called by the next invoke, one removed is not called.
+// add_listener() returns the Subscription that owns the listener: it is removed when the
+// subscription dies, unless the subscription keep()s it for the event's whole life.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +23,39 @@
 
 namespace engine {
 
+class SceneEvent;
+
+// Owns one listener of a SceneEvent: removes it when it dies or is reset; harmless when the event
+// died first. Made by SceneEvent::add_listener.
+class Subscription {
+public:
+    using ListenerId = std::uint64_t;
+
+    Subscription() = default;
+    Subscription(Subscription&& o) noexcept : event_(std::move(o.event_)), id_(o.id_) { o.event_.reset(); }
+    Subscription& operator=(Subscription&& o) noexcept {
+        if (this != &o) {
+            reset();
+            event_ = std::move(o.event_);
+            o.event_.reset();
+            id_ = o.id_;
+        }
+        return *this;
+    }
+    ~Subscription() { reset(); }
+    void reset();  // removes the listener now
+    // Leaves the listener on its event for the event's whole life; this subscription is empty after.
+    void keep() { event_.reset(); }
+    bool active() const { return !event_.expired(); }  // the listener is still ours to remove
+
+private:
+    friend class SceneEvent;
+    Subscription(SceneEvent& event, ListenerId id);
+
+    std::weak_ptr<SceneEvent*> event_;
+    ListenerId id_ = 0;
+};
+
 class SceneEvent {
 public:
     struct Binding {
@@ -29,7 +64,7 @@ public:
         std::optional<OpArg> arg;  // static argument; empty: none, or the event's own value
         std::string text;          // "Canvas/Notice#Text.Show", for messages
     };
-    using ListenerId = std::uint64_t;
+    using ListenerId = Subscription::ListenerId;
 
     SceneEvent() = default;
     explicit SceneEvent(ArgKind carries) : carries_(carries) {}
@@ -58,8 +93,8 @@ public:
     void invoke();
     void invoke_with(const OpArg& value);
 
-    ListenerId add_listener(std::function<void()> listener);
-    void remove_listener(ListenerId id);
+    // A listener called after the bindings, in the order added, while the subscription lives.
+    [[nodiscard]] Subscription add_listener(std::function<void()> listener);
     void remove_all_listeners() { listeners_.clear(); }
     void bind(Binding binding) { bindings_.push_back(std::move(binding)); }
     void clear_bindings() { bindings_.clear(); }
@@ -73,9 +108,11 @@ protected:
         ListenerId id;
         std::function<void(const OpArg*)> call;
     };
-    ListenerId add_raw(std::function<void(const OpArg*)> call);
+    Subscription add_raw(std::function<void(const OpArg*)> call);
 
 private:
+    friend class Subscription;
+    void remove_listener(ListenerId id);
     void run(const OpArg* value);
 
     ArgKind carries_ = ArgKind::None;
@@ -91,7 +128,7 @@ class SceneEventOf : public SceneEvent {
 public:
     SceneEventOf() : SceneEvent(kind()) {}
     void invoke(const T& value) { invoke_with(OpArg{value}); }
-    ListenerId add_listener(std::function<void(T)> listener) {
+    [[nodiscard]] Subscription add_listener(std::function<void(T)> listener) {
         return add_raw([l = std::move(listener)](const OpArg* v) { l(std::get<T>(v->value)); });
     }
     static constexpr ArgKind kind() {
@@ -102,30 +139,10 @@ public:
     }
 };
 
-// Removes its listener when it dies; harmless when the event died first.
-class Subscription {
-public:
-    Subscription() = default;
-    Subscription(SceneEvent& event, SceneEvent::ListenerId id) : event_(event.anchor()), id_(id) {}
-    Subscription(Subscription&& o) noexcept : event_(std::move(o.event_)), id_(o.id_) { o.event_.reset(); }
-    Subscription& operator=(Subscription&& o) noexcept {
-        if (this != &o) {
-            reset();
-            event_ = std::move(o.event_);
-            o.event_.reset();
-            id_ = o.id_;
-        }
-        return *this;
-    }
-    ~Subscription() { reset(); }
-    void reset() {
-        if (auto event = event_.lock()) (*event)->remove_listener(id_);
-        event_.reset();
-    }
-
-private:
-    std::weak_ptr<SceneEvent*> event_;
-    SceneEvent::ListenerId id_ = 0;
-};
+inline Subscription::Subscription(SceneEvent& event, ListenerId id) : event_(event.anchor()), id_(id) {}
+inline void Subscription::reset() {
+    if (auto event = event_.lock()) (*event)->remove_listener(id_);
+    event_.reset();
+}
 
 }  // namespace engine

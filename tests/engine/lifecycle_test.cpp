@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -273,3 +274,52 @@ TEST_F(LifecycleTest, ComponentsAddedOrDestroyedInsideCallbacks) {
 }
 
 }  // namespace
+
+// Many components and objects ended in one frame, some of them by another's on_destroy: each ends
+// once, the survivors keep their order among their siblings and in the tag index, and the index
+// skips a destroyed object at once, before the end of the frame frees it.
+TEST_F(LifecycleTest, BulkDestructionEndsEachOnceAndKeepsTheSurvivorsInOrder) {
+    GameObject* parent = world.make("Parent");
+    std::vector<GameObject*> kids;
+    std::vector<Spy*> extra;
+    for (int i = 0; i < 6; ++i) {
+        kids.push_back(world.make("K" + std::to_string(i), parent));
+        kids.back()->set_tag("Enemy");
+        kids.back()->add_component<Spy>()->label = "K" + std::to_string(i) + "a";
+        extra.push_back(kids.back()->add_component<Spy>());
+        extra.back()->label = "K" + std::to_string(i) + "b";
+    }
+    // K4's second component ends K5 as a whole while it is being destroyed itself.
+    extra[4]->on_hook = [&](Spy&, const std::string& hook) {
+        if (hook == "on_destroy") world.rt.destroy(kids[5]);
+    };
+    world.frames(1);
+    calls.clear();
+
+    for (int i : {0, 2, 4}) world.rt.destroy(extra[static_cast<std::size_t>(i)]);  // components only
+    world.rt.destroy(kids[1]);
+    world.rt.destroy(extra[1]);  // already going with its object: ends once
+    EXPECT_EQ(world.rt.count_with_tag("Enemy"), 5u);  // K1 skipped at once
+    world.rt.step(0.001);
+
+    const std::vector<std::string> expected = {
+        "K0b:on_disable", "K0b:on_destroy", "K2b:on_disable", "K2b:on_destroy", "K4b:on_disable",
+        "K4b:on_destroy", "K1a:on_disable", "K1a:on_destroy", "K1b:on_disable", "K1b:on_destroy",
+        "K5a:on_disable", "K5a:on_destroy", "K5b:on_disable", "K5b:on_destroy"};
+    // The frame's own updates come first; keep only the ending hooks.
+    std::vector<std::string> endings;
+    for (const std::string& c : calls)
+        if (c.ends_with("on_disable") || c.ends_with("on_destroy")) endings.push_back(c);
+    EXPECT_EQ(endings, expected);
+
+    std::vector<std::string> children, tagged;
+    for (GameObject* c : parent->children()) children.push_back(c->name() + ":" + std::to_string(c->components().size()));
+    for (GameObject* o : world.rt.find_objects_with_tag("Enemy")) tagged.push_back(o->name());
+    EXPECT_EQ(children, (std::vector<std::string>{"K0:1", "K2:1", "K3:2", "K4:1"}));
+    EXPECT_EQ(tagged, (std::vector<std::string>{"K0", "K2", "K3", "K4"}));
+    EXPECT_EQ(world.rt.find_objects_of_type<Spy>().size(), 5u);
+    calls.clear();
+    world.frames(1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "K3b:update"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "K0b:update"), 0);
+}

@@ -2,6 +2,8 @@
 // host use (through a plain DataContext, as the host's `set` does, not the scene loader's).
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -168,6 +170,34 @@ TEST(Registry, ReadsEachValueKindAndRefusesWrongOnes) {
     EXPECT_EQ(read_error<Sprite>(3), ": expected an asset name, got 3");
     EXPECT_EQ(read_error<std::vector<int>>(Json::array({1, "2"})), R"(/1: expected a whole number, got "2")");
     EXPECT_EQ(read_error<TestSceneMark>(Json::array()), ": expected a record (an object of fields), got a list");
+}
+
+// Values that come from text (the host's `set` parses "inf" or "1e999" into a JSON number) are
+// refused by the same field writers that read scene data, whatever value type holds the float.
+TEST(Registry, FloatFieldsRefuseNonFiniteValues) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(read_error<float>(Json(inf)), ": expected a finite number, got inf");
+    EXPECT_EQ(read_error<float>(Json(-inf)), ": expected a finite number, got -inf");
+    EXPECT_EQ(read_error<double>(Json(nan)), ": expected a finite number, got nan");
+    EXPECT_EQ(read_error<float>(Json(1e39)), ": expected a finite number, got 1e+39");
+    EXPECT_EQ(read_value<double>(Json(1e39)), 1e39);  // finite as a double
+    EXPECT_EQ(read_value<float>(Json(3.0e38)), 3.0e38f);
+    EXPECT_EQ(read_error<glm::vec3>(Json::array({0, nan, 0})), "/1: expected a finite number, got nan");
+    EXPECT_EQ(read_error<glm::quat>(Json::array({inf, 0, 0})), "/0: expected a finite number, got inf");
+    EXPECT_EQ(read_error<Color>(Json::array({nan, 0, 0})), "/0: expected a finite number, got nan");
+    EXPECT_EQ(read_error<AudioClip>(Json{{"name", "x"}, {"length", inf}}), "/length: expected a finite number, got inf");
+    EXPECT_EQ(read_error<std::vector<float>>(Json::array({1, inf})), "/1: expected a finite number, got inf");
+
+    // Through a component's field, as `set` writes it: the refused value leaves the field as it was.
+    TestWorld world;
+    auto* probe = world.make_with<TestSceneProbe>("P");
+    probe->speed = 2.0f;
+    const FieldInfo* speed = probe->type_info()->field("speed");
+    ASSERT_NE(speed, nullptr);
+    PlainContext ctx(&world.rt);
+    EXPECT_THROW(speed->read(static_cast<Component*>(probe), Json(inf), ctx), std::runtime_error);
+    EXPECT_EQ(probe->speed, 2.0f);
 }
 
 TEST(Registry, WrittenValuesReadBackTheSame) {

@@ -35,7 +35,8 @@ TEST(SceneEvents, BindingsInOrderThenListenersSkippingGoneTargets) {
     event.bind(bind(a, Invoker::of(&Target::Hit)));
     event.bind(bind(b, Invoker::of(&Target::Amount)));                    // takes the event's value
     event.bind(bind(a, Invoker::of(&Target::Amount), OpArg{2.0f}));       // its own argument
-    event.add_listener([&](float v) { trace.push_back("listener " + std::to_string(static_cast<int>(v))); });
+    const Subscription listener =
+        event.add_listener([&](float v) { trace.push_back("listener " + std::to_string(static_cast<int>(v))); });
     event.invoke(7.0f);
     EXPECT_EQ(trace, (std::vector<std::string>{"Hit", "Amount 7", "Amount 2", "listener 7"}));
     trace.clear();
@@ -47,11 +48,11 @@ TEST(SceneEvents, BindingsInOrderThenListenersSkippingGoneTargets) {
 TEST(SceneEvents, ListenersChangedDuringInvokeTakeEffectAsDocumented) {
     SceneEvent event;
     std::vector<std::string> trace;
-    SceneEvent::ListenerId second = 0;
-    event.add_listener([&] {
+    Subscription second;
+    Subscription first = event.add_listener([&] {
         trace.push_back("first");
-        event.remove_listener(second);
-        event.add_listener([&] { trace.push_back("added"); });
+        second.reset();
+        event.add_listener([&] { trace.push_back("added"); }).keep();
     });
     second = event.add_listener([&] { trace.push_back("second"); });
     event.invoke();
@@ -65,18 +66,24 @@ TEST(SceneEvents, SubscriptionsEndTheirListenerAndOutliveTheirEvent) {
     int calls = 0;
     auto event = std::make_unique<SceneEvent>();
     {
-        Subscription s(*event, event->add_listener([&] { ++calls; }));
+        const Subscription s = event->add_listener([&] { ++calls; });
         event->invoke();
     }
     event->invoke();
     EXPECT_EQ(calls, 1);  // gone with its subscription
-    Subscription outliving(*event, event->add_listener([&] { ++calls; }));
+    Subscription outliving = event->add_listener([&] { ++calls; });
+    event->add_listener([&] { ++calls; }).keep();  // stays for the event's life
+    event->invoke();
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(event->listener_count(), 2u);
     event.reset();
     outliving.reset();  // the event died first: nothing to remove, no crash
     SceneEvent original;
-    Subscription to_original(original, original.add_listener([&] { ++calls; }));
+    Subscription to_original = original.add_listener([&] { ++calls; });
+    EXPECT_TRUE(to_original.active());
     original = SceneEvent();  // assigned over: the subscription expires
     EXPECT_EQ(original.listener_count(), 0u);
+    EXPECT_FALSE(to_original.active());
     to_original.reset();
 }
 

@@ -105,6 +105,8 @@ TEST_F(SceneManagerTest, ObjectsKeptAcrossScenesSurviveAndReloadMakesTheSceneAne
 }
 
 TEST_F(SceneManagerTest, BadOrUnknownScenesAreRefusedAndTheActiveSceneStays) {
+    auto nowhere = world->expect_error("no scene named 'Nowhere'");
+    auto broken = world->expect_error("Broken.json /objects/0/components/0/value");
     EXPECT_FALSE(rt().scenes().load_scene("Nowhere"));
     EXPECT_TRUE(world->logged("no scene named 'Nowhere'"));
     rt().scenes().load_scene("Broken");

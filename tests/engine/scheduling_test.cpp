@@ -238,6 +238,8 @@ TEST(Scheduling, DestroyingManyOwnersEndsExactlyTheirCalls) {
 TEST(Scheduling, UnknownOrArgumentOpsFailLoudlyAtOnce) {
     TestWorld w;
     auto* t = w.make_with<Ticker>("t");
+    auto unknown = w.expect_error("Ticker has no operation 'Tickk'");
+    auto takes = w.expect_error("Ticker.Takes takes an argument");
     EXPECT_FALSE(t->invoke("Tickk", 1.0));
     EXPECT_TRUE(w.logged("Ticker has no operation 'Tickk'"));
     EXPECT_FALSE(t->invoke("Takes", 1.0));

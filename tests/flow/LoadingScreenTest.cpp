@@ -240,6 +240,7 @@ TEST(FlowLoadingScreen, AnUnsetBackgroundLeavesThePanelAsItWas) {
 
 TEST(FlowLoadingScreen, AFailedLoadFadesAwayOverTheSceneThatStayed) {
     FlowWorld f;
+    auto expected = f.w.expect_error("no scene named 'NoSuchScene'");
     LoadingScreen::LoadScene("NoSuchScene");
     EXPECT_EQ(f.w.errors(), 1u);
     EXPECT_TRUE(f.w.logged("NoSuchScene"));
@@ -271,6 +272,7 @@ TEST(FlowLoadingScreen, WithoutItsImagesItStillCoversTheChangeOnItsOwnFadeLevel)
 
 TEST(FlowLoadingScreen, WithoutItsTemplateNothingIsShownAndTheErrorSaysWhy) {
     TestWorld w;  // no content at all
+    auto expected = w.expect_error("LoadingScreen.json: no such template");
     LoadingScreen::LoadScene("Menu");
     EXPECT_EQ(LoadingScreen::instance.get().get(), nullptr);
     EXPECT_EQ(w.errors(), 1u);

@@ -26,7 +26,7 @@ struct Fixture {
         timer->time = delay;
         timer->OnStart.bind({engine::Ref<engine::Component>(target), engine::Invoker::of(&FlowRunOnStartTarget::Hit),
                              std::nullopt, "Timer#FlowRunOnStartTarget.Hit"});
-        timer->OnStart.add_listener([this] { ++heard; });
+        timer->OnStart.add_listener([this] { ++heard; }).keep();
     }
     FlowRunOnStartTarget* target;
     RunOnStart* timer;

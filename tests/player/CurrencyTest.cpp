@@ -219,7 +219,7 @@ struct Pickup {
             earn->GoldEarned();
             pay->AddMoney(10);
             pay->Hide();
-        });
+        }).keep();
     }
     TestWorld world;
     Text* label = nullptr;
@@ -282,6 +282,7 @@ TEST(CurrencyGoldPickup, PayingWithoutAManagerPaysNothingAndSaysSo) {
     TestWorld world;
     PayMoney* pay = world.make_with<PayMoney>("GoldBox");
     world.frames(1);
+    auto expected = world.expect_error("no MoneyManager in the scene");
     pay->AddMoney(10);
     EXPECT_TRUE(world.logged("no MoneyManager in the scene, 10 money not paid"));
     EXPECT_EQ(world.errors(), 1u);

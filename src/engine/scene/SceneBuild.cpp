@@ -62,6 +62,7 @@ SceneBuild::~SceneBuild() = default;
 std::vector<GameObject*> SceneBuild::scene(std::string_view name) {
     const SceneDocument* doc = library_.document(SceneLibrary::Kind::Scene, name);
     if (!doc) throw_data_error(std::string(name) + ".json", "", "no such scene in " + folder(SceneLibrary::Kind::Scene));
+    load_name_ = "scene " + in_quotes(name);
     std::vector<std::string_view> chain{name};
     compose_scene(*doc, name, chain);
     build(nullptr);
@@ -69,6 +70,7 @@ std::vector<GameObject*> SceneBuild::scene(std::string_view name) {
 }
 
 GameObject* SceneBuild::instance(std::string_view template_name, GameObject* parent) {
+    load_name_ = "template " + in_quotes(template_name);
     roots_.push_back(compose_template(template_name, true));
     build(parent);
     return roots_.front()->object;
@@ -167,6 +169,10 @@ SceneBuild::Node* SceneBuild::compose_object(const Json& value, const Scope* sco
         return root;
     }
     if (!value.contains("name")) fail_text("missing key \"name\"");
+    // Templates instancing templates multiply: stop before the objects are made, not after.
+    if (nodes_.size() >= library_.max_objects)
+        fail_text("more than " + std::to_string(library_.max_objects) + " objects in one load of " + load_name_ +
+                  " (the limit is the setting \"maxObjectsPerLoad\")");
     Node& node = nodes_.emplace_back();
     apply_keys(node, value, Keys::Object, scope);
     return &node;
@@ -310,14 +316,11 @@ int SceneBuild::read_layer(const Json& value) {
 }
 
 glm::vec3 SceneBuild::read_scale(const Json& value) {
-    if (value.is_number()) return glm::vec3(value.get<float>());
     constexpr const char* expected = "a scale: a number or [x, y, z]";
+    if (value.is_number()) return glm::vec3(read_finite<float>(value, *this, expected));
     if (!value.is_array() || value.size() != 3) fail(expected, value);
     glm::vec3 scale;
-    for (int i = 0; i < 3; ++i) {
-        if (!value[i].is_number()) fail(expected, value);
-        scale[i] = value[i].get<float>();
-    }
+    for (int i = 0; i < 3; ++i) scale[i] = read_finite_element(value, static_cast<std::size_t>(i), *this, expected);
     return scale;
 }
 
@@ -450,16 +453,25 @@ SceneBuild::Node* SceneBuild::find_node(std::string_view path, const Scope& scop
     while (at && slash != std::string_view::npos) {
         const std::size_t next = path.find('/', slash + 1);
         const std::string_view part = path.substr(slash + 1, next == std::string_view::npos ? next : next - slash - 1);
-        Node* found = nullptr;
-        for (Node* child : at->children)
-            if (child->name == part) {
-                found = child;
-                break;
-            }
-        at = found;
+        at = find_child(*at, part);
         slash = next;
     }
     return at;
+}
+
+SceneBuild::Node* SceneBuild::find_child(Node& parent, std::string_view name) {
+    // While resolving, the tree no longer changes: many lookups among many siblings use an index.
+    constexpr std::size_t indexed_from = 32;
+    if (resolving_ && parent.children.size() >= indexed_from) {
+        auto [it, made] = child_index_.try_emplace(&parent);
+        if (made)
+            for (Node* child : parent.children) it->second.try_emplace(child->name, child);  // the first of a name wins
+        const auto found = it->second.find(name);
+        return found == it->second.end() ? nullptr : found->second;
+    }
+    for (Node* child : parent.children)
+        if (child->name == name) return child;
+    return nullptr;
 }
 
 SceneBuild::Node* SceneBuild::find_root(std::string_view name) {

@@ -19,6 +19,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -120,6 +121,7 @@ private:
     // Paths and places.
     Node* find_node(std::string_view path, const Scope& scope);
     Node* find_root(std::string_view name);
+    Node* find_child(Node& parent, std::string_view name);
     std::string missing_text(std::string_view path, const Scope& scope);
     static std::string node_path(const Node& node);
     Where save_where();
@@ -130,6 +132,7 @@ private:
     SceneLibrary& library_;
     Runtime* runtime_;
     int scene_handle_;
+    std::string load_name_;  // "scene \"Level7\"", for messages
 
     std::vector<const SceneDocument*> files_;
     std::uint32_t file_ = 0;
@@ -143,6 +146,7 @@ private:
     std::vector<Node*> roots_;
     std::vector<std::string_view> template_chain_;
     std::unordered_map<std::string_view, Node*> root_index_;  // built when resolving many roots
+    std::unordered_map<const Node*, std::unordered_map<std::string_view, Node*>> child_index_;  // likewise, children
 
     std::vector<Deferred> deferred_;
     bool resolving_ = false;

@@ -23,7 +23,8 @@
 //      written twice, nesting deeper than max_depth and a format newer than format_version are
 //      errors here; an older format would be migrated here, in one place
 //   2. compose: the file's objects, its base scene first ("extends", applied as: the base's
-//      objects, minus "remove", plus "objects", then "overrides"), templates expanded
+//      objects, minus "remove", plus "objects", then "overrides"), templates expanded; more than
+//      max_objects objects (removed ones included) is an error here, before anything is built
 //   3. build: objects made unplaced (Runtime::make_unplaced, no hook runs), components added and
 //      their fields read
 //   4. resolve: every reference and binding, now that every object exists
@@ -59,6 +60,10 @@ class SceneLibrary {
 public:
     static constexpr int format_version = 1;       // the newest format this loader reads
     static constexpr std::size_t max_depth = 128;  // containers nested in one file
+    // Objects one build (a scene, or one instance of a template) may compose, templates expanded;
+    // one more stops the load with an error before it is built. The runtime sets it from the
+    // setting "maxObjectsPerLoad".
+    std::size_t max_objects = 200000;
 
     // content_dir holds scenes/ and templates/; empty: a library with no files.
     explicit SceneLibrary(std::filesystem::path content_dir);

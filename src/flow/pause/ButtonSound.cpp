@@ -13,7 +13,7 @@ void ButtonSound::start() {
         // A handle, not `this`: the button may outlive this component.
         button->on_click.add_listener([self = engine::Ref<ButtonSound>(this)] {
             if (ButtonSound* s = self.get()) s->PlaySound();
-        });
+        }).keep();
 }
 
 void ButtonSound::PlaySound() {

@@ -13,8 +13,7 @@ void PauseMenuExample::awake() {
 }
 
 void PauseMenuExample::on_enable() {
-    listening_ = engine::Subscription(*TavoPause::pauseEvent,
-                                      TavoPause::pauseEvent->add_listener([this](bool paused) { show(paused); }));
+    listening_ = TavoPause::pauseEvent->add_listener([this](bool paused) { show(paused); });
 }
 
 void PauseMenuExample::on_disable() { listening_.reset(); }

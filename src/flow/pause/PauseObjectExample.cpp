@@ -5,8 +5,7 @@
 #include "flow/pause/TavoPause.hpp"
 
 void PauseObjectExample::on_enable() {
-    listening_ = engine::Subscription(*TavoPause::pauseEvent,
-                                      TavoPause::pauseEvent->add_listener([this](bool paused) { show(paused); }));
+    listening_ = TavoPause::pauseEvent->add_listener([this](bool paused) { show(paused); });
 }
 
 void PauseObjectExample::on_disable() { listening_.reset(); }

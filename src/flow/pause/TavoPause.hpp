@@ -34,8 +34,8 @@ class TavoPause : public engine::Component {
 public:
     static inline engine::RunValue<bool> status{false};                 // true while paused
     static inline engine::RunValue<engine::Ref<TavoPause>> instance{};  // the scene's pause button
-    // The PauseAction listeners: pauseEvent->add_listener(action) gives the id to remove it by
-    // (an engine::Subscription removes it when it dies).
+    // The PauseAction listeners: pauseEvent->add_listener(action) gives the engine::Subscription
+    // that removes it when it dies.
     static inline engine::RunValue<engine::SceneEventOf<bool>> pauseEvent{};
 
     bool useEvent = false;                       // listeners are told only when set on `instance`

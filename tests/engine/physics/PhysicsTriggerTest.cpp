@@ -120,6 +120,7 @@ TEST_F(PhysicsTriggers, IgnoredLayersNeverPairAndBadLayersAreRefused) {
     EXPECT_EQ(take(), (Calls{"Gate:enter:Ball", "Ball:enter:Gate"}));
 
     const std::size_t errors = world.errors();
+    auto expected = world.expect_error("layers are numbered 0 to 31");
     physics().ignore_layer_collision(Layers::enemy, 32);
     EXPECT_EQ(world.errors(), errors + 1);
     EXPECT_TRUE(world.logged("layers are numbered 0 to 31"));

@@ -8,6 +8,7 @@
 
 #include "SceneTestComponents.hpp"
 #include "engine/scene/JsonReader.hpp"
+#include "engine/scene/SceneManager.hpp"
 
 using namespace engine;
 using steppe_test::ContentDir;
@@ -69,6 +70,21 @@ const std::vector<BadCase>& bad_cases() {
          {bad_probe(R"({"type": "TestSceneProbe", "tint": [1, 2, 0]})")},
          "Bad.json /objects/0/components/0/tint: expected a colour: [r, g, b], [r, g, b, a] from 0 to 1, or "
          R"("#RRGGBB" / "#RRGGBBAA", got a list)"},
+        {"number too large for a float field",
+         {bad_probe(R"({"type": "TestSceneProbe", "speed": 1e39})")},
+         "Bad.json /objects/0/components/0/speed: expected a finite number, got 1e+39"},
+        {"number too large in a position, named at its element",
+         {{"scenes/Bad", R"({"format": 1, "scene": "Bad", "objects": [{"name": "A", "position": [1, -1e39, 0]}]})"}},
+         "Bad.json /objects/0/position/1: expected a finite number, got -1e+39"},
+        {"number too large in a rotation",
+         {bad_probe(R"({"type": "TestSceneProbe", "turn": [0, 0, 5e38]})")},
+         "Bad.json /objects/0/components/0/turn/2: expected a finite number, got 5e+38"},
+        {"number too large for a scale",
+         {{"scenes/Bad", R"({"format": 1, "scene": "Bad", "objects": [{"name": "A", "scale": 1e300}]})"}},
+         "Bad.json /objects/0/scale: expected a finite number, got 1e+300"},
+        {"number too large for a bound float argument",
+         {bad_probe(R"({"type": "TestSceneProbe", "onFire": [{"target": "A", "op": "Scale", "arg": 1e39}]})")},
+         "Bad.json /objects/0/components/0/onFire/0/arg: expected a finite number, got 1e+39"},
         {"position of two numbers",
          {{"scenes/Bad", R"({"format": 1, "scene": "Bad", "objects": [{"name": "A", "position": [1, 2]}]})"}},
          "Bad.json /objects/0/position: expected a list of 3 numbers, got a list"},
@@ -291,6 +307,52 @@ TEST(SceneDataErrors, EachBadFileIsRefusedWithItsMessageAndLeavesNothingBehind) 
         EXPECT_EQ(world.rt.objects().live_count(), live_before);
         EXPECT_TRUE(world.rt.roots().empty());
     }
+}
+
+// Templates that instance a template ten times per level: six levels would be a million objects.
+// The load stops while composing, at the limit, with nothing built; within the limit it loads.
+TEST(SceneDataErrors, TemplateFanOutStopsAtTheObjectLimitBeforeBuilding) {
+    ContentDir dir;
+    for (int level = 1; level <= 6; ++level) {
+        std::string children;
+        for (int i = 0; i < 10; ++i)
+            children += std::string(i ? ", " : "") + R"({"template": "L)" + std::to_string(level - 1) + R"(", "name": "C)" +
+                        std::to_string(i) + "\"}";
+        dir.write("templates/L" + std::to_string(level), R"({"format": 1, "template": "L)" + std::to_string(level) +
+                                                             R"(", "object": {"name": "R", "children": [)" + children + "]}}");
+    }
+    dir.write("templates/L0", R"({"format": 1, "template": "L0", "object": {"name": "Leaf"}})");
+    dir.write("scenes/Fan", R"({"format": 1, "scene": "Fan", "objects": [{"name": "Top", "template": "L6"}]})");
+
+    auto options = [&dir](int limit) {
+        engine::RuntimeOptions o;
+        o.content_dir = dir.path();
+        o.settings = std::make_unique<Settings>();
+        o.settings->set("maxObjectsPerLoad", limit);
+        return o;
+    };
+    TestWorld world(options(1000));
+    SceneLibrary& library = world.rt.scenes().library();
+    EXPECT_EQ(library.max_objects, 1000u);
+    const std::size_t live_before = world.rt.objects().live_count();
+    const std::string scene_error = error_of([&] { library.build_scene(world.rt, "Fan", 1); });
+    EXPECT_NE(scene_error.find("more than 1000 objects in one load of scene \"Fan\" (the limit is the setting "
+                               "\"maxObjectsPerLoad\")"),
+              std::string::npos)
+        << scene_error;
+    EXPECT_EQ(scene_error.rfind("L", 0), 0u) << scene_error;  // names the template file being read
+    EXPECT_EQ(world.rt.objects().live_count(), live_before);
+    {
+        auto expected = world.expect_error("more than 1000 objects in one load of template \"L6\"");
+        EXPECT_EQ(world.rt.instantiate("L6"), nullptr);
+    }
+    EXPECT_EQ(world.rt.objects().live_count(), live_before);
+    // L3 is 1 + 10 + 100 + 1000 objects: within a limit of 1111, one over a limit of 1110.
+    TestWorld roomy(options(1111));
+    EXPECT_NE(roomy.rt.instantiate("L3"), nullptr);
+    TestWorld tight(options(1110));
+    auto expected = tight.expect_error("more than 1110 objects");
+    EXPECT_EQ(tight.rt.instantiate("L3"), nullptr);
 }
 
 TEST(SceneDataErrors, TemplateFilesAreCheckedLikeScenes) {

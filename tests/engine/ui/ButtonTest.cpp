@@ -22,8 +22,8 @@ public:
         recorder = world.make_with<UiRecorder>("Recorder");
         button->on_click.bind(recorder->binding(&UiRecorder::Hit));
         button->on_click.bind(recorder->binding(&UiRecorder::HitWith, OpArg{7}));
-        button->on_click.add_listener([this] { recorder->calls.push_back("listener A"); });
-        button->on_click.add_listener([this] { recorder->calls.push_back("listener B"); });
+        button->on_click.add_listener([this] { recorder->calls.push_back("listener A"); }).keep();
+        button->on_click.add_listener([this] { recorder->calls.push_back("listener B"); }).keep();
         world.frames(1);
     }
     TestWorld world;

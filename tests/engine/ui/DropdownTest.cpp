@@ -19,7 +19,7 @@ protected:
         caption = world.make("Label", &dropdown->game_object())->add_component<Text>();
         dropdown->options = {"Low", "Medium", "High"};
         dropdown->caption_text = caption;
-        dropdown->on_value_changed.add_listener([this](int v) { events.push_back(v); });
+        dropdown->on_value_changed.add_listener([this](int v) { events.push_back(v); }).keep();
     }
     TestWorld world;
     Dropdown* dropdown = nullptr;

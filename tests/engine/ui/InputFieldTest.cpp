@@ -15,8 +15,8 @@ class UiInputField : public ::testing::Test {
 protected:
     void SetUp() override {
         field = world.make_with<InputField>("PromoCode");
-        field->on_value_changed.add_listener([this](std::string t) { changes.push_back(t); });
-        field->on_end_edit.add_listener([this](std::string t) { ends.push_back(t); });
+        field->on_value_changed.add_listener([this](std::string t) { changes.push_back(t); }).keep();
+        field->on_end_edit.add_listener([this](std::string t) { ends.push_back(t); }).keep();
         world.frames(1);
     }
     TestWorld world;

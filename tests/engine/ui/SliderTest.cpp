@@ -21,7 +21,7 @@ protected:
         s->min_value = min;
         s->max_value = max;
         s->whole_numbers = whole;
-        s->on_value_changed.add_listener([this](float v) { events.push_back(v); });
+        s->on_value_changed.add_listener([this](float v) { events.push_back(v); }).keep();
         return s;
     }
     TestWorld world;
@@ -88,6 +88,7 @@ TEST_F(UiSlider, NarrowedRangeConstrainsTheValueShown) {
 TEST_F(UiSlider, NotANumberIsRefusedWithAnError) {
     Slider* s = make_slider(0, 1, false);
     s->set_value(0.4f);
+    auto expected = world.expect_error("expected a number, got NaN");
     s->set_value(std::numeric_limits<float>::quiet_NaN());
     s->set_value_without_notify(std::numeric_limits<float>::quiet_NaN());
     EXPECT_FLOAT_EQ(s->value(), 0.4f);

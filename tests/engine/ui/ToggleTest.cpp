@@ -16,7 +16,7 @@ class UiToggle : public ::testing::Test {
 protected:
     void SetUp() override {
         toggle = world.make_with<Toggle>("Toggle");
-        toggle->on_value_changed.add_listener([this](bool on) { events.push_back(on); });
+        toggle->on_value_changed.add_listener([this](bool on) { events.push_back(on); }).keep();
         world.frames(1);
     }
     TestWorld world;

@@ -34,7 +34,7 @@ public:
         for (std::size_t i = 0; i < fields.size(); ++i) dil->*fields[i] = world.make(std::string(flags[i]) + "Marker", screen);
         GameObject* toggle_object = world.make("Toggle", screen);
         toggle = toggle_object->add_component<Toggle>();
-        toggle->on_value_changed.add_listener([this](bool) { dil->DinamikJoystikAcik(); });
+        toggle->on_value_changed.add_listener([this](bool) { dil->DinamikJoystikAcik(); }).keep();
         screen->set_active(true);
         world.frames(1);
     }

@@ -33,7 +33,7 @@ public:
         dropdown->on_value_changed.add_listener([this](int) {
             ++changes;
             quality->SetQualityLevel();
-        });
+        }).keep();
         quality->qualityDropdown = dropdown;
         settings->set_active(true);
         world.frames(1);
@@ -201,6 +201,7 @@ TEST_F(MenuQualitySetup, AppliedAgainEachTimeItIsEnabled) {
 
 TEST_F(MenuQualitySetup, AMissingCameraIsAnErrorAndChangesNothing) {
     build();
+    auto expected = world.expect_error("Cameras missing!");
     setup->lowQualityCamera = nullptr;
     rigs->set_active(true);
     EXPECT_TRUE(world.logged("Cameras missing! Different cameras are needed for different performance profiles."));

@@ -31,7 +31,7 @@ public:
         slider = world.make("SensitivitySlider", settings)->add_component<Slider>();
         slider->min_value = 1.0f;
         slider->max_value = 10.0f;
-        slider->on_value_changed.add_listener([this](float v) { sensitivity->CameraSensivityControl(v); });
+        slider->on_value_changed.add_listener([this](float v) { sensitivity->CameraSensivityControl(v); }).keep();
         text = world.make("SensitivityText", settings)->add_component<Text>();
         rig = world.make("Rig", settings)->add_component<CameraRig>();
         rig->states.resize(static_cast<std::size_t>(state_count));
@@ -103,6 +103,7 @@ TEST_F(MenuCameraSensivity, ALaterRunAppliesTheStoredValue) {
 }
 
 TEST_F(MenuCameraSensivity, ARigWithTooFewStatesIsReportedAndTheRestApplied) {
+    auto expected = world.expect_error("has 5 camera states");
     build(5);
     EXPECT_TRUE(world.logged("Settings/Rig#CameraRig has 5 camera states; the sensitivity setting expects at least 7"));
     EXPECT_EQ(world.errors(), 1u);
@@ -144,7 +145,7 @@ public:
         slider->on_value_changed.add_listener([this](float v) {
             ++changes;
             volume->VolumeControl(v);
-        });
+        }).keep();
         music = world.make("Music", settings)->add_component<AudioSource>();
         volume->sd = slider;
         volume->As = music;

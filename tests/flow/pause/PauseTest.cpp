@@ -46,7 +46,7 @@ public:
         pause->pausedSprite.name = "Paused";
         pause->playingSprite.name = "Playing";
         pause->useEvent = true;
-        button->on_click.add_listener([] { TavoPause::TogglePause(); });
+        button->on_click.add_listener([] { TavoPause::TogglePause(); }).keep();
         menu_object = world.make("PauseMenu");
         panel = world.make("PauseMenuPanel", menu_object);
         menu = menu_object->add_component<PauseMenuExample>();
@@ -109,9 +109,9 @@ TEST_F(PauseHud, SettingTheStatusRunsItsStepsInOrder) {
         banner.push_back(op);
         at_banner.push_back(seen());
     };
-    Subscription listener(*TavoPause::pauseEvent,
-                          TavoPause::pauseEvent->add_listener(PauseAction([&](bool) { at_listener.push_back(seen()); })));
+    Subscription listener = TavoPause::pauseEvent->add_listener(PauseAction([&](bool) { at_listener.push_back(seen()); }));
 
+    auto expected = world.expect_error(links_missing);
     for (const bool linked : {true, false})
         for (const bool v : {true, false}) {
             SCOPED_TRACE(std::string(linked ? "linked, " : "no paused sprite, ") + (v ? "pause" : "resume"));
@@ -168,8 +168,7 @@ TEST_F(PauseHud, ResumeGameHidesThePanelAndResumes) {
 
 TEST_F(PauseHud, ListenersAreToldOnlyWhenTheButtonUsesEvents) {
     std::vector<bool> heard;
-    Subscription code_listener(*TavoPause::pauseEvent,
-                               TavoPause::pauseEvent->add_listener(PauseAction([&](bool v) { heard.push_back(v); })));
+    Subscription code_listener = TavoPause::pauseEvent->add_listener(PauseAction([&](bool v) { heard.push_back(v); }));
     pause->useEvent = false;
     TavoPause::TogglePause();
     EXPECT_EQ(world.rt.time_scale(), 0.0);
@@ -239,6 +238,7 @@ TEST(PauseLinks, AMissingLinkLogsEachTimeAndKeepsThePicture) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestWorld world;
+        auto expected = world.expect_error(links_missing);
         GameObject* object = world.make("PauseButton");
         Image* image = c.image ? object->add_component<Image>() : nullptr;
         if (image) image->sprite.name = "Original";
@@ -269,6 +269,7 @@ TEST(PauseMenu, AMenuWithoutItsPanelSaysSo) {
     world.make("Panel", menu);
     GameObject* grandchild_holder = world.make("Inner", menu);
     world.make("PauseMenuPanel", grandchild_holder);  // not a child of the menu itself
+    auto expected = world.expect_error("PauseMenuPanel object not found.");
     PauseMenuExample* example = menu->add_component<PauseMenuExample>();
     EXPECT_TRUE(world.logged("PauseMenuPanel object not found."));
     EXPECT_EQ(world.errors(), 1u);
