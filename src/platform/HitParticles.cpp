@@ -10,7 +10,7 @@ namespace platform {
 void HitParticles::awake() {
     auto* health = get_component<HealthComponent>();
     if (!health) return;
-    hurt_ = engine::Subscription(health->on_damage, health->on_damage.add_listener([this](float) { show(); }));
+    hurt_ = health->on_damage.add_listener([this](float) { show(); });
 }
 
 void HitParticles::show() {

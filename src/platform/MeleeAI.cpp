@@ -73,7 +73,7 @@ void MeleeAI::start() {
     home_ = transform().position();
     action_ = patrol_points.empty() ? Action::Wander : Action::Patrol;
     if (auto* health = get_component<HealthComponent>()) {
-        death_ = engine::Subscription(health->on_death, health->on_death.add_listener([this] { die(); }));
+        death_ = health->on_death.add_listener([this] { die(); });
         if (health->dead()) die();
     }
     invoke_repeating("think", think_interval, think_interval);

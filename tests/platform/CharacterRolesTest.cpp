@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -33,11 +34,11 @@ struct HealthLog {
     std::vector<std::string> events;
     std::vector<engine::Subscription> subs;
     void watch(HealthComponent& h) {
-        subs.emplace_back(h.on_damage, h.on_damage.add_listener([this](float d) {
+        subs.push_back(h.on_damage.add_listener([this](float d) {
             events.push_back("damage " + std::to_string(static_cast<int>(d)));
         }));
-        subs.emplace_back(h.on_health_changed, h.on_health_changed.add_listener([this] { events.push_back("changed"); }));
-        subs.emplace_back(h.on_death, h.on_death.add_listener([this] { events.push_back("death"); }));
+        subs.push_back(h.on_health_changed.add_listener([this] { events.push_back("changed"); }));
+        subs.push_back(h.on_death.add_listener([this] { events.push_back("death"); }));
     }
 };
 
@@ -79,7 +80,7 @@ TEST(HealthComponent, RaisingTheMaximumDoesNotRefillAndAHealInTheDamageEventSave
     h->max_health = 1500;
     EXPECT_FLOAT_EQ(h->current_health(), 100);
     EXPECT_FALSE(h->full());
-    auto sub = engine::Subscription(h->on_damage, h->on_damage.add_listener([h](float) { h->set_health(1); }));
+    auto sub = h->on_damage.add_listener([h](float) { h->set_health(1); });
     h->take_damage(500);
     EXPECT_FALSE(h->dead());
     EXPECT_FLOAT_EQ(h->current_health(), 1);
@@ -116,8 +117,7 @@ TEST(ItemInventory, EquipTable) {
     TestWorld w(with_content());
     auto* inv = w.make_with<ItemInventory>("Player");
     int changes = 0;
-    auto sub = engine::Subscription(inv->on_equipment_changed,
-                                    inv->on_equipment_changed.add_listener([&] { ++changes; }));
+    auto sub = inv->on_equipment_changed.add_listener([&] { ++changes; });
     inv->add_item(23, 1, false);
     inv->add_item(29, 1, false);
     inv->add_item(20, 1, false);
@@ -143,10 +143,12 @@ TEST(ItemInventory, EquipTable) {
     };
     for (const auto& s : steps) {
         if (s.id >= 0) {
-            auto expected = w.rt.log().error_count();
-            inv->equip(inv->find_held(s.id), s.area, true, true);
             const bool refused = inv->find_held(s.id) && inv->find_held(s.id)->def->area != s.area;
-            EXPECT_EQ(w.rt.log().error_count(), expected + (refused ? 1 : 0)) << s.step;
+            const auto before = w.errors();
+            std::optional<TestWorld::ExpectedError> expected;
+            if (refused) expected.emplace(w.expect_error("does not go in equip area"));
+            inv->equip(inv->find_held(s.id), s.area, true, true);
+            EXPECT_EQ(w.errors(), before + (refused ? 1 : 0)) << s.step;
         } else {
             inv->unequip(s.area, true);
         }
@@ -156,8 +158,12 @@ TEST(ItemInventory, EquipTable) {
     EXPECT_EQ(changes, 5) << "three equips and two unequips changed an area";
 
     const auto errors = w.errors();
-    EXPECT_EQ(inv->add_item(7, 1, true), nullptr);
-    EXPECT_EQ(inv->add_item(23, 0, true), nullptr);
+    {
+        auto unknown = w.expect_error("no item 7 in the catalogue");
+        auto none = w.expect_error("cannot add 0 of item 23");
+        EXPECT_EQ(inv->add_item(7, 1, true), nullptr);
+        EXPECT_EQ(inv->add_item(23, 0, true), nullptr);
+    }
     EXPECT_EQ(w.errors(), errors + 2);
     EXPECT_EQ(inv->weapon(), -1);
     inv->add_item(24, 1, true);
@@ -275,7 +281,7 @@ TEST_F(Fighters, TheMeleeInputArmsTheHitBoxLateInTheAttackAndNotWhileDisabledOrA
     auto* input = hero->game_object().add_component<CombatInput>();
     input->hit_box = Ref<Collider>(box);
     int turns = 0;
-    auto sub = engine::Subscription(input->on_attack, input->on_attack.add_listener([&] { ++turns; }));
+    auto sub = input->on_attack.add_listener([&] { ++turns; });
     steps(1);
 
     w.rt.input().set_button("RB", true);

@@ -107,9 +107,9 @@ TEST_F(Player, TheMessageLineFadesAfterItsRealSeconds) {
 
 TEST_F(Player, WaterStartsAndEndsSwimmingOnceAndTheUnderWaterCallSkipsRiders) {
     int starts = 0, ends = 0, under = 0;
-    auto s1 = Subscription(pc->on_swim_start, pc->on_swim_start.add_listener([&] { ++starts; }));
-    auto s2 = Subscription(pc->on_swim_end, pc->on_swim_end.add_listener([&] { ++ends; }));
-    auto s3 = Subscription(pc->on_under_water, pc->on_under_water.add_listener([&] { ++under; }));
+    auto s1 = pc->on_swim_start.add_listener([&] { ++starts; });
+    auto s2 = pc->on_swim_end.add_listener([&] { ++ends; });
+    auto s3 = pc->on_under_water.add_listener([&] { ++under; });
     water({10, 0, 0});
     auto* pool2 = water({13, 0, 0});  // overlapping pools are one stretch of water
     pool2->set_tag("Water");
@@ -144,7 +144,7 @@ TEST_F(Player, TheBowAimsWhileHeldAndItsArrowsHurtWhatTheyHit) {
     player->add_component<CombatInput>();
     auto* bow = player->add_component<PlayerBow>();
     int shots = 0;
-    auto sub = Subscription(bow->on_shot, bow->on_shot.add_listener([&] { ++shots; }));
+    auto sub = bow->on_shot.add_listener([&] { ++shots; });
     auto* enemy = w.make("Enemy1");
     enemy->transform().set_position({0, 1.5f, 6});
     enemy->add_component<CapsuleCollider>();

@@ -79,7 +79,7 @@ TEST_F(ProvingGround, StrongAttacksKillASoldierWhichDiesOnceAndIsRemovedAfterIts
     auto* enemy = w.rt.find_path("Enemy2");
     auto* ai = enemy->get_component<MeleeAI>();
     int deaths = 0;
-    auto sub = Subscription(ai->on_dead, ai->on_dead.add_listener([&] { ++deaths; }));
+    auto sub = ai->on_dead.add_listener([&] { ++deaths; });
     enemy->get_component<NavAgent>()->warp({0, 0, 1.2f});
     player->transform().set_position({0, 0, 0});
     auto* combat = player->get_component<CombatInput>();
@@ -101,8 +101,8 @@ TEST_F(ProvingGround, StrongAttacksKillASoldierWhichDiesOnceAndIsRemovedAfterIts
 TEST_F(ProvingGround, ThePairRidesFasterThanThePlayerWalks) {
     auto* horse = on<Horse>("Horse");
     int mounts = 0, dismounts = 0;
-    auto s1 = Subscription(horse->on_mount, horse->on_mount.add_listener([&] { ++mounts; }));
-    auto s2 = Subscription(horse->on_dismount, horse->on_dismount.add_listener([&] { ++dismounts; }));
+    auto s1 = horse->on_mount.add_listener([&] { ++mounts; });
+    auto s2 = horse->on_dismount.add_listener([&] { ++dismounts; });
     horse->Mount();
     EXPECT_EQ(mounts, 0) << "the horse stands 4 m away, out of reach";
     player->transform().set_position({3, 0, 0});
@@ -126,8 +126,8 @@ TEST_F(ProvingGround, ThePairRidesFasterThanThePlayerWalks) {
 TEST_F(ProvingGround, WalkingIntoThePoolSwimsAndOutOfItStops) {
     auto* pc = player->get_component<PlayerCharacter>();
     int starts = 0, ends = 0;
-    auto s1 = Subscription(pc->on_swim_start, pc->on_swim_start.add_listener([&] { ++starts; }));
-    auto s2 = Subscription(pc->on_swim_end, pc->on_swim_end.add_listener([&] { ++ends; }));
+    auto s1 = pc->on_swim_start.add_listener([&] { ++starts; });
+    auto s2 = pc->on_swim_end.add_listener([&] { ++ends; });
     player->transform().set_position({12, 0, -4});
     w.rt.input().set_axis("Vertical", -1);
     w.seconds(2.5);

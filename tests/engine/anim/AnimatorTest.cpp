@@ -65,7 +65,7 @@ protected:
         counters.push_back(std::make_unique<int>(0));
         int* n = counters.back().get();
         a.events.push_back({name, {}});
-        a.events.back().call.add_listener([n] { ++*n; });
+        a.events.back().call.add_listener([n] { ++*n; }).keep();
         return n;
     }
     void step(double seconds) { world.rt.step(seconds); }
@@ -209,7 +209,7 @@ TEST_F(AnimatorTest, AnEventInAStateLeftAtItsExitTimeFiresOnceAndItsBindingsRunI
     a->events.push_back({"Hit", {}});
     a->events.back().call.bind({Ref<Component>(probe), Invoker::of(&AnimProbe::Hit), std::nullopt, "Probe#AnimProbe.Hit"});
     std::vector<std::string> order;
-    a->events.back().call.add_listener([&] { order.push_back("listener saw " + std::to_string(probe->hits)); });
+    a->events.back().call.add_listener([&] { order.push_back("listener saw " + std::to_string(probe->hits)); }).keep();
     a->set_trigger("Attack");
     step(3.0);  // through Attack (its event at 0.5), out at its end, on in Idle
     EXPECT_EQ(a->state_name(), "Idle");
@@ -224,7 +224,7 @@ TEST_F(AnimatorTest, AnEventMayDestroyOrRebindItsOwnAnimator) {
     a->events.back().call.add_listener([&] {
         ++fired;
         a->rebind();
-    });
+    }).keep();
     a->set_trigger("Run");
     step(0.1);
     EXPECT_EQ(fired, 1);
@@ -233,7 +233,7 @@ TEST_F(AnimatorTest, AnEventMayDestroyOrRebindItsOwnAnimator) {
 
     Animator* b = make_animator();
     b->events.push_back({"Step", {}});
-    b->events.back().call.add_listener([&] { world.rt.destroy(&b->game_object()); });
+    b->events.back().call.add_listener([&] { world.rt.destroy(&b->game_object()); }).keep();
     b->set_trigger("Run");
     step(10.0);  // 40 passes in one frame, but the first Step ends it
     step(0);
@@ -242,6 +242,10 @@ TEST_F(AnimatorTest, AnEventMayDestroyOrRebindItsOwnAnimator) {
 }
 
 TEST_F(AnimatorTest, MisuseAndBadControllersAreLoggedAndChangeNothing) {
+    auto no_trigger = world.expect_error("no trigger 'Jump'");
+    auto cannot_read = world.expect_error("Nobody.json: cannot read");
+    auto not_a_name = world.expect_error("not a controller name");
+    auto no_event = world.expect_error("no animation event 'Hitt'");
     Animator* a = make_animator();
     a->set_trigger("Jump");
     EXPECT_EQ(world.errors(), 1u);

@@ -158,7 +158,10 @@ TEST_F(ClipPlayerTest, AnUnknownClipIsLoggedAndAnEmptyNameIsIgnored) {
     p->cross_fade("");
     EXPECT_EQ(world.errors(), 0u);
     EXPECT_TRUE(p->is_playing("idle"));
-    p->play("jump");
+    {
+        auto expected = world.expect_error("Soldier#ClipPlayer: no clip 'jump'");
+        p->play("jump");
+    }
     EXPECT_EQ(world.errors(), 1u);
     EXPECT_TRUE(world.logged("Soldier#ClipPlayer: no clip 'jump'"));
     EXPECT_TRUE(p->is_playing("idle"));  // nothing changed

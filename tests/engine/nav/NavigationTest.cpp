@@ -401,12 +401,14 @@ TEST(NavScenes, SceneDataSetsTheGeometryAndTheAgent) {
     world.seconds(10.0);
     EXPECT_LE(flat_distance(a->transform().position(), {8, 0, 0}), 1.0f + 1e-3f);
     EXPECT_GT(flat_distance(a->transform().position(), {8, 0, 0}), 0.9f);
+    auto expected = world.expect_error("Bad.json /objects/0/components/0/destination");
     EXPECT_FALSE(world.rt.scenes().load_now("Bad"));
     EXPECT_TRUE(world.logged("Bad.json /objects/0/components/0/destination: expected a list of 3 numbers"));
 }
 
 TEST(NavScenes, GroundTooLargeForOneTileIsAnErrorNotACrash) {
     TestWorld world;
+    auto expected = world.expect_error("the mesh could not be built");
     world.make("Ground")->add_component<NavGround>()->size = {1e7f, 1, 1e7f};
     EXPECT_FALSE(world.rt.system<Navigation>().rebuild());
     EXPECT_FALSE(world.rt.system<Navigation>().has_mesh());
