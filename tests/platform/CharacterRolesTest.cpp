@@ -22,12 +22,6 @@ using steppe_test::TestWorld;
 
 namespace {
 
-engine::RuntimeOptions with_content() {
-    engine::RuntimeOptions options;
-    options.content_dir = steppe_test::repo_content();
-    return options;
-}
-
 // --- HealthComponent ------------------------------------------------------------------------
 
 struct HealthLog {
@@ -114,7 +108,7 @@ TEST(ItemInventory, TheCatalogueHoldsEveryIdTheGameNames) {
 }
 
 TEST(ItemInventory, EquipTable) {
-    TestWorld w(with_content());
+    TestWorld w(TestWorld::repo_content_dir);
     auto* inv = w.make_with<ItemInventory>("Player");
     int changes = 0;
     auto sub = inv->on_equipment_changed.add_listener([&] { ++changes; });
@@ -171,7 +165,7 @@ TEST(ItemInventory, EquipTable) {
 }
 
 TEST(ItemInventory, StartItemsAreHeldWhenItWakes) {
-    TestWorld w(with_content());
+    TestWorld w(TestWorld::repo_content_dir);
     auto* o = w.make("Player");
     o->set_active(false);
     auto* inv = o->add_component<ItemInventory>();
@@ -339,7 +333,7 @@ TEST_F(Fighters, DisablingTheInputMidAttackDisarmsTheBox) {
 }
 
 TEST(HitParticles, EachBlowMakesAnEffectThatEndsAfterItsLifetime) {
-    TestWorld w(with_content());
+    TestWorld w(TestWorld::repo_content_dir);
     auto* o = w.make("Bear");
     o->set_active(false);
     auto* h = o->add_component<HealthComponent>();

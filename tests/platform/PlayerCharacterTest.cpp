@@ -20,11 +20,7 @@ using steppe_test::TestWorld;
 namespace {
 
 struct Player : ::testing::Test {
-    TestWorld w{[] {
-        RuntimeOptions o;
-        o.content_dir = steppe_test::repo_content();
-        return o;
-    }()};
+    TestWorld w{TestWorld::repo_content_dir};
     GameObject* player = nullptr;
     PlayerCharacter* pc = nullptr;
     HealthComponent* health = nullptr;

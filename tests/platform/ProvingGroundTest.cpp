@@ -22,11 +22,7 @@ using steppe_test::TestWorld;
 namespace {
 
 struct ProvingGround : ::testing::Test {
-    TestWorld w{[] {
-        RuntimeOptions o;
-        o.content_dir = steppe_test::repo_content();
-        return o;
-    }()};
+    TestWorld w{TestWorld::repo_content_dir};
     GameObject* player = nullptr;
     HealthComponent* health = nullptr;
     void SetUp() override {
