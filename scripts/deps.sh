@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those missing.
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config nlohmann-json3-dev libglm-dev libcli11-dev libedit-dev
+packages=(cmake ninja-build g++ clang pkg-config nlohmann-json3-dev libglm-dev libcli11-dev libedit-dev
           googletest libgtest-dev libbenchmark-dev libsqlite3-dev libsodium-dev librecast-dev)
 missing=()
 for p in "${packages[@]}"; do

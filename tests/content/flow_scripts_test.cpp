@@ -8,17 +8,16 @@
 #include <vector>
 
 #include "host/HostTestSupport.hpp"
+#include "support/TestWorld.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path content_dir = fs::path(STEPPE_SOURCE_DIR) / "content";
-
 std::vector<std::string> flow_scripts() {
     std::vector<std::string> names;
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator(content_dir / "scripts", error)) {
+    for (const auto& entry : fs::directory_iterator(steppe_test::repo_content() / "scripts", error)) {
         const std::string name = entry.path().filename().string();
         if (name.starts_with("flow_") && entry.path().extension() == ".steppe") names.push_back(entry.path().stem().string());
     }
@@ -29,8 +28,8 @@ std::vector<std::string> flow_scripts() {
 class FlowScripts : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(FlowScripts, EveryExpectHolds) {
-    const fs::path script = content_dir / "scripts" / (GetParam() + ".steppe");
-    const host_test::Ran ran = host_test::run_steppe({"--content", content_dir.string(), "run", script.string()});
+    const fs::path script = steppe_test::repo_content() / "scripts" / (GetParam() + ".steppe");
+    const host_test::Ran ran = host_test::run_steppe({"--content", steppe_test::repo_content().string(), "run", script.string()});
     EXPECT_EQ(ran.status, 0) << script.string() << " printed:\n" << ran.out << ran.err;
 }
 
@@ -41,8 +40,8 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FlowScripts);
 // The proof scene plays the runtime end to end: a click that schedules a delayed call, objects
 // made from a template, a routine and a trigger.
 TEST(ProofScript, TheRuntimeEndToEnd) {
-    const fs::path proof = content_dir / "proof";
-    const fs::path script = content_dir / "scripts" / "proof_runtime.steppe";
+    const fs::path proof = steppe_test::repo_content() / "proof";
+    const fs::path script = steppe_test::repo_content() / "scripts" / "proof_runtime.steppe";
     const host_test::Ran ran = host_test::run_steppe({"--content", proof.string(), "run", script.string()});
     EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
     EXPECT_EQ(ran.err, "");

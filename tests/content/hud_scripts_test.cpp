@@ -21,8 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path content_dir = fs::path(STEPPE_SOURCE_DIR) / "content";
-
 struct Step {
     const char* script;
     const char* scene;  // the start scene
@@ -48,9 +46,9 @@ TEST(HudScripts, EachScriptPasses) {
         storage_test::TempDir dir;
         const std::string save = (dir / "save.db").string();
         for (const Step& step : c.steps) {
-            const std::string script = (content_dir / "scripts" / step.script).string();
+            const std::string script = (steppe_test::repo_content() / "scripts" / step.script).string();
             const host_test::Ran ran = host_test::run_steppe(
-                {"run", "--content", content_dir.string(), "--save", save, "--scene", step.scene, script});
+                {"run", "--content", steppe_test::repo_content().string(), "--save", save, "--scene", step.scene, script});
             EXPECT_EQ(ran.status, 0) << step.script << "\n--- stdout ---\n" << ran.out << "--- stderr ---\n" << ran.err;
             if (ran.status != 0) break;  // the next script relies on this one's save
         }
@@ -62,7 +60,7 @@ TEST(HudScripts, EveryHudScriptIsPlayed) {
     std::set<std::string> listed;
     for (const Case& c : cases)
         for (const Step& step : c.steps) listed.insert(step.script);
-    for (const fs::directory_entry& entry : fs::directory_iterator(content_dir / "scripts")) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(steppe_test::repo_content() / "scripts")) {
         const std::string name = entry.path().filename().string();
         if (!name.starts_with("hud_") || entry.path().extension() != ".steppe") continue;
         EXPECT_TRUE(listed.contains(name)) << name << " is not played by this test";
@@ -74,7 +72,7 @@ TEST(HudScripts, EveryHudScriptIsPlayed) {
 // has none: its click hides the menu before a sound could play, and a hidden source is silent.
 TEST(HudContent, TheButtonsClickAlsoWhilePaused) {
     engine::RuntimeOptions options;
-    options.content_dir = content_dir;
+    options.content_dir = steppe_test::repo_content();
     steppe_test::TestWorld world(std::move(options));
     engine::GameObject* hud = world.rt.instantiate("GameHud");
     ASSERT_NE(hud, nullptr);

@@ -15,11 +15,9 @@ using steppe_test::TestWorld;
 
 namespace {
 
-constexpr double frame = TestWorld::frame;
-
 // The splash picture's drawn alpha at game time t, the sequence having started in the first frame.
 float expected_alpha(double t) {
-    const double started = frame;          // FadeIn runs when the component starts
+    const double started = TestWorld::frame;  // FadeIn runs when the component starts
     const double fade_out = 2.5 + started;  // the first frame after the 2.5 s wait
     if (t < fade_out) return static_cast<float>(std::min(1.0, (t - started) / 1.5));
     return static_cast<float>(std::max(0.0, 1.0 - (t - fade_out) / 3.4));
@@ -41,7 +39,7 @@ TEST(FlowSplashFade, FadesThePictureInAndOutThenLoadsTheMenuDirectly) {
         EXPECT_NEAR(picture->drawn_alpha(), expected_alpha(f.w.rt.time()), 0.012) << "at " << f.w.rt.time();
     }
     // 2.5 s shown + 3.35 s fading, counted from the first frame.
-    EXPECT_NEAR(left_at, 5.85 + frame, 1.5 * frame);
+    EXPECT_NEAR(left_at, 5.85 + TestWorld::frame, 1.5 * TestWorld::frame);
     EXPECT_EQ(f.scene(), "Menu");
     EXPECT_EQ(LoadingScreen::instance.get().get(), nullptr);  // not through the loading screen
     EXPECT_FALSE(picture);

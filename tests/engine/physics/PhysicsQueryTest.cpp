@@ -17,7 +17,7 @@ using steppe_test::turn;
 
 namespace {
 
-void expect_vec_near(const glm::vec3& got, const glm::vec3& want, float tolerance) {
+void expect_hit_vec_near(const glm::vec3& got, const glm::vec3& want, float tolerance) {
     EXPECT_NEAR(got.x, want.x, tolerance);
     EXPECT_NEAR(got.y, want.y, tolerance);
     EXPECT_NEAR(got.z, want.z, tolerance);
@@ -78,8 +78,8 @@ TEST(PhysicsRaycast, EachShapeAgainstATableOfRays) {
         }
         EXPECT_EQ(hit.collider, collider);
         EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
-        expect_vec_near(hit.normal, c.normal, 1e-4f);
-        expect_vec_near(hit.point, c.origin + glm::normalize(c.direction) * c.distance, 1e-4f);
+        expect_hit_vec_near(hit.normal, c.normal, 1e-4f);
+        expect_hit_vec_near(hit.point, c.origin + glm::normalize(c.direction) * c.distance, 1e-4f);
         RaycastHit direct;  // the collider's own ray cast agrees
         ASSERT_TRUE(collider->raycast(Ray{c.origin, c.direction}, direct, c.max_distance));
         EXPECT_NEAR(direct.distance, hit.distance, 1e-6f);
@@ -134,8 +134,8 @@ TEST_F(PhysicsRaycastLayers, MaskAndTriggerFlagChooseTheNearestHit) {
     }
     RaycastHit hit;
     ASSERT_TRUE(physics().raycast(Ray{{0, 0, 0}, {1, 0, 0}}, hit, Physics::infinity, Layers::default_raycast, false));
-    expect_vec_near(hit.point, {1.5f, 0, 0}, 1e-6f);
-    expect_vec_near(hit.normal, {-1, 0, 0}, 1e-6f);
+    expect_hit_vec_near(hit.point, {1.5f, 0, 0}, 1e-6f);
+    expect_hit_vec_near(hit.normal, {-1, 0, 0}, 1e-6f);
     EXPECT_FALSE(physics().raycast({0, 0, 0}, {0, 0, 0}, hit));  // no direction, no hit
 }
 
