@@ -32,7 +32,7 @@ using Bytes = std::vector<unsigned char>;
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-void make_save(const fs::path& save) {
+void make_small_save(const fs::path& save) {
     auto s = Storage::open_file(save);
     s->set_int("Level7", 1);
     s->set_float("Volume", 0.5f);
@@ -124,7 +124,7 @@ TEST(StorageLock, ASecondOpenOfTheSaveIsRefusedNamingIt) {
 TEST(StorageLock, AnUnusableShmFileDoesNotBlockTheSave) {
     TempDir dir;
     const fs::path save = dir / "save.db";
-    make_save(save);
+    make_small_save(save);
     fs::create_directory(save.string() + "-shm");
     ErrorLog errors;
     auto s = Storage::open_file(save, {.error_sink = errors.sink()});
@@ -146,7 +146,7 @@ struct NoWritesCase {
 // left as it was.
 TEST(StorageNoWrites, TheSaveOpensAndEverySaveWithWritesFails) {
     const std::vector<NoWritesCase> cases = {
-        {"a save", make_save, 1},
+        {"a save", make_small_save, 1},
         {"a schema 1 save, which cannot be migrated in place", make_schema_one_save, 1},
         {"no save yet", {}, 0},
     };
@@ -184,7 +184,7 @@ TEST(StorageNoWrites, TheSaveOpensAndEverySaveWithWritesFails) {
 TEST(StorageNoWrites, TheHostUnderAFileSizeLimitReportsTheFailedSave) {
     TempDir dir;
     const fs::path save = dir / "save.db";
-    make_save(save);
+    make_small_save(save);
     const fs::path script = dir / "write.steppe";
     const std::string text = "expect prefs Level7 == 1\nprefs set Level8 1\n";
     write_bytes(script, Bytes(text.begin(), text.end()));
@@ -199,7 +199,7 @@ TEST(StorageNoWrites, TheHostUnderAFileSizeLimitReportsTheFailedSave) {
 TEST(StorageLeftovers, StaleTemporaryFilesAreRemovedAtOpen) {
     TempDir dir;
     const fs::path save = dir / "save.db";
-    make_save(save);
+    make_small_save(save);
     const std::vector<std::string> stale = {".save.db.tmp-Ab3xYz", ".save.db.key.tmp-000000"};
     const std::vector<std::string> kept = {".save.db.tmp-toolong", ".other.db.tmp-Ab3xYz", "save.db.tmp-Ab3xYz"};
     for (const auto& name : stale) write_bytes(dir / name, Bytes(4096, 1));

@@ -214,8 +214,8 @@ private:
     bool dead_ = false;
 };
 
-const std::array<const char*, 4> plain_keys = {"Level2", "Level3", "PlayCount", "quest1"};
-const std::array<const char*, 3> guarded_keys = {"CurrentMoney", "CurrentSilver", "CurrentArrow"};
+const std::array<const char*, 4> cut_plain_keys = {"Level2", "Level3", "PlayCount", "quest1"};
+const std::array<const char*, 3> cut_guarded_keys = {"CurrentMoney", "CurrentSilver", "CurrentArrow"};
 
 struct CutRun {
     int cuts = 0;
@@ -249,18 +249,18 @@ CutRun run_cuts(int cuts, bool durable, unsigned seed) {
                 ++run.cuts_in_open;
             } else {
                 for (const auto& m : errors.messages) run.problems.push_back(at + m);
-                const std::int32_t round = s->get_int(plain_keys[0]);
+                const std::int32_t round = s->get_int(cut_plain_keys[0]);
                 bool agree = true;
-                for (const char* key : plain_keys) agree = agree && s->get_int(key) == round;
-                for (const char* key : guarded_keys) agree = agree && s->guarded_get_int(key) == round;
+                for (const char* key : cut_plain_keys) agree = agree && s->get_int(key) == round;
+                for (const char* key : cut_guarded_keys) agree = agree && s->guarded_get_int(key) == round;
                 if (!agree || round < run.acknowledged || round > run.acknowledged + 1)
                     run.problems.push_back(at + "the save holds round " + std::to_string(round) +
                                            (agree ? "" : " (the stores disagree)") + ", the last acknowledged was " +
                                            std::to_string(run.acknowledged));
                 run.acknowledged = round;
                 for (std::int32_t next = round + 1; !power.dead(); ++next) {
-                    for (const char* key : plain_keys) s->set_int(key, next);
-                    for (const char* key : guarded_keys) s->guarded_set_int(key, next);
+                    for (const char* key : cut_plain_keys) s->set_int(key, next);
+                    for (const char* key : cut_guarded_keys) s->guarded_set_int(key, next);
                     if (s->save()) run.acknowledged = next;
                 }
             }
