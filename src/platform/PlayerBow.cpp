@@ -8,6 +8,7 @@
 #include "platform/CombatInput.hpp"
 #include "platform/HealthComponent.hpp"
 #include "platform/ItemInventory.hpp"
+#include "platform/PlayerCharacter.hpp"
 #include "platform/VirtualInput.hpp"
 
 namespace platform {
@@ -15,6 +16,7 @@ namespace platform {
 bool PlayerBow::aiming() const {
     if (!is_active_and_enabled() || !VirtualInput::button(aim_button)) return false;
     if (auto* combat = get_component<CombatInput>(); combat && !combat->enabled()) return false;
+    if (auto* rider = get_component<PlayerCharacter>(); rider && rider->riding) return false;
     if (auto* inventory = get_component<ItemInventory>()) {
         const ItemInventory::Held* held = inventory->find_held(inventory->weapon());
         if (!held || held->def->kind != ItemKind::Bow) return false;

@@ -2,7 +2,8 @@
 //
 // Rules:
 // - aiming() is true while `aim_button` is held, the character's CombatInput (if it has one) is
-//   enabled, and its ItemInventory (if it has one) holds a bow in the weapon hand. on_aim_start and
+//   enabled, its ItemInventory (if it has one) holds a bow in the weapon hand, and its
+//   PlayerCharacter (if it has one) is not riding: on horseback the horse's mounted bow aims. on_aim_start and
 //   on_aim_end run when that changes (checked in update).
 // - While aiming, a press of `shoot_button` shoots: a copy of the template `arrow_template` (the
 //   object is tagged "Arrow") is made at the character's position + `muzzle` (in the character's

@@ -163,6 +163,9 @@ TEST_F(Player, TheBowAimsWhileHeldAndItsArrowsHurtWhatTheyHit) {
     EXPECT_FLOAT_EQ(enemy_health->current_health(), 75);
     EXPECT_EQ(w.rt.count_with_tag("Arrow"), 0u) << "spent on the hit";
 
+    pc->riding = true;
+    EXPECT_FALSE(bow->aiming()) << "on horseback the mounted bow aims, not this one";
+    pc->riding = false;
     player->get_component<CombatInput>()->set_enabled(false);
     w.frames();
     EXPECT_FALSE(bow->aiming()) << "combat input disabled behind a menu";
