@@ -103,8 +103,10 @@ TEST_F(Facing, WithNoEnemyOrADeadPlayerNothingChanges) {
     player->get_component<platform::HealthComponent>()->take_damage(1000);
     ASSERT_TRUE(player->get_component<platform::PlayerCharacter>()->dead());
     finder->see = false;
-    for (void (DusmanaBak::*check)() : {&DusmanaBak::DusmanaBaksin, &DusmanaBak::HorseEnemyHealthShow}) {
-        (finder->*check)();
+    for (const bool mounted : {false, true}) {
+        SCOPED_TRACE(mounted ? "HorseEnemyHealthShow" : "DusmanaBaksin");
+        if (mounted) finder->HorseEnemyHealthShow();
+        else finder->DusmanaBaksin();
         EXPECT_FALSE(finder->see);
         EXPECT_FALSE(finder->Dusman);
         EXPECT_NEAR(player->transform().forward().z, 1.0f, 1e-4f);

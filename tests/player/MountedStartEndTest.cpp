@@ -57,16 +57,18 @@ TEST_F(ControlSets, TheGapRunsInGameTime) {
 
 TEST_F(ControlSets, EachSetCanBeShownAndHiddenAlone) {
     const struct {
-        void (MountedStartEnd::*op)();
+        const char* what;
+        void (*op)(MountedStartEnd&);
         bool on_foot, on_horse;
     } steps[] = {
-        {&MountedStartEnd::HorseOn, true, true},
-        {&MountedStartEnd::ThirdOff, false, true},
-        {&MountedStartEnd::HorseOff, false, false},
-        {&MountedStartEnd::ThirdOn, true, false},
+        {"HorseOn", [](MountedStartEnd& m) { m.HorseOn(); }, true, true},
+        {"ThirdOff", [](MountedStartEnd& m) { m.ThirdOff(); }, false, true},
+        {"HorseOff", [](MountedStartEnd& m) { m.HorseOff(); }, false, false},
+        {"ThirdOn", [](MountedStartEnd& m) { m.ThirdOn(); }, true, false},
     };
     for (const auto& s : steps) {
-        (swap->*s.op)();
+        SCOPED_TRACE(s.what);
+        s.op(*swap);
         expect_shown(s.on_foot, s.on_horse);
     }
     swap->ThirdUI = nullptr;
