@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Runtime.hpp"
+#include "engine/scene/SceneManager.hpp"
 #include "engine/ui/Text.hpp"
 #include "flow/prefs/Keys.hpp"
 #include "flow/prefs/Prefs.hpp"
@@ -172,6 +174,26 @@ TEST(ArmorSystem, ShowsTheEquippedArmorAndTheOneAsked) {
         armor->SetDefaultArmor();
         EXPECT_EQ(mesh[0]->active_self(), c.shown == 1);
     }
+}
+
+// In the menu only the count works: no player is looked up and no bonus is applied.
+TEST(CanManager, InTheMenuOnlyTheCountWorks) {
+    TestWorld w(TestWorld::repo_content_dir);
+    Prefs::set_int(keys::CurrentHeal, 4);
+    Prefs::set_int(keys::kalkan(3), 1);
+    Prefs::set_int(keys::armor(3), 1);
+    ASSERT_TRUE(w.rt.scenes().load_now("Menu"));
+    GameObject* p = w.make("MenuPlayer");
+    auto* health = p->add_component<platform::HealthComponent>();
+    p->add_component<platform::PlayerCharacter>();
+    health->max_health = 1000;
+    w.seconds(1.5);
+    auto* manager = w.rt.find_object_of_type<CanManager>();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->currentCan, 4);
+    EXPECT_EQ(manager->canText->text, "4");
+    EXPECT_FALSE(manager->Player);
+    EXPECT_EQ(health->max_health, 1000);
 }
 
 }  // namespace hp_health
