@@ -18,6 +18,7 @@ const std::map<std::string, std::string> start_scene = {
     {"weapons_start.steppe", "Level1"},
     {"weapons_switch.steppe", "OpenWorld"},
     {"weapons_arrows.steppe", "OpenWorld"},
+    {"weapons_mounted.steppe", "OpenWorld"},
 };
 
 TEST(WeaponsScripts, EachScriptPassesFromItsScene) {
