@@ -380,11 +380,16 @@ Component* Runtime::find_component(std::string_view type_name) const {
 
 std::vector<GameObject*> Runtime::find_objects_with_tag(std::string_view tag) const {
     std::vector<GameObject*> out;
+    find_objects_with_tag(tag, out);
+    return out;
+}
+
+void Runtime::find_objects_with_tag(std::string_view tag, std::vector<GameObject*>& out) const {
+    out.clear();
     auto it = tags_.find(tag);
-    if (it == tags_.end()) return out;
+    if (it == tags_.end()) return;
     for (GameObject* o : it->second)
         if (o->alive() && o->active_in_hierarchy()) out.push_back(o);
-    return out;
 }
 
 GameObject* Runtime::find_with_tag(std::string_view tag) const {

@@ -111,6 +111,8 @@ public:
     // Objects with the tag, active ones, in creation order (from an index, not a scan). "Untagged"
     // is not indexed: it finds nothing.
     std::vector<GameObject*> find_objects_with_tag(std::string_view tag) const;
+    // The same into `out` (cleared first), so a caller that keeps its list allocates nothing.
+    void find_objects_with_tag(std::string_view tag, std::vector<GameObject*>& out) const;
     GameObject* find_with_tag(std::string_view tag) const;
     std::size_t count_with_tag(std::string_view tag) const;
     // An object by path from a root ("Canvas/Panel/Button"), inactive objects included; null when missing.

@@ -85,14 +85,16 @@ void MeleeAI::pick_target() {
     if (!choose_targets_by_distance) return;
     engine::GameObject* best = nullptr;
     float best_distance = std::numeric_limits<float>::infinity();
-    for (const std::string& tag : target_tags)
-        for (engine::GameObject* o : runtime().find_objects_with_tag(tag)) {
+    for (const std::string& tag : target_tags) {
+        runtime().find_objects_with_tag(tag, candidates_);
+        for (engine::GameObject* o : candidates_) {
             if (o == &game_object() || !living(*o)) continue;
             const glm::vec3 there = o->transform().position();
             if (!sees(here, ahead, there)) continue;
             const float d = flat_distance(here, there);
             if (d < best_distance) best = o, best_distance = d;
         }
+    }
     if (best) {
         current_target = engine::Ref<engine::GameObject>(best);
         return;

@@ -115,6 +115,7 @@ private:
     double next_strike_ = 0;
     int strikes_ = 0;
     engine::Subscription death_;
+    std::vector<engine::GameObject*> candidates_;  // reused by each search
 };
 
 }  // namespace platform
