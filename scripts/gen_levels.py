@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the 110 story level scenes, content/scenes/Level1.json to Level110.json.
 
-Each level extends LevelBase (the hero, the HUD with its bars and menus, walkable ground) and adds
+Each level extends LevelBase (through it FightBase: the hero, the horse, the HUD with its bars,
+menus and control sets, the enemy health bar, all bound to one another; and walkable ground) and adds
 what makes it a level: its goal (the experience bar's `experienceBase`), the level-complete menu's
 "Next" button that leaves for the next level (the last level's goes to the menu), and its enemy
 soldiers, each of whose deaths is bound to the bar's AddExp. The goal grows with the level, and a
