@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <filesystem>
 #include <vector>
 
 #include "AllocCounter.hpp"
+#include "ThreadTime.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/scene/SceneManager.hpp"
@@ -20,11 +20,7 @@
 
 namespace {
 
-double thread_seconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using bench::thread_seconds;
 
 struct Fight {
     engine::Runtime rt;

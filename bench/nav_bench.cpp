@@ -14,6 +14,7 @@
 #include <DetourNavMeshQuery.h>
 
 #include "AllocCounter.hpp"
+#include "ThreadTime.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/nav/Navigation.hpp"
@@ -24,11 +25,7 @@ namespace {
 
 struct Clock {
     using time_point = double;
-    static double now() {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-    }
+    static double now() { return bench::thread_seconds(); }
 };
 
 double seconds_since(Clock::time_point t) { return Clock::now() - t; }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AllocCounter.hpp"
+#include "ThreadTime.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/physics/Physics.hpp"
 
@@ -18,12 +19,7 @@ using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
-// CPU seconds of this thread: on a shared machine, time spent waiting for a core does not count.
-double thread_seconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using bench::thread_seconds;
 
 // 2,000 colliders spread over a level (boxes, spheres, capsules; a tenth are triggers, a tenth
 // ride moving bodies), so most are far apart and a few hundred touch, as in play.

@@ -5,6 +5,7 @@
 //   cpu_us_per_write_fsync) beside it; the run is long enough for the log to wrap;
 // - a read of a stored key vs. a lookup in a bare hash map of the same keys (counter ns_per_read;
 //   goal <= 50 ns; ratio_vs_bare_map).
+#include "ThreadTime.hpp"
 #include "engine/storage/Storage.hpp"
 #include "flow/prefs/Prefs.hpp"
 
@@ -54,12 +55,7 @@ double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// CPU time of this thread, user and kernel (the kernel's share of an fsync included).
-double cpu_seconds() {
-    timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+double cpu_seconds() { return bench::thread_seconds(); }
 
 // The game's save: 97 plain keys and the three guarded counters changed, then one save.
 void BM_SaveHundredKeysVsFsync(benchmark::State& state) {
