@@ -7,9 +7,9 @@
 namespace engine {
 
 void Spawner::Spawn() {
-    if (!prefab) return;
+    if (!spawned_template) return;
     const Transform& t = transform();
-    if (runtime().instantiate(prefab.name, t.position(), t.rotation())) ++spawned;
+    if (runtime().instantiate(spawned_template.name, t.position(), t.rotation())) ++spawned;
 }
 
 Routine Pulse::Beat() {
@@ -52,7 +52,7 @@ STEPPE_COMPONENT(DelayedCall)
     .op("Schedule", &DelayedCall::Schedule)
     .op("Fire", &DelayedCall::Fire);
 STEPPE_COMPONENT(Spawner)
-    .field("prefab", &Spawner::prefab)
+    .field("template", &Spawner::spawned_template)
     .field("spawned", &Spawner::spawned)
     .op("Spawn", &Spawner::Spawn);
 STEPPE_COMPONENT(Pulse)

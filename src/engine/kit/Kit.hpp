@@ -3,7 +3,7 @@
 //
 //   Counter       an integer a scene can add to and reset (ops Add(int), Increment, Reset)
 //   DelayedCall   Schedule(): after `delay` seconds of game time, invokes `onFire`
-//   Spawner       Spawn(): makes an object from the template `prefab` at its own position
+//   Spawner       Spawn(): makes an object from its template ("template") at its own position
 //   Pulse         while enabled, a routine invokes `onPulse` every `interval` seconds, `count` times
 //                 (0: without end)
 //   TriggerRelay  invokes `onEnter` / `onExit` when a collider with `acceptTag` (any tag when empty)
@@ -37,7 +37,7 @@ public:
 
 class Spawner : public Component {
 public:
-    TemplateAsset prefab;  // the template to make
+    TemplateAsset spawned_template;  // the template to make
     int spawned = 0;       // how many were made
     void Spawn();
 };
