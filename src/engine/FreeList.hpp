@@ -29,4 +29,27 @@ void return_slot(std::vector<Slot>& slots, std::uint32_t& free_head, std::uint32
     free_head = index;
 }
 
+// An owner's slots form a doubly linked list through their `prev`/`next` members, headed in the
+// owner (`head`), so an owner's slots are found without a search.
+template <class Slot>
+void link_first(std::vector<Slot>& slots, std::uint32_t& head, std::uint32_t index) {
+    slots[index].prev = no_slot;
+    slots[index].next = head;
+    if (head != no_slot) slots[head].prev = index;
+    head = index;
+}
+template <class Slot>
+void unlink(std::vector<Slot>& slots, std::uint32_t& head, std::uint32_t index) {
+    const Slot& slot = slots[index];
+    if (slot.prev != no_slot)
+        slots[slot.prev].next = slot.next;
+    else
+        head = slot.next;
+    if (slot.next != no_slot) slots[slot.next].prev = slot.prev;
+}
+
+// The generation a slot takes when what it held ends: handles to the old one then read empty.
+// 0 is skipped, so a default handle never matches.
+constexpr std::uint32_t next_generation(std::uint32_t generation) { return generation + 1 == 0 ? 1 : generation + 1; }
+
 }  // namespace engine

@@ -20,7 +20,7 @@ void ObjectTable::remove(ObjectId id) {
     if (!get(id)) return;
     Slot& slot = slots_[id.index];
     slot.object = nullptr;
-    if (++slot.generation == 0) slot.generation = 1;  // 0 is the null generation
+    slot.generation = next_generation(slot.generation);  // 0 is the null generation
     return_slot(slots_, free_head_, id.index);
     --live_;
 }

@@ -31,10 +31,7 @@ RoutineHandle RoutineRunner::start(Component& owner, Routine routine) {
     slot.coroutine = coroutine;
     slot.owner = owner.id();
     slot.live = true;
-    slot.prev = UINT32_MAX;
-    slot.next = owner.first_routine_;
-    if (slot.next != UINT32_MAX) slots_[slot.next].prev = index;
-    owner.first_routine_ = index;
+    link_first(slots_, owner.first_routine_, index);
     ++live_;
     const RoutineHandle handle{index, slot.generation};
     run(owner, index);
@@ -83,12 +80,8 @@ void RoutineRunner::file_timer(std::uint32_t index, bool real, double seconds) {
 void RoutineRunner::release(Component& owner, std::uint32_t index) {
     Slot& slot = slots_[index];
     const Routine::Handle coroutine = slot.coroutine;
-    if (slot.prev != UINT32_MAX)
-        slots_[slot.prev].next = slot.next;
-    else
-        owner.first_routine_ = slot.next;
-    if (slot.next != UINT32_MAX) slots_[slot.next].prev = slot.prev;
-    const std::uint32_t generation = slot.generation + 1 == 0 ? 1 : slot.generation + 1;
+    unlink(slots_, owner.first_routine_, index);
+    const std::uint32_t generation = next_generation(slot.generation);
     slot = Slot{};
     slot.generation = generation;
     return_slot(slots_, free_head_, index);

@@ -102,22 +102,15 @@ void Scheduler::add(Component& owner, const Invoker& op, Clock clock, double now
     call.op = op;
     call.owner = owner.id();
     call.interval = interval;
-    call.prev = UINT32_MAX;
-    call.next = owner.first_call_;
-    if (call.next != UINT32_MAX) calls_[call.next].prev = slot;
-    owner.first_call_ = slot;
+    link_first(calls_, owner.first_call_, slot);
     ++live_;
     wheels_[static_cast<int>(clock)].push({now + std::max(0.0, delay), seq_++, slot, call.generation});
 }
 
 void Scheduler::retire(Component& owner, std::uint32_t slot) {
     Call& call = calls_[slot];
-    if (call.prev != UINT32_MAX)
-        calls_[call.prev].next = call.next;
-    else
-        owner.first_call_ = call.next;
-    if (call.next != UINT32_MAX) calls_[call.next].prev = call.prev;
-    const std::uint32_t generation = call.generation + 1 == 0 ? 1 : call.generation + 1;
+    unlink(calls_, owner.first_call_, slot);
+    const std::uint32_t generation = next_generation(call.generation);
     call = Call{};
     call.generation = generation;
     return_slot(calls_, free_head_, slot);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/FreeList.hpp"
 #include "engine/Runtime.hpp"
 
 namespace platform {
@@ -117,7 +118,7 @@ void Tween::free_slot(std::uint32_t index) {
     // slot is reused, which is not before the next frame begins.
     Slot& s = slots_[index];
     s.live = false;
-    ++s.generation;
+    s.generation = engine::next_generation(s.generation);  // 0 reads as no tween
     --live_;
     pending_free_.push_back(index);
 }
