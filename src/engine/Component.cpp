@@ -20,7 +20,7 @@ bool Component::is_active_and_enabled() const {
 void Component::set_enabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    runtime().lifecycle().enabled_changed(*this);
+    if (game_object_) runtime().lifecycle().enabled_changed(*this);  // a detached one has no hooks
 }
 
 const TypeInfo* Component::type_info() const { return Registry::instance().of(*this); }

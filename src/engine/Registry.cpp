@@ -480,6 +480,13 @@ void read_component_field(Component& component, const TypeInfo& type, std::strin
                           DataContext& ctx) {
     ctx.enter(key);
     const FieldInfo* field = type.field(key);
+    if (!field && key == "enabled") {
+        // Every component may start disabled; a type's own field of that name wins.
+        if (!value.is_boolean()) ctx.fail("true or false", value);
+        component.set_enabled(value.get<bool>());
+        ctx.leave();
+        return;
+    }
     if (!field) ctx.fail_text(type.name + " has no field '" + std::string(key) + "'");
     field->read(static_cast<void*>(&component), value, ctx);
     ctx.leave();

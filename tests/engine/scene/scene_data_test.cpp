@@ -206,6 +206,19 @@ TEST_F(SceneDataTest, ObjectsAreBuiltUnplacedAndRunNoHookUntilPlaced) {
     EXPECT_EQ(TestSceneProbe::calls(), (std::vector<std::string>{"A.awake", "B.awake"}));
 }
 
+TEST_F(SceneDataTest, AComponentMayStartDisabledAndAnOverrideMayEnableIt) {
+    dir.write("scenes/Base", R"({"format": 1, "scene": "Base", "objects": [
+      {"name": "A", "components": [{"type": "TestSceneProbe", "enabled": false}, {"type": "TestSceneBox", "enabled": false}]}
+    ]})");
+    dir.write("scenes/Level", R"({"format": 1, "scene": "Level", "extends": "Base",
+      "overrides": [{"path": "A", "components": [{"type": "TestSceneBox", "enabled": true}]}]})");
+    load("Level");
+    EXPECT_FALSE(probe("A").enabled());
+    EXPECT_TRUE(at("A").get_component<TestSceneBox>()->enabled());
+    world.frames(2);
+    EXPECT_FALSE(probe("A").enabled());
+}
+
 TEST_F(SceneDataTest, AnExtendingSceneRemovesAddsAndOverridesItsBase) {
     dir.write("scenes/LevelBase", R"({"format": 1, "scene": "LevelBase", "objects": [
       {"name": "Canvas", "children": [
