@@ -37,6 +37,24 @@ void TriggerRelay::on_trigger_exit(Collider& other) {
     onExit.invoke();
 }
 
+void ActiveSwitch::Show(GameObject* object) {
+    if (!object) return;
+    object->set_active(true);
+    ++switched;
+}
+
+void ActiveSwitch::Hide(GameObject* object) {
+    if (!object) return;
+    object->set_active(false);
+    ++switched;
+}
+
+void ActiveSwitch::Flip(GameObject* object) {
+    if (!object) return;
+    object->set_active(!object->active_self());
+    ++switched;
+}
+
 }  // namespace engine
 
 using namespace engine;
@@ -66,3 +84,8 @@ STEPPE_COMPONENT(TriggerRelay)
     .field("entered", &TriggerRelay::entered)
     .field("onEnter", &TriggerRelay::onEnter)
     .field("onExit", &TriggerRelay::onExit);
+STEPPE_COMPONENT(ActiveSwitch)
+    .field("switched", &ActiveSwitch::switched)
+    .op("Show", &ActiveSwitch::Show)
+    .op("Hide", &ActiveSwitch::Hide)
+    .op("Flip", &ActiveSwitch::Flip);

@@ -8,6 +8,8 @@
 //                 (0: without end)
 //   TriggerRelay  invokes `onEnter` / `onExit` when a collider with `acceptTag` (any tag when empty)
 //                 enters or leaves this object's trigger, and counts what is inside
+//   ActiveSwitch  shows, hides or flips the object a binding names (ops Show, Hide, Flip, each taking
+//                 an object path): panels opened and closed by buttons; a missing object is skipped
 #pragma once
 
 #include <string>
@@ -71,6 +73,14 @@ protected:
 
 private:
     bool accepts(const Collider& other) const;
+};
+
+class ActiveSwitch : public Component {
+public:
+    int switched = 0;  // objects shown, hidden or flipped so far
+    void Show(GameObject* object);
+    void Hide(GameObject* object);
+    void Flip(GameObject* object);
 };
 
 }  // namespace engine
