@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/SceneDataError.hpp"
+#include "engine/scene/SceneLibrary.hpp"
+#include "engine/scene/SceneTestComponents.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/Slider.hpp"
@@ -230,6 +233,36 @@ TEST(Runes, ARuneWithTooFewAmountsGetsNoRowAndAClearError) {
         s.shop->Buy(5);
     }
     EXPECT_EQ(s.mm->currentGold, 10);
+}
+
+}  // namespace runes_test
+
+namespace runes_test {
+
+// A rune's gate in scene data: its kind's name or number; anything else is refused at load, with
+// the file, the place and what was expected.
+TEST(Runes, TheGateIsReadByNameOrNumberAndAnythingElseIsRefused) {
+    const auto probe = [](const std::string& requirement) {
+        steppe_test::ContentDir dir;
+        dir.write("scenes/Shop", R"({"format": 1, "scene": "Shop", "objects": [{"name": "Seller", "components": [)"
+                                 R"({"type": "NpcShops", "npcItemList": [{"itemName": "Kurt Runu", "requirement": )" +
+                                     requirement + R"(, "requirementAmount": [5, 20]}]}]}]})");
+        SceneLibrary library(dir.path());
+        try {
+            library.check_scene("Shop");
+        } catch (const SceneDataError& e) {
+            return std::string(e.what());
+        }
+        return std::string("loaded");
+    };
+    EXPECT_EQ(probe(R"("priceRequirement")"), "loaded");
+    EXPECT_EQ(probe("2"), "loaded");
+    for (const char* bad : {R"("cheap")", "3", "-1", "1.5", "true"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(probe(bad), std::string("Shop.json /objects/0/components/0/npcItemList/0/requirement: expected a "
+                                          "requirement: \"timeRequirement\", \"priceRequirement\", "
+                                          "\"missonUnlockRequirement\" or 0, 1, 2, got ") + bad);
+    }
 }
 
 }  // namespace runes_test
