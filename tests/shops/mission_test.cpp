@@ -178,18 +178,20 @@ TEST(MissionChain, TheEquippedWolfIsShownAndTheOtherRemovedTwoSecondsAfterTheSta
         Chain chain(c.BozkurtAcik, c.key1, c.key2);
         EXPECT_EQ(chain.wolf1->active_self(), c.shown1);
         EXPECT_EQ(chain.wolf2->active_self(), c.shown2);
+        const Ref<GameObject> wolf1(chain.wolf1), wolf2(chain.wolf2);
         chain.until(1.9);
-        EXPECT_TRUE(chain.wolf1->alive());
-        EXPECT_TRUE(chain.wolf2->alive());
+        EXPECT_TRUE(wolf1.get());
+        EXPECT_TRUE(wolf2.get());
         chain.until(2.1);
-        EXPECT_EQ(chain.wolf1->alive(), c.kept1);
-        EXPECT_EQ(chain.wolf2->alive(), c.kept2);
+        EXPECT_EQ(wolf1.get() != nullptr, c.kept1);
+        EXPECT_EQ(wolf2.get() != nullptr, c.kept2);
         EXPECT_EQ(chain.m->Bozkurt.get() != nullptr, c.kept1);
     }
 }
 
 TEST(MissionChain, BozkurtActiveShowsTheEquippedWolfButCannotBringARemovedOneBack) {
     Chain c(false, 1, 0);
+    const Ref<GameObject> wolf1(c.wolf1);
     EXPECT_FALSE(c.wolf1->active_self());
     c.m->BozkurtActive();
     EXPECT_TRUE(c.wolf1->active_self());
@@ -197,7 +199,8 @@ TEST(MissionChain, BozkurtActiveShowsTheEquippedWolfButCannotBringARemovedOneBac
     EXPECT_FALSE(c.m->Bozkurt2.get());
     Prefs::set_int(keys::Bozkurt2, 1);
     c.m->BozkurtActive();  // wolf 2 is gone: only wolf 1 is hidden
-    EXPECT_FALSE(c.wolf1->active_self());
+    ASSERT_TRUE(wolf1.get());
+    EXPECT_FALSE(wolf1->active_self());
     EXPECT_EQ(c.w.rt.find_path("Bozkurt2"), nullptr);
 }
 

@@ -176,7 +176,7 @@ TEST(Quests, AClaimPaysOneMoneyAndDrawsANewQuestForItsSlot) {
     g.set_quests();
     ASSERT_EQ(g.label(1), "Claim Reward");
     EXPECT_EQ(g.button(1).on_click.listener_count(), 1u);
-    GameObject* claimed_row = &g.row(1)->game_object();
+    const Ref<GameObject> claimed_row(&g.row(1)->game_object());
     g.button(1).click();
     EXPECT_EQ(g.mm->currentGold, 1);
     EXPECT_EQ(GuardedPrefs::get_int(keys::CurrentMoney), 1);
@@ -187,9 +187,9 @@ TEST(Quests, AClaimPaysOneMoneyAndDrawsANewQuestForItsSlot) {
     EXPECT_EQ(g.mm->currentGold, 1);
 
     g.w.seconds(0.9);
-    EXPECT_TRUE(claimed_row->alive()) << "the list is cleared 1 s after the claim";
+    EXPECT_TRUE(claimed_row.get()) << "the list is cleared 1 s after the claim";
     g.w.seconds(0.2);
-    EXPECT_FALSE(claimed_row->alive());
+    EXPECT_FALSE(claimed_row.get());
     EXPECT_EQ(g.row(1), nullptr);
     g.w.seconds(1.2);
     ASSERT_NE(g.row(1), nullptr);

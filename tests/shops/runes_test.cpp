@@ -139,9 +139,9 @@ TEST(Runes, ATimeGatedRuneOnlyRebuildsTheList) {
     EXPECT_EQ(row.timeReqText->text, "30 min");
     EXPECT_TRUE(row.timeSlider->game_object().active_self());
     EXPECT_FALSE(row.PriceText1->game_object().parent()->active_self());
-    GameObject* first = &row.game_object();
+    const Ref<GameObject> first(&row.game_object());
     s.button(0).click();
-    EXPECT_FALSE(first->alive());
+    EXPECT_FALSE(first.get());
     EXPECT_TRUE(s.shop->loadingIcon->game_object().active_self());
     s.rebuild();
     EXPECT_FALSE(s.shop->loadingIcon->game_object().active_self());
