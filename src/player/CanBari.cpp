@@ -134,7 +134,13 @@ void CanBari::LevelAtla() {
     const std::string& scene = runtime().scenes().active_scene();
     for (int n = 1; n < keys::level_count; ++n)
         if (scene == keys::level(n)) Prefs::set_int(keys::level(n + 1), 1);
+    mark_quest_done(scene);
     Prefs::save();
+}
+
+void CanBari::mark_quest_done(const std::string& scene) {
+    for (int n = 1; n <= keys::level_count; ++n)
+        if (scene == keys::level(n) && Prefs::get_int(keys::level_quest(n)) == 2) Prefs::set_int(keys::level_quest(n), 1);
 }
 
 void CanBari::Reklaminterstitial() { ReklamScript::InsterstitialGoster(); }

@@ -17,7 +17,11 @@
 // - `died` latches when either menu opens: no menu opens after it. Both menus stop the time scale;
 //   their buttons restore it as they leave. An unset menu makes its operation do nothing.
 // - LevelAtla in scene "Level<N>", N = 1..109, writes "Level<N+1>" = 1; in every scene it saves Prefs.
+//   In scene "Level<N>", N = 1..110, a daily quest marker "Level<N>quest" reading 2 (handed out)
+//   becomes 1 (the reward can be claimed) before that save.
 #pragma once
+
+#include <string>
 
 #include "engine/Component.hpp"
 #include "engine/GameObject.hpp"
@@ -69,5 +73,6 @@ private:
     void clamp_experience();
     void draw_experience() const;
     void close_fight();  // the end shared by both menus
+    static void mark_quest_done(const std::string& scene);
     bool health_bar_gone_ = false;
 };

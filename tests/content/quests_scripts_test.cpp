@@ -1,0 +1,141 @@
+// The shops', quests' and mission chain's acceptance scripts (content/scripts/quests_*.steppe),
+// each played by the steppe binary on the repo's content; a script passes when the run exits 0.
+// Then what the scripts cannot see: that the world's shopkeepers, quest giver and mission panel
+// carry complete data in every language.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/kit/Kit.hpp"
+#include "engine/scene/SceneManager.hpp"
+#include "engine/storage/StorageTestSupport.hpp"
+#include "flow/LoadScene.hpp"
+#include "flow/prefs/Prefs.hpp"
+#include "host/HostTestSupport.hpp"
+#include "shops/DailyQuestNpc.hpp"
+#include "shops/Gorev.hpp"
+#include "shops/Mission.hpp"
+#include "shops/NpcShops.hpp"
+#include "support/TestWorld.hpp"
+
+namespace quests_scripts {
+
+namespace fs = std::filesystem;
+
+struct Step {
+    const char* script;
+    const char* scene;  // the start scene
+};
+
+// Each entry is one save: its scripts run one after another, each in a process of its own.
+struct Case {
+    const char* name;
+    std::vector<Step> steps;
+};
+
+const std::vector<Case> cases = {
+    {"a rune bought, used, and still active at the next start",
+     {{"quests_runes.steppe", "OpenWorld"}, {"quests_runes_again.steppe", "OpenWorld"}}},
+    {"a daily quest played and claimed", {{"quests_daily.steppe", "OpenWorld"}}},
+    {"the mission chain", {{"quests_mission.steppe", "OpenWorld"}}},
+};
+
+TEST(QuestsScripts, EachScriptPasses) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        storage_test::TempDir dir;
+        const std::string save = (dir / "save.db").string();
+        for (const Step& step : c.steps) {
+            const std::string script = (steppe_test::repo_content() / "scripts" / step.script).string();
+            const host_test::Ran ran = host_test::run_steppe(
+                {"run", "--content", steppe_test::repo_content().string(), "--save", save, "--scene", step.scene, script});
+            EXPECT_EQ(ran.status, 0) << step.script << "\n--- stdout ---\n" << ran.out << "--- stderr ---\n" << ran.err;
+            if (ran.status != 0) break;  // the next script relies on this one's save
+        }
+    }
+}
+
+// A script that is not in the table above would never run.
+TEST(QuestsScripts, EveryQuestsScriptIsPlayed) {
+    std::set<std::string> listed;
+    for (const Case& c : cases)
+        for (const Step& step : c.steps) listed.insert(step.script);
+    for (const fs::directory_entry& entry : fs::directory_iterator(steppe_test::repo_content() / "scripts")) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with("quests_") || entry.path().extension() != ".steppe") continue;
+        EXPECT_TRUE(listed.contains(name)) << name << " is not played by this test";
+    }
+}
+
+bool qs_named_in_every_language(const Item& item) {
+    for (const std::string* name : {&item.itemName, &item.itemNameEn, &item.itemNameRu, &item.itemNameEsp,
+                                    &item.itemNameArp, &item.itemNameUr, &item.itemNameSwe, &item.itemNameGer})
+        if (name->empty()) return false;
+    return true;
+}
+
+// At least two shopkeepers whose runes cover the three gates, each rune named in eight languages
+// and carrying the numbers its gate needs; one rune name is one key, so no two runes share one.
+TEST(QuestsContent, TheShopkeepersSellRunesOfEveryGateNamedInEightLanguages) {
+    steppe_test::TestWorld w(steppe_test::TestWorld::repo_content_dir);
+    ASSERT_TRUE(w.rt.scenes().load_now("OpenWorld"));
+    const std::vector<NpcShops*> shops = w.rt.find_objects_of_type<NpcShops>(true);
+    EXPECT_GE(shops.size(), 2u);
+    std::set<Item::RequirementTypes> kinds;
+    std::set<std::string> names;
+    for (const NpcShops* shop : shops) {
+        SCOPED_TRACE(shop->describe());
+        EXPECT_TRUE(shop->game_object().path().starts_with("Shops/"));
+        EXPECT_TRUE(shop->theMM.get() && shop->theSM.get() && shop->shopContentTransform.get());
+        EXPECT_EQ(shop->itemDisplay.name, "RuneRow");
+        EXPECT_FALSE(shop->npcItemList.empty());
+        for (const Item& item : shop->npcItemList) {
+            SCOPED_TRACE(item.itemName);
+            EXPECT_TRUE(qs_named_in_every_language(item));
+            EXPECT_GE(item.requirementAmount.size(), item.amounts_needed());
+            EXPECT_GT(item.effectAmount, 0);
+            EXPECT_TRUE(names.insert(item.itemName).second) << "two runes share one ownership key";
+            kinds.insert(item.requirement);
+        }
+    }
+    EXPECT_EQ(kinds.size(), 3u);
+}
+
+// The quest giver has its scene changer and one icon for every level up to 39; the mission chain
+// has its ten lines in eight languages, its panel, its menu, and the market's trigger advancing it.
+// The wolves stay unset here: they belong to the wildlife's objects.
+TEST(QuestsContent, TheQuestGiverAndTheMissionChainAreComplete) {
+    steppe_test::TestWorld w(steppe_test::TestWorld::repo_content_dir);
+    ASSERT_TRUE(w.rt.scenes().load_now("OpenWorld"));
+    const DailyQuestNpc* giver = w.rt.find_object_of_type<DailyQuestNpc>(true);
+    ASSERT_NE(giver, nullptr);
+    EXPECT_EQ(giver->levelImages.size(), 40u);
+    for (const engine::Sprite& icon : giver->levelImages) EXPECT_FALSE(icon.name.empty());
+    EXPECT_NE(giver->get_component<LoadScene>(), nullptr);
+    EXPECT_TRUE(giver->theMM.get() && giver->questContentTransform.get());
+
+    engine::GameObject* holder = w.rt.find_path("Shops/Mission");
+    ASSERT_NE(holder, nullptr);
+    const Mission* m = holder->get_component<Mission>();
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->Gorev.get() && m->GorevText.get());
+    EXPECT_NE(holder->get_component<Gorev>(), nullptr);
+    for (const char* flag : {"", "English", "Rusca", "Spanish", "Arapca", "Urduca", "Swedish", "German"}) {
+        if (*flag) Prefs::set_int(flag, 1);
+        for (int k = 1; k <= 10; ++k) EXPECT_FALSE(m->line(k).empty()) << flag << " line " << k;
+        if (*flag) Prefs::set_int(flag, 0);
+    }
+
+    const engine::GameObject* market = w.rt.find_path("Shops/Market");
+    ASSERT_NE(market, nullptr);
+    const auto* relay = market->get_component<engine::TriggerRelay>();
+    ASSERT_NE(relay, nullptr);
+    ASSERT_EQ(relay->onEnter.bindings().size(), 1u);
+    EXPECT_EQ(relay->onEnter.bindings()[0].target.get(), m);
+    EXPECT_TRUE(relay->onEnter.bindings()[0].text.ends_with(".GelecekGorev"));
+}
+
+}  // namespace quests_scripts
