@@ -57,6 +57,11 @@ void CaptureSystem::spawn_one() {
     spawnedEnemies.emplace_back(soldier);
 }
 
+bool CaptureSystem::collider_enabled() const {
+    const auto* own = get_component<engine::Collider>();
+    return own && own->enabled();
+}
+
 bool CaptureSystem::reacts_to(const engine::Collider& other) const {
     const auto* own = get_component<engine::Collider>();
     // A captured zone's collider is off: it answers nobody, not even the exit that follows.
@@ -152,6 +157,7 @@ STEPPE_COMPONENT(CaptureSystem)
     .field("canBari", &CaptureSystem::canBari)
     .field("experienceReq", &CaptureSystem::experienceReq)
     .view("captured", &CaptureSystem::captured)
+    .view("colliderEnabled", &CaptureSystem::collider_enabled)
     .view("spawned", &CaptureSystem::spawned_count)
     .op("Survivors", &CaptureSystem::Survivors)
     .op("CloseSlider", &CaptureSystem::CloseSlider);

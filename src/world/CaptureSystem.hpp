@@ -59,6 +59,7 @@ public:
     void CloseSlider();
 
     bool captured() const { return captured_; }
+    bool collider_enabled() const;  // the zone's trigger still takes part (false once captured)
     int spawned_count() const { return static_cast<int>(spawnedEnemies.size()); }
 
 protected:
