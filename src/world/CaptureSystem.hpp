@@ -15,6 +15,7 @@
 //   `spawnedEnemies`. The flag is read only after a wait, so the first soldier comes between 0
 //   and `spawnTime` seconds after the player enters. An empty list spawns nothing that cycle.
 //   Like every routine it ends when the zone's object is deactivated, and is not started again.
+// - A copy is made as its template is written: active, its soldier awake and thinking at once.
 // - Only a collider whose object is tagged "Player" starts (enter) or abandons (exit) a capture,
 //   and only while the zone's own collider is on: once captured it reacts to nobody, also not to
 //   the exit that switching its collider off reports.
