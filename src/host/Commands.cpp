@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/GameObject.hpp"
+#include "engine/Printable.hpp"
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/scene/SceneManager.hpp"
@@ -14,6 +15,7 @@
 #include "host/Host.hpp"
 #include "host/Look.hpp"
 #include "host/Names.hpp"
+#include "platform/MapMarker.hpp"
 
 namespace steppe::host {
 
@@ -197,6 +199,24 @@ public:
     bool operator()(const cmd::Where& w) {
         const glm::vec3 p = resolve(w.target).object->transform().position();
         result(nlohmann::json::array({p.x, p.y, p.z}), format_number(p.x) + " " + format_number(p.y) + " " + format_number(p.z));
+        return true;
+    }
+    bool operator()(const cmd::Map& m) {
+        const std::vector<platform::MapMarker*> markers = platform::MapMarker::shown_markers(rt());
+        if (m.count) {
+            report_expect(compare_values(markers.size(), m.op, m.right), markers.size(), m.right.to_json());
+            return true;
+        }
+        nlohmann::json listing = nlohmann::json::array();
+        std::string text;
+        for (const platform::MapMarker* marker : markers) {
+            const glm::vec3 p = marker->world_position();
+            const std::string label = engine::printable(marker->map_label());
+            const std::string path = engine::printable(marker->game_object().path());
+            listing.push_back({{"label", label}, {"path", path}, {"position", {p.x, p.y, p.z}}});
+            text += label + "  " + path + "  " + format_number(p.x) + " " + format_number(p.y) + " " + format_number(p.z) + "\n";
+        }
+        result(listing, markers.empty() ? "no marker is on" : text);
         return true;
     }
     bool operator()(const cmd::Prefs& p) {

@@ -463,6 +463,21 @@ Action parse_where(Reader& r) {
     return w;
 }
 
+Action parse_map(Reader& r) {
+    cmd::Map m;
+    if (r.at_end()) return m;
+    r.sub_word();
+    m.count = true;
+    static const CompareOp ops[] = {CompareOp::Eq, CompareOp::Ne, CompareOp::Lt,
+                                    CompareOp::Le, CompareOp::Gt, CompareOp::Ge};
+    m.op = ops[r.choice({"==", "!=", "<", "<=", ">", ">="}, compare_ops)];
+    const Word& w = r.peek("a number of markers");
+    if (w.quoted || !read_double(w.text)) r.fail("a number of markers");
+    m.right = r.value("a number of markers");
+    r.end();
+    return m;
+}
+
 Action parse_net(Reader& r) {
     cmd::Net n{r.sub_word() == 0};
     r.end();
@@ -525,6 +540,10 @@ const std::vector<CommandSpec>& table() {
          false, target_only<cmd::Ops>},
         {"move", {{"move TARGET X Y Z", "place an object in the world"}}, {}, false, parse_move},
         {"where", {{"where TARGET", "print an object's world position"}}, {}, false, parse_where},
+        {"map",
+         {{"map", "list the map markers that are on: label, path, world position"},
+          {"map count OP N", "expect how many markers are on (OP as expect's)"}},
+         {"count"}, false, parse_map},
         {"prefs",
          {{"prefs get|has|delete KEY", "the plain store"},
           {"prefs set KEY VALUE", "a stored key keeps its kind; a new one is a float when VALUE has a"},

@@ -114,6 +114,8 @@ struct Fields { Target target; };
 struct Ops { Target target; };
 struct Move { Target target; glm::vec3 position{0.0f}; };
 struct Where { Target target; };
+// `map`: the markers the player's map shows; `map count OP N`: an expectation on how many.
+struct Map { bool count = false; CompareOp op = CompareOp::Eq; Value right; };
 struct Prefs {
     enum class Op { Get, Set, Has, Delete, Save, List };
     Op op = Op::Get;
@@ -160,7 +162,7 @@ struct Help { std::string topic; };
 }  // namespace cmd
 
 using Action = std::variant<cmd::Wait, cmd::Frames, cmd::Scene, cmd::Look, cmd::Tap, cmd::Call, cmd::Get,
-                            cmd::Set, cmd::Fields, cmd::Ops, cmd::Move, cmd::Where, cmd::Prefs, cmd::Guarded, cmd::Device, cmd::Net, cmd::Axis,
+                            cmd::Set, cmd::Fields, cmd::Ops, cmd::Move, cmd::Where, cmd::Map, cmd::Prefs, cmd::Guarded, cmd::Device, cmd::Net, cmd::Axis,
                             cmd::Button, cmd::Key, cmd::Touch, cmd::LogClear, cmd::Expect, cmd::ExpectLog,
                             cmd::Quit, cmd::Help>;
 
