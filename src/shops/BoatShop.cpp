@@ -120,8 +120,9 @@ void BoatShop::BuyBoat() {
     const int price = boats[static_cast<std::size_t>(showedBoatIndex)].boatPrice;
     MoneyManager* money = theMM.get();
     if (!money || money->currentGold < price) return;
-    money->ReduceMoney(price);
+    // Owned first: the money manager's save then makes the payment and the boat durable together.
     Prefs::set_int(keys::boat_opened(showedBoatIndex), 1);
+    money->ReduceMoney(price);
     SetAttributes();
 }
 

@@ -11,7 +11,8 @@
 // - NextBoat / PreviousBoat step one boat and stop at the ends; browsing does not wrap.
 // - BuyBoat takes the price through theMM when currentGold covers it and makes the boat owned; it
 //   does not select. Too little money changes nothing, silently. A boat owned already is not
-//   bought again. Buying does not save: the money manager's save makes the key durable.
+//   bought again. The ownership key is written before the money is taken, so the money manager's
+//   save makes both durable at once: no crash can keep the payment and lose the boat.
 // - SelectBoat selects the boat on show only when it is owned, and saves Prefs.
 // - SetAttributes: buy button shown; speed and price texts; for an owned boat the select button
 //   shown and the buy button hidden, the select label "Selected" (not interactable) for the

@@ -122,8 +122,9 @@ void EnvanterSecim::buy_item(const Row& row) {
     if (row.price == owned_from_start || owns(row)) return;  // nothing to buy, or bought already
     MoneyManager* money = theMM.get();
     if (!money || money->currentGold < row.price) return;
-    money->ReduceMoney(row.price);
+    // Owned first: the money manager's save then makes the payment and the item durable together.
     Prefs::set_int(row.unlock, 1);
+    money->ReduceMoney(row.price);
     if (row.lock) show((this->*row.lock).get(), false);
     show(buy_button(row.panel), false);
 }

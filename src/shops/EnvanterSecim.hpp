@@ -23,6 +23,8 @@
 //   hand out the item for nothing.
 // - SatınAl never buys an item already owned again, and buys nothing while the manager that
 //   delivers it (money, heals, arrows) is missing, so no money is taken for nothing.
+// - An item's unlock key (and the heal count) is written before the money is taken, so the money
+//   manager's save makes the payment and the goods durable in one commit.
 //
 // Order at start: save Prefs; hide the six panel buttons; find the scene's MoneyManager,
 // CanManager and ArrowManager; write "Kilic1Acik" = 1 and "Kalkan1Acik" = 1; time scale 1; each of

@@ -143,6 +143,7 @@ TEST(BoatShop, BuyingWithExactlyThePriceOffersSelectAndSelectingMakesItSelected)
     EXPECT_EQ(s.balance(), 0);
     EXPECT_EQ(GuardedPrefs::get_int(keys::CurrentMoney), 0);
     EXPECT_EQ(Prefs::get_int("Boat1Opened"), 1);
+    EXPECT_FALSE(s.w.rt.storage().dirty()) << "the boat is as durable as the payment";
     EXPECT_FALSE(s.buy_shown());
     EXPECT_TRUE(s.select_shown());
     EXPECT_EQ(s.label->text, "Select");
