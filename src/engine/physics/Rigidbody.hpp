@@ -4,14 +4,19 @@
 // - A body is integrated while it is enabled and its object active (it joins the runtime's
 //   Physics in on_enable, leaves it in on_disable). Each fixed step, a non-kinematic body does
 //     v += (F / mass + A + gravity) · dt      F, A: the forces and accelerations added since the last step
-//     v *= max(0, 1 − drag · dt)
+//     v *= max(0, 1 − drag · dt)              linear drag: drag 1 loses 2 % of the speed per 0.02 s step
+//     if |v| > max_speed: v *= max_speed / |v|   the cap holds after every step
 //     position += v · dt                      (or := the move_position target, when one is pending)
 //   and F and A are cleared. Impulse and VelocityChange act on velocity at once.
+// - No spin is simulated: rotate() turns the body's heading at once, and its velocity keeps its
+//   direction (a driven boat's forward force turns with it from the next step).
 // - A kinematic body ignores forces and gravity; only move_position and its transform move it.
 // - Colliders on this object and its descendants belong to the body: they never pair with each
 //   other, and their callbacks also reach this object's components.
 // - No contact response: solids pass through each other and report on_collision_enter.
 #pragma once
+
+#include <limits>
 
 #include <glm/glm.hpp>
 
@@ -33,12 +38,17 @@ public:
     glm::vec3 velocity{0.0f};   // m/s, world space
     bool is_kinematic = false;  // true: forces and gravity are ignored
     bool use_gravity = true;    // adds Physics::gravity each step
+    float max_speed = std::numeric_limits<float>::infinity();  // m/s, the velocity's length after a step
 
     // Adds a force of the given kind; does nothing on a kinematic body.
     void add_force(const glm::vec3& force, ForceMode mode = ForceMode::Force);
     // The body's world position after the next physics step (velocity is still integrated, but
     // not applied to the position in that step). Works for kinematic bodies too.
     void move_position(const glm::vec3& position);
+    // Turns the body's object about a world axis through its own position by `degrees` (right
+    // hand: positive is counter-clockwise seen from the axis's tip), at once. A zero axis does nothing.
+    void rotate(const glm::vec3& axis, float degrees);
+    float speed() const { return glm::length(velocity); }  // m/s
     // The forces (N) added for the next step so far.
     glm::vec3 pending_force() const { return force_; }
     // True while the body is integrated (enabled, active, not destroyed).
