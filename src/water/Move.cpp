@@ -1,7 +1,5 @@
 #include "water/Move.hpp"
 
-#include <limits>
-
 #include <glm/glm.hpp>
 
 #include "engine/GameObject.hpp"
@@ -22,7 +20,7 @@ void Move::fixed_update() {
     if (!body) return;
     if (!isSwimming || !BoatUc::isSwimming) {
         body->drag = 1.0f;
-        body->max_speed = std::numeric_limits<float>::infinity();
+        body->max_speed = engine::Rigidbody::no_cap;
         return;
     }
     drive(*body);

@@ -163,9 +163,9 @@ void Physics::integrate(float dt) {
             body->velocity += acceleration * dt;
             body->velocity *= std::max(0.0f, 1.0f - body->drag * dt);
             const float speed2 = glm::dot(body->velocity, body->velocity);
-            // Below the cap (always, while it is infinite) the velocity is left exactly as it is.
-            if (speed2 > body->max_speed * body->max_speed)
-                body->velocity *= std::max(0.0f, body->max_speed) / std::sqrt(speed2);
+            // Below the cap the velocity is left exactly as it is.
+            if (body->max_speed >= 0.0f && speed2 > body->max_speed * body->max_speed)
+                body->velocity *= body->max_speed / std::sqrt(speed2);
         }
         if (body->has_target_) t.set_position(body->target_);
         else if (!body->is_kinematic) t.set_position(t.position() + body->velocity * dt);

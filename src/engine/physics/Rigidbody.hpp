@@ -5,7 +5,7 @@
 //   Physics in on_enable, leaves it in on_disable). Each fixed step, a non-kinematic body does
 //     v += (F / mass + A + gravity) · dt      F, A: the forces and accelerations added since the last step
 //     v *= max(0, 1 − drag · dt)              linear drag: drag 1 loses 2 % of the speed per 0.02 s step
-//     if |v| > max_speed: v *= max_speed / |v|   the cap holds after every step
+//     if max_speed >= 0 and |v| > max_speed: v *= max_speed / |v|   the cap holds after every step
 //     position += v · dt                      (or := the move_position target, when one is pending)
 //   and F and A are cleared. Impulse and VelocityChange act on velocity at once.
 // - No spin is simulated: rotate() turns the body's heading at once, and its velocity keeps its
@@ -15,8 +15,6 @@
 //   other, and their callbacks also reach this object's components.
 // - No contact response: solids pass through each other and report on_collision_enter.
 #pragma once
-
-#include <limits>
 
 #include <glm/glm.hpp>
 
@@ -33,12 +31,13 @@ enum class ForceMode {
 
 class Rigidbody : public Component {
 public:
+    static constexpr float no_cap = -1.0f;  // a max_speed that caps nothing
     float mass = 1.0f;          // kg; values below 1e-6 count as 1e-6
     float drag = 0.0f;          // share of the velocity lost per second
     glm::vec3 velocity{0.0f};   // m/s, world space
     bool is_kinematic = false;  // true: forces and gravity are ignored
     bool use_gravity = true;    // adds Physics::gravity each step
-    float max_speed = std::numeric_limits<float>::infinity();  // m/s, the velocity's length after a step
+    float max_speed = no_cap;   // m/s, the longest velocity after a step; below 0: no cap
 
     // Adds a force of the given kind; does nothing on a kinematic body.
     void add_force(const glm::vec3& force, ForceMode mode = ForceMode::Force);

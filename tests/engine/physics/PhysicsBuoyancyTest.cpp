@@ -82,6 +82,12 @@ TEST_F(Floating, MaxSpeedCapsTheVelocityAfterEveryStepAndRotateTurnsTheHeading) 
     GameObject* o = object("Sled", {0, 0, 0});
     body = o->add_component<Rigidbody>();
     body->use_gravity = false;
+    body->velocity = {1000, 0, 0};
+    physics_steps(1);
+    EXPECT_EQ(body->velocity, glm::vec3(1000, 0, 0));  // no cap unless one is set
+    body->max_speed = 0.0f;
+    physics_steps(1);
+    EXPECT_EQ(body->velocity, glm::vec3(0.0f));
     body->max_speed = 2.0f;
     body->velocity = {3, 0, 4};
     physics_steps(1);
