@@ -12,7 +12,8 @@
 //   out and in again. A StartFishing during a countdown starts it over (the old one never fires).
 // - The player walking out: the bar's tweens are killed (no completion), its value set to 0, the
 //   button and the bar hidden, every routine stopped: back to idle.
-// Unset references skip the steps that need them. Nothing is stored.
+// Unset references skip the steps that need them. The bar's own range must reach 100 (scene data
+// sets its maxValue; a slider's default range is 0 to 1). Nothing is stored.
 #pragma once
 
 #include "engine/Component.hpp"
