@@ -17,6 +17,7 @@ constexpr std::array<std::string_view, Layers::count> names = [] {
     n[Layers::player] = "Player";
     n[Layers::enemy] = "Enemy";
     n[Layers::ground] = "Ground";
+    n[Layers::accessible_volume] = "AccessibleVolume";
     return n;
 }();
 

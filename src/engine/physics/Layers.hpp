@@ -26,6 +26,7 @@ public:
     static constexpr int player = 9;
     static constexpr int enemy = 10;
     static constexpr int ground = 11;
+    static constexpr int accessible_volume = 13;  // "AccessibleVolume": where boats may go (soft boundaries)
 
     static constexpr std::uint32_t all = 0xFFFFFFFFu;
     // What ray casts see unless told otherwise: every layer but "Ignore Raycast".

@@ -1,6 +1,7 @@
 #include "engine/physics/Physics.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/GameObject.hpp"
@@ -161,6 +162,10 @@ void Physics::integrate(float dt) {
             if (body->use_gravity) acceleration += gravity;
             body->velocity += acceleration * dt;
             body->velocity *= std::max(0.0f, 1.0f - body->drag * dt);
+            const float speed2 = glm::dot(body->velocity, body->velocity);
+            // Below the cap the velocity is left exactly as it is.
+            if (body->max_speed >= 0.0f && speed2 > body->max_speed * body->max_speed)
+                body->velocity *= body->max_speed / std::sqrt(speed2);
         }
         if (body->has_target_) t.set_position(body->target_);
         else if (!body->is_kinematic) t.set_position(t.position() + body->velocity * dt);

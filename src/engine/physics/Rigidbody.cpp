@@ -1,6 +1,7 @@
 #include "engine/physics/Rigidbody.hpp"
 
 #include "engine/Registry.hpp"
+#include "engine/Transform.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/physics/Physics.hpp"
 
@@ -21,6 +22,8 @@ void Rigidbody::move_position(const glm::vec3& position) {
     has_target_ = true;
 }
 
+void Rigidbody::rotate(const glm::vec3& axis, float degrees) { transform().rotate_around_axis(axis, degrees); }
+
 void Rigidbody::awake() { runtime().physics().bodies_changed(); }
 
 void Rigidbody::on_enable() { runtime().physics().add(*this); }
@@ -32,6 +35,8 @@ STEPPE_COMPONENT(Rigidbody)
     .field("drag", &Rigidbody::drag)
     .field("velocity", &Rigidbody::velocity)
     .field("isKinematic", &Rigidbody::is_kinematic)
-    .field("useGravity", &Rigidbody::use_gravity);
+    .field("useGravity", &Rigidbody::use_gravity)
+    .field("maxSpeed", &Rigidbody::max_speed)
+    .view("speed", &Rigidbody::speed);
 
 }  // namespace engine

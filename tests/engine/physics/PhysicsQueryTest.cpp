@@ -177,7 +177,7 @@ TEST_F(PhysicsRaycastLayers, QueriesSeeTheCurrentPoseWithoutAStep) {
 TEST(PhysicsLayers, NamesAndMasks) {
     const std::vector<std::pair<int, std::string>> named = {
         {0, "Default"}, {1, "TransparentFX"}, {2, "Ignore Raycast"}, {4, "Water"}, {5, "UI"},
-        {8, "Triggers"}, {9, "Player"},       {10, "Enemy"},         {11, "Ground"}};
+        {8, "Triggers"}, {9, "Player"},       {10, "Enemy"},         {11, "Ground"}, {13, "AccessibleVolume"}};
     for (const auto& [layer, name] : named) {
         SCOPED_TRACE(name);
         EXPECT_EQ(Layers::name_to_layer(name), layer);
