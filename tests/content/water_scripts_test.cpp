@@ -92,7 +92,7 @@ TEST(WaterContent, TheLakesPiecesFitTogether) {
     ASSERT_TRUE(w.rt.scenes().load_now("OpenWorld"));
     engine::GameObject* water = w.rt.find_path("Water");
     engine::GameObject* area = w.rt.find_path("Lake/BoatArea");
-    engine::GameObject* boat = w.rt.find_path("Lake/Boat");
+    engine::GameObject* boat = w.rt.find_path("Harbour/Boats/Boat0");
     ASSERT_TRUE(water && area && boat);
     EXPECT_EQ(area->layer(), engine::Layers::accessible_volume);
     const engine::Bounds lake = water->get_component<engine::Collider>()->bounds();
@@ -134,7 +134,7 @@ TEST(WaterContent, EveryWorldBoatTemplateFloatsAndDrives) {
         SCOPED_TRACE(name);
         steppe_test::TestWorld w(steppe_test::TestWorld::repo_content_dir);
         ASSERT_TRUE(w.rt.scenes().load_now("OpenWorld"));
-        w.rt.destroy(w.rt.find_path("Lake/Boat"));
+        w.rt.destroy(w.rt.find_path("Harbour/Boats/Boat0"));
         engine::GameObject* boat = w.rt.instantiate(name, {30, 0.3f, -28});
         ASSERT_NE(boat, nullptr);
         w.seconds(4);
