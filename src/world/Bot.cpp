@@ -32,6 +32,7 @@ float Bot::Distance(const glm::vec3& a, const glm::vec3& b) { return glm::distan
 
 std::string Bot::action_name() const {
     switch (last_) {
+        case Action::None: return "None";
         case Action::Hold: return "Hold";
         case Action::Stand: return "Stand";
         case Action::Follow: return "Follow";
@@ -112,6 +113,7 @@ void Bot::BotAI() {
     if (s.has_target && !s.dying) swing_over_check();
     last_ = decide(s, range, range2, rangeOfTheView);
     switch (last_) {
+        case Action::None:
         case Action::Hold: return;
         case Action::Die: return dieMethod();
         case Action::Chase: return chase();

@@ -68,7 +68,7 @@ class NavAgent;
 
 class Bot : public engine::Component {
 public:
-    enum class Action { Hold, Stand, Follow, Chase, Attack, Die };
+    enum class Action { None, Hold, Stand, Follow, Chase, Attack, Die };  // None: no tick yet
     // What one tick knows; decide() turns it into the tick's action.
     struct Situation {
         bool has_target = false;
@@ -129,7 +129,7 @@ private:
     float distance_to(const engine::GameObject& o) const;
     void bind_health();
 
-    Action last_ = Action::Hold;
+    Action last_ = Action::None;
     bool dying_ = false;
     engine::Subscription blows_;
     mutable std::vector<engine::GameObject*> candidates_;  // reused by each search
