@@ -34,6 +34,8 @@
 //   with no target follows or stands.
 // - dieMethod stops the agent, plays `dead`, disarms, and removes the soldier once the death clip
 //   is past 90 % of its length; without a death clip (no ClipPlayer, or length 0) at once.
+// - No PlayerCharacter in the scene (`player` empty): the player counts as near, so the soldier
+//   stands instead of following nobody.
 // - `box`: the BoxCollider set in scene data, else the soldier's own, else the first in its
 //   children. The templates keep it on a child "HitBox" with its ContactDamage, so that the
 //   soldier's body colliders never count as its blows.
