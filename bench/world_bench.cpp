@@ -1,0 +1,177 @@
+// A busy open-world frame: "OpenWorld" with 200 creatures made from templates (allied soldiers
+// and enemy soldiers fighting in skirmishes spread over the map, among its buildings, wall, rocks
+// and lake), stepped in 1/60 s frames for 60 simulated seconds. Each figure is printed beside the
+// bare baseline measured in the same run: the same scene stepped as long without the creatures.
+// Times are the thread's CPU time.
+//
+// Counters: mean_us and p99_us of the busy frame; bare_mean_us and bare_p99_us; x_baseline
+// (busy mean / bare mean); per_creature_us ((busy mean - bare mean) / creatures); allocs_per_frame;
+// soldiers_at_end (allied and enemy soldiers still standing after the minute).
+// Both worlds are warmed up for 20 s before the minute is measured.
+// Goals: mean <= 500 us, p99 <= 1000 us, 0 allocations per frame outside spawning.
+//
+// BM_OpenWorldSkirmishes keeps every creature alive (health out of reach) and makes no hit
+// effects, so its frames spawn nothing: its allocations are the steady state's. BM_OpenWorldBattle
+// plays the same fight with the templates' own health and effects: creatures bleed, die and are
+// removed, so its frames include that spawning and removal.
+//
+// Another kind of creature joins with one row of `creatures` (its template and how many); its
+// members are spread over the same skirmish sites, in turn with the others.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "AllocCounter.hpp"
+#include "ThreadTime.hpp"
+#include "engine/GameObject.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/Transform.hpp"
+#include "engine/scene/SceneManager.hpp"
+#include "platform/HealthComponent.hpp"
+#include "platform/HitParticles.hpp"
+#include "platform/MeleeAI.hpp"
+#include "world/Bot.hpp"
+
+namespace {
+
+struct Kind {
+    const char* template_name;
+    int count;
+};
+
+// The creatures of the busy frame: one row per kind.
+const std::vector<Kind> creatures = {
+    {"AllySoldier", 100},
+    {"EnemySoldier", 100},
+};
+
+// Skirmish sites on the open ground of "OpenWorld", away from the lake and the buildings.
+const std::vector<glm::vec3> sites = {
+    {-45, 0, -40}, {-15, 0, -42}, {12, 0, -45}, {-48, 0, 0}, {-30, 0, 12}, {0, 0, 0},
+    {20, 0, 5},    {45, 0, 5},    {-45, 0, 40}, {-12, 0, 32}, {10, 0, 40}, {45, 0, 45},
+};
+
+constexpr double frame_seconds = 1.0 / 60;
+constexpr int frames_per_run = 3600;  // 60 simulated seconds
+constexpr int warm_up_frames = 1200;  // 20 simulated seconds
+
+struct World {
+    engine::Runtime rt;
+    int made = 0;
+
+    World(bool with_creatures, bool immortal)
+        : rt([] {
+              engine::RuntimeOptions options;
+              options.content_dir = std::filesystem::path(STEPPE_SOURCE_DIR) / "content";
+              return options;
+          }()) {
+        rt.scenes().load_now("OpenWorld");
+        rt.step(frame_seconds);
+        if (with_creatures) spawn(immortal);
+        // Warm up: schedules begun, fights joined, and every slot of the scheduler's 16 s timing
+        // wheel used once (each grows its list the first time it holds calls).
+        for (int i = 0; i < warm_up_frames; ++i) rt.step(frame_seconds);
+    }
+
+    void spawn(bool immortal) {
+        std::size_t total = 0;
+        for (const Kind& k : creatures) total += static_cast<std::size_t>(k.count);
+        std::vector<int> left;
+        for (const Kind& k : creatures) left.push_back(k.count);
+        // Round robin over the kinds, so each site holds some of every kind.
+        for (std::size_t n = 0; n < total;) {
+            for (std::size_t r = 0; r < creatures.size(); ++r) {
+                if (left[r] == 0) continue;
+                --left[r];
+                place(creatures[r].template_name, n++, immortal);
+            }
+        }
+    }
+
+    void place(const char* template_name, std::size_t n, bool immortal) {
+        const glm::vec3 site = sites[n % sites.size()];
+        const float turn = 2.39996f * static_cast<float>(n);
+        const float reach = 1.5f + static_cast<float>((n / sites.size()) % 6);
+        const glm::vec3 at = site + glm::vec3(std::cos(turn) * reach, 0.0f, std::sin(turn) * reach);
+        engine::GameObject* o = rt.instantiate(template_name, at);
+        if (!o) return;
+        ++made;
+        if (immortal) make_immortal(*o);
+    }
+
+    // Health out of reach and no hit effects: a fight that never ends and never spawns.
+    static void make_immortal(engine::GameObject& o) {
+        constexpr int lots = 1'000'000'000;
+        if (auto* h = o.get_component<platform::HealthComponent>()) {
+            h->max_health = lots;
+            h->set_health(static_cast<float>(lots));
+        }
+        if (auto* bot = o.get_component<Bot>()) {
+            bot->maxHealth = static_cast<float>(lots);
+            bot->blood = {};
+        }
+        if (auto* effects = o.get_component<platform::HitParticles>()) effects->effect.clear();
+    }
+};
+
+struct Figures {
+    double mean_us = 0, p99_us = 0, allocs_per_frame = 0;
+};
+
+Figures step_for_a_minute(World& w) {
+    std::vector<double> times;
+    times.reserve(frames_per_run);
+    std::uint64_t allocations = 0;
+    for (int i = 0; i < frames_per_run; ++i) {
+        const std::uint64_t a0 = bench::allocations();
+        const double t0 = bench::thread_seconds();
+        w.rt.step(frame_seconds);
+        times.push_back(bench::thread_seconds() - t0);
+        allocations += bench::allocations() - a0;
+    }
+    std::sort(times.begin(), times.end());
+    double sum = 0;
+    for (double t : times) sum += t;
+    const double n = static_cast<double>(times.size());
+    Figures f;
+    f.mean_us = sum / n * 1e6;
+    f.p99_us = times[static_cast<std::size_t>(0.99 * (n - 1))] * 1e6;
+    f.allocs_per_frame = static_cast<double>(allocations) / n;
+    return f;
+}
+
+void run(benchmark::State& state, bool immortal) {
+    Figures busy, bare;
+    int made = 0;
+    std::size_t alive = 0;
+    for (auto _ : state) {
+        World without(false, immortal);
+        bare = step_for_a_minute(without);
+        World with(true, immortal);
+        made = with.made;
+        busy = step_for_a_minute(with);
+        alive = with.rt.find_objects_of_type<Bot>().size() + with.rt.find_objects_of_type<platform::MeleeAI>().size();
+    }
+    state.counters["creatures"] = made;
+    state.counters["soldiers_at_end"] = static_cast<double>(alive);
+    state.counters["mean_us"] = busy.mean_us;
+    state.counters["p99_us"] = busy.p99_us;
+    state.counters["allocs_per_frame"] = busy.allocs_per_frame;
+    state.counters["bare_mean_us"] = bare.mean_us;
+    state.counters["bare_p99_us"] = bare.p99_us;
+    state.counters["bare_allocs_per_frame"] = bare.allocs_per_frame;
+    state.counters["x_baseline"] = bare.mean_us > 0 ? busy.mean_us / bare.mean_us : 0;
+    state.counters["per_creature_us"] = made > 0 ? (busy.mean_us - bare.mean_us) / made : 0;
+}
+
+void BM_OpenWorldSkirmishes(benchmark::State& state) { run(state, true); }
+void BM_OpenWorldBattle(benchmark::State& state) { run(state, false); }
+
+}  // namespace
+
+BENCHMARK(BM_OpenWorldSkirmishes)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenWorldBattle)->Iterations(1)->Unit(benchmark::kMillisecond);
