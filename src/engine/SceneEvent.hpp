@@ -7,6 +7,9 @@
 // invoke(): a listener added then is first called by the next invoke, one removed is not called.
 // add_listener() returns the Subscription that owns the listener: it is removed when the
 // subscription dies, unless the subscription keep()s it for the event's whole life.
+// Cost: invoke() allocates nothing. Changes made while it runs (bindings or listeners added,
+// listeners removed, bindings cleared) are held aside and applied when the outermost invoke ends,
+// so what runs is never moved or freed under it.
 #pragma once
 
 #include <cstdint>
@@ -71,12 +74,16 @@ public:
     // A copy takes the bindings and listeners but not the subscriptions: those stay with the
     // original, and an event assigned over ends every subscription made to it before.
     SceneEvent(const SceneEvent& other)
-        : carries_(other.carries_), bindings_(other.bindings_), listeners_(other.listeners_), next_id_(other.next_id_) {}
+        : carries_(other.carries_), bindings_(other.live_bindings()), listeners_(other.live_listeners()),
+          next_id_(other.next_id_) {}
     SceneEvent& operator=(const SceneEvent& other) {
         if (this != &other) {
             carries_ = other.carries_;
-            bindings_ = other.bindings_;
-            listeners_ = other.listeners_;
+            bindings_ = other.live_bindings();
+            listeners_ = other.live_listeners();
+            pending_bindings_.clear();
+            pending_listeners_.clear();
+            clear_bindings_after_run_ = false;
             next_id_ = other.next_id_;
             anchor_.reset();
         }
@@ -95,18 +102,19 @@ public:
 
     // A listener called after the bindings, in the order added, while the subscription lives.
     [[nodiscard]] Subscription add_listener(std::function<void()> listener);
-    void remove_all_listeners() { listeners_.clear(); }
-    void bind(Binding binding) { bindings_.push_back(std::move(binding)); }
-    void clear_bindings() { bindings_.clear(); }
+    void remove_all_listeners();
+    void bind(Binding binding);
+    void clear_bindings();
 
     const std::vector<Binding>& bindings() const { return bindings_; }
-    std::size_t listener_count() const { return listeners_.size(); }
+    std::size_t listener_count() const;
     ArgKind carries() const { return carries_; }
 
 protected:
     struct Listener {
         ListenerId id;
         std::function<void(const OpArg*)> call;
+        bool removed = false;  // removed while the event ran: skipped, erased when the run ends
     };
     Subscription add_raw(std::function<void(const OpArg*)> call);
 
@@ -114,10 +122,18 @@ private:
     friend class Subscription;
     void remove_listener(ListenerId id);
     void run(const OpArg* value);
+    void settle();  // applies the changes held aside while running
+    std::vector<Binding> live_bindings() const;
+    std::vector<Listener> live_listeners() const;
 
     ArgKind carries_ = ArgKind::None;
     std::vector<Binding> bindings_;
     std::vector<Listener> listeners_;
+    int running_ = 0;  // invoke() depth
+    bool clear_bindings_after_run_ = false;
+    bool listeners_removed_ = false;
+    std::vector<Binding> pending_bindings_;
+    std::vector<Listener> pending_listeners_;
     ListenerId next_id_ = 1;
     mutable std::shared_ptr<SceneEvent*> anchor_;
 };

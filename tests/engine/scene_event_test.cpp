@@ -62,6 +62,30 @@ TEST(SceneEvents, ListenersChangedDuringInvokeTakeEffectAsDocumented) {
     EXPECT_EQ(trace, (std::vector<std::string>{"first", "added"}));
 }
 
+TEST(SceneEvents, AnEventInvokedFromItsOwnListenerRunsEachListenerOnceAndAppliesChangesAfterwards) {
+    TestWorld w;
+    std::vector<std::string> trace;
+    auto* a = w.make_with<Target>("a");
+    a->trace = &trace;
+    SceneEvent event;
+    int depth = 0;
+    Subscription self_removing;
+    const Subscription outer = event.add_listener([&] {
+        trace.push_back("outer " + std::to_string(depth));
+        if (depth++ > 0) return;
+        event.bind(bind(a, Invoker::of(&Target::Hit)));  // bound while running: from the next invoke
+        self_removing.reset();
+        event.invoke();  // nested: the removed listener is skipped here too
+    });
+    self_removing = event.add_listener([&] { trace.push_back("removed"); });
+    event.invoke();
+    EXPECT_EQ(trace, (std::vector<std::string>{"outer 0", "outer 1"}));
+    EXPECT_EQ(event.listener_count(), 1u);
+    trace.clear();
+    event.invoke();
+    EXPECT_EQ(trace, (std::vector<std::string>{"Hit", "outer 2"}));
+}
+
 TEST(SceneEvents, SubscriptionsEndTheirListenerAndOutliveTheirEvent) {
     int calls = 0;
     auto event = std::make_unique<SceneEvent>();
