@@ -77,7 +77,8 @@ std::vector<engine::Subscription> add_talkers(engine::Runtime& rt) {
 }
 
 // The town's frame (walkers with Halk and their checks, talkers) against the bare frame of the same
-// scene with the same 200 agents walking to the same goals, without checks or talkers.
+// scene with the same 200 agents shuttling between the same points, turned by the harness outside
+// the timed frame, without checks or talkers.
 void BM_TownFrame(benchmark::State& state) {
     auto bare = open_world();
     auto town = open_world();  // made last: the stores' facades read the town's runtime
@@ -85,14 +86,25 @@ void BM_TownFrame(benchmark::State& state) {
         state.SkipWithError("OpenWorld did not load");
         return;
     }
+    std::vector<platform::NavAgent*> bare_agents;
     for (int i = 0; i < walkers; ++i) {
-        add_walker(*bare, i)->set_destination(goal_of(i));
+        bare_agents.push_back(add_walker(*bare, i));
+        bare_agents.back()->set_destination(goal_of(i));
         add_walker(*town, i)->game_object().add_component<Halk>()->Hedef = goal_of(i);
     }
     const std::vector<engine::Subscription> subs = add_talkers(*town);
     // Past the checks' first 10 s, so they run on their 0.35-second schedule.
+    auto turn_bare = [&] {
+        for (std::size_t i = 0; i < bare_agents.size(); ++i) {
+            platform::NavAgent* a = bare_agents[i];
+            if (!walker_stands(*a)) continue;
+            const glm::vec3 to = a->destination_point().x == goal_of(static_cast<int>(i)).x ? start_of(static_cast<int>(i)) : goal_of(static_cast<int>(i));
+            a->set_destination(to);
+        }
+    };
     for (int i = 0; i < 12 * 60; ++i) {
         bare->step(frame);
+        turn_bare();
         town->step(frame);
     }
     double ours = 0, base = 0;
@@ -101,12 +113,14 @@ void BM_TownFrame(benchmark::State& state) {
         const double t0 = bench::thread_seconds();
         bare->step(frame);
         const double t1 = bench::thread_seconds();
+        turn_bare();  // untimed: the bare walkers' turns
+        const double t1b = bench::thread_seconds();
         const std::uint64_t before = bench::allocations();
         town->step(frame);
         allocs += bench::allocations() - before;
         const double t2 = bench::thread_seconds();
         base += t1 - t0;
-        ours += t2 - t1;
+        ours += t2 - t1b;
         ++n;
     }
     int moving = 0;

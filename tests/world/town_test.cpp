@@ -12,6 +12,7 @@
 #include "engine/Random.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Transform.hpp"
+#include "engine/anim/Animator.hpp"
 #include "engine/nav/NavGeometry.hpp"
 #include "engine/nav/Navigation.hpp"
 #include "engine/physics/Collider.hpp"
@@ -245,6 +246,33 @@ TEST_F(Talk, TheWordsComeFromTheFirstFlaggedLanguageWhoseListsMatch) {
         EXPECT_EQ(t->subtitleText->text, c.first);
         EXPECT_TRUE(t->is_invoking(&Talking::Talk));  // timing goes on whatever the words
     }
+}
+
+TEST(TalkAnimation, EachSentenceSetsItsTurkishTriggerWhateverTheLanguage) {
+    TestWorld w(TestWorld::repo_content_dir);
+    Prefs::set_int("English", 1);
+    Talking* t = w.make_with<Talking>("Talker");
+    auto* animator = t->game_object().add_component<engine::Animator>();
+    animator->set_controller("Bear");
+    t->animator = animator;
+    t->subtitleText = w.make_with<engine::Text>("Subtitle");
+    TalkText tr;
+    tr.sentences = {Sentece{"Kos", 1, "Run"}, Sentece{"Dur", 1, ""}, Sentece{"Vur", 1, "Attack"}};
+    TalkText eng;
+    eng.sentences = {Sentece{"Run", 5, "Idle"}, Sentece{"Stop", 5, "Idle"}, Sentece{"Hit", 5, "Idle"}};
+    t->Tr = {tr};
+    t->Eng = {eng};
+    w.frames();
+    EXPECT_EQ(animator->state_name(), "Idle");
+    t->Talk();
+    w.frames(2);
+    EXPECT_EQ(animator->state_name(), "Run");
+    EXPECT_NE(t->subtitleText->text.find("Run"), std::string::npos);
+    w.seconds(1.0);  // the second sentence has no trigger
+    EXPECT_EQ(animator->state_name(), "Run");
+    w.seconds(1.0);
+    EXPECT_EQ(animator->state_name(), "Attack");
+    EXPECT_NE(t->subtitleText->text.find("Hit"), std::string::npos);
 }
 
 TEST_F(Talk, RandomTalkSaysOneLineOfTheFirstDialogAndClosesItAfterTwoAndAHalfSeconds) {
