@@ -38,6 +38,7 @@ float cross(const glm::vec2& o, const glm::vec2& a, const glm::vec2& b) {
 
 // The convex hull of up to 16 points (monotone chain), written back into the shape.
 void hull(Flat& flat, std::vector<glm::vec2> pts) {
+    if (pts.size() < 3) return;  // no area: nothing to fill
     std::sort(pts.begin(), pts.end(), [](const glm::vec2& a, const glm::vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     std::vector<glm::vec2> out(pts.size() * 2);
     std::size_t k = 0;
