@@ -6,6 +6,8 @@
 #include "engine/Printable.hpp"
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
+#include "engine/Printable.hpp"
+#include "engine/render/ScreenCapture.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/storage/Storage.hpp"
 #include "engine/ui/Button.hpp"
@@ -265,6 +267,7 @@ public:
             case cmd::Device::What::Ram: device.memory_mb = d.number; break;
             case cmd::Device::What::Shader: device.shader_level = d.number; break;
             case cmd::Device::What::Aspect: device.set_aspect(d.ratio); break;
+            case cmd::Device::What::Screen: device.screen_width = d.number, device.screen_height = d.height; break;
         }
         return true;
     }
@@ -286,6 +289,11 @@ public:
         return true;
     }
     bool operator()(const cmd::LogClear&) { rt().log().clear(); return true; }
+    bool operator()(const cmd::Screenshot& s) {
+        if (!engine::save_picture(rt(), s.file, 2)) fail(engine::printable(s.file) + ": not written (see the log)");
+        result(s.file, s.file);
+        return true;
+    }
     bool operator()(const cmd::Expect& e) {
         const nlohmann::json left = left_value(e);
         report_expect(compare_values(left, e.op, e.right), left, e.right.to_json());

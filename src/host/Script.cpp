@@ -364,7 +364,12 @@ Action parse_device(Reader& r) {
             d.what = W::Shader;
             d.number = static_cast<int>(r.integer("a shader level (a whole number from 0 to 100)", 0, 100));
             break;
-        default: d.what = W::Aspect; d.ratio = parse_aspect(r); break;
+        case 3: d.what = W::Aspect; d.ratio = parse_aspect(r); break;
+        default:
+            d.what = W::Screen;
+            d.number = static_cast<int>(r.integer("a width in pixels (a whole number from 1 to 8192)", 1, 8192));
+            d.height = static_cast<int>(r.integer("a height in pixels (a whole number from 1 to 8192)", 1, 8192));
+            break;
     }
     r.end();
     return d;
@@ -506,6 +511,13 @@ Action parse_key(Reader& r) {
     return k;
 }
 
+Action parse_screenshot(Reader& r) {
+    cmd::Screenshot s{r.word("a file name")};
+    if (s.file.empty()) r.fail_here("expected a file name, got an empty text");
+    r.end();
+    return s;
+}
+
 Action parse_log(Reader& r) {
     r.sub_word();
     r.end();
@@ -554,8 +566,9 @@ const std::vector<CommandSpec>& table() {
          parse_guarded},
         {"device",
          {{"device language NAME", "a system language name, or Unknown"},
-          {"device ram MB | device shader LEVEL | device aspect RATIO", "(RATIO: 1.5 or 16:9)"}},
-         {"language", "ram", "shader", "aspect"}, false, parse_device},
+          {"device ram MB | device shader LEVEL | device aspect RATIO", "(RATIO: 1.5 or 16:9)"},
+          {"device screen WIDTH HEIGHT", "the screen's size in pixels"}},
+         {"language", "ram", "shader", "aspect", "screen"}, false, parse_device},
         {"net", {{"net on | net off", "network reachability"}}, {"on", "off"}, false, parse_net},
         {"axis", {{"axis NAME VALUE | button NAME down|up | key K", ""}}, {}, false, parse_axis},
         {"button", {}, {}, false, parse_button},
@@ -563,6 +576,8 @@ const std::vector<CommandSpec>& table() {
         {"touch", {{"touch begin X Y | touch move DX DY | touch end | touch cancel", ""}}, {"begin", "move", "end", "cancel"},
          false, parse_touch},
         {"log", {{"log clear", "forget the log so far"}}, {"clear"}, false, parse_log},
+        {"screenshot", {{"screenshot FILE", "write the screen (top-down, twice its size) as a PNG to FILE"}}, {}, false,
+         parse_screenshot},
         {"expect",
          {{"expect LEFT OP RIGHT", "LEFT: scene, timescale, prefs KEY, guarded KEY, has KEY,"},
           {"", "field TARGET FIELD, active PATH, exists PATH, text TARGET, count TAG,"},

@@ -130,10 +130,11 @@ struct Guarded {
     std::int32_t value = 0;
 };
 struct Device {
-    enum class What { Language, Ram, Shader, Aspect };
+    enum class What { Language, Ram, Shader, Aspect, Screen };
     What what = What::Language;
     engine::SystemLanguage language = engine::SystemLanguage::English;
-    int number = 0;     // Ram (MB), Shader (level)
+    int number = 0;     // Ram (MB), Shader (level), Screen (width)
+    int height = 0;     // Screen
     float ratio = 0;    // Aspect: width / height
 };
 struct Net { bool on = true; };
@@ -146,6 +147,7 @@ struct Touch {
     glm::vec2 point{0.0f};  // Begin: position; Move: delta
 };
 struct LogClear {};
+struct Screenshot { std::string file; };  // a plain path, written as given
 struct Expect {
     enum class Left { Scene, Timescale, Prefs, Guarded, Has, Field, Active, Text, Count, Exists, Position, Distance };
     Left left = Left::Scene;
@@ -163,7 +165,7 @@ struct Help { std::string topic; };
 
 using Action = std::variant<cmd::Wait, cmd::Frames, cmd::Scene, cmd::Look, cmd::Tap, cmd::Call, cmd::Get,
                             cmd::Set, cmd::Fields, cmd::Ops, cmd::Move, cmd::Where, cmd::Map, cmd::Prefs, cmd::Guarded, cmd::Device, cmd::Net, cmd::Axis,
-                            cmd::Button, cmd::Key, cmd::Touch, cmd::LogClear, cmd::Expect, cmd::ExpectLog,
+                            cmd::Button, cmd::Key, cmd::Touch, cmd::LogClear, cmd::Screenshot, cmd::Expect, cmd::ExpectLog,
                             cmd::Quit, cmd::Help>;
 
 struct Command {

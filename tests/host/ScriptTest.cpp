@@ -168,7 +168,7 @@ TEST(HostScriptParse, BadLinesNameTheLineAndWhatWasExpected) {
         {"device ram 0", "t.steppe:7: device: expected megabytes (a whole number from 1 to 1048576), got '0'"},
         {"device aspect 16:0", "t.steppe:7: device: expected a ratio (a number above 0, or WIDTH:HEIGHT such as 16:9), got '16:0'"},
         {"device aspect 0", "t.steppe:7: device: expected a ratio (a number above 0, or WIDTH:HEIGHT such as 16:9), got '0'"},
-        {"device volume 3", "t.steppe:7: device: expected language, ram, shader or aspect, got 'volume'"},
+        {"device volume 3", "t.steppe:7: device: expected language, ram, shader, aspect or screen, got 'volume'"},
         {"net maybe", "t.steppe:7: net: expected on or off, got 'maybe'"},
         {"button Jump pressed", "t.steppe:7: button: expected down or up, got 'pressed'"},
         {"touch begin 1", "t.steppe:7: touch: expected a screen position Y, got the end of the line"},

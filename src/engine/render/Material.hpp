@@ -11,9 +11,14 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Assets.hpp"
 #include "engine/Color.hpp"
 
 namespace engine {
+
+// A texture named in scene data (a cube map for a sky, say); the name is the whole asset.
+struct TextureKind {};
+using Texture = Asset<TextureKind>;
 
 struct MaterialState {
     std::string name;                 // "mat_torch_01", a renderer's copy "mat_torch_01 (Instance)"; "" = none

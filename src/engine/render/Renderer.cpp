@@ -40,7 +40,17 @@ Bounds Renderer::bounds() const {
     const glm::mat3 turn = glm::mat3_cast(t.rotation());
     glm::vec3 world_half(0.0f);
     for (int axis = 0; axis < 3; ++axis) world_half += glm::abs(turn[axis]) * half[axis];
-    return Bounds{t.transform_point(bounds_center), world_half * 2.0f};
+    const glm::vec3 center = t.transform_point(bounds_center);
+    return Bounds{center - world_half, center + world_half};
+}
+
+MaterialState* MaterialSlot::get() const {
+    Renderer* r = renderer.get();
+    return r && slot >= 0 ? r->instance_material(static_cast<std::size_t>(slot)) : nullptr;
+}
+
+void MaterialSlot::fields(RecordFields<MaterialSlot>& f) {
+    f.field("renderer", &MaterialSlot::renderer).field("slot", &MaterialSlot::slot);
 }
 
 void Renderer::declare_type() {

@@ -23,16 +23,12 @@
 #include "engine/Assets.hpp"
 #include "engine/Color.hpp"
 #include "engine/Component.hpp"
+#include "engine/physics/Shapes.hpp"
 #include "engine/render/Material.hpp"
 
 namespace engine {
 
-// An axis-aligned box.
-struct Bounds {
-    glm::vec3 center{0.0f};
-    glm::vec3 size{0.0f};  // full edge lengths
-    glm::vec3 extents() const { return size * 0.5f; }
-};
+template <class T> class RecordFields;
 
 class Renderer : public Component {
 public:
@@ -50,7 +46,7 @@ public:
     // valid until that slot's material changes or the renderer is freed: keep the renderer and
     // the index, not the pointer, past the current call.
     MaterialState* instance_material(std::size_t index = 0);
-    Bounds bounds() const;  // world space
+    Bounds bounds() const;  // world space (engine::Bounds, as the colliders' boxes)
 
     // Registers Renderer with the registry once (see Graphic::declare_type).
     static void declare_type();
@@ -61,6 +57,18 @@ private:
         MaterialState state;
     };
     std::vector<std::unique_ptr<Copy>> copies_;  // by slot; empty until asked for
+};
+
+// One material slot of one renderer, kept past the current call: the renderer by handle and the
+// slot by index. get() is that renderer's own copy of the slot (Renderer::instance_material),
+// null when the renderer is gone or has no such slot. Scene data: {"renderer": PATH#Type, "slot": N}.
+struct MaterialSlot {
+    Ref<Renderer> renderer;
+    int slot = -1;
+
+    MaterialState* get() const;
+    explicit operator bool() const { return get() != nullptr; }
+    static void fields(RecordFields<MaterialSlot>& f);
 };
 
 }  // namespace engine

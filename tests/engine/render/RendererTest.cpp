@@ -80,8 +80,8 @@ TEST(RenderBounds, LocalBoxCarriedThroughTheTransform) {
         flame->bounds_center = c.local_center;
         flame->bounds_size = c.local_size;
         const Bounds b = flame->bounds();
-        expect_vec(b.center, c.center);
-        expect_vec(b.size, c.size);
+        expect_vec(b.center(), c.center);
+        expect_vec(b.size(), c.size);
     }
 }
 

@@ -1,0 +1,60 @@
+// TopDown: a picture of a runtime's scene seen from straight above, as an RGBA image.
+//
+// Design note. The runtime is headless: there are no meshes to draw, only the shapes the scene
+// data gives (navigation boxes, colliders, renderers' bounds, lights, characters' positions).
+// Each active object's shapes are projected onto the ground plane (x to the right, z up the
+// picture, so north is up) and filled as convex polygons or discs, in a colour by kind:
+//   ground   NavGround boxes                                    (drawn first)
+//   water    NavBlockedArea boxes; colliders of objects on the "Water" layer, tagged "Water" or
+//            named "Water"
+//   scenery  NavObstacle boxes, solid colliders, renderers' bounds
+//   trigger  trigger colliders (half transparent, so what lies below shows)
+//   light    a small disc at each enabled Light
+//   character a disc or the collider of an object tagged "Player" (own colour), "Enemy" (own
+//            colour), or holding a NavAgent (the townsfolk, animals, allies)
+//   marker   a disc at each object holding a MapMarker                 (drawn last)
+// Kinds are drawn in that order, so characters and markers are never hidden by scenery. The
+// window is the union of every shape's footprint, padded, widened to the picture's aspect.
+// Types are recognised by their registered names, so the runtime knows nothing of the platform.
+// Cost: one pass over the objects, then one scanline fill per shape; nothing is kept.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+class Runtime;
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;  // row by row from the top, 4 bytes a pixel
+
+    std::uint32_t pixel(int x, int y) const;  // 0xRRGGBBAA; 0 outside the image
+};
+
+enum class TopDownKind : std::uint8_t { Ground, Water, Scenery, Trigger, Light, Character, Player, Enemy, Marker };
+inline constexpr int top_down_kind_count = 9;
+
+// The colour each kind is drawn in, 0xRRGGBBAA (alpha below 255 blends over what lies below).
+std::uint32_t top_down_color(TopDownKind kind);
+inline constexpr std::uint32_t top_down_background = 0x1E2328FFu;
+
+// The world rectangle a picture shows, on the ground plane: x from min.x to max.x, z from min.y
+// (bottom row) to max.y (top row).
+struct TopDownWindow {
+    glm::vec2 min{-10.0f};
+    glm::vec2 max{10.0f};
+};
+
+// The window that shows every shape of the scene in a picture of width × height.
+TopDownWindow top_down_window(Runtime& runtime, int width, int height);
+// The picture; width and height must be positive (an empty image otherwise). The window
+// overload shows the given rectangle (scaled by its width; the rows follow from the top edge).
+Picture draw_top_down(Runtime& runtime, int width, int height);
+Picture draw_top_down(Runtime& runtime, int width, int height, const TopDownWindow& window);
+
+}  // namespace engine
