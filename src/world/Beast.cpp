@@ -16,7 +16,10 @@ void Beast::find_player() {
         player = &character->game_object();
 }
 
-void Beast::fetch_box() { box = get_component_in_children<engine::BoxCollider>(true); }
+void Beast::fetch_box() {
+    box = get_component_in_children<engine::BoxCollider>(true);
+    box_off();  // nothing has armed it yet: a box enabled in the scene data would bite unprovoked
+}
 
 float Beast::distance_to(const engine::GameObject& other) const {
     return Distance(transform().position(), other.transform().position());

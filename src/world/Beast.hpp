@@ -17,7 +17,8 @@
 // land the blow at the start of the attack instead of late in it.
 //
 // The hit box (`box`): the first BoxCollider on the creature's object, else on its children,
-// fetched at start. A ContactDamage on the box's object deals the blow to what the box touches
+// fetched at start and turned off then (scene data cannot start a collider disabled, and a box
+// left on would deal blows before any attack). A ContactDamage on the box's object deals the blow to what the box touches
 // while it is enabled; a child object keeps the creature's own body colliders out of the blow.
 // Every step that needs a field left empty (no animator, no agent, no box, no player) is skipped.
 // Arrows: an object tagged "Arrow" whose collider enters a trigger of the creature's object, or
