@@ -28,6 +28,10 @@
 //   Stand          go Idle, hit box off (the stopping distance is left as it is)
 //   Follow         stopping distance `range2` - 0.1, destination the player, go Run, hit box off
 //   Run            destination the player (stopping distance left as it is), go Run, hit box off
+// A bite is one blow per contact (ContactDamage): an enemy that stays in the armed box while the
+// attack loops is bitten once; the next bite needs it to leave and come back, or a new attack.
+// The wolf carries no tag in the shipped content: soldiers do not take it for a target, and it
+// has no health for them to take.
 #pragma once
 
 #include <string>

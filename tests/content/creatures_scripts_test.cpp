@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "engine/GameObject.hpp"
+#include "engine/Transform.hpp"
 #include "engine/anim/Animator.hpp"
+#include "engine/anim/ClipPlayer.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/storage/StorageTestSupport.hpp"
 #include "host/HostTestSupport.hpp"
+#include "platform/CombatInput.hpp"
 #include "platform/ContactDamage.hpp"
 #include "platform/HealthComponent.hpp"
 #include "platform/HitParticles.hpp"
@@ -171,6 +174,27 @@ TEST(CreaturesContent, TwoSecondsAfterItsDeathOnlyTheBearsBodyRemains) {
     EXPECT_NE(bear->get_component<engine::CapsuleCollider>(), nullptr);
     ASSERT_NE(bear->get_component<engine::Animator>(), nullptr);
     EXPECT_TRUE(bear->get_component<engine::Animator>()->in_state("Dead"));
+}
+
+// The hero's sword reaches the game's animals as well as its enemies: a deer struck runs off,
+// and the wolves leave deer alone (no "Enemy" tag on them).
+TEST(CreaturesContent, TheHerosSwordHurtsADeerThatThenRunsOff) {
+    steppe_test::TestWorld w(steppe_test::TestWorld::repo_content_dir);
+    ASSERT_TRUE(w.rt.scenes().load_now("OpenHunting"));
+    w.seconds(1.2);
+    engine::GameObject* deer = w.rt.find_path("Herds/Deer4");
+    ASSERT_NE(deer, nullptr);
+    EXPECT_FALSE(deer->compare_tag("Enemy"));
+    engine::GameObject* hero = w.rt.find_path("Hero");
+    hero->transform().set_position(deer->transform().position() + glm::vec3(0, 0, -1.2f));
+    hero->transform().set_rotation(glm::quat(1, 0, 0, 0));  // facing +z, the deer
+    w.frames();
+    hero->get_component<platform::CombatInput>()->StrongAttack();
+    w.seconds(1.2);
+    const auto* health = deer->get_component<platform::HealthComponent>();
+    ASSERT_NE(health, nullptr);
+    EXPECT_LT(health->current_health(), static_cast<float>(health->max_health));
+    EXPECT_TRUE(deer->get_component<engine::ClipPlayer>()->is_playing("Run"));
 }
 
 }  // namespace creatures_scripts
