@@ -169,14 +169,15 @@ TEST_F(Woods, AnArrowThatReachesTheBearStillHurtsIt) {
     make_hero({0, 0, -30});
     make_bear({0, 0, 0});
     auto* health = bear_object->get_component<platform::HealthComponent>();
-    for (int shot = 0; shot < 3; ++shot) {
+    for (int n = 1; n <= 3; ++n) {
         engine::GameObject* arrow = w.rt.instantiate("Arrow", {0, 0.8f, -3});
         ASSERT_NE(arrow, nullptr);
+        const engine::Ref<engine::GameObject> shot(arrow);  // reads empty once the arrow is freed
         arrow->get_component<engine::Rigidbody>()->velocity = {0, 0, 30};
         arrow->get_component<platform::Arrow>()->damage = 10;
         w.seconds(0.3);
-        EXPECT_FALSE(arrow->alive());
-        EXPECT_FLOAT_EQ(health->current_health(), 300.0f - 10.0f * static_cast<float>(shot + 1));
+        EXPECT_EQ(shot.get(), nullptr) << "the arrow is gone";
+        EXPECT_FLOAT_EQ(health->current_health(), 300.0f - 10.0f * static_cast<float>(n));
     }
 }
 

@@ -123,8 +123,9 @@ TEST_F(Sky, ChageDestinationTakesEffectAtOnce) {
 TEST_F(Sky, ArrowsThatReachTheEagleAreDestroyed) {
     engine::GameObject* arrow = w.rt.instantiate("Arrow", eagle_object->transform().position() + glm::vec3(0, 7, 0));
     ASSERT_NE(arrow, nullptr);
+    const engine::Ref<engine::GameObject> shot(arrow);  // reads empty once the arrow is freed
     w.frames(3);
-    EXPECT_FALSE(arrow->alive());
+    EXPECT_EQ(shot.get(), nullptr) << "the arrow is gone";
 }
 
 }  // namespace eagle_test

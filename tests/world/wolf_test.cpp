@@ -246,11 +246,13 @@ TEST_F(Field, ALoopingAttackArmsTheBoxOncePerAttack) {
 TEST_F(Field, TheWolfBitesRealSoldiersDown) {
     hero->transform().set_position({0, 0, 0});
     make_wolf({0, 0, -3});
-    platform::MeleeAI* near = soldier({3, 0, 3}, 20);
-    platform::MeleeAI* far = soldier({-3.5f, 0, 3.5f}, 20);
+    // Refs: a fallen soldier's body is freed at the end of its death clip.
+    const engine::Ref<platform::MeleeAI> near = soldier({3, 0, 3}, 20);
+    const engine::Ref<platform::MeleeAI> far = soldier({-3.5f, 0, 3.5f}, 20);
+    auto down = [](const engine::Ref<platform::MeleeAI>& s) { return !s || s->dead(); };
     int bites = 0;
     bool was_armed = false, ran = false;
-    for (int i = 0; i < 60 * 20 && !(near->dead() && far->dead()); ++i) {
+    for (int i = 0; i < 60 * 20 && !(down(near) && down(far)); ++i) {
         w.frames();
         ran = ran || animator().in_state("Run");
         const bool armed = box().enabled();
@@ -261,8 +263,8 @@ TEST_F(Field, TheWolfBitesRealSoldiersDown) {
         was_armed = armed;
     }
     EXPECT_TRUE(ran);
-    EXPECT_TRUE(near->dead());
-    EXPECT_TRUE(far->dead());
+    EXPECT_TRUE(down(near));
+    EXPECT_TRUE(down(far));
     EXPECT_EQ(bites, 2) << "one bite each: 20 damage against 20 health";
 }
 
@@ -270,8 +272,9 @@ TEST_F(Field, ArrowsThatReachTheWolfAreDestroyedAndDoNoHarm) {
     make_wolf({0, 0, 0});
     engine::GameObject* arrow = w.rt.instantiate("Arrow", {0, 0.5f, 0});
     ASSERT_NE(arrow, nullptr);
+    const engine::Ref<engine::GameObject> shot(arrow);  // reads empty once the arrow is freed
     w.frames(3);
-    EXPECT_FALSE(arrow->alive());
+    EXPECT_EQ(shot.get(), nullptr) << "the arrow is gone";
     EXPECT_TRUE(wolf_object->alive());
 }
 
