@@ -26,7 +26,8 @@
 // Once `die` is set, HitedRun, Sag, Sol, Yenile, Idle, Run and Dead do nothing, the refreshes still
 // scheduled included. A step whose agent or clip player is missing is skipped.
 // The deer is tagged "Animal" in the shipped content: no enemy, so the wolf, the allies and the
-// finder that faces enemies leave it alone.
+// finder that faces enemies leave it alone; the hero's sword strikes "Enemy" and "Animal" alike,
+// and arrows strike anything with health.
 #pragma once
 
 #include <array>
