@@ -62,7 +62,7 @@ TEST(WolfDecision, AReachLongerThanTheViewNeverBites) {
 }
 
 // A flat 80 × 80 field with a navigation mesh, the hero at `hero_at`, and the shipped wolf.
-struct Field : ::testing::Test {
+struct WolfField : ::testing::Test {
     TestWorld w{TestWorld::repo_content_dir};
     engine::GameObject* hero = nullptr;
     engine::GameObject* wolf_object = nullptr;
@@ -114,7 +114,7 @@ struct Field : ::testing::Test {
     platform::NavAgent& agent() const { return *wolf->agent; }
 };
 
-TEST_F(Field, StartFetchesItsPartsAndDisarmsTheBox) {
+TEST_F(WolfField, StartFetchesItsPartsAndDisarmsTheBox) {
     make_wolf({0, 0, 0}, 70);
     EXPECT_EQ(wolf->player.get(), hero);
     ASSERT_TRUE(wolf->anim && wolf->agent && wolf->box);
@@ -126,7 +126,7 @@ TEST_F(Field, StartFetchesItsPartsAndDisarmsTheBox) {
     EXPECT_TRUE(wolf->is_invoking(&Wolf::EnemyCatch));
 }
 
-TEST_F(Field, EqualDistancesKeepTheFirstEnemyAndAGoneTargetCountsAsNoneUntilTheNextSearch) {
+TEST_F(WolfField, EqualDistancesKeepTheFirstEnemyAndAGoneTargetCountsAsNoneUntilTheNextSearch) {
     make_wolf({0, 0, 0});
     engine::GameObject* first = post({6, 0, 0}, "First");
     engine::GameObject* second = post({-6, 0, 0}, "Second");
@@ -146,7 +146,7 @@ TEST_F(Field, EqualDistancesKeepTheFirstEnemyAndAGoneTargetCountsAsNoneUntilTheN
     EXPECT_EQ(wolf->EnemyClose.get(), second);
 }
 
-TEST_F(Field, TheScheduledSearchFindsTheEnemyAfterOneSecondAndAgainEveryThree) {
+TEST_F(WolfField, TheScheduledSearchFindsTheEnemyAfterOneSecondAndAgainEveryThree) {
     make_wolf({0, 0, 0});
     agent().speed = 0;  // searches from where it stands
     post({5, 0, 0});
@@ -161,7 +161,7 @@ TEST_F(Field, TheScheduledSearchFindsTheEnemyAfterOneSecondAndAgainEveryThree) {
     EXPECT_EQ(wolf->EnemyClose.get(), nearer);
 }
 
-TEST_F(Field, NoHealthMeansNothingHappensWhileThereIsATargetAndFollowingWithout) {
+TEST_F(WolfField, NoHealthMeansNothingHappensWhileThereIsATargetAndFollowingWithout) {
     make_wolf({0, 0, 0}, 0);
     engine::GameObject* target = post({5, 0, 0});
     const float stopping = agent().stopping_distance;
@@ -179,7 +179,7 @@ TEST_F(Field, NoHealthMeansNothingHappensWhileThereIsATargetAndFollowingWithout)
     EXPECT_TRUE(animator().in_state("Run"));
 }
 
-TEST_F(Field, ATargetOutOfSightAndASwimmingHeroLeaveTheStoppingDistanceAlone) {
+TEST_F(WolfField, ATargetOutOfSightAndASwimmingHeroLeaveTheStoppingDistanceAlone) {
     make_wolf({0, 0, 0});
     wolf->EnemyClose = post({0, 0, 30});
     agent().stopping_distance = 1.25f;
@@ -201,7 +201,7 @@ TEST_F(Field, ATargetOutOfSightAndASwimmingHeroLeaveTheStoppingDistanceAlone) {
 
 // The box is armed late in the attack and once per attack, though the looping state passes 0.9
 // again on every loop; an attack that ends and starts again arms anew.
-TEST_F(Field, ALoopingAttackArmsTheBoxOncePerAttack) {
+TEST_F(WolfField, ALoopingAttackArmsTheBoxOncePerAttack) {
     make_wolf({0, 0, 0});
     agent().speed = 0;  // it bites from where it stands
     engine::GameObject* target = post({0, 0, 1.5f});
@@ -243,7 +243,7 @@ TEST_F(Field, ALoopingAttackArmsTheBoxOncePerAttack) {
 // Real soldiers that close in on the hero: the wolf runs to the nearest and bites it down, keeps
 // the fallen one as its target until its body is gone, then takes the other at a later search.
 // Each bite lands late in an attack, once per attack.
-TEST_F(Field, TheWolfBitesRealSoldiersDown) {
+TEST_F(WolfField, TheWolfBitesRealSoldiersDown) {
     hero->transform().set_position({0, 0, 0});
     make_wolf({0, 0, -3});
     // Refs: a fallen soldier's body is freed at the end of its death clip.
@@ -268,7 +268,7 @@ TEST_F(Field, TheWolfBitesRealSoldiersDown) {
     EXPECT_EQ(bites, 2) << "one bite each: 20 damage against 20 health";
 }
 
-TEST_F(Field, ArrowsThatReachTheWolfAreDestroyedAndDoNoHarm) {
+TEST_F(WolfField, ArrowsThatReachTheWolfAreDestroyedAndDoNoHarm) {
     make_wolf({0, 0, 0});
     engine::GameObject* arrow = w.rt.instantiate("Arrow", {0, 0.5f, 0});
     ASSERT_NE(arrow, nullptr);
