@@ -4,6 +4,8 @@
 
 namespace platform {
 
+const SimulatedAdService& SimulatedAdService::of(const engine::Runtime& runtime) { return runtime.system<SimulatedAdService>(); }
+
 SimulatedAdService& SimulatedAdService::of(engine::Runtime& runtime) { return runtime.system<SimulatedAdService>(); }
 
 const char* SimulatedAdService::state_name(State state) {

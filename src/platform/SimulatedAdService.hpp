@@ -41,6 +41,7 @@ public:
 
     explicit SimulatedAdService(engine::Runtime& runtime) : runtime_(runtime) {}
     static SimulatedAdService& of(engine::Runtime& runtime);
+    static const SimulatedAdService& of(const engine::Runtime& runtime);
 
     // --- Behaviour ------------------------------------------------------------------------------
     void set_answer(AdKind kind, LoadAnswer answer) { answers_[index(kind)] = std::move(answer); }

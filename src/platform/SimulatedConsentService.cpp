@@ -4,6 +4,8 @@
 
 namespace platform {
 
+const SimulatedConsentService& SimulatedConsentService::of(const engine::Runtime& runtime) { return runtime.system<SimulatedConsentService>(); }
+
 SimulatedConsentService& SimulatedConsentService::of(engine::Runtime& runtime) {
     return runtime.system<SimulatedConsentService>();
 }

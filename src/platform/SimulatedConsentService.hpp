@@ -21,6 +21,7 @@ public:
 
     explicit SimulatedConsentService(engine::Runtime& runtime) : runtime_(runtime) {}
     static SimulatedConsentService& of(engine::Runtime& runtime);
+    static const SimulatedConsentService& of(const engine::Runtime& runtime);
 
     ConsentStatus learnt_status = ConsentStatus::NotRequired;  // what the next update learns
     bool form_available = true;
