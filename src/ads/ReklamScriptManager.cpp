@@ -87,7 +87,7 @@ void ReklamScriptManager::awake() {
 }
 
 void ReklamScriptManager::update() {
-    const double t = now();
+    const double t = now() + clock_slack;
     if (t >= bannerOtomatikYeniIstekZamani) {
         bannerOtomatikYeniIstekZamani = never;
         BannerReklamYukle();
@@ -200,7 +200,10 @@ void ReklamScriptManager::RewardedVideoOdullendir(const Reward& reward) {
     receiver(reward);
 }
 
+// Once adverts are bought off, a banner or an interstitial already loaded is not shown either:
+// the manager removes itself instead.
 void ReklamScriptManager::BannerGoster() {
+    if (remove_if_no_ads()) return;
     if (!bannerReklam) BannerReklamYukle();
     if (!bannerReklam) return;  // no unit identifier
     service().show(bannerReklam);
@@ -213,7 +216,10 @@ void ReklamScriptManager::BannerGizle() {
 bool ReklamScriptManager::InterstitialHazirMi() const { return service().is_loaded(interstitialReklam); }
 bool ReklamScriptManager::RewardedReklamHazirMi() const { return service().is_loaded(rewardedVideoReklam); }
 
-void ReklamScriptManager::InsterstitialGoster() { show_full_screen(AdKind::Interstitial); }
+void ReklamScriptManager::InsterstitialGoster() {
+    if (remove_if_no_ads()) return;
+    show_full_screen(AdKind::Interstitial);
+}
 
 void ReklamScriptManager::RewardedReklamGoster(RewardedVideoOdul odulFonksiyonu) {
     if (!rewardedVideoReklam) RewardedReklamYukle();
@@ -234,7 +240,7 @@ void ReklamScriptManager::show_full_screen(AdKind kind) {
         service().show(ad);
         return;
     }
-    if (now() >= (interstitial ? interstitialIstekTimeoutZamani : rewardedVideoIstekTimeoutZamani))
+    if (now() + clock_slack >= (interstitial ? interstitialIstekTimeoutZamani : rewardedVideoIstekTimeoutZamani))
         interstitial ? InterstitialReklamYukle() : RewardedReklamYukle();
     wait = start_routine(wait_then_show(kind, interstitial ? interstitial_wait : rewarded_wait));
 }
@@ -248,7 +254,7 @@ engine::Routine ReklamScriptManager::wait_then_show(AdKind kind, double seconds)
             service().show(ad);
             co_return;
         }
-        if (now() > deadline + 1e-9) co_return;
+        if (now() > deadline + clock_slack) co_return;
         co_await engine::next_frame();
     }
 }

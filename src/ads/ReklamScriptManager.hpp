@@ -22,7 +22,9 @@
 //   the retry and forgets the advert; a closed interstitial or video is requested again at once.
 // - on_destroy: the adverts it holds are destroyed (a banner never outlives its manager).
 // The requests of the banner and the interstitial remove the manager when "NoAds" reads 1 (and
-// go on); the rewarded video's does not look. An empty unit identifier is never requested.
+// go on); the rewarded video's does not look. So do BannerGoster and InsterstitialGoster, which
+// then show nothing: a player who bought adverts off never sees one already loaded. An empty
+// unit identifier is never requested.
 #pragma once
 
 #include <limits>
@@ -40,6 +42,8 @@ public:
     static constexpr double retry_after = 30;            // after a failed load
     static constexpr double interstitial_wait = 2.5;     // a show waits this long for the load
     static constexpr double rewarded_wait = 10;
+    // Real time sums frame times, so "42.0" may read a hair below 42: times within this count as reached.
+    static constexpr double clock_slack = 1e-6;
 
     ReklamScriptManager();  // the identifiers start as the settings give them
 

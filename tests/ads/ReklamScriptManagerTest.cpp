@@ -273,6 +273,22 @@ TEST(AdsManager, AfterNoAdsTheBannerAndInterstitialRequestsRemoveTheManager) {
     }
 }
 
+// Bought off while a banner and an interstitial are loaded: neither is shown, the manager goes.
+TEST(AdsManager, AfterNoAdsNothingAlreadyLoadedIsShown) {
+    for (const bool interstitial : {false, true}) {
+        SCOPED_TRACE(interstitial ? "interstitial" : "banner");
+        Adverts a;
+        a.make();
+        a.until(0.5);
+        Prefs::set_int("NoAds", 1);
+        interstitial ? ReklamScript::InsterstitialGoster() : ReklamScript::BannerGoster();
+        EXPECT_FALSE(ReklamScript::instance.get());
+        a.w.frames();
+        EXPECT_FALSE(a.ads().banner_on_screen());
+        EXPECT_FALSE(a.ads().full_screen_showing());
+    }
+}
+
 // An empty (or blank) unit identifier: that kind is never requested, not even by a show.
 TEST(AdsManager, EmptyUnitIdentifiersAreNeverRequested) {
     struct Row {
