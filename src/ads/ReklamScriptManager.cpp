@@ -138,20 +138,18 @@ void ReklamScriptManager::BannerReklamYukle() {
 void ReklamScriptManager::InterstitialReklamYukle() {
     remove_if_no_ads();
     if (interstitialKimligi.empty()) return;
-    request_full_screen(AdKind::Interstitial);
-    interstitialIstekTimeoutZamani = now() + interstitial_deadline;
+    if (request_full_screen(AdKind::Interstitial)) interstitialIstekTimeoutZamani = now() + interstitial_deadline;
 }
 
 void ReklamScriptManager::RewardedReklamYukle() {
     if (rewardedVideoKimligi.empty()) return;
-    request_full_screen(AdKind::Rewarded);
-    rewardedVideoIstekTimeoutZamani = now() + rewarded_deadline;
+    if (request_full_screen(AdKind::Rewarded)) rewardedVideoIstekTimeoutZamani = now() + rewarded_deadline;
 }
 
 // A loaded advert is kept; one still loading (or failed, or used up) is replaced by a new request.
-void ReklamScriptManager::request_full_screen(AdKind kind) {
+bool ReklamScriptManager::request_full_screen(AdKind kind) {
     platform::AdHandle& ad = advert(kind);
-    if (ad && service().is_loaded(ad)) return;
+    if (ad && service().is_loaded(ad)) return false;
     service().destroy(ad);
     const bool interstitial = kind == AdKind::Interstitial;
     const bool test_unit = testModu && testDeviceID.empty();
@@ -173,6 +171,7 @@ void ReklamScriptManager::request_full_screen(AdKind kind) {
     }
     service().set_events(ad, std::move(events));
     service().load(ad, ReklamIstegiOlustur());
+    return true;
 }
 
 void ReklamScriptManager::failed(platform::AdHandle& ad, double& retry_time, const std::string& error) {

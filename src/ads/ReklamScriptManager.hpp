@@ -102,7 +102,7 @@ private:
     double now() const;
     bool remove_if_no_ads();
     void failed(platform::AdHandle& ad, double& retry_time, const std::string& error);
-    void request_full_screen(platform::AdKind kind);
+    bool request_full_screen(platform::AdKind kind);  // false when a loaded one was kept
     // Shows `ad` now if loaded, else waits up to `seconds` for it (a routine polling each frame).
     void show_full_screen(platform::AdKind kind);
     engine::Routine wait_then_show(platform::AdKind kind, double seconds);

@@ -1,5 +1,6 @@
 #include "platform/SimulatedAdService.hpp"
 
+#include "engine/Printable.hpp"
 #include "engine/Runtime.hpp"
 
 namespace platform {
@@ -32,7 +33,7 @@ const SimulatedAdService::Ad* SimulatedAdService::find(AdHandle ad) const {
 }
 
 void SimulatedAdService::note(AdKind kind, std::string what) {
-    runtime_.log(std::string("ads: ") + ad_kind_name(kind) + " " + what);
+    runtime_.log(std::string("ads: ") + ad_kind_name(kind) + " " + engine::printable(what));  // units and errors come from outside
     history_.push_back(Record{runtime_.real_time(), kind, std::move(what)});
 }
 

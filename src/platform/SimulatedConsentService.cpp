@@ -1,5 +1,6 @@
 #include "platform/SimulatedConsentService.hpp"
 
+#include "engine/Printable.hpp"
 #include "engine/Runtime.hpp"
 
 namespace platform {
@@ -10,7 +11,7 @@ SimulatedConsentService& SimulatedConsentService::of(engine::Runtime& runtime) {
     return runtime.system<SimulatedConsentService>();
 }
 
-void SimulatedConsentService::note(const std::string& what) { runtime_.log("consent: " + what); }
+void SimulatedConsentService::note(const std::string& what) { runtime_.log("consent: " + engine::printable(what)); }
 
 void SimulatedConsentService::fail_next(Step step, std::string error) {
     failures_[static_cast<int>(step)] = std::move(error);

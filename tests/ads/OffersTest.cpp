@@ -139,7 +139,7 @@ struct Store {
     platform::SimulatedAdService& ads() { return platform::SimulatedAdService::of(w.rt); }
     TestWorld w;
     ReklamScriptManager* manager;
-    engine::GameObject *buy, *reward1, *reward2;
+    engine::Ref<engine::GameObject> buy, reward1, reward2;  // read empty once removed
 };
 
 TEST(AdsNoAds, BuyingHidesTheBannerAtOnceAndTheButtonTwoAndAHalfSecondsLater) {
@@ -156,12 +156,12 @@ TEST(AdsNoAds, BuyingHidesTheBannerAtOnceAndTheButtonTwoAndAHalfSecondsLater) {
     s.w.frames();
     EXPECT_EQ(Prefs::get_int("NoAds"), 1);
     EXPECT_FALSE(s.ads().banner_on_screen());
-    EXPECT_FALSE(s.reward1->alive());
-    EXPECT_FALSE(s.reward2->alive());
+    EXPECT_FALSE(s.reward1);
+    EXPECT_FALSE(s.reward2);
     s.w.seconds(2.45);
-    EXPECT_TRUE(s.buy->alive());
+    EXPECT_TRUE(s.buy);
     s.w.seconds(0.1);
-    EXPECT_FALSE(s.buy->alive());
+    EXPECT_FALSE(s.buy);
     // The manager goes at its next banner request.
     ReklamScript::BannerReklamAl();
     EXPECT_FALSE(ReklamScript::instance.get());
@@ -180,7 +180,7 @@ TEST(AdsNoAds, AFailedPurchaseChangesNothing) {
     s.w.seconds(3);
     EXPECT_EQ(failed, 1);
     EXPECT_EQ(Prefs::get_int("NoAds"), 0);
-    EXPECT_TRUE(s.buy->alive());
+    EXPECT_TRUE(s.buy);
     EXPECT_TRUE(s.ads().banner_on_screen());
 }
 
@@ -190,14 +190,14 @@ TEST(AdsNoAds, AtTheNextStartTheButtonsAreGoneAndControlWithoutPurchaseDoesNothi
         Prefs::set_int("NoAds", 1);
         s.make_no_ads();
         s.w.frames();
-        EXPECT_FALSE(s.buy->alive());
-        EXPECT_FALSE(s.reward1->alive());
+        EXPECT_FALSE(s.buy);
+        EXPECT_FALSE(s.reward1);
     }
     Store s;
     NoAds* no_ads = s.make_no_ads();
     no_ads->Control();
     s.w.seconds(3);
-    EXPECT_TRUE(s.buy->alive());
+    EXPECT_TRUE(s.buy);
     EXPECT_TRUE(s.ads().banner_on_screen());
 }
 
