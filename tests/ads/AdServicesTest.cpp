@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/Look.hpp"
 #include "host/Script.hpp"
 #include "platform/Links.hpp"
 #include "platform/SimulatedAdService.hpp"
@@ -81,6 +82,26 @@ TEST(AdsLinks, AnEmptyLinkOpensNothing) {
     EXPECT_TRUE(platform::open_link(w.rt, "https://steppe.example/a"));
     EXPECT_EQ(w.rt.device().opened_links, std::vector<std::string>{"https://steppe.example/a"});
     EXPECT_TRUE(w.logged("open link: https://steppe.example/a"));
+}
+
+// `look` ends with what the services draw over the game, and says nothing of them otherwise.
+TEST(AdsHostLook, TheOverlayLineNamesTheBannerTheFullScreenAdvertAndTheConsentForm) {
+    TestWorld w;
+    SimulatedAdService& ads = SimulatedAdService::of(w.rt);
+    EXPECT_EQ(steppe::host::look_at_widgets(w.rt).text, "");
+    const platform::AdHandle banner = ads.create_banner("unit", platform::AdSize::Standard, platform::AdPosition::Bottom);
+    const platform::AdHandle video = ads.create(AdKind::Rewarded, "unit");
+    ads.load(banner, {});
+    ads.load(video, {});
+    w.seconds(0.5);
+    ads.show(video);
+    auto& consent = platform::SimulatedConsentService::of(w.rt);
+    consent.load_form([&consent](platform::ConsentForm form, const platform::ConsentError&) { consent.show_form(form, nullptr); });
+    w.frames();
+    const steppe::host::Look look = steppe::host::look_at_widgets(w.rt);
+    EXPECT_EQ(look.text, "(overlay): BannerAdvert showing, RewardedVideoAdvert showing, ConsentForm showing\n");
+    ASSERT_EQ(look.json.size(), 1u);
+    EXPECT_EQ(look.json[0]["widgets"].size(), 3u);
 }
 
 // What each service command takes, and what it says when a word is wrong.

@@ -3,6 +3,8 @@
 // unit identifiers.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,8 @@
 #include "ads/ReklamScriptManager.hpp"
 #include "engine/RoutineRunner.hpp"
 #include "engine/Settings.hpp"
+#include "engine/scene/SceneManager.hpp"
+#include "engine/storage/StorageTestSupport.hpp"
 #include "flow/prefs/Prefs.hpp"
 #include "platform/SimulatedAdService.hpp"
 #include "support/TestWorld.hpp"
@@ -349,6 +353,33 @@ TEST(AdsManager, RemovingTheManagerTakesItsAdvertsAlong) {
     EXPECT_FALSE(a.ads().banner_on_screen());
     EXPECT_FALSE(ReklamScript::instance.get());
     EXPECT_EQ(a.history(AdKind::Interstitial).back(), "destroyed");
+}
+
+// The test banner's place is read by name from scene data; another word is refused at load.
+TEST(AdsManager, SceneDataNamesTheBannerPlace) {
+    storage_test::TempDir dir;
+    std::filesystem::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes" / "catalogue.json") << R"({"format": 1, "scenes": ["Good", "Bad"]})";
+    const auto scene = [&](const char* name, const char* place) {
+        std::ofstream(dir / "scenes" / (std::string(name) + ".json"))
+            << R"({"format": 1, "scene": ")" << name << R"(", "objects": [{"name": "Adverts", "components": [)"
+            << R"({"type": "ReklamScript", "testModu": true, "bannerPozisyonu": ")" << place << R"("}]}]})";
+    };
+    scene("Good", "BottomLeft");
+    scene("Bad", "Middle");
+    engine::RuntimeOptions options;
+    options.content_dir = dir.path();
+    TestWorld w(std::move(options));
+    {
+        auto e = w.expect_error("Bad.json /objects/0/components/0/bannerPozisyonu: expected Top, Bottom, TopLeft, TopRight, "
+                                "BottomLeft, BottomRight or Center, got \"Middle\"");
+        EXPECT_FALSE(w.rt.scenes().load_now("Bad"));
+    }
+    ASSERT_TRUE(w.rt.scenes().load_now("Good"));
+    auto* m = w.rt.find_object_of_type<ReklamScriptManager>();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->bannerPozisyonu, platform::AdPosition::BottomLeft);
+    EXPECT_EQ(SimulatedAdService::of(w.rt).unit(m->bannerReklam), "test-banner");
 }
 
 }  // namespace manager_test
