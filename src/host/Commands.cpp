@@ -18,6 +18,9 @@
 #include "host/Look.hpp"
 #include "host/Names.hpp"
 #include "platform/MapMarker.hpp"
+#include "platform/PurchaseService.hpp"
+#include "platform/SimulatedAdService.hpp"
+#include "platform/SimulatedConsentService.hpp"
 
 namespace steppe::host {
 
@@ -302,6 +305,52 @@ public:
     bool operator()(const cmd::ExpectLog& e) {
         const bool found = rt().log().contains(e.text);
         report_expect(found == e.contains, found ? "found in the log" : "not in the log", e.text);
+        return true;
+    }
+    bool operator()(const cmd::Ads& a) {
+        platform::SimulatedAdService& ads = platform::SimulatedAdService::of(rt());
+        using Op = cmd::Ads::Op;
+        using Answer = platform::SimulatedAdService::LoadAnswer;
+        using Viewer = platform::SimulatedAdService::Viewer;
+        switch (a.op) {
+            case Op::Fill: ads.set_answer(a.kind, Answer{Answer::Outcome::Fill, a.seconds, ""}); break;
+            case Op::Fail: ads.set_answer(a.kind, Answer{Answer::Outcome::Fail, a.seconds, a.text}); break;
+            case Op::Never: ads.set_answer(a.kind, Answer{Answer::Outcome::Never, 0, ""}); break;
+            case Op::Viewer: ads.set_viewer(Viewer{static_cast<Viewer::Action>(a.viewer), a.seconds}); break;
+            case Op::Watch:
+                if (!ads.watch()) fail("no full-screen advert is showing");
+                break;
+            case Op::Close:
+                if (!ads.close()) fail("no full-screen advert is showing");
+                break;
+        }
+        return true;
+    }
+    bool operator()(const cmd::Consent& c) {
+        platform::SimulatedConsentService& consent = platform::SimulatedConsentService::of(rt());
+        using Op = cmd::Consent::Op;
+        switch (c.op) {
+            case Op::Status: consent.learnt_status = c.status; break;
+            case Op::Form: consent.form_available = c.available; break;
+            case Op::Fail: consent.fail_next(static_cast<platform::SimulatedConsentService::Step>(c.step), c.text); break;
+            case Op::Dismiss:
+                if (!consent.dismiss()) fail("no consent form is showing");
+                break;
+            case Op::Answer:
+                if (!consent.answer()) fail("no consent form is showing");
+                break;
+        }
+        return true;
+    }
+    bool operator()(const cmd::Purchase& p) {
+        platform::SimulatedPurchaseService::of(rt()).set_outcome(p.product, p.ok);
+        return true;
+    }
+    bool operator()(const cmd::Links&) {
+        const std::vector<std::string>& links = rt().device().opened_links;
+        std::string text;
+        for (const std::string& link : links) text += link + "\n";
+        result(links, text);
         return true;
     }
     bool operator()(const cmd::Quit&) { return false; }

@@ -152,7 +152,9 @@ namespace {
 
 bool is_setup(const Command& command) {
     return std::holds_alternative<cmd::Device>(command.action) || std::holds_alternative<cmd::Net>(command.action) ||
-           std::holds_alternative<cmd::Prefs>(command.action) || std::holds_alternative<cmd::Guarded>(command.action);
+           std::holds_alternative<cmd::Prefs>(command.action) || std::holds_alternative<cmd::Guarded>(command.action) ||
+           std::holds_alternative<cmd::Ads>(command.action) || std::holds_alternative<cmd::Consent>(command.action) ||
+           std::holds_alternative<cmd::Purchase>(command.action);
 }
 
 }  // namespace

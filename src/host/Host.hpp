@@ -2,7 +2,8 @@
 //
 // What it does:
 // - Opens the save (or an in-memory store), reads the settings, builds the Runtime, runs the
-//   options' setup commands (a script's leading device, net, prefs and guarded commands) and then
+//   options' setup commands (a script's leading device, net, prefs, guarded, ads, consent and
+//   store commands) and then
 //   loads the start scene, before any frame; so the start scene's objects wake up on the device
 //   and save the script describes. A problem with any of these is a StartupError (the program
 //   exits 2) and leaves the save file as it was.
@@ -71,7 +72,7 @@ struct HostOptions {
     std::filesystem::path settings_file;  // empty: every setting at its default
     std::string scene;                    // empty: the first scene of the catalogue (the splash)
     std::uint64_t seed = 0;
-    // Run on the runtime before the start scene loads (device, net, prefs, guarded commands
+    // Run on the runtime before the start scene loads (device, net, prefs, guarded, ads, consent, store
     // only: the others need a scene); `setup_file` names them in messages.
     std::vector<Command> setup;
     std::string setup_file;
@@ -133,7 +134,7 @@ std::vector<engine::StoredEntry> listing(const engine::Storage& storage);
 // - a JSON list or object ([1,2,3]): compared as JSON, numbers within 1e-4.
 bool compare_values(const nlohmann::json& left, CompareOp op, const Value& right);
 
-// How many of the script's first commands are setup: device, net, prefs and guarded commands
+// How many of the script's first commands are setup: device, net, prefs, guarded, ads, consent and store commands
 // before any other command. They do not touch the scene, so they may run before it loads.
 std::size_t setup_prefix(const Script& script);
 

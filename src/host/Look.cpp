@@ -12,6 +12,8 @@
 #include "engine/ui/Text.hpp"
 #include "engine/ui/Toggle.hpp"
 #include "platform/PlayerCharacter.hpp"
+#include "platform/SimulatedAdService.hpp"
+#include "platform/SimulatedConsentService.hpp"
 #include "host/Format.hpp"
 
 namespace steppe::host {
@@ -96,11 +98,31 @@ void visit(const engine::GameObject& object, int depth, Look& look) {
     for (const engine::GameObject* child : object.children()) visit(*child, depth + 1, look);
 }
 
+// What the outside services draw over the game: the banner, a full-screen advert, the consent form.
+void look_at_overlay(const engine::Runtime& runtime, Look& look) {
+    std::vector<std::string> shown;
+    const platform::SimulatedAdService& ads = platform::SimulatedAdService::of(runtime);
+    if (ads.banner_on_screen()) shown.emplace_back("BannerAdvert");
+    if (const auto kind = ads.full_screen_showing())
+        shown.emplace_back(*kind == platform::AdKind::Interstitial ? "InterstitialAdvert" : "RewardedVideoAdvert");
+    if (platform::SimulatedConsentService::of(runtime).form_showing()) shown.emplace_back("ConsentForm");
+    if (shown.empty()) return;
+    nlohmann::json widgets = nlohmann::json::array();
+    std::string line;
+    for (const std::string& name : shown) {
+        widgets.push_back({{"type", name}, {"enabled", true}});
+        line += (line.empty() ? "" : ", ") + name + " showing";
+    }
+    look.text += "(overlay): " + line + "\n";
+    look.json.push_back({{"path", "(overlay)"}, {"widgets", std::move(widgets)}});
+}
+
 }  // namespace
 
 Look look_at_widgets(const engine::Runtime& runtime) {
     Look look;
     for (const engine::GameObject* root : runtime.roots()) visit(*root, 0, look);
+    look_at_overlay(runtime, look);
     return look;
 }
 

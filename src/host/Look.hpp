@@ -7,6 +7,8 @@
 //   Canvas: Image "Backdrop"
 //     Canvas/Play: Button, Text "Play"
 //     Canvas/Sound: Toggle on (not interactable)
+// Last, what the outside services draw over the game, as one line "(overlay): BannerAdvert showing,
+// InterstitialAdvert showing" (or RewardedVideoAdvert, ConsentForm), when any of it shows.
 // A disabled widget is marked "(disabled)"; the JSON form is a list of
 // {"path": ..., "widgets": [{"type": "Button", "interactable": true, "enabled": true}, ...]}.
 #pragma once

@@ -524,6 +524,60 @@ Action parse_log(Reader& r) {
     return cmd::LogClear{};
 }
 
+// `after S`, or the default when the line ends before it.
+double parse_after(Reader& r, double default_seconds) {
+    if (r.at_end() || r.peek("").quoted || r.peek("").text != "after") return default_seconds;
+    r.next("after");
+    return r.number("real seconds after 'after' (a number from 0 to 86400)", 0, max_wait_seconds);
+}
+
+Action parse_ads(Reader& r) {
+    cmd::Ads a;
+    using Op = cmd::Ads::Op;
+    static const Op ops[] = {Op::Fill, Op::Fail, Op::Never, Op::Viewer, Op::Watch, Op::Close};
+    a.op = ops[r.sub_word()];
+    if (a.op == Op::Fill || a.op == Op::Fail || a.op == Op::Never)
+        a.kind = static_cast<platform::AdKind>(r.choice({"banner", "interstitial", "rewarded"}, "banner, interstitial or rewarded"));
+    if (a.op == Op::Fill || a.op == Op::Fail) a.seconds = parse_after(r, 0.5);
+    if (a.op == Op::Fail) a.text = r.at_end() ? "No fill." : r.word("the error's text");
+    if (a.op == Op::Viewer) {
+        a.viewer = static_cast<int>(r.choice({"watch", "close", "stay"}, "watch, close or stay"));
+        a.seconds = parse_after(r, 5.0);
+    }
+    r.end();
+    return a;
+}
+
+Action parse_consent(Reader& r) {
+    cmd::Consent c;
+    using Op = cmd::Consent::Op;
+    static const Op ops[] = {Op::Status, Op::Form, Op::Fail, Op::Dismiss, Op::Answer};
+    c.op = ops[r.sub_word()];
+    if (c.op == Op::Status) {
+        const char* expected = "unknown, not-required, required or obtained";
+        const Word& w = r.peek(expected);
+        const auto status = w.quoted ? std::nullopt : platform::consent_status_from_name(w.text);
+        if (!status) r.fail(expected);
+        c.status = *status;
+        r.next(expected);
+    } else if (c.op == Op::Form) {
+        c.available = r.choice({"available", "unavailable"}, "available or unavailable") == 0;
+    } else if (c.op == Op::Fail) {
+        c.step = static_cast<int>(r.choice({"update", "load", "show"}, "update, load or show"));
+        c.text = r.at_end() ? "the consent service failed" : r.word("the error's text");
+    }
+    r.end();
+    return c;
+}
+
+Action parse_purchase(Reader& r) {
+    cmd::Purchase p;
+    p.product = r.word("a product id");
+    p.ok = r.choice({"ok", "fail"}, "ok or fail") == 0;
+    r.end();
+    return p;
+}
+
 Action parse_help(Reader& r) {
     cmd::Help h;
     if (!r.at_end()) h.topic = r.word("a command");
@@ -589,6 +643,20 @@ const std::vector<CommandSpec>& table() {
           "distance", "log"},
          false,
          parse_expect},
+        {"ads",
+         {{"ads fill|fail KIND [after S] [\"TEXT\"]", "later loads of KIND (banner, interstitial, rewarded) fill or"},
+          {"", "fail S real seconds after the request (default 0.5); ads never KIND: no answer"},
+          {"ads viewer watch|close|stay [after S]", "what the viewer does S s after a full-screen advert shows (5)"},
+          {"ads watch | ads close", "the viewer watches the showing advert to the end, or closes it"}},
+         {"fill", "fail", "never", "viewer", "watch", "close"}, false, parse_ads},
+        {"consent",
+         {{"consent status STATUS", "what the next update learns: unknown, not-required, required, obtained"},
+          {"consent form available|unavailable", ""},
+          {"consent fail update|load|show [\"TEXT\"]", "the next such step fails"},
+          {"consent dismiss | consent answer", "the player leaves the form, or gives consent"}},
+         {"status", "form", "fail", "dismiss", "answer"}, false, parse_consent},
+        {"store", {{"store PRODUCT ok|fail", "later purchases of PRODUCT go through or fail"}}, {}, false, parse_purchase},
+        {"links", {{"links", "print the links the game has opened, in order"}}, {}, false, bare<cmd::Links>},
         {"quit", {{"quit", "save and end"}}, {}, false, bare<cmd::Quit>},
         {"help", {{"help [COMMAND]", "this list, or one command's lines"}}, {}, false, parse_help},
     };

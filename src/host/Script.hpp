@@ -41,6 +41,8 @@
 
 #include "engine/Device.hpp"
 #include "engine/Invoker.hpp"
+#include "platform/AdService.hpp"
+#include "platform/ConsentService.hpp"
 #include "host/PrefsCommand.hpp"
 
 namespace steppe::host {
@@ -159,6 +161,25 @@ struct Expect {
     Value right;
 };
 struct ExpectLog { bool contains = true; std::string text; };
+// The simulated outside services (platform/Simulated*): what they answer, and the player on them.
+struct Ads {
+    enum class Op { Fill, Fail, Never, Viewer, Watch, Close };
+    Op op = Op::Fill;
+    platform::AdKind kind = platform::AdKind::Banner;
+    double seconds = 0;   // Fill, Fail: load time; Viewer: time on screen
+    std::string text;     // Fail: the error
+    int viewer = 0;       // Viewer: 0 watch, 1 close, 2 stay
+};
+struct Consent {
+    enum class Op { Status, Form, Fail, Dismiss, Answer };
+    Op op = Op::Status;
+    platform::ConsentStatus status = platform::ConsentStatus::Unknown;
+    bool available = true;
+    int step = 0;         // Fail: 0 update, 1 load, 2 show
+    std::string text;
+};
+struct Purchase { std::string product; bool ok = true; };
+struct Links {};
 struct Quit {};
 struct Help { std::string topic; };
 }  // namespace cmd
@@ -166,7 +187,7 @@ struct Help { std::string topic; };
 using Action = std::variant<cmd::Wait, cmd::Frames, cmd::Scene, cmd::Look, cmd::Tap, cmd::Call, cmd::Get,
                             cmd::Set, cmd::Fields, cmd::Ops, cmd::Move, cmd::Where, cmd::Map, cmd::Prefs, cmd::Guarded, cmd::Device, cmd::Net, cmd::Axis,
                             cmd::Button, cmd::Key, cmd::Touch, cmd::LogClear, cmd::Screenshot, cmd::Expect, cmd::ExpectLog,
-                            cmd::Quit, cmd::Help>;
+                            cmd::Ads, cmd::Consent, cmd::Purchase, cmd::Links, cmd::Quit, cmd::Help>;
 
 struct Command {
     int line = 0;

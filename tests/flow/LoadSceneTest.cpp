@@ -113,7 +113,8 @@ TEST(FlowLoadScene, TheBannerIsHiddenBeforeEveryChangeWhateverTheName) {
         f.w.seconds(2.5);  // let any change finish, so the screen is down again
     }
     EXPECT_EQ(screen_up_at_call, std::vector<bool>(names.size(), false));
-    EXPECT_EQ(manager->calls.size(), 1u);  // nothing but the banner is asked for
+    for (const auto& [op, count] : manager->calls)  // nothing but the banner (the menu's reward button shows it)
+        EXPECT_TRUE(op == "BannerGizle" || op == "BannerGoster") << op;
     EXPECT_EQ(f.scene(), "Menu");
 }
 

@@ -1,0 +1,16 @@
+#include "ads/BuReklamdir.hpp"
+
+#include "engine/Registry.hpp"
+#include "engine/Runtime.hpp"
+#include "flow/prefs/Keys.hpp"
+#include "flow/prefs/Prefs.hpp"
+
+void BuReklamdir::awake() { PlayCount = Prefs::get_int(keys::PlayCount); }
+
+void BuReklamdir::start() {
+    PlayCount += 1;
+    Prefs::set_int(keys::PlayCount, PlayCount);
+    if (Prefs::get_int(keys::PlayCount) > 5) runtime().destroy(&game_object());
+}
+
+STEPPE_COMPONENT(BuReklamdir).field("PlayCount", &BuReklamdir::PlayCount);
