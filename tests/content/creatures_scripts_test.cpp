@@ -16,6 +16,7 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/storage/StorageTestSupport.hpp"
+#include "flow/prefs/Prefs.hpp"
 #include "host/HostTestSupport.hpp"
 #include "platform/CombatInput.hpp"
 #include "platform/ContactDamage.hpp"
@@ -40,6 +41,7 @@ struct Script {
 
 const std::vector<Script> scripts = {
     {"creatures_wolves.steppe", "OpenWorld"},
+    {"creatures_wolf_store.steppe", "Menu"},
     {"creatures_bear.steppe", "OpenHunting"},
     {"creatures_deer.steppe", "OpenHunting"},
     {"creatures_eagle.steppe", "OpenHunting"},
@@ -123,11 +125,14 @@ void check_eagles_and_bears(engine::Runtime& rt, std::size_t eagles) {
 }
 
 TEST(CreaturesContent, TheOpenWorldsWildlifeHoldsBothWolvesABearAHerdAndTwoEagles) {
-    steppe_test::TestWorld w(steppe_test::TestWorld::repo_content_dir);
-    ASSERT_TRUE(w.rt.scenes().load_now("OpenWorld"));
-    w.frames();
-    for (const char* name : {"Wildlife/Bozkurt", "Wildlife/Bozkurt2"}) {
+    // Each wolf is shown when the store has equipped it (the other is removed after the start).
+    for (const auto& [key, name] : {std::pair{"Bozkurt", "Wildlife/Bozkurt"}, std::pair{"Bozkurt2", "Wildlife/Bozkurt2"}}) {
         SCOPED_TRACE(name);
+        steppe_test::TestWorld w(steppe_test::TestWorld::repo_content_dir);
+        Prefs::set_int(key, 1);
+        ASSERT_TRUE(w.rt.scenes().load_now("OpenWorld"));
+        EXPECT_EQ(w.rt.find_objects_of_type<Wolf>(true).size(), 2u);
+        w.frames();
         engine::GameObject* object = w.rt.find_path(name);
         ASSERT_NE(object, nullptr);
         EXPECT_TRUE(object->active_in_hierarchy());
@@ -138,10 +143,10 @@ TEST(CreaturesContent, TheOpenWorldsWildlifeHoldsBothWolvesABearAHerdAndTwoEagle
         ASSERT_NE(bite, nullptr);
         EXPECT_EQ(bite->target_tags, std::vector<std::string>{"Enemy"});
         EXPECT_NE(&wolf->box->game_object(), object) << "the bite comes from a child, never the body";
+        EXPECT_EQ(w.rt.find_objects_of_type<Wolf>().size(), 1u);
+        check_deer(w.rt, 3);
+        check_eagles_and_bears(w.rt, 2);
     }
-    EXPECT_EQ(w.rt.find_objects_of_type<Wolf>().size(), 2u);
-    check_deer(w.rt, 3);
-    check_eagles_and_bears(w.rt, 2);
 }
 
 TEST(CreaturesContent, TheHuntingGroundHoldsHerdsEaglesABearAndItsSoldiers) {

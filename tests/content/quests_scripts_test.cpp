@@ -18,6 +18,7 @@
 #include "shops/DailyQuestNpc.hpp"
 #include "shops/Gorev.hpp"
 #include "shops/Mission.hpp"
+#include "world/ColEnt.hpp"
 #include "shops/NpcShops.hpp"
 #include "support/TestWorld.hpp"
 
@@ -131,11 +132,11 @@ TEST(QuestsContent, TheQuestGiverAndTheMissionChainAreComplete) {
 
     const engine::GameObject* market = w.rt.find_path("Shops/Market");
     ASSERT_NE(market, nullptr);
-    const auto* relay = market->get_component<engine::TriggerRelay>();
+    const auto* relay = market->get_component<ColEnt>();  // one-shot: the chain moves on once
     ASSERT_NE(relay, nullptr);
-    ASSERT_EQ(relay->onEnter.bindings().size(), 1u);
-    EXPECT_EQ(relay->onEnter.bindings()[0].target.get(), m);
-    EXPECT_TRUE(relay->onEnter.bindings()[0].text.ends_with(".GelecekGorev"));
+    ASSERT_EQ(relay->OnEnter.bindings().size(), 1u);
+    EXPECT_EQ(relay->OnEnter.bindings()[0].target.get(), m);
+    EXPECT_TRUE(relay->OnEnter.bindings()[0].text.ends_with(".GelecekGorev"));
 }
 
 }  // namespace quests_scripts

@@ -483,8 +483,12 @@ void Navigation::separate() {
             const dtCrowdAgent* ag = active[static_cast<std::size_t>(i)];
             glm::vec2& p = push[static_cast<std::size_t>(i)];
             p = glm::vec2(0.0f);
+            // The crowd refreshes neighbours only for walking agents: others keep a list from an
+            // earlier frame, whose indices may point past today's active list.
+            if (ag->state != DT_CROWDAGENT_STATE_WALKING) continue;
             for (int k = 0; k < ag->nneis; ++k) {
                 const int j = ag->neis[k].idx;
+                if (j < 0 || j >= count) continue;
                 const dtCrowdAgent* other = active[static_cast<std::size_t>(j)];
                 glm::vec2 d(ag->npos[0] - other->npos[0], ag->npos[2] - other->npos[2]);
                 const float need = ag->params.radius + other->params.radius;
