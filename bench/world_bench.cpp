@@ -1,6 +1,6 @@
-// A busy open-world frame: "OpenWorld" with 200 creatures made from templates (allied soldiers
-// and enemy soldiers fighting in skirmishes spread over the map, among its buildings, wall, rocks
-// and lake), stepped in 1/60 s frames for 60 simulated seconds. Each figure is printed beside the
+// A busy open-world frame: "OpenWorld" with 200 creatures made from templates (allied soldiers,
+// enemy soldiers, companion wolves, deer and eagles, in skirmishes spread over the map, among its
+// buildings, walls, trees and lake), stepped in 1/60 s frames for 60 simulated seconds. Each figure is printed beside the
 // bare baseline measured in the same run: the same scene stepped as long without the creatures.
 // Times are the thread's CPU time.
 //
@@ -13,7 +13,8 @@
 // BM_OpenWorldSkirmishes keeps every creature alive (health out of reach) and makes no hit
 // effects, so its frames spawn nothing: its allocations are the steady state's. BM_OpenWorldBattle
 // plays the same fight with the templates' own health and effects: creatures bleed, die and are
-// removed, so its frames include that spawning and removal.
+// removed, so its frames include that spawning and removal; and a visitor stands in each of the
+// four capture zones for the whole minute, so all four fill their bars and spawn their soldiers.
 //
 // Another kind of creature joins with one row of `creatures` (its template and how many); its
 // members are spread over the same skirmish sites, in turn with the others.
@@ -30,11 +31,14 @@
 #include "engine/GameObject.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Transform.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/physics/Rigidbody.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "platform/HealthComponent.hpp"
 #include "platform/HitParticles.hpp"
 #include "platform/MeleeAI.hpp"
 #include "world/Bot.hpp"
+#include "world/CaptureSystem.hpp"
 
 namespace {
 
@@ -45,8 +49,11 @@ struct Kind {
 
 // The creatures of the busy frame: one row per kind.
 const std::vector<Kind> creatures = {
-    {"AllySoldier", 100},
-    {"EnemySoldier", 100},
+    {"AllySoldier", 60},
+    {"EnemySoldier", 80},
+    {"Wolf", 20},
+    {"Deer", 25},
+    {"Eagle", 15},
 };
 
 // Skirmish sites on the open ground of "OpenWorld", away from the lake and the buildings.
@@ -103,6 +110,17 @@ struct World {
         if (immortal) make_immortal(*o);
     }
 
+    // A player-tagged body in the middle of every capture zone: each starts filling and spawning.
+    void visit_zones() {
+        for (CaptureSystem* zone : rt.find_objects_of_type<CaptureSystem>()) {
+            engine::GameObject* visitor = rt.create_object("Visitor");
+            visitor->set_tag("Player");
+            visitor->add_component<engine::BoxCollider>();
+            visitor->add_component<engine::Rigidbody>()->is_kinematic = true;
+            visitor->transform().set_position(zone->transform().position() + glm::vec3(0, 1, 0));
+        }
+    }
+
     // Health out of reach and no hit effects: a fight that never ends and never spawns.
     static void make_immortal(engine::GameObject& o) {
         constexpr int lots = 1'000'000'000;
@@ -152,6 +170,7 @@ void run(benchmark::State& state, bool immortal) {
         World without(false, immortal);
         bare = step_for_a_minute(without);
         World with(true, immortal);
+        if (!immortal) with.visit_zones();
         made = with.made;
         busy = step_for_a_minute(with);
         alive = with.rt.find_objects_of_type<Bot>().size() + with.rt.find_objects_of_type<platform::MeleeAI>().size();

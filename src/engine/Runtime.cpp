@@ -4,6 +4,7 @@
 #include <cassert>
 #include <unordered_set>
 
+#include "engine/Printable.hpp"
 #include "engine/Registry.hpp"
 #include "engine/RoutineRunner.hpp"
 #include "engine/RunValue.hpp"
@@ -362,7 +363,7 @@ void Runtime::tag_changed(GameObject& o, const std::string& old_tag) {
 
 void Runtime::open_url(std::string_view url) {
     device_.opened_links.emplace_back(url);
-    log("open link: " + std::string(url));
+    log("open link: " + printable(url));  // a link from the settings may hold any bytes
 }
 
 // --- Finding -------------------------------------------------------------------------------------

@@ -37,6 +37,7 @@ const std::vector<Script> scripts = {
     {"ads_store_declined", "Splash"},  {"ads_consent", "Splash"},         {"ads_consent_error", "Splash"},
     {"ads_play_counter", "Menu"},      {"ads_rating", "Menu"},            {"ads_rating_answered", "Menu"},
     {"ads_no_offer_yet", "Menu"},      {"ads_promotion", "Menu"},         {"ads_links", "Menu"},
+    {"ads_offer_close", "Menu"},
 };
 
 class AdsScripts : public ::testing::TestWithParam<Script> {};
