@@ -4,6 +4,8 @@
 // that every fighting scene carries the same bindings between the hero, the horse and the HUD.
 #include <gtest/gtest.h>
 
+#include "ScriptRuns.hpp"
+
 #include <filesystem>
 #include <set>
 #include <string>
@@ -29,12 +31,9 @@ namespace combat_scripts {
 
 namespace fs = std::filesystem;
 
-struct Script {
-    const char* file;
-    const char* scene;  // the start scene
-};
+using content_test::ScriptRun;
 
-const std::vector<Script> scripts = {
+const std::vector<ScriptRun> scripts = {
     {"combat_level_complete.steppe", "Level7"},
     {"combat_game_over.steppe", "Level7"},
     {"combat_heals.steppe", "Level7"},
@@ -43,26 +42,12 @@ const std::vector<Script> scripts = {
 };
 
 TEST(CombatScripts, EachScriptPassesOnAFreshSave) {
-    for (const Script& s : scripts) {
-        SCOPED_TRACE(s.file);
-        storage_test::TempDir dir;
-        const std::string script = (steppe_test::repo_content() / "scripts" / s.file).string();
-        const host_test::Ran ran = host_test::run_steppe({"run", "--content", steppe_test::repo_content().string(),
-                                                          "--save", (dir / "save.db").string(), "--scene", s.scene,
-                                                          script});
-        EXPECT_EQ(ran.status, 0) << "--- stdout ---\n" << ran.out << "--- stderr ---\n" << ran.err;
-    }
+    content_test::expect_scripts_pass(scripts);
 }
 
 // A script that is not in the table above would never run.
 TEST(CombatScripts, EveryCombatScriptIsPlayed) {
-    std::set<std::string> listed;
-    for (const Script& s : scripts) listed.insert(s.file);
-    for (const fs::directory_entry& entry : fs::directory_iterator(steppe_test::repo_content() / "scripts")) {
-        const std::string name = entry.path().filename().string();
-        if (!name.starts_with("combat_") || entry.path().extension() != ".steppe") continue;
-        EXPECT_TRUE(listed.contains(name)) << name << " is not played by this test";
-    }
+    content_test::expect_every_script_listed(scripts, "combat_");
 }
 
 // Every story level can be completed by its own soldiers: at least as many soldiers as the goal,

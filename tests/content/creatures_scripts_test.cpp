@@ -4,6 +4,8 @@
 // ground is wired, and what is left of a bear two seconds after its death.
 #include <gtest/gtest.h>
 
+#include "ScriptRuns.hpp"
+
 #include <filesystem>
 #include <set>
 #include <string>
@@ -34,12 +36,9 @@ namespace creatures_scripts {
 
 namespace fs = std::filesystem;
 
-struct Script {
-    const char* file;
-    const char* scene;  // the start scene
-};
+using content_test::ScriptRun;
 
-const std::vector<Script> scripts = {
+const std::vector<ScriptRun> scripts = {
     {"creatures_wolves.steppe", "OpenWorld"},
     {"creatures_wolf_store.steppe", "Menu"},
     {"creatures_bear.steppe", "OpenHunting"},
@@ -48,33 +47,12 @@ const std::vector<Script> scripts = {
 };
 
 TEST(CreaturesScripts, EachScriptPassesOnAFreshSave) {
-    for (const Script& s : scripts) {
-        SCOPED_TRACE(s.file);
-        storage_test::TempDir dir;
-        const std::string script = (steppe_test::repo_content() / "scripts" / s.file).string();
-        const host_test::Ran ran = host_test::run_steppe({"run", "--content", steppe_test::repo_content().string(),
-                                                          "--save", (dir / "save.db").string(), "--scene", s.scene,
-                                                          script});
-        EXPECT_EQ(ran.status, 0) << "--- stdout ---\n" << ran.out << "--- stderr ---\n" << ran.err;
-    }
+    content_test::expect_scripts_pass(scripts);
 }
 
 // A script that is not in the table above would never run.
 TEST(CreaturesScripts, EveryCreaturesScriptIsPlayed) {
-    std::set<std::string> listed;
-    for (const Script& s : scripts) listed.insert(s.file);
-    for (const fs::directory_entry& entry : fs::directory_iterator(steppe_test::repo_content() / "scripts")) {
-        const std::string name = entry.path().filename().string();
-        if (!name.starts_with("creatures_") || entry.path().extension() != ".steppe") continue;
-        EXPECT_TRUE(listed.contains(name)) << name << " is not played by this test";
-    }
-}
-
-// Whether `event` holds a binding to `target` running `op` (the binding text ends ".op").
-bool cr_binds(const engine::SceneEvent& event, const engine::Component* target, const std::string& op) {
-    for (const engine::SceneEvent::Binding& b : event.bindings())
-        if (target && b.target.get() == target && b.text.ends_with("." + op)) return true;
-    return false;
+    content_test::expect_every_script_listed(scripts, "creatures_");
 }
 
 // Every deer of a scene: hurt and death bound to its Geyik, its two side sensors right and left.
@@ -85,8 +63,8 @@ void check_deer(engine::Runtime& rt, std::size_t at_least) {
         SCOPED_TRACE(deer->describe());
         const auto* health = deer->get_component<platform::HealthComponent>();
         ASSERT_NE(health, nullptr);
-        EXPECT_TRUE(cr_binds(health->on_damage, deer, "HitedRun"));
-        EXPECT_TRUE(cr_binds(health->on_death, deer, "Dead"));
+        EXPECT_TRUE(content_test::binds(health->on_damage, deer, "HitedRun"));
+        EXPECT_TRUE(content_test::binds(health->on_death, deer, "Dead"));
         EXPECT_NE(deer->get_component<engine::CapsuleCollider>(), nullptr);
         EXPECT_NE(deer->get_component<platform::NavAgent>(), nullptr);
         for (const char* side : {"Sag", "Sol"}) {
@@ -116,7 +94,7 @@ void check_eagles_and_bears(engine::Runtime& rt, std::size_t eagles) {
         EXPECT_TRUE(bear->compare_tag("Enemy"));
         const auto* health = bear->get_component<platform::HealthComponent>();
         ASSERT_NE(health, nullptr);
-        EXPECT_TRUE(cr_binds(health->on_death, bear, "Dead"));
+        EXPECT_TRUE(content_test::binds(health->on_death, bear, "Dead"));
         ASSERT_NE(bear->box.get(), nullptr);
         const auto* blow = bear->box->game_object().get_component<platform::ContactDamage>();
         ASSERT_NE(blow, nullptr);

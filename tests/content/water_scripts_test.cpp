@@ -4,6 +4,8 @@
 // lake's pieces of OpenWorld fitting together, and every world boat template afloat and drivable.
 #include <gtest/gtest.h>
 
+#include "ScriptRuns.hpp"
+
 #include <filesystem>
 #include <set>
 #include <string>
@@ -31,44 +33,21 @@ namespace water_scripts {
 
 namespace fs = std::filesystem;
 
-struct Script {
-    const char* file;
-    const char* scene;  // the start scene
-};
+using content_test::ScriptRun;
 
-const std::vector<Script> scripts = {
+const std::vector<ScriptRun> scripts = {
     {"water_boat_drive.steppe", "OpenWorld"}, {"water_boat_probes.steppe", "OpenWorld"},
     {"water_boundary.steppe", "OpenWorld"},   {"water_swim.steppe", "OpenWorld"},
     {"water_fishing.steppe", "OpenWorld"},
 };
 
 TEST(WaterScripts, EachScriptPassesOnAFreshSave) {
-    for (const Script& s : scripts) {
-        SCOPED_TRACE(s.file);
-        storage_test::TempDir dir;
-        const std::string script = (steppe_test::repo_content() / "scripts" / s.file).string();
-        const host_test::Ran ran = host_test::run_steppe({"run", "--content", steppe_test::repo_content().string(),
-                                                          "--save", (dir / "save.db").string(), "--scene", s.scene,
-                                                          script});
-        EXPECT_EQ(ran.status, 0) << "--- stdout ---\n" << ran.out << "--- stderr ---\n" << ran.err;
-    }
+    content_test::expect_scripts_pass(scripts);
 }
 
 // A script that is not in the table above would never run.
 TEST(WaterScripts, EveryWaterScriptIsPlayed) {
-    std::set<std::string> listed;
-    for (const Script& s : scripts) listed.insert(s.file);
-    for (const fs::directory_entry& entry : fs::directory_iterator(steppe_test::repo_content() / "scripts")) {
-        const std::string name = entry.path().filename().string();
-        if (!name.starts_with("water_") || entry.path().extension() != ".steppe") continue;
-        EXPECT_TRUE(listed.contains(name)) << name << " is not played by this test";
-    }
-}
-
-bool water_binds(const engine::SceneEvent& event, const engine::Component* target, const std::string& op) {
-    for (const engine::SceneEvent::Binding& b : event.bindings())
-        if (target && b.target.get() == target && b.text.ends_with("." + op)) return true;
-    return false;
+    content_test::expect_every_script_listed(scripts, "water_");
 }
 
 TEST(WaterContent, EveryFightingScenesHorseSetsTheSwimmingFlagThroughItsSwimEvents) {
@@ -79,8 +58,8 @@ TEST(WaterContent, EveryFightingScenesHorseSetsTheSwimmingFlagThroughItsSwimEven
         auto* horse = w.rt.find_object_of_type<platform::Horse>();
         ASSERT_NE(horse, nullptr);
         auto* swim = horse->get_component<HorseSwim>();
-        EXPECT_TRUE(water_binds(horse->on_swim_enter, swim, "SwimEnter"));
-        EXPECT_TRUE(water_binds(horse->on_swim_exit, swim, "SwimExit"));
+        EXPECT_TRUE(content_test::binds(horse->on_swim_enter, swim, "SwimEnter"));
+        EXPECT_TRUE(content_test::binds(horse->on_swim_exit, swim, "SwimExit"));
     }
 }
 

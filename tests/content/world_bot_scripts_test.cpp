@@ -3,6 +3,8 @@
 // what the scripts cannot see: how the soldiers of OpenDungeon and OpenWorld are wired to fight.
 #include <gtest/gtest.h>
 
+#include "ScriptRuns.hpp"
+
 #include <algorithm>
 #include <filesystem>
 #include <set>
@@ -26,29 +28,13 @@ namespace world_bot_scripts {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> scripts = {"world_bot_swing.steppe", "world_bot_death.steppe", "world_bot_swim.steppe"};
+const std::vector<content_test::ScriptRun> scripts = {
+    {"world_bot_swing.steppe", "OpenDungeon"}, {"world_bot_death.steppe", "OpenDungeon"}, {"world_bot_swim.steppe", "OpenDungeon"}};
 
-TEST(WorldBotScripts, EachScriptPassesOnAFreshSave) {
-    for (const std::string& file : scripts) {
-        SCOPED_TRACE(file);
-        storage_test::TempDir dir;
-        const std::string script = (steppe_test::repo_content() / "scripts" / file).string();
-        const host_test::Ran ran = host_test::run_steppe({"run", "--content", steppe_test::repo_content().string(),
-                                                          "--save", (dir / "save.db").string(), "--scene",
-                                                          "OpenDungeon", script});
-        EXPECT_EQ(ran.status, 0) << "--- stdout ---\n" << ran.out << "--- stderr ---\n" << ran.err;
-    }
-}
+TEST(WorldBotScripts, EachScriptPassesOnAFreshSave) { content_test::expect_scripts_pass(scripts); }
 
 // A script that is not in the table above would never run.
-TEST(WorldBotScripts, EveryBotScriptIsPlayed) {
-    const std::set<std::string> listed(scripts.begin(), scripts.end());
-    for (const fs::directory_entry& entry : fs::directory_iterator(steppe_test::repo_content() / "scripts")) {
-        const std::string name = entry.path().filename().string();
-        if (!name.starts_with("world_bot_") || entry.path().extension() != ".steppe") continue;
-        EXPECT_TRUE(listed.contains(name)) << name << " is not played by this test";
-    }
-}
+TEST(WorldBotScripts, EveryBotScriptIsPlayed) { content_test::expect_every_script_listed(scripts, "world_bot_"); }
 
 bool wb_hits(const engine::GameObject& box_owner, const char* tag) {
     const auto* blow = box_owner.get_component_in_children<platform::ContactDamage>();

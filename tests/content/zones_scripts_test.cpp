@@ -4,6 +4,8 @@
 // the open world is wired.
 #include <gtest/gtest.h>
 
+#include "ScriptRuns.hpp"
+
 #include <filesystem>
 #include <set>
 #include <string>
@@ -26,34 +28,17 @@ namespace zones_scripts {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> scripts = {
-    "zones_capture.steppe",
-    "zones_survivors.steppe",
-    "zones_outpost.steppe",
-    "zones_triggers.steppe",
+const std::vector<content_test::ScriptRun> scripts = {
+    {"zones_capture.steppe", "OpenWorld"},
+    {"zones_survivors.steppe", "OpenWorld"},
+    {"zones_outpost.steppe", "OpenWorld"},
+    {"zones_triggers.steppe", "OpenWorld"},
 };
 
-TEST(ZonesScripts, EachScriptPassesOnAFreshSave) {
-    for (const std::string& file : scripts) {
-        SCOPED_TRACE(file);
-        storage_test::TempDir dir;
-        const std::string script = (steppe_test::repo_content() / "scripts" / file).string();
-        const host_test::Ran ran = host_test::run_steppe({"run", "--content", steppe_test::repo_content().string(),
-                                                          "--save", (dir / "save.db").string(), "--scene",
-                                                          "OpenWorld", script});
-        EXPECT_EQ(ran.status, 0) << "--- stdout ---\n" << ran.out << "--- stderr ---\n" << ran.err;
-    }
-}
+TEST(ZonesScripts, EachScriptPassesOnAFreshSave) { content_test::expect_scripts_pass(scripts); }
 
 // A script that is not in the table above would never run.
-TEST(ZonesScripts, EveryZonesScriptIsPlayed) {
-    const std::set<std::string> listed(scripts.begin(), scripts.end());
-    for (const fs::directory_entry& entry : fs::directory_iterator(steppe_test::repo_content() / "scripts")) {
-        const std::string name = entry.path().filename().string();
-        if (!name.starts_with("zones_") || entry.path().extension() != ".steppe") continue;
-        EXPECT_TRUE(listed.contains(name)) << name << " is not played by this test";
-    }
-}
+TEST(ZonesScripts, EveryZonesScriptIsPlayed) { content_test::expect_every_script_listed(scripts, "zones_"); }
 
 // A scene of three markers: one on, one switched off in its data, one on an inactive object.
 const char* const map_scene = R"({"format": 1, "scene": "Map", "objects": [
