@@ -64,7 +64,7 @@ const std::vector<glm::vec3> sites = {
 
 constexpr double frame_seconds = 1.0 / 60;
 constexpr int frames_per_run = 3600;  // 60 simulated seconds
-constexpr int warm_up_frames = 1200;  // 20 simulated seconds
+constexpr int warm_up_frames = 3600;  // 60 simulated seconds
 
 struct World {
     engine::Runtime rt;
@@ -78,6 +78,14 @@ struct World {
           }()) {
         rt.scenes().load_now("OpenWorld");
         rt.step(frame_seconds);
+        // The hero is out of reach in both runs: its death would stop the game's clock (game
+        // over), and the frames after it would measure nothing.
+        if (engine::GameObject* hero = rt.find_path("Hero")) {
+            if (auto* h = hero->get_component<platform::HealthComponent>()) {
+                h->max_health = 1'000'000'000;
+                h->set_health(1e9f);
+            }
+        }
         if (with_creatures) spawn(immortal);
         // Warm up: schedules begun, fights joined, and every slot of the scheduler's 16 s timing
         // wheel used once (each grows its list the first time it holds calls).

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/Component.hpp"
+#include "engine/ComponentCast.hpp"
 #include "engine/Object.hpp"
 #include "engine/Transform.hpp"
 
@@ -70,14 +71,14 @@ public:
     template <class T> T* get_component() const {
         for (auto& c : components_)
             if (c->alive())
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = component_cast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T> std::vector<T*> get_components() const {
         std::vector<T*> out;
         for (auto& c : components_)
             if (c->alive())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = component_cast<T>(c.get())) out.push_back(t);
         return out;
     }
     // Depth first, this object first; inactive objects are skipped unless asked for.
@@ -122,7 +123,7 @@ private:
         if (!include_inactive && !active_in_hierarchy_) return;
         for (auto& c : components_)
             if (c->alive())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = component_cast<T>(c.get())) out.push_back(t);
         for (GameObject* child : children_)
             if (child->alive()) child->collect_in_children<T>(out, include_inactive);
     }

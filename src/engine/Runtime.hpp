@@ -34,6 +34,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/ComponentCast.hpp"
 #include "engine/Device.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
@@ -96,14 +97,14 @@ public:
     template <class T> T* find_object_of_type(bool include_inactive = false) const {
         for (Component* c : components_)
             if (c->alive() && (include_inactive || c->game_object().active_in_hierarchy()))
-                if (auto* t = dynamic_cast<T*>(c)) return t;
+                if (auto* t = component_cast<T>(c)) return t;
         return nullptr;
     }
     template <class T> std::vector<T*> find_objects_of_type(bool include_inactive = false) const {
         std::vector<T*> out;
         for (Component* c : components_)
             if (c->alive() && (include_inactive || c->game_object().active_in_hierarchy()))
-                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+                if (auto* t = component_cast<T>(c)) out.push_back(t);
         return out;
     }
     // First component with this registered type name, inactive objects included.

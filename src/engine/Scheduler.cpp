@@ -51,7 +51,11 @@ void Scheduler::Wheel::push(const Entry& entry) {
         std::push_heap(far_.begin(), far_.end(), after<Entry>);
         return;
     }
-    insert_sorted(buckets_[tick & (bucket_count - 1)], tick == cursor_ ? head_ : 0, entry);
+    auto& bucket = buckets_[tick & (bucket_count - 1)];
+    // A bucket keeps its room once it has had some: a steady load soon stops allocating. Its first
+    // use takes room for a few, so that load does not grow it one step at a time.
+    if (bucket.capacity() == 0) bucket.reserve(first_bucket_room);
+    insert_sorted(bucket, tick == cursor_ ? head_ : 0, entry);
     ++in_wheel_;
 }
 

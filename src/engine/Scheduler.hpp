@@ -88,6 +88,7 @@ private:
     private:
         static constexpr int bucket_bits = 12;
         static constexpr std::int64_t bucket_count = std::int64_t{1} << bucket_bits;
+        static constexpr std::size_t first_bucket_room = 8;
         static constexpr double ticks_per_second = 256.0;
         static std::int64_t tick_of(double time);
         void insert_sorted(std::vector<Entry>& bucket, std::size_t from, const Entry& entry);
