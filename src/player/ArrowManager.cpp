@@ -92,9 +92,14 @@ void ArrowManager::AimChanger() {
 }
 
 void ArrowManager::AimFalser() {
-    if (!Aim) return;
-    Aim = false;
-    show_buttons(true);
+    if (Aim) {
+        Aim = false;
+        show_buttons(true);
+    } else if (!isInUse) {
+        return;  // neither aim mode nor an aim on foot: nothing to release
+    }
+    // An aim taken on foot is released too: left held, it would outlast the swim and keep the
+    // drawn sword from striking until the aim button was tapped again.
     isInUse = false;
     set_button(runtime(), aim_button, false);
 }

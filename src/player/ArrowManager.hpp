@@ -48,7 +48,7 @@ public:
     void SilahEkle();                  // adds (id, amount, autoEquip) to Player's inventory
     void AimBut();                     // the aim button
     void AimChanger();                 // toggles mounted aim mode
-    void AimFalser();                  // leaves aim mode and releases the aim, only in aim mode
+    void AimFalser();                  // leaves aim mode and releases an aim (also one taken on foot)
     void AimFalse();                   // releases the aim
     void InputReset();                 // releases "RB" and "RT"
     void BtnUse();                     // unlocks AimButton

@@ -188,7 +188,13 @@ TEST(ArrowManager, AimModeNeedsArrowsAndEndsOnEnteringWater) {
     EXPECT_TRUE(q.buttons->active_self());
     q.w.rt.input().set_button("LT", true);
     q.m->AimFalser();
-    EXPECT_TRUE(q.lt()) << "outside aim mode AimFalser leaves the aim alone";
+    EXPECT_TRUE(q.lt()) << "an LT not taken by the aim button is left alone";
+    q.w.rt.input().set_button("LT", false);
+    q.m->AimBut();  // aiming on foot
+    ASSERT_TRUE(q.m->isInUse && q.lt());
+    q.m->AimFalser();
+    EXPECT_FALSE(q.m->isInUse);
+    EXPECT_FALSE(q.lt()) << "an aim on foot is released on entering water";
 }
 
 TEST(ArrowManager, OyunaOkEkleSetsFiftyAndStocksTheBow) {
