@@ -98,11 +98,16 @@ struct GameWindow::Impl {
 GameWindow::GameWindow(host::Host& host, const WindowOptions& options)
     : impl_(std::make_unique<Impl>()), host_(host), options_(options) {
     if (options_.width <= 0 || options_.height <= 0) throw WindowError("the window needs a positive width and height");
+    if (!options_.headless && !display_available()) throw WindowError("no window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     if (options_.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    else SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // a headless window before must not hide a missing display
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive as touches only
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw WindowError(std::string("no window: ") + SDL_GetError());
     impl_->sdl_started = true;
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!options_.headless && (driver == "dummy" || driver == "offscreen"))
+        throw WindowError("no window: SDL found no display, only its '" + driver + "' video driver");
     const Uint32 flags = options_.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     impl_->window = SDL_CreateWindow("steppe", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width, options_.height, flags);
     if (!impl_->window) throw WindowError(std::string("no window: ") + SDL_GetError());
@@ -111,6 +116,7 @@ GameWindow::GameWindow(host::Host& host, const WindowOptions& options)
     if (!impl_->renderer) throw WindowError(std::string("no renderer for the window: ") + SDL_GetError());
     impl_->world = SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, options_.width, options_.height);
     if (!impl_->world) throw WindowError(std::string("no texture for the world: ") + SDL_GetError());
+    SDL_SetTextureBlendMode(impl_->world, SDL_BLENDMODE_NONE);  // the picture is opaque: a plain copy
     impl_->imgui = ImGui::CreateContext();
     ImGui::SetCurrentContext(impl_->imgui);
     ImGui::GetIO().IniFilename = nullptr;  // no layout file beside the game
@@ -314,6 +320,24 @@ struct Box {
     explicit Box(const UiRect& r) : lo(v(r.min)), hi(v(r.max())) {}
 };
 
+// The UI's filled rectangles, drawn by the renderer itself under ImGui's output: the software
+// renderer fills a rectangle many times faster than it rasterises the two triangles ImGui makes.
+struct Fills {
+    std::vector<std::pair<SDL_FRect, ImU32>> rects;
+
+    void add(ImVec2 lo, ImVec2 hi, ImU32 col, float = 0.0f) {
+        if (hi.x > lo.x && hi.y > lo.y && (col >> IM_COL32_A_SHIFT) != 0) rects.push_back({{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, col});
+    }
+    void draw(SDL_Renderer* renderer) const {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        for (const auto& [r, c] : rects) {
+            SDL_SetRenderDrawColor(renderer, (c >> IM_COL32_R_SHIFT) & 0xFF, (c >> IM_COL32_G_SHIFT) & 0xFF, (c >> IM_COL32_B_SHIFT) & 0xFF,
+                                   (c >> IM_COL32_A_SHIFT) & 0xFF);
+            SDL_RenderFillRectF(renderer, &r);
+        }
+    }
+};
+
 void draw_runs(ImDrawList& dl, const std::vector<TextRun>& runs, const UiRect& rect, float size, float alpha, bool centred) {
     ImFont* font = ImGui::GetFont();
     float width = 0;
@@ -353,8 +377,7 @@ void GameWindow::draw() {
     // the world
     const engine::Picture picture = engine::draw_top_down(rt, options_.width, options_.height, camera_.window(options_.width, options_.height));
     SDL_UpdateTexture(m.world, nullptr, picture.rgba.data(), picture.width * 4);
-    SDL_RenderClear(m.renderer);
-    SDL_RenderCopy(m.renderer, m.world, nullptr, nullptr);
+    SDL_RenderCopy(m.renderer, m.world, nullptr, nullptr);  // covers the whole window: no clear needed
 
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -366,23 +389,24 @@ void GameWindow::draw() {
     io.MouseWheel = m.last.wheel;
     ImGui::NewFrame();
     ImDrawList& dl = *ImGui::GetBackgroundDrawList();
+    Fills fills;
     const float text_scale = static_cast<float>(options_.height) / static_cast<float>(std::max(1, rt.device().screen_height));
 
     for (const UiPanel& panel : layout_.panels) {
         Box b(panel.header);
-        dl.AddRectFilled(b.lo, b.hi, IM_COL32(20, 24, 30, 200));
+        fills.add(b.lo, b.hi, IM_COL32(20, 24, 30, 200));
         draw_label(dl, panel.header, panel.title, IM_COL32(200, 200, 200, 255), false);
     }
     for (const UiItem& item : layout_.items) {
         engine::GameObject& o = *item.object;
         Box b(item.rect);
-        if (item.automatic) dl.AddRectFilled(b.lo, b.hi, IM_COL32(20, 24, 30, 160));
+        if (item.automatic) fills.add(b.lo, b.hi, IM_COL32(20, 24, 30, 160));
         for (const engine::Component* c : o.components()) {
             if (!c->alive()) continue;
             if (const auto* image = dynamic_cast<const engine::Image*>(c)) {
                 const float alpha = image->color.a * image->drawn_alpha();
                 const ImVec2 fill_hi{b.lo.x + (b.hi.x - b.lo.x) * image->fill_amount, b.hi.y};
-                dl.AddRectFilled(b.lo, fill_hi, to_imgui(image->color, image->drawn_alpha()));
+                fills.add(b.lo, fill_hi, to_imgui(image->color, image->drawn_alpha()));
                 if (!item.automatic || image->sprite) {
                     std::string label = image->sprite ? image->sprite.name : std::string("Image");
                     if (alpha < 1.0f) label += " a" + std::to_string(static_cast<int>(std::lround(alpha * 100))) + "%";
@@ -392,30 +416,30 @@ void GameWindow::draw() {
             } else if (const auto* button = dynamic_cast<const engine::Button*>(c)) {
                 const bool live = button->accepts_input();
                 const bool hover = live && item.rect.contains(m.pointer);
-                dl.AddRectFilled(b.lo, b.hi, hover ? IM_COL32(90, 120, 170, 230) : live ? IM_COL32(60, 80, 120, 220) : IM_COL32(70, 70, 70, 200), 3.0f);
+                fills.add(b.lo, b.hi, hover ? IM_COL32(90, 120, 170, 230) : live ? IM_COL32(60, 80, 120, 220) : IM_COL32(70, 70, 70, 200), 3.0f);
                 dl.AddRect(b.lo, b.hi, IM_COL32(200, 210, 230, 255), 3.0f);
                 if (!o.get_component<engine::Text>()) draw_label(dl, item.rect, o.name(), IM_COL32(230, 230, 230, 255));
             } else if (const auto* toggle = dynamic_cast<const engine::Toggle*>(c)) {
                 const float s = std::min(item.rect.size.y, 18.0f);
                 const ImVec2 lo{b.lo.x + 2, b.lo.y + (item.rect.size.y - s) * 0.5f};
                 const ImVec2 hi{lo.x + s, lo.y + s};
-                dl.AddRectFilled(lo, hi, toggle->accepts_input() ? IM_COL32(235, 235, 235, 255) : IM_COL32(140, 140, 140, 255));
-                if (toggle->is_on) dl.AddRectFilled({lo.x + 4, lo.y + 4}, {hi.x - 4, hi.y - 4}, IM_COL32(40, 140, 60, 255));
+                fills.add(lo, hi, toggle->accepts_input() ? IM_COL32(235, 235, 235, 255) : IM_COL32(140, 140, 140, 255));
+                if (toggle->is_on) fills.add({lo.x + 4, lo.y + 4}, {hi.x - 4, hi.y - 4}, IM_COL32(40, 140, 60, 255));
                 if (!o.get_component<engine::Text>()) draw_label(dl, {{hi.x + 4, b.lo.y}, {b.hi.x - hi.x - 4, item.rect.size.y}}, o.name(), IM_COL32(230, 230, 230, 255), false);
             } else if (const auto* slider = dynamic_cast<const engine::Slider*>(c)) {
                 const float mid = (b.lo.y + b.hi.y) * 0.5f;
-                dl.AddRectFilled({b.lo.x, mid - 3}, {b.hi.x, mid + 3}, IM_COL32(120, 120, 120, 255));
+                fills.add({b.lo.x, mid - 3}, {b.hi.x, mid + 3}, IM_COL32(120, 120, 120, 255));
                 const float x = b.lo.x + (b.hi.x - b.lo.x) * slider->normalized_value();
-                dl.AddRectFilled({b.lo.x, mid - 3}, {x, mid + 3}, IM_COL32(80, 160, 230, 255));
+                fills.add({b.lo.x, mid - 3}, {x, mid + 3}, IM_COL32(80, 160, 230, 255));
                 dl.AddCircleFilled({x, mid}, 7.0f, slider->accepts_input() ? IM_COL32(240, 240, 240, 255) : IM_COL32(140, 140, 140, 255));
             } else if (const auto* dd = dynamic_cast<const engine::Dropdown*>(c)) {
-                dl.AddRectFilled(b.lo, b.hi, IM_COL32(235, 235, 235, 255), 2.0f);
+                fills.add(b.lo, b.hi, IM_COL32(235, 235, 235, 255), 2.0f);
                 const int index = dd->value();
                 const std::string label = index < static_cast<int>(dd->options.size()) ? dd->options[static_cast<std::size_t>(index)] : "";
                 if (!dd->caption_text) draw_label(dl, item.rect, label + "  v", IM_COL32(20, 20, 20, 255), false);
             } else if (const auto* field = dynamic_cast<const engine::InputField*>(c)) {
                 const bool focused = m.focused.get() == field;
-                dl.AddRectFilled(b.lo, b.hi, IM_COL32(250, 250, 250, 255), 2.0f);
+                fills.add(b.lo, b.hi, IM_COL32(250, 250, 250, 255), 2.0f);
                 dl.AddRect(b.lo, b.hi, focused ? IM_COL32(60, 120, 220, 255) : IM_COL32(120, 120, 120, 255), 2.0f);
                 draw_label(dl, item.rect, field->text + (focused ? "|" : ""), IM_COL32(20, 20, 20, 255), false);
             } else if (const auto* text = dynamic_cast<const engine::Text*>(c)) {
@@ -441,13 +465,14 @@ void GameWindow::draw() {
     if (const auto* player = rt.find_object_of_type<platform::PlayerCharacter>()) {
         if (const std::string message = player->message(); !message.empty()) {
             const UiRect line{{0.0f, static_cast<float>(options_.height) - 40.0f}, {static_cast<float>(options_.width), 28.0f}};
-            dl.AddRectFilled(v(line.min), v(line.max()), IM_COL32(0, 0, 0, 170));
+            fills.add(v(line.min), v(line.max()), IM_COL32(0, 0, 0, 170));
             draw_label(dl, line, message, IM_COL32(255, 240, 200, 255));
         }
     }
     if (options_.designer) draw_designer();
 
     ImGui::Render();
+    fills.draw(m.renderer);
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
     m.pointer_on_panels = io.WantCaptureMouse;
     if (!options_.headless) SDL_RenderPresent(m.renderer);

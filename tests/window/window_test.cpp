@@ -8,11 +8,13 @@
 #include "engine/Runtime.hpp"
 #include "engine/render/Png.hpp"
 #include "engine/ui/Canvas.hpp"
+#include "engine/ui/Dropdown.hpp"
 #include "engine/ui/Image.hpp"
 #include "engine/ui/InputField.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Slider.hpp"
 #include "flow/menu/Choosen.hpp"
+#include "host/Cli.hpp"
 #include "host/Host.hpp"
 #include "support/TestWorld.hpp"
 #include "window/GameWindow.hpp"
@@ -246,6 +248,76 @@ TEST(GameWindow, RectTransformWidgetsSitWhereTheirAnchorsSayAndWork) {
     s.window.frame(fix);
     EXPECT_EQ(field->text, "Ulf");
     s.keep("widgets");
+}
+
+}  // namespace window_test
+
+namespace window_test {
+
+// A Dropdown opened by a click, an entry chosen by the next; a Toggle pressed as `tap` presses it.
+TEST(GameWindow, ADropdownOpensBelowItselfAndAClickChoosesAnEntry) {
+    Session s("Menu");
+    s.window.frame({});
+    engine::Dropdown* dropdown = nullptr;
+    const UiItem* box = nullptr;
+    for (const UiItem& item : s.window.layout().items)
+        if (auto* d = item.object->get_component<engine::Dropdown>(); d && d->options.size() >= 2 && d->accepts_input()) {
+            dropdown = d;
+            box = &item;
+            break;
+        }
+    if (!dropdown) {
+        // The menu's settings panel may be hidden at start: build one.
+        engine::GameObject* o = s.rt().create_object("TestDrop");
+        o->add_component<engine::Canvas>()->sort_order = 100;
+        dropdown = o->add_component<engine::Dropdown>();
+        s.window.frame({});
+        box = s.item("TestDrop");
+    }
+    ASSERT_NE(box, nullptr);
+    if (dropdown->options.size() < 2) dropdown->add_options({"low", "high"});
+    dropdown->set_value(0);
+    const UiItem opened = *box;
+    s.click(centre(opened));
+    s.click(centre(opened) + glm::vec2(0.0f, opened.rect.size.y * 0.5f + 1.5f * steppe::window::auto_row));
+    EXPECT_EQ(dropdown->value(), 1);
+    s.click(centre(opened));
+    s.click({-5.0f, -5.0f});  // a click elsewhere closes the list, choosing nothing
+    EXPECT_EQ(dropdown->value(), 1);
+}
+
+TEST(GameWindow, TouchFingersReachTheGameAsFingersOneAndUp) {
+    Session s("Level1");
+    FrameInput down;
+    down.fingers.push_back({1, {100.0f, 500.0f}, steppe::window::FingerEvent::Phase::Down});
+    s.window.handle(down);
+    s.window.advance(1);
+    ASSERT_EQ(s.rt().input().touch_count(), 1);
+    EXPECT_EQ(s.rt().input().touches()[0].finger, 1);
+    FrameInput move;
+    move.fingers.push_back({1, {110.0f, 500.0f}, steppe::window::FingerEvent::Phase::Move});
+    s.window.handle(move);
+    EXPECT_EQ(s.rt().input().touches()[0].phase, engine::TouchPhase::Moved);
+    EXPECT_GT(s.rt().input().touches()[0].delta.x, 0.0f);
+}
+
+TEST(PlayCommand, WindowAndConsoleExcludeEachOtherAndNoDisplayIsAClearError) {
+    std::istringstream in;
+    std::ostringstream out, err;
+    EXPECT_EQ(steppe::host::run_cli({"play", "--window", "--console"}, in, out, err), steppe::host::status_usage);
+
+    const std::filesystem::path save = std::filesystem::path(STEPPE_TEST_BINARY_DIR) / "window" / "no-display.db";
+    std::filesystem::create_directories(save.parent_path());
+    std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    std::string wayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    std::ostringstream out2, err2;
+    const int status = steppe::host::run_cli({"play", "--window", "--save", save.string(), "--scene", "Menu"}, in, out2, err2);
+    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+    if (!wayland.empty()) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
+    EXPECT_EQ(status, steppe::host::status_usage);
+    EXPECT_NE(err2.str().find("--window: no window"), std::string::npos) << err2.str();
 }
 
 }  // namespace window_test
