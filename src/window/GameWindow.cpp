@@ -323,17 +323,25 @@ struct Box {
 // The UI's filled rectangles, drawn by the renderer itself under ImGui's output: the software
 // renderer fills a rectangle many times faster than it rasterises the two triangles ImGui makes.
 struct Fills {
-    std::vector<std::pair<SDL_FRect, ImU32>> rects;
+    struct Rect {
+        SDL_FRect r;
+        ImU32 col;
+        bool filled;
+    };
+    std::vector<Rect> rects;  // in drawing order, faces and outlines interleaved
 
-    void add(ImVec2 lo, ImVec2 hi, ImU32 col, float = 0.0f) {
-        if (hi.x > lo.x && hi.y > lo.y && (col >> IM_COL32_A_SHIFT) != 0) rects.push_back({{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, col});
+    void add(ImVec2 lo, ImVec2 hi, ImU32 col, float = 0.0f) { push(lo, hi, col, true); }
+    void outline(ImVec2 lo, ImVec2 hi, ImU32 col, float = 0.0f) { push(lo, hi, col, false); }
+    void push(ImVec2 lo, ImVec2 hi, ImU32 col, bool filled) {
+        if (hi.x > lo.x && hi.y > lo.y && (col >> IM_COL32_A_SHIFT) != 0) rects.push_back({{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, col, filled});
     }
     void draw(SDL_Renderer* renderer) const {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-        for (const auto& [r, c] : rects) {
-            SDL_SetRenderDrawColor(renderer, (c >> IM_COL32_R_SHIFT) & 0xFF, (c >> IM_COL32_G_SHIFT) & 0xFF, (c >> IM_COL32_B_SHIFT) & 0xFF,
-                                   (c >> IM_COL32_A_SHIFT) & 0xFF);
-            SDL_RenderFillRectF(renderer, &r);
+        for (const Rect& r : rects) {
+            SDL_SetRenderDrawColor(renderer, (r.col >> IM_COL32_R_SHIFT) & 0xFF, (r.col >> IM_COL32_G_SHIFT) & 0xFF,
+                                   (r.col >> IM_COL32_B_SHIFT) & 0xFF, (r.col >> IM_COL32_A_SHIFT) & 0xFF);
+            if (r.filled) SDL_RenderFillRectF(renderer, &r.r);
+            else SDL_RenderDrawRectF(renderer, &r.r);
         }
     }
 };
@@ -410,14 +418,14 @@ void GameWindow::draw() {
                 if (!item.automatic || image->sprite) {
                     std::string label = image->sprite ? image->sprite.name : std::string("Image");
                     if (alpha < 1.0f) label += " a" + std::to_string(static_cast<int>(std::lround(alpha * 100))) + "%";
-                    if (alpha > 0.02f) dl.AddRect(b.lo, b.hi, IM_COL32(0, 0, 0, static_cast<int>(120 * std::min(1.0f, alpha))));
+                    if (alpha > 0.02f) fills.outline(b.lo, b.hi, IM_COL32(0, 0, 0, static_cast<int>(120 * std::min(1.0f, alpha))));
                     if (alpha > 0.02f && item.rect.size.y >= 12) draw_label(dl, {item.rect.min, {item.rect.size.x, 14.0f}}, label, IM_COL32(40, 40, 40, 255), false);
                 }
             } else if (const auto* button = dynamic_cast<const engine::Button*>(c)) {
                 const bool live = button->accepts_input();
                 const bool hover = live && item.rect.contains(m.pointer);
                 fills.add(b.lo, b.hi, hover ? IM_COL32(90, 120, 170, 230) : live ? IM_COL32(60, 80, 120, 220) : IM_COL32(70, 70, 70, 200), 3.0f);
-                dl.AddRect(b.lo, b.hi, IM_COL32(200, 210, 230, 255), 3.0f);
+                fills.outline(b.lo, b.hi, IM_COL32(200, 210, 230, 255), 3.0f);
                 if (!o.get_component<engine::Text>()) draw_label(dl, item.rect, o.name(), IM_COL32(230, 230, 230, 255));
             } else if (const auto* toggle = dynamic_cast<const engine::Toggle*>(c)) {
                 const float s = std::min(item.rect.size.y, 18.0f);
@@ -440,7 +448,7 @@ void GameWindow::draw() {
             } else if (const auto* field = dynamic_cast<const engine::InputField*>(c)) {
                 const bool focused = m.focused.get() == field;
                 fills.add(b.lo, b.hi, IM_COL32(250, 250, 250, 255), 2.0f);
-                dl.AddRect(b.lo, b.hi, focused ? IM_COL32(60, 120, 220, 255) : IM_COL32(120, 120, 120, 255), 2.0f);
+                fills.outline(b.lo, b.hi, focused ? IM_COL32(60, 120, 220, 255) : IM_COL32(120, 120, 120, 255), 2.0f);
                 draw_label(dl, item.rect, field->text + (focused ? "|" : ""), IM_COL32(20, 20, 20, 255), false);
             } else if (const auto* text = dynamic_cast<const engine::Text*>(c)) {
                 const float size = std::max(9.0f, static_cast<float>(text->font_size) * text_scale * 1.4f);
