@@ -163,7 +163,7 @@ void GameWindow::handle(const FrameInput& input) {
     for (const std::string& key : m.keys_held)
         if (std::find(input.keys_held.begin(), input.keys_held.end(), key) == input.keys_held.end()) in.hold_key(key, false);
     for (const std::string& key : input.keys_held)
-        if (std::find(m.keys_held.begin(), m.keys_held.end(), key) == m.keys_held.end()) in.hold_key(key, true);
+        if (!m.focused && std::find(m.keys_held.begin(), m.keys_held.end(), key) == m.keys_held.end()) in.hold_key(key, true);
     m.keys_held = input.keys_held;
     const auto held = [&](const char* key) {
         return !m.focused && std::find(input.keys_held.begin(), input.keys_held.end(), key) != input.keys_held.end();
@@ -267,7 +267,7 @@ void GameWindow::handle(const FrameInput& input) {
             m.finger_down = true;
         }
     }
-    if (engine::Slider* slider = m.dragging.get(); slider && input.pointer_held) {
+    if (engine::Slider* slider = m.dragging.get(); slider && (input.pointer_held || input.pointer_pressed)) {
         for (const UiItem& item : layout_.items)
             if (item.object == &slider->game_object() && slider->accepts_input()) {
                 const float t = std::clamp((input.pointer.x - item.rect.min.x) / std::max(1.0f, item.rect.size.x), 0.0f, 1.0f);

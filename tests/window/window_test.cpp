@@ -233,6 +233,8 @@ TEST(GameWindow, RectTransformWidgetsSitWhereTheirAnchorsSayAndWork) {
     drag.pointer_pressed = drag.pointer_held = true;
     s.window.frame(drag);
     EXPECT_NEAR(slider->value(), 7.5f, 0.01f);
+    s.click({10.0f + 50.0f, 35.0f});  // a plain click sets the value too
+    EXPECT_NEAR(slider->value(), 2.5f, 0.01f);
     EXPECT_EQ(rt.input().touch_count(), 0) << "a control's press must not also touch the game";
 
     const UiItem* name_item = s.item("TestCanvas/Name");
@@ -318,6 +320,37 @@ TEST(PlayCommand, WindowAndConsoleExcludeEachOtherAndNoDisplayIsAClearError) {
     if (!wayland.empty()) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
     EXPECT_EQ(status, steppe::host::status_usage);
     EXPECT_NE(err2.str().find("--window: no window"), std::string::npos) << err2.str();
+}
+
+}  // namespace window_test
+
+namespace window_test {
+
+TEST(ViewCamera, ZoomKeepsThePointUnderThePointerAndPanDragsThePicture) {
+    steppe::window::ViewCamera camera;
+    camera.center = {10.0f, -5.0f};
+    camera.units_across = 96.0f;
+    const int w = 960, h = 540;
+    EXPECT_EQ(camera.to_pixel(camera.center, w, h), glm::vec2(480.0f, 270.0f));
+    const glm::vec2 pointers[] = {{0.0f, 0.0f}, {700.0f, 100.0f}, {480.0f, 539.0f}};
+    for (const glm::vec2 p : pointers) {
+        const glm::vec2 before = camera.to_world(p, w, h);
+        camera.zoom_at(p, 0.5f, w, h);
+        const glm::vec2 after = camera.to_world(p, w, h);
+        EXPECT_NEAR(after.x, before.x, 1e-3f);
+        EXPECT_NEAR(after.y, before.y, 1e-3f);
+    }
+    camera.zoom_at({0, 0}, 1e-6f, w, h);
+    EXPECT_EQ(camera.units_across, steppe::window::ViewCamera::min_units);
+    camera.units_across = 96.0f;
+    const glm::vec2 grabbed = camera.to_world({100.0f, 100.0f}, w, h);
+    camera.pan_pixels({50.0f, -20.0f}, w);
+    const glm::vec2 moved = camera.to_world({150.0f, 80.0f}, w, h);
+    EXPECT_NEAR(moved.x, grabbed.x, 1e-3f);
+    EXPECT_NEAR(moved.y, grabbed.y, 1e-3f);
+    EXPECT_FALSE(camera.follow) << "a pan stops following";
+    const engine::TopDownWindow view = camera.window(w, h);
+    EXPECT_NEAR((view.max.y - view.min.y) / (view.max.x - view.min.x), 540.0f / 960.0f, 1e-4f);
 }
 
 }  // namespace window_test
