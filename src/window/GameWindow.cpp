@@ -287,8 +287,10 @@ void GameWindow::handle(const FrameInput& input) {
 }
 
 void GameWindow::advance(int steps) {
+    if (steps <= 0) return;
     for (int i = 0; i < steps; ++i) host_.runtime().step(host::Host::frame_seconds);
     camera_.update(host_.runtime());
+    layout_ = {};  // its objects may be gone: the next draw lays the UI out again
 }
 
 void GameWindow::frame(const FrameInput& input) {

@@ -99,7 +99,8 @@ public:
 
     // Takes the frame's input: the game's input state, the widgets, the camera, the designer keys.
     void handle(const FrameInput& input);
-    // Runs `steps` fixed frames (the camera follows after them).
+    // Runs `steps` fixed frames (the camera follows after them). The layout is dropped until the
+    // next draw (its objects may be gone), so clicks between a step and a draw reach no widget.
     void advance(int steps);
     // Draws the frame and shows it (a headless window keeps it for pixels()).
     void draw();
