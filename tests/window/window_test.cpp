@@ -354,3 +354,31 @@ TEST(ViewCamera, ZoomKeepsThePointUnderThePointerAndPanDragsThePicture) {
 }
 
 }  // namespace window_test
+
+namespace window_test {
+
+// A full-screen image (as the loading screen's curtain) hides the world, and fades out with its
+// drawn alpha.
+TEST(GameWindow, AnImageCoversTheWorldInItsColourAndFadesWithItsDrawnAlpha) {
+    Session s("Level1", {.designer = false});
+    engine::GameObject* curtain = s.rt().create_object("Curtain");
+    curtain->add_component<engine::Canvas>()->sort_order = 100;
+    auto* image = curtain->add_component<engine::Image>();
+    image->color = {1.0f, 0.0f, 0.0f, 1.0f};
+    s.window.set_paused(true);
+    s.window.frame({});
+    EXPECT_EQ(s.window.pixels().pixel(700, 400), 0xFF0000FFu);
+    image->cross_fade_alpha(0.5f, 0.0f, true);
+    s.window.frame({});
+    const std::uint32_t half = s.window.pixels().pixel(700, 400);
+    image->cross_fade_alpha(0.0f, 0.0f, true);
+    s.window.frame({});
+    const std::uint32_t world = s.window.pixels().pixel(700, 400);
+    EXPECT_NE(rgb(world), 0xFF0000FFu);
+    const auto channel = [](std::uint32_t p, int shift) { return static_cast<int>((p >> shift) & 0xFF); };
+    EXPECT_NEAR(channel(half, 24), (255 + channel(world, 24)) / 2, 3);  // red over the world, half and half
+    EXPECT_NEAR(channel(half, 16), channel(world, 16) / 2, 3);
+    s.keep("faded");
+}
+
+}  // namespace window_test
