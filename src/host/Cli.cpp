@@ -14,6 +14,7 @@
 #include "host/Output.hpp"
 #include "host/PrefsCommand.hpp"
 #include "host/Script.hpp"
+#include "window/GameWindow.hpp"
 
 namespace steppe::host {
 
@@ -31,6 +32,8 @@ struct CliOptions {
     std::vector<std::string> devices;  // --device KEY=VALUE, in order
     std::vector<fs::path> scripts;
     PrefsRequest prefs;
+    bool window = false;   // play: --window
+    bool console = false;  // play: --console
 };
 
 // The worse of two exit statuses: usage errors, then failed saves, then failed expects.
@@ -188,8 +191,22 @@ int run_scripts(CliOptions o, Output& output) {
 int play(CliOptions o, std::istream& in, Output& output) {
     if (!use_user_save(o, output)) return status_usage;
     const bool interactive = &in == &std::cin && isatty(STDIN_FILENO);
+    // The window when asked, or by default for a person at a terminal with a display.
+    const bool windowed = o.window || (!o.console && interactive && window::display_available());
     try {
         Host host(host_options(o), output);
+        if (windowed) {
+            try {
+                return window::play_window(host, {});
+            } catch (const window::WindowError& e) {
+                if (o.window) {
+                    output.error(std::string("--window: ") + e.what());
+                    host.finish();
+                    return status_usage;
+                }
+                output.error(std::string(e.what()) + "; playing in the console");
+            }
+        }
         const fs::path history = interactive ? console_history_file() : fs::path();
         return run_console(host, output, in, interactive, history);
     } catch (const StartupError& e) {
@@ -222,7 +239,9 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     add_common_options(app, o);
     app.require_subcommand(1);
 
-    CLI::App* play_cmd = app.add_subcommand("play", "the interactive console, on the player's save");
+    CLI::App* play_cmd = app.add_subcommand("play", "the game in a window (with a display) or the console, on the player's save");
+    CLI::Option* window_flag = play_cmd->add_flag("--window", o.window, "play in a window (an error without a display)");
+    play_cmd->add_flag("--console", o.console, "play in the text console")->excludes(window_flag);
     CLI::App* run_cmd = app.add_subcommand("run", "play scripts; exit 0 only when every expect held");
     run_cmd->add_option("SCRIPT", o.scripts, "script files, run one after another on one save")->required();
     CLI::App* help_cmd = app.add_subcommand("help", "the script and console commands");

@@ -6,17 +6,15 @@
 #include "engine/Printable.hpp"
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
-#include "engine/Printable.hpp"
 #include "engine/render/ScreenCapture.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/storage/Storage.hpp"
-#include "engine/ui/Button.hpp"
 #include "engine/ui/Text.hpp"
-#include "engine/ui/Toggle.hpp"
 #include "host/Format.hpp"
 #include "host/Host.hpp"
 #include "host/Look.hpp"
 #include "host/Names.hpp"
+#include "host/Press.hpp"
 #include "platform/MapMarker.hpp"
 #include "platform/PurchaseService.hpp"
 #include "platform/SimulatedAdService.hpp"
@@ -142,12 +140,7 @@ public:
     }
     bool operator()(const cmd::Tap& t) {
         const Resolved r = resolve(t.target);
-        engine::Component* c = r.component;
-        if (!c) c = r.object->get_component<engine::Button>();
-        if (!c) c = r.object->get_component<engine::Toggle>();
-        if (auto* button = dynamic_cast<engine::Button*>(c)) button->click();
-        else if (auto* toggle = dynamic_cast<engine::Toggle*>(c)) toggle->click();
-        else fail("'" + t.target.text() + "' is not a Button or Toggle, nor has one");
+        if (!press(*r.object, r.component)) fail("'" + t.target.text() + "' is not a Button or Toggle, nor has one");
         return true;
     }
     bool operator()(const cmd::Call& c) {

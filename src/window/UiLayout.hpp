@@ -1,0 +1,74 @@
+// UiLayout: where each UI widget of the running scene sits in a window, for drawing and clicks.
+//
+// Rules:
+// - A widget is an object active in the hierarchy holding a live Text, Image, Button, Toggle,
+//   Slider, Dropdown or InputField (the same set `look` lists).
+// - The UI is laid out in the device's screen (Device::screen_width × screen_height, y up), then
+//   scaled to the window. An object holding a Canvas covers the whole screen; an object with a
+//   RectTransform sits inside its parent's rectangle (the screen when the parent has none) by
+//   its anchors and edge offsets.
+// - Widgets without a RectTransform get an automatic place: one panel list per canvas (the
+//   widget's nearest ancestor with a Canvas, or its root), rows of `auto_row` pixels from the
+//   top, the panels side by side from the left, `auto_column` pixels wide. The panel's first row
+//   is its header (the canvas's name), so no widget hides it.
+// - Items come in drawing order: by the canvas's sort order, then scene order (depth first), so
+//   the last item containing a point is the one on top.
+// - Items hold raw pointers: they are good for the frame they were made in only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+class GameObject;
+class Runtime;
+}  // namespace engine
+
+namespace steppe::window {
+
+struct UiRect {
+    glm::vec2 min{0.0f};  // window pixels, top-left corner (y down)
+    glm::vec2 size{0.0f};
+
+    bool contains(glm::vec2 p) const {
+        return p.x >= min.x && p.y >= min.y && p.x < min.x + size.x && p.y < min.y + size.y;
+    }
+    glm::vec2 max() const { return min + size; }
+};
+
+struct UiItem {
+    engine::GameObject* object = nullptr;
+    UiRect rect;
+    bool automatic = false;  // placed by the panel list, not by a RectTransform
+    int sort_order = 0;      // the canvas's
+};
+
+struct UiPanel {
+    std::string title;  // the canvas's (or root's) name
+    UiRect header;
+};
+
+struct UiLayout {
+    std::vector<UiItem> items;
+    std::vector<UiPanel> panels;  // automatic panels only
+
+    // The topmost item containing `p` that satisfies `accept` (a null accept takes any).
+    template <class Accept>
+    const UiItem* hit(glm::vec2 p, Accept accept) const {
+        for (auto it = items.rbegin(); it != items.rend(); ++it)
+            if (it->rect.contains(p) && accept(*it)) return &*it;
+        return nullptr;
+    }
+};
+
+inline constexpr float auto_row = 26.0f;
+inline constexpr float auto_column = 200.0f;
+
+// Whether the object holds a widget (see the rules).
+bool is_widget(const engine::GameObject& object);
+// The layout of every active widget for a window of width × height pixels.
+UiLayout layout_ui(engine::Runtime& runtime, int width, int height);
+
+}  // namespace steppe::window
