@@ -10,11 +10,11 @@
 #include <CLI/CLI.hpp>
 
 #include "host/Console.hpp"
+#include "host/FrontEnd.hpp"
 #include "host/Host.hpp"
 #include "host/Output.hpp"
 #include "host/PrefsCommand.hpp"
 #include "host/Script.hpp"
-#include "window/GameWindow.hpp"
 
 namespace steppe::host {
 
@@ -192,13 +192,15 @@ int play(CliOptions o, std::istream& in, Output& output) {
     if (!use_user_save(o, output)) return status_usage;
     const bool interactive = &in == &std::cin && isatty(STDIN_FILENO);
     // The window when asked, or by default for a person at a terminal with a display.
-    const bool windowed = o.window || (!o.console && interactive && window::display_available());
+    const bool windowed = o.window || (!o.console && interactive && front_end_available());
     try {
         Host host(host_options(o), output);
         if (windowed) {
             try {
-                return window::play_window(host, {});
-            } catch (const window::WindowError& e) {
+                const FrontEnd* window = front_end();
+                if (!window) throw FrontEndError("this build has no window");
+                return window->play(host);
+            } catch (const FrontEndError& e) {
                 if (o.window) {
                     output.error(std::string("--window: ") + e.what());
                     host.finish();

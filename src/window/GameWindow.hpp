@@ -38,6 +38,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/TopDown.hpp"
+#include "host/FrontEnd.hpp"
 #include "window/UiLayout.hpp"
 #include "window/ViewCamera.hpp"
 
@@ -47,9 +48,9 @@ class Host;
 
 namespace steppe::window {
 
-class WindowError : public std::runtime_error {
+class WindowError : public host::FrontEndError {
 public:
-    using std::runtime_error::runtime_error;
+    using host::FrontEndError::FrontEndError;
 };
 
 struct WindowOptions {

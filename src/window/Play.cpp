@@ -7,6 +7,7 @@
 #include <cctype>
 #include <chrono>
 
+#include "host/FrontEnd.hpp"
 #include "host/Host.hpp"
 #include "window/GameWindow.hpp"
 
@@ -134,5 +135,11 @@ int play_window(host::Host& host, const WindowOptions& options) {
     if (!host.finish()) status = host::status_save_failed;
     return status;
 }
+
+// `steppe play` reaches the window through the host's front-end seam.
+[[maybe_unused]] const bool registered = [] {
+    host::register_front_end({&display_available, [](host::Host& host) { return play_window(host, {}); }});
+    return true;
+}();
 
 }  // namespace steppe::window
