@@ -2,7 +2,8 @@
 # Installs the Debian packages the build needs, only those missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ clang pkg-config nlohmann-json3-dev libglm-dev libcli11-dev libedit-dev
-          googletest libgtest-dev libbenchmark-dev libsqlite3-dev libsodium-dev librecast-dev)
+          googletest libgtest-dev libbenchmark-dev libsqlite3-dev libsodium-dev librecast-dev
+          libxxhash-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
