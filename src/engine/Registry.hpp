@@ -74,6 +74,9 @@ Object* resolve_reference(DataContext& ctx, std::string_view text, bool (*accept
 Json write_reference(const Object* target);  // "path" or "path#Type", null when empty
 void read_event(SceneEvent& event, const Json& value, DataContext& ctx);
 Json write_event(const SceneEvent& event);
+// Each binding's target id (0 when gone), its text (target and operation as written) and its
+// static argument; listeners are code, not state, and are left out.
+void hash_event(const SceneEvent& event, HashSink& sink);
 
 template <class T> class RecordFields;
 
@@ -223,6 +226,7 @@ template <class T> struct FieldTraits<Ref<T>> {
 template <class E> struct FieldTraits<E, std::enable_if_t<std::is_base_of_v<SceneEvent, E>>> {
     static void read(E& out, const Json& j, DataContext& ctx) { read_event(out, j, ctx); }
     static Json write(const E& e) { return write_event(e); }
+    static void hash(const E& e, HashSink& s) { hash_event(e, s); }
 };
 template <class V> struct FieldTraits<std::vector<V>> {
     static void read(std::vector<V>& out, const Json& j, DataContext& ctx) {

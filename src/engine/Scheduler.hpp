@@ -98,12 +98,13 @@ private:
         void compact();
         // Calls f(entry) for each entry not yet taken, stale ones included, in no useful order.
         template <class F> void for_each_waiting(F&& f) const {
+            for (const Entry& e : far_) f(e);
+            if (in_wheel_ == 0) return;
             for (std::int64_t b = 0; b < bucket_count; ++b) {
                 const auto& bucket = buckets_[static_cast<std::size_t>(b)];
                 const std::size_t from = b == (cursor_ & (bucket_count - 1)) ? head_ : 0;
                 for (std::size_t i = from; i < bucket.size(); ++i) f(bucket[i]);
             }
-            for (const Entry& e : far_) f(e);
         }
 
     private:

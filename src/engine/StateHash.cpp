@@ -31,10 +31,16 @@ std::string_view op_name(Runtime& runtime, ObjectId owner, const Invoker& op) {
     return info ? std::string_view(info->name) : std::string_view("?");
 }
 
-void hash_fields(const TypeInfo& type, const Component& c, HashSink& sink) {
-    if (type.base) hash_fields(*type.base, c, sink);
+void collect_fields(const TypeInfo& type, std::vector<const FieldInfo*>& out) {
+    if (type.base) collect_fields(*type.base, out);
     for (const FieldInfo& f : type.fields)
-        if (f.hash) f.hash(&c, sink);
+        if (f.hash) out.push_back(&f);
+}
+
+// The object table holds objects and components; GameObject is final, and the program is one
+// executable, so its type_info has one address.
+const GameObject* as_game_object(const Object& o) {
+    return &typeid(o) == &typeid(GameObject) ? static_cast<const GameObject*>(&o) : nullptr;
 }
 
 void dump_fields(const TypeInfo& type, const Component& c, std::ostream& out) {
@@ -64,21 +70,33 @@ std::string StateHash::differing_parts(const StateHash& other) const {
     return out;
 }
 
+const StateHasher::Hashing& StateHasher::hashing(const Component& c) {
+    const std::type_info* key = &typeid(c);
+    if (key == last_key_) return *last_;  // neighbours are often of one type
+    last_key_ = key;
+    auto it = types_.find(key);
+    if (it != types_.end()) return *(last_ = &it->second);
+    Hashing h;
+    h.type = Registry::instance().of(c);
+    if (h.type) collect_fields(*h.type, h.fields);
+    return *(last_ = &types_.emplace(key, std::move(h)).first->second);
+}
+
 StateHash StateHasher::hash(Runtime& runtime) {
-    for (auto& b : bytes_) b.clear();
+    for (auto& u : used_) u = 0;
     frame_part(runtime);
     object_parts(runtime);
     scheduler_part(runtime);
     physics_part(runtime);
     stores_part(runtime);
     StateHash out;
-    for (int i = 0; i < StateHash::part_count; ++i) out.parts[i] = XXH3_64bits(bytes_[i].data(), bytes_[i].size());
+    for (int i = 0; i < StateHash::part_count; ++i) out.parts[i] = XXH3_64bits(bytes_[i].data(), used_[i]);
     out.total = XXH3_64bits(out.parts, sizeof out.parts);
     return out;
 }
 
 void StateHasher::frame_part(Runtime& runtime) {
-    HashSink s(bytes_[0]);
+    HashSink s(bytes_[0], used_[0]);
     s.u64(runtime.frame_count());
     s.f64(runtime.time());
     s.f64(runtime.real_time());
@@ -89,11 +107,10 @@ void StateHasher::frame_part(Runtime& runtime) {
 }
 
 void StateHasher::object_parts(Runtime& runtime) {
-    HashSink objects(bytes_[1]);
-    HashSink components(bytes_[2]);
-    const Registry& registry = Registry::instance();
+    HashSink objects(bytes_[1], used_[1]);
+    HashSink components(bytes_[2], used_[2]);
     runtime.objects().for_each([&](const Object& o) {
-        const auto* go = dynamic_cast<const GameObject*>(&o);
+        const GameObject* go = as_game_object(o);
         if (!go || !go->alive()) return;
         objects.u64(packed(go->id()));
         objects.text(go->name());
@@ -107,16 +124,16 @@ void StateHasher::object_parts(Runtime& runtime) {
         FieldTraits<glm::vec3>::hash(t.local_scale(), objects);
         go->for_each_component([&](const Component& c) {
             components.u64(packed(c.id()));
-            const TypeInfo* type = registry.of(c);
-            components.text(type ? std::string_view(type->name) : std::string_view("?"));
+            const Hashing& h = hashing(c);
+            components.text(h.type ? std::string_view(h.type->name) : std::string_view("?"));
             components.boolean(c.enabled());
-            if (type) hash_fields(*type, c, components);
+            for (const FieldInfo* f : h.fields) f->hash(&c, components);
         });
     });
 }
 
 void StateHasher::scheduler_part(Runtime& runtime) {
-    HashSink s(bytes_[3]);
+    HashSink s(bytes_[3], used_[3]);
     runtime.scheduler().pending_calls(calls_);
     s.u64(calls_.size());
     for (const auto& c : calls_) {
@@ -138,7 +155,7 @@ void StateHasher::scheduler_part(Runtime& runtime) {
 }
 
 void StateHasher::physics_part(Runtime& runtime) {
-    HashSink s(bytes_[4]);
+    HashSink s(bytes_[4], used_[4]);
     runtime.physics().for_each_contact([&](std::uint64_t lo, std::uint64_t hi, bool trigger) {
         s.u64(lo);
         s.u64(hi);
@@ -147,7 +164,7 @@ void StateHasher::physics_part(Runtime& runtime) {
 }
 
 void StateHasher::stores_part(Runtime& runtime) {
-    HashSink s(bytes_[5]);
+    HashSink s(bytes_[5], used_[5]);
     runtime.storage().pending(writes_);
     for (const auto& w : writes_) {
         s.text(w.key);
@@ -170,7 +187,7 @@ void StateHasher::dump(Runtime& runtime, std::ostream& out) {
     out << "[objects and components]\n";
     const Registry& registry = Registry::instance();
     runtime.objects().for_each([&](const Object& o) {
-        const auto* go = dynamic_cast<const GameObject*>(&o);
+        const GameObject* go = as_game_object(o);
         if (!go || !go->alive()) return;
         const Transform& t = go->transform();
         const glm::vec3 p = t.local_position(), sc = t.local_scale();

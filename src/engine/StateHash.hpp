@@ -24,7 +24,10 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <span>
 #include <string>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/RoutineRunner.hpp"
@@ -34,6 +37,9 @@
 namespace engine {
 
 class Runtime;
+class Component;
+struct FieldInfo;
+class TypeInfo;
 
 struct StateHash {
     static constexpr int part_count = 6;
@@ -52,7 +58,7 @@ public:
     StateHash hash(Runtime& runtime);  // the state now
     void dump(Runtime& runtime, std::ostream& out);  // the state now, readable
     // The bytes of the last hash() per part, for measuring.
-    const std::vector<unsigned char>& bytes(int part) const { return bytes_[part]; }
+    std::span<const unsigned char> bytes(int part) const { return {bytes_[part].data(), used_[part]}; }
 
 private:
     void frame_part(Runtime& runtime);
@@ -60,8 +66,19 @@ private:
     void scheduler_part(Runtime& runtime);
     void physics_part(Runtime& runtime);
     void stores_part(Runtime& runtime);
+    // A component's registered type and its hashed fields, base type's first (null type: not
+    // registered). Looked up by the address of its type_info, never iterated.
+    struct Hashing {
+        const TypeInfo* type = nullptr;
+        std::vector<const FieldInfo*> fields;
+    };
+    const Hashing& hashing(const Component& c);
 
     std::vector<unsigned char> bytes_[StateHash::part_count];
+    std::size_t used_[StateHash::part_count] = {};
+    std::unordered_map<const std::type_info*, Hashing> types_;  // its nodes never move
+    const std::type_info* last_key_ = nullptr;
+    const Hashing* last_ = nullptr;
     std::vector<Scheduler::PendingCall> calls_;
     std::vector<RoutineRunner::PendingRoutine> routines_;
     std::vector<Storage::PendingWrite> writes_;

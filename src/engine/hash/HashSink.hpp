@@ -4,9 +4,12 @@
 // - Values go in as fixed-width little-endian bytes: whole numbers as 64 bits, floats and doubles
 //   by their bits (so -0 and 0 differ, and every NaN keeps its payload), texts as their length and
 //   then their bytes. The same state gives the same bytes with every compiler and library.
-// - The sink only appends to a buffer it is given, which keeps its capacity between frames.
+// - The sink appends to a buffer it is given together with the count of bytes in use: the buffer
+//   only grows, and is never cleared, so hashing every frame neither allocates nor clears memory
+//   once it is warm.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -17,12 +20,13 @@ namespace engine {
 
 class HashSink {
 public:
-    explicit HashSink(std::vector<unsigned char>& out) : out_(out) {}
+    // Appends at `used`, which it moves on; `buffer` grows when full.
+    HashSink(std::vector<unsigned char>& buffer, std::size_t& used) : buffer_(buffer), used_(used) {}
 
-    void bytes(const void* data, std::size_t size) {  // appends the bytes as they are
-        const std::size_t at = out_.size();
-        out_.resize(at + size);
-        if (size) std::memcpy(out_.data() + at, data, size);
+    [[gnu::always_inline]] void bytes(const void* data, std::size_t size) {  // appends the bytes as they are
+        if (used_ + size > buffer_.size()) grow(size);
+        if (size) std::memcpy(buffer_.data() + used_, data, size);
+        used_ += size;
     }
     void u64(std::uint64_t v) {  // 8 bytes, little-endian
         static_assert(std::endian::native == std::endian::little, "the hash bytes are little-endian");
@@ -35,7 +39,10 @@ public:
     void text(std::string_view s) { u64(s.size()); bytes(s.data(), s.size()); }  // length, then bytes
 
 private:
-    std::vector<unsigned char>& out_;
+    [[gnu::noinline]] void grow(std::size_t size) { buffer_.resize(std::max<std::size_t>(buffer_.size() * 2, used_ + size + 4096)); }
+
+    std::vector<unsigned char>& buffer_;
+    std::size_t& used_;
 };
 
 }  // namespace engine
