@@ -14,6 +14,10 @@
 // Ref<GameObject> and Ref<T> (a path, or "path#Type"), SceneEvent (a list of bindings),
 // std::vector<V> of any of these, and records: structs with a static
 // `void fields(engine::RecordFields<T>&)`.
+//
+// Every registered field (not a computed view) also feeds the state hash (engine/StateHash.hpp):
+// through FieldTraits<V>::hash(const V&, HashSink&) in binary, or, for a type whose traits have
+// none, as the text of its JSON form; a new field type needs no code for the hash to cover it.
 #pragma once
 
 #include <cmath>
