@@ -18,7 +18,12 @@
 //   `total` is XXH3 over the six sub-hashes in that order.
 // - Nothing in the walk depends on addresses or on a hash map's own order, so the same state gives
 //   the same hash in every build (g++ or clang, debug or release).
-// - A StateHasher keeps its buffers between calls: hashing every frame allocates nothing once warm.
+// - A StateHasher keeps its buffers between calls: hashing every frame allocates nothing once warm
+//   (except for field types that are hashed through their JSON text).
+// - The random generator's state is its seed and the count of draws since (Random::state()). A
+//   scheduled operation its owner's type does not declare is named "?".
+// - Not covered yet: destructions asked for with a delay, input state, a Rigidbody's private force
+//   and move target (its registered fields are), and what world systems other than physics keep.
 // - dump() writes the same state as text, one item a line (fields as JSON), for diffing two runs.
 #pragma once
 
