@@ -59,6 +59,12 @@ public:
         return slot.generation == id.generation ? slot.object : nullptr;
     }
     std::size_t live_count() const { return live_; }
+    // Calls f(Object&) for each object in the table, in id (slot) order; those whose destruction
+    // was asked for are included until they are freed (Object::alive() tells).
+    template <class F> void for_each(F&& f) const {
+        for (const Slot& slot : slots_)
+            if (slot.object) f(*slot.object);
+    }
 
 private:
     struct Slot {

@@ -9,14 +9,14 @@ int Random::range(int a, int b) {
     const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     std::uint64_t x;
     do {
-        x = engine_();
+        x = next();
     } while (x >= limit);
     return static_cast<int>(a + static_cast<std::int64_t>(x % span));
 }
 
 float Random::range(float a, float b) {
     // 24 random bits over [0, 2^24] inclusive of both ends.
-    const std::uint64_t x = engine_() % ((1u << 24) + 1);
+    const std::uint64_t x = next() % ((1u << 24) + 1);
     const double t = static_cast<double>(x) / static_cast<double>(1u << 24);
     return static_cast<float>(a + (static_cast<double>(b) - a) * t);
 }

@@ -360,6 +360,22 @@ Json write_event(const SceneEvent& event) {
     return out;
 }
 
+void hash_event(const SceneEvent& event, HashSink& sink) {
+    sink.u64(event.bindings().size());
+    for (const SceneEvent::Binding& b : event.bindings()) {
+        FieldTraits<Ref<Component>>::hash(b.target, sink);
+        sink.text(b.text);
+        sink.u64(b.arg ? b.arg->value.index() + 1 : 0);
+        if (!b.arg) continue;
+        std::visit(
+            [&sink](const auto& v) {
+                using V = std::decay_t<decltype(v)>;
+                if constexpr (!std::is_same_v<V, std::monostate>) FieldTraits<V>::hash(v, sink);
+            },
+            b.arg->value);
+    }
+}
+
 // --- Value types ---------------------------------------------------------------------------------
 
 void FieldTraits<glm::quat>::read(glm::quat& out, const Json& j, DataContext& ctx) {

@@ -14,6 +14,10 @@
 // Ref<GameObject> and Ref<T> (a path, or "path#Type"), SceneEvent (a list of bindings),
 // std::vector<V> of any of these, and records: structs with a static
 // `void fields(engine::RecordFields<T>&)`.
+//
+// Every registered field (not a computed view) also feeds the state hash (engine/StateHash.hpp):
+// through FieldTraits<V>::hash(const V&, HashSink&) in binary, or, for a type whose traits have
+// none, as the text of its JSON form; a new field type needs no code for the hash to cover it.
 #pragma once
 
 #include <cmath>
@@ -37,6 +41,7 @@
 #include "engine/Component.hpp"
 #include "engine/Invoker.hpp"
 #include "engine/SceneEvent.hpp"
+#include "engine/hash/HashSink.hpp"
 
 namespace engine {
 
@@ -73,11 +78,26 @@ Object* resolve_reference(DataContext& ctx, std::string_view text, bool (*accept
 Json write_reference(const Object* target);  // "path" or "path#Type", null when empty
 void read_event(SceneEvent& event, const Json& value, DataContext& ctx);
 Json write_event(const SceneEvent& event);
+// Each binding's target id (0 when gone), its text (target and operation as written) and its
+// static argument; listeners are code, not state, and are left out.
+void hash_event(const SceneEvent& event, HashSink& sink);
 
 template <class T> class RecordFields;
 
 template <class V, class = void>
-struct FieldTraits;  // read(V&, const Json&, DataContext&) and write(const V&) -> Json
+struct FieldTraits;  // read(V&, const Json&, DataContext&), write(const V&) -> Json, and optionally
+                     // hash(const V&, HashSink&): the value's bytes for the state hash
+
+// Feeds a field value to the state hash: through its traits' hash() when they have one, else as
+// the text of its JSON form (exact, only slower), so every registered type is covered.
+template <class V, class = void> struct HasBinaryHash : std::false_type {};
+template <class V>
+struct HasBinaryHash<V, std::void_t<decltype(FieldTraits<V>::hash(std::declval<const V&>(), std::declval<HashSink&>()))>>
+    : std::true_type {};
+template <class V> void hash_value(const V& v, HashSink& sink) {
+    if constexpr (HasBinaryHash<V>::value) FieldTraits<V>::hash(v, sink);
+    else sink.text(FieldTraits<V>::write(v).dump());
+}
 
 template <class V>
 struct FieldTraits<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
@@ -98,6 +118,9 @@ struct FieldTraits<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<
         return text;
     }
     static Json write(const V& v) { return v; }
+    static void hash(const V& v, HashSink& s) {
+        if constexpr (std::is_signed_v<V>) s.i64(v); else s.u64(v);
+    }
 };
 // Whether a JSON number is finite as a V: 1e39 is a double but no float. Values from text (the
 // host's `set`) may hold infinity or NaN; scene data may hold numbers too large for the field.
@@ -119,6 +142,9 @@ template <class V>
 struct FieldTraits<V, std::enable_if_t<std::is_floating_point_v<V>>> {
     static void read(V& out, const Json& j, DataContext& ctx) { out = read_finite<V>(j, ctx); }
     static Json write(const V& v) { return v; }
+    static void hash(const V& v, HashSink& s) {
+        if constexpr (sizeof(V) == 4) s.f32(static_cast<float>(v)); else s.f64(static_cast<double>(v));
+    }
 };
 template <> struct FieldTraits<bool> {
     static void read(bool& out, const Json& j, DataContext& ctx) {
@@ -126,6 +152,7 @@ template <> struct FieldTraits<bool> {
         out = j.get<bool>();
     }
     static Json write(const bool& v) { return v; }
+    static void hash(const bool& v, HashSink& s) { s.boolean(v); }
 };
 template <> struct FieldTraits<std::string> {
     static void read(std::string& out, const Json& j, DataContext& ctx) {
@@ -133,6 +160,7 @@ template <> struct FieldTraits<std::string> {
         out = j.get<std::string>();
     }
     static Json write(const std::string& v) { return v; }
+    static void hash(const std::string& v, HashSink& s) { s.text(v); }
 };
 template <glm::length_t N, glm::qualifier Q>
 struct FieldTraits<glm::vec<N, float, Q>> {
@@ -145,6 +173,9 @@ struct FieldTraits<glm::vec<N, float, Q>> {
         for (int i = 0; i < N; ++i) j.push_back(v[i]);
         return j;
     }
+    static void hash(const glm::vec<N, float, Q>& v, HashSink& s) {
+        for (int i = 0; i < N; ++i) s.f32(v[i]);
+    }
     static const char* expected() {
         return N == 2 ? "a list of 2 numbers" : N == 3 ? "a list of 3 numbers" : "a list of 4 numbers";
     }
@@ -152,10 +183,12 @@ struct FieldTraits<glm::vec<N, float, Q>> {
 template <> struct FieldTraits<glm::quat> {
     static void read(glm::quat& out, const Json& j, DataContext& ctx);
     static Json write(const glm::quat& q);
+    static void hash(const glm::quat& q, HashSink& s) { s.f32(q.w); s.f32(q.x); s.f32(q.y); s.f32(q.z); }
 };
 template <> struct FieldTraits<Color> {
     static void read(Color& out, const Json& j, DataContext& ctx);
     static Json write(const Color& c);
+    static void hash(const Color& c, HashSink& s) { s.f32(c.r); s.f32(c.g); s.f32(c.b); s.f32(c.a); }
 };
 template <class K> struct FieldTraits<Asset<K>> {
     static void read(Asset<K>& out, const Json& j, DataContext& ctx) {
@@ -164,10 +197,12 @@ template <class K> struct FieldTraits<Asset<K>> {
         out.name = j.get<std::string>();
     }
     static Json write(const Asset<K>& v) { return v.name.empty() ? Json(nullptr) : Json(v.name); }
+    static void hash(const Asset<K>& v, HashSink& s) { s.text(v.name); }
 };
 template <> struct FieldTraits<AudioClip> {
     static void read(AudioClip& out, const Json& j, DataContext& ctx);
     static Json write(const AudioClip& c);
+    static void hash(const AudioClip& c, HashSink& s) { s.text(c.name); s.f32(c.length); }
 };
 template <class T> struct FieldTraits<Ref<T>> {
     static void read(Ref<T>& out, const Json& j, DataContext& ctx) {
@@ -183,6 +218,10 @@ template <class T> struct FieldTraits<Ref<T>> {
         });
     }
     static Json write(const Ref<T>& r) { return write_reference(r.get()); }
+    static void hash(const Ref<T>& r, HashSink& s) {  // the target's id; 0 when empty or gone
+        const ObjectId id = r.get() ? r.id() : ObjectId{};
+        s.u64((std::uint64_t{id.index} << 32) | id.generation);
+    }
     static bool accepts(Component* c) {
         if constexpr (std::is_same_v<T, GameObject>) return false;
         else return dynamic_cast<T*>(c) != nullptr;
@@ -191,6 +230,7 @@ template <class T> struct FieldTraits<Ref<T>> {
 template <class E> struct FieldTraits<E, std::enable_if_t<std::is_base_of_v<SceneEvent, E>>> {
     static void read(E& out, const Json& j, DataContext& ctx) { read_event(out, j, ctx); }
     static Json write(const E& e) { return write_event(e); }
+    static void hash(const E& e, HashSink& s) { hash_event(e, s); }
 };
 template <class V> struct FieldTraits<std::vector<V>> {
     static void read(std::vector<V>& out, const Json& j, DataContext& ctx) {
@@ -208,6 +248,10 @@ template <class V> struct FieldTraits<std::vector<V>> {
         for (const V& e : v) j.push_back(FieldTraits<V>::write(e));
         return j;
     }
+    static void hash(const std::vector<V>& v, HashSink& s) {
+        s.u64(v.size());
+        for (const V& e : v) hash_value(e, s);
+    }
 };
 
 // One field of a component or record, type-erased.
@@ -215,6 +259,8 @@ struct FieldInfo {
     std::string name;
     std::function<void(void* owner, const Json&, DataContext&)> read;
     std::function<Json(const void* owner)> write;
+    // The value's bytes for the state hash; null for a computed view (it derives from other state).
+    std::function<void(const void* owner, HashSink&)> hash;
 };
 
 struct OpInfo {
@@ -281,6 +327,9 @@ public:
             },
             [member](const void* o) -> Json {
                 return FieldTraits<V>::write(static_cast<const T*>(static_cast<const Component*>(o))->*member);
+            },
+            [member](const void* o, HashSink& s) {
+                hash_value(static_cast<const T*>(static_cast<const Component*>(o))->*member, s);
             }});
         return *this;
     }
@@ -294,7 +343,8 @@ public:
             [hint](void*, const Json&, DataContext& ctx) { ctx.fail_text(hint); },
             [getter](const void* o) -> Json {
                 return FieldTraits<std::decay_t<V>>::write((static_cast<const T*>(static_cast<const Component*>(o))->*getter)());
-            }});
+            },
+            nullptr});
         return *this;
     }
     template <class F> ComponentDecl& op(const char* name, F member) {
@@ -314,7 +364,8 @@ public:
         fields_.push_back(FieldInfo{
             name,
             [member](void* o, const Json& j, DataContext& ctx) { FieldTraits<V>::read(static_cast<T*>(o)->*member, j, ctx); },
-            [member](const void* o) -> Json { return FieldTraits<V>::write(static_cast<const T*>(o)->*member); }});
+            [member](const void* o) -> Json { return FieldTraits<V>::write(static_cast<const T*>(o)->*member); },
+            [member](const void* o, HashSink& s) { hash_value(static_cast<const T*>(o)->*member, s); }});
         return *this;
     }
     const std::vector<FieldInfo>& list() const { return fields_; }
@@ -339,6 +390,9 @@ struct FieldTraits<R, std::void_t<decltype(R::fields(std::declval<RecordFields<R
     }
     static void read(R& out, const Json& j, DataContext& ctx) { read_record(&out, fields(), j, ctx, "record"); }
     static Json write(const R& r) { return write_record(&r, fields()); }
+    static void hash(const R& r, HashSink& s) {
+        for (const FieldInfo& f : fields()) f.hash(&r, s);
+    }
 };
 
 // Reads a component's fields from a scene-data object (every key but "type"); unknown fields fail.

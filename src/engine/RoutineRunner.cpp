@@ -169,6 +169,25 @@ void RoutineRunner::resume_frame_waits(std::uint64_t frame) {
     }
 }
 
+void RoutineRunner::pending_routines(std::vector<PendingRoutine>& out) const {
+    out.clear();
+    auto live = [&](std::uint32_t slot, std::uint32_t generation) {
+        return slots_[slot].live && slots_[slot].generation == generation && !slots_[slot].stop_requested;
+    };
+    for (int clock = 0; clock < 2; ++clock) {
+        const std::size_t from = out.size();
+        for (const TimerWait& t : timers_[clock])
+            if (live(t.slot, t.generation))
+                out.push_back({clock == 0 ? WaitKind::Scaled : WaitKind::Real, t.wake, t.seq, slots_[t.slot].owner});
+        std::sort(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(),
+                  [](const PendingRoutine& a, const PendingRoutine& b) {
+                      return a.wake != b.wake ? a.wake < b.wake : a.order < b.order;
+                  });
+    }
+    for (const FrameWait& f : frame_waits_)
+        if (live(f.slot, f.generation)) out.push_back({WaitKind::Frame, 0.0, f.frame, slots_[f.slot].owner});
+}
+
 void RoutineRunner::resume_due() {
     const std::uint64_t frame = runtime_.frame_count();
     resume_timers(timers_[0], runtime_.time(), frame);

@@ -47,6 +47,16 @@ public:
     void resume_due();
     std::size_t size() const { return live_; }
 
+    struct PendingRoutine {
+        WaitKind wait;        // Frame, or a timer on the scaled or the real clock
+        double wake;          // the timer's wake time; 0 for a frame wait
+        std::uint64_t order;  // timers: their sequence; frame waits: the frame they began waiting in
+        ObjectId owner;
+    };
+    // Every suspended routine into `out` (cleared first): timers by clock, wake and order, then
+    // frame waits in the order they resume. For the state hash, not for the frame.
+    void pending_routines(std::vector<PendingRoutine>& out) const;
+
 private:
     struct Slot {
         Routine::Handle coroutine{};

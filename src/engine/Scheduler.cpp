@@ -151,6 +151,20 @@ void Scheduler::fire(Wheel& wheel, const Entry& entry, double now) {
     op.call(*owner, nullptr);
 }
 
+void Scheduler::pending_calls(std::vector<PendingCall>& out) const {
+    out.clear();
+    for (int clock = 0; clock < 2; ++clock)
+        wheels_[clock].for_each_waiting([&](const Entry& e) {
+            const Call& call = calls_[e.slot];
+            if (call.generation != e.generation) return;  // cancelled, or a fired one-shot
+            out.push_back({static_cast<Clock>(clock), e.due, e.seq, call.owner, call.op, call.interval});
+        });
+    std::sort(out.begin(), out.end(), [](const PendingCall& a, const PendingCall& b) {
+        if (a.clock != b.clock) return a.clock < b.clock;
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
+}
+
 void Scheduler::run_due(Clock clock, double now) {
     Wheel& wheel = wheels_[static_cast<int>(clock)];
     Entry entry;

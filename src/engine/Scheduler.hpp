@@ -51,6 +51,18 @@ public:
     void run_due(Clock clock, double now);
     std::size_t size() const { return live_; }  // live calls, disarmed ones of dying owners included
 
+    struct PendingCall {
+        Clock clock;
+        double due;
+        std::uint64_t order;  // scheduling sequence: equal due times fire in this order
+        ObjectId owner;
+        Invoker op;
+        double interval;      // < 0: once
+    };
+    // Every live call into `out` (cleared first), sorted by clock, due time and order. Costs the
+    // wheels' buckets plus the calls; for the state hash, not for the frame.
+    void pending_calls(std::vector<PendingCall>& out) const;
+
 private:
     // One cache line, so the check, the owner and the operation of a firing cost one miss.
     struct alignas(64) Call {
@@ -84,6 +96,16 @@ private:
         }
         // Drops the fired entries kept at the front of the current bucket.
         void compact();
+        // Calls f(entry) for each entry not yet taken, stale ones included, in no useful order.
+        template <class F> void for_each_waiting(F&& f) const {
+            for (const Entry& e : far_) f(e);
+            if (in_wheel_ == 0) return;
+            for (std::int64_t b = 0; b < bucket_count; ++b) {
+                const auto& bucket = buckets_[static_cast<std::size_t>(b)];
+                const std::size_t from = b == (cursor_ & (bucket_count - 1)) ? head_ : 0;
+                for (std::size_t i = from; i < bucket.size(); ++i) f(bucket[i]);
+            }
+        }
 
     private:
         static constexpr int bucket_bits = 12;

@@ -31,6 +31,9 @@ struct CliOptions {
     bool json = false;
     std::vector<std::string> devices;  // --device KEY=VALUE, in order
     std::vector<fs::path> scripts;
+    bool hash = false;
+    std::int64_t hash_every = 0;
+    fs::path dump_state;
     PrefsRequest prefs;
     bool window = false;   // play: --window
     bool console = false;  // play: --console
@@ -117,6 +120,9 @@ HostOptions host_options(const CliOptions& o) {
     h.settings_file = o.settings;
     h.scene = o.scene;
     h.seed = o.seed;
+    h.hash_final = o.hash;
+    h.hash_every = o.hash_every;
+    h.dump_state = o.dump_state;
     return h;
 }
 
@@ -175,6 +181,8 @@ int run_scripts(CliOptions o, Output& output) {
             temp.emplace();
             o.save = temp->path() / "save.db";
         }
+        if (!o.dump_state.empty() && !std::ofstream(o.dump_state, std::ios::trunc))
+            throw StartupError("--dump-state " + o.dump_state.string() + ": cannot be written");
         HostOptions options = host_options(o);
         options.durable_save = !temp;  // a throwaway save need not survive a power cut
         for (const Script& script : scripts) status = worse(status, play_script(options, output, script));
@@ -246,6 +254,10 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     play_cmd->add_flag("--console", o.console, "play in the text console")->excludes(window_flag);
     CLI::App* run_cmd = app.add_subcommand("run", "play scripts; exit 0 only when every expect held");
     run_cmd->add_option("SCRIPT", o.scripts, "script files, run one after another on one save")->required();
+    run_cmd->add_flag("--hash", o.hash, "print each script's state hash at its end (before its save)");
+    run_cmd->add_option("--hash-every", o.hash_every, "N: print the state hash after every N-th frame")
+        ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 40));
+    run_cmd->add_option("--dump-state", o.dump_state, "FILE: write each script's end state, readable, for diffing");
     CLI::App* help_cmd = app.add_subcommand("help", "the script and console commands");
     bool markdown = false;
     help_cmd->add_flag("--markdown", markdown, "as docs/host.md's command list holds it");

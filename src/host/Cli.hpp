@@ -15,6 +15,9 @@
 //   --settings FILE  default: CONTENT/settings.json when it exists, else every default
 //   --json           one JSON object per line on standard output (see Output.hpp)
 //   --device K=V     repeatable: `device K V` before the start scene loads (shader=45, ram=512)
+//   run --hash       each script's state hash at its end, before its save ("hash end FRAME HEX")
+//   run --hash-every N   the state hash after every N-th frame ("hash frame FRAME HEX")
+//   run --dump-state FILE   each script's end state appended to FILE as text (emptied first)
 //
 // The console's history is kept in console_history_file(), never beside the save.
 //

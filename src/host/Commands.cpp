@@ -6,6 +6,7 @@
 #include "engine/Printable.hpp"
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
+#include "engine/StateHash.hpp"
 #include "engine/render/ScreenCapture.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/storage/Storage.hpp"
@@ -503,6 +504,7 @@ private:
             case L::Count: return rt().count_with_tag(e.name);
             case L::Position: return world_position(e.name)[e.axis];
             case L::Distance: return glm::length(world_position(e.name) - world_position(e.other));
+            case L::Hash: return engine::StateHash::hex(host_.state_hash().total);
         }
         return nullptr;
     }

@@ -1,6 +1,7 @@
 #include "host/Host.hpp"
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 
 #include "engine/Registry.hpp"
@@ -46,7 +47,9 @@ std::vector<engine::StoredEntry> listing(const engine::Storage& storage) {
     return entries;
 }
 
-Host::Host(const HostOptions& options, Output& output) : output_(output), save_file_(options.save_file) {
+Host::Host(const HostOptions& options, Output& output)
+    : output_(output), save_file_(options.save_file), hash_final_(options.hash_final),
+      hash_every_(options.hash_every), dump_state_(options.dump_state) {
     auto settings = std::make_unique<engine::Settings>();
     if (!options.settings_file.empty()) {
         try {
@@ -111,7 +114,36 @@ bool Host::finish() {
 }
 
 void Host::step_frames(std::int64_t frames) {
-    for (std::int64_t i = 0; i < frames; ++i) runtime_->step(frame_seconds);
+    for (std::int64_t i = 0; i < frames; ++i) {
+        runtime_->step(frame_seconds);
+        if (hash_every_ > 0 && runtime_->frame_count() % static_cast<std::uint64_t>(hash_every_) == 0)
+            print_hash({}, "frame");
+    }
+}
+
+// "hash frame 120 0123456789abcdef" (every N frames) or "hash end frame 600 ..." (a script's end).
+void Host::print_hash(const std::string& file, const char* when) {
+    const engine::StateHash h = state_hash();
+    const std::string hex = engine::StateHash::hex(h.total);
+    nlohmann::json parts = nlohmann::json::object();
+    for (int i = 0; i < engine::StateHash::part_count; ++i)
+        parts[engine::StateHash::part_names[i]] = engine::StateHash::hex(h.parts[i]);
+    const nlohmann::json value = {{"when", when}, {"frame", runtime_->frame_count()}, {"hash", hex}, {"parts", parts}};
+    output_.result(file, 0, "hash", value,
+                   "hash " + std::string(when) + " " + std::to_string(runtime_->frame_count()) + " " + hex);
+}
+
+bool Host::report_end_state(const std::string& file) {
+    if (hash_final_) print_hash(file, "end");
+    if (dump_state_.empty()) return true;
+    std::ofstream out(dump_state_, std::ios::app);
+    if (out) {
+        out << "script " << file << "\n";
+        hasher_.dump(*runtime_, out);
+    }
+    if (out.flush()) return true;
+    output_.error("--dump-state " + dump_state_.string() + ": cannot be written");
+    return false;
 }
 
 Host::Resolved Host::resolve(const Target& target, const std::string& file, int line) const {
@@ -185,7 +217,9 @@ int run_script(Host& host, const Script& script) {
         host.finish();  // the writes before the error are kept, as a normal end keeps them
         throw;
     }
+    const bool reported = host.report_end_state(script.file);
     if (!host.finish()) return status_save_failed;
+    if (!reported) return status_usage;
     return host.failed_expects() > 0 ? status_expect_failed : status_ok;
 }
 

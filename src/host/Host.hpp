@@ -39,6 +39,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/StateHash.hpp"
 #include "engine/storage/Storage.hpp"
 #include "host/Output.hpp"
 #include "host/Script.hpp"
@@ -76,6 +77,12 @@ struct HostOptions {
     // only: the others need a scene); `setup_file` names them in messages.
     std::vector<Command> setup;
     std::string setup_file;
+    // The state hash (engine/StateHash.hpp): `hash_final` prints it when a script ends (before
+    // its save), `hash_every` after every N-th frame (0: never); `dump_state` names a file that
+    // each script's end state is appended to, readable (the caller empties it first).
+    bool hash_final = false;
+    std::int64_t hash_every = 0;
+    std::filesystem::path dump_state;
 };
 
 class Host {
@@ -94,6 +101,10 @@ public:
     bool finish();
 
     int failed_expects() const { return failed_expects_; }
+    engine::StateHash state_hash() { return hasher_.hash(*runtime_); }
+    // What the options ask at a script's end: its hash printed, its state appended to the dump
+    // file. False (reported) when the dump file cannot be written.
+    bool report_end_state(const std::string& file);
     engine::Runtime& runtime() { return *runtime_; }
     const std::filesystem::path& save_file() const { return save_file_; }
 
@@ -111,11 +122,16 @@ private:
 
     Resolved resolve(const Target& target, const std::string& file, int line) const;
     void step_frames(std::int64_t frames);
+    void print_hash(const std::string& file, const char* when);
 
     Output& output_;
     std::filesystem::path save_file_;
     std::unique_ptr<engine::Runtime> runtime_;
     int failed_expects_ = 0;
+    bool hash_final_ = false;
+    std::int64_t hash_every_ = 0;
+    std::filesystem::path dump_state_;
+    engine::StateHasher hasher_;
 };
 
 // The guarded store's key file that the setting "guardedKeyFile" names for `save`; a relative

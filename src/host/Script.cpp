@@ -1,6 +1,7 @@
 #include "host/Script.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -196,7 +197,7 @@ const engine::TypeInfo* known_type(const Target& t) {
 
 const char* const expect_lefts = "scene, timescale, prefs KEY, guarded KEY, has KEY, field TARGET FIELD, "
                                  "active PATH, exists PATH, text PATH, count TAG, position PATH AXIS, "
-                                 "distance PATH PATH or log";
+                                 "distance PATH PATH, hash or log";
 const char* const compare_ops = "an operator (==, !=, <, <=, >, >=)";
 
 std::string language_list() {
@@ -229,7 +230,7 @@ cmd::Expect parse_expect_left(Reader& r) {
     cmd::Expect e;
     using L = cmd::Expect::Left;
     switch (r.choice({"scene", "timescale", "prefs", "guarded", "has", "field", "active", "text", "count", "exists",
-                      "position", "distance"},
+                      "position", "distance", "hash"},
                      expect_lefts)) {
         case 0: e.left = L::Scene; break;
         case 1: e.left = L::Timescale; break;
@@ -253,6 +254,7 @@ cmd::Expect parse_expect_left(Reader& r) {
             e.name = object_path(r, "an object path after 'position'");
             e.axis = r.choice({"x", "y", "z"}, "x, y or z after the object path");
             break;
+        case 12: e.left = L::Hash; break;
         default:
             e.left = L::Distance;
             e.name = object_path(r, "an object path after 'distance'");
@@ -276,6 +278,19 @@ Action parse_expect(Reader& r) {
                                     CompareOp::Le, CompareOp::Gt, CompareOp::Ge};
     e.op = ops[r.choice({"==", "!=", "<", "<=", ">", ">="}, compare_ops)];
     const bool ordered = e.op != CompareOp::Eq && e.op != CompareOp::Ne;
+    if (e.left == cmd::Expect::Left::Hash) {  // 16 hex digits, compared as a text (never as a number)
+        const char* expected = "a state hash of 16 hex digits (as `steppe run --hash` prints it)";
+        if (ordered) r.fail("== or != after 'expect hash'");
+        const Word& w = r.peek(expected);
+        if (w.text.size() != 16 || w.text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+            r.fail(expected);
+        e.right.kind = Value::Kind::Text;
+        e.right.text = r.word(expected);
+        std::transform(e.right.text.begin(), e.right.text.end(), e.right.text.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        r.end();
+        return e;
+    }
     if (ordered) {
         const Word& w = r.peek("a number");
         if (w.quoted || !read_double(w.text)) r.fail(std::string("a number after '") + compare_op_text(e.op) + "'");
@@ -635,12 +650,13 @@ const std::vector<CommandSpec>& table() {
         {"expect",
          {{"expect LEFT OP RIGHT", "LEFT: scene, timescale, prefs KEY, guarded KEY, has KEY,"},
           {"", "field TARGET FIELD, active PATH, exists PATH, text TARGET, count TAG,"},
-          {"", "position PATH x|y|z, distance PATH PATH (world units)"},
+          {"", "position PATH x|y|z, distance PATH PATH (world units),"},
+          {"", "hash (the state hash now, 16 hex digits; == and != only)"},
           {"", "OP: == != < <= > >=   RIGHT: a number, true, false, a word or \"text\""},
           {"", "numbers are equal within 1e-4; a missing object is not active"},
           {"expect log contains \"TEXT\" | expect log lacks \"TEXT\"", ""}},
          {"scene", "timescale", "prefs", "guarded", "has", "field", "active", "exists", "text", "count", "position",
-          "distance", "log"},
+          "distance", "hash", "log"},
          false,
          parse_expect},
         {"ads",

@@ -151,7 +151,7 @@ struct Touch {
 struct LogClear {};
 struct Screenshot { std::string file; };  // a plain path, written as given
 struct Expect {
-    enum class Left { Scene, Timescale, Prefs, Guarded, Has, Field, Active, Text, Count, Exists, Position, Distance };
+    enum class Left { Scene, Timescale, Prefs, Guarded, Has, Field, Active, Text, Count, Exists, Position, Distance, Hash };
     Left left = Left::Scene;
     std::optional<Target> target;  // Field, Text
     std::string name;              // Prefs/Guarded/Has: key; Field: field; Active/Exists/Position/Distance: path; Count: tag

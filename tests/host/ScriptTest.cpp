@@ -175,7 +175,7 @@ TEST(HostScriptParse, BadLinesNameTheLineAndWhatWasExpected) {
         {"touch end 1 2", "t.steppe:7: touch: expected the end of the line, got '1'"},
         {"log", "t.steppe:7: log: expected clear, got the end of the line"},
         {"expect", "t.steppe:7: expect: expected scene, timescale, prefs KEY, guarded KEY, has KEY, field TARGET FIELD, "
-                   "active PATH, exists PATH, text PATH, count TAG, position PATH AXIS, distance PATH PATH or log, got the end of the line"},
+                   "active PATH, exists PATH, text PATH, count TAG, position PATH AXIS, distance PATH PATH, hash or log, got the end of the line"},
         {"expect count == 1", "t.steppe:7: expect: expected a tag after 'count', got '=='"},
         {"expect prefs >= 1", "t.steppe:7: expect: expected a key after 'prefs', got '>='"},
         {"expect exists == true", "t.steppe:7: expect: expected an object path after 'exists', got '=='"},

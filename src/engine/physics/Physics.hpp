@@ -116,6 +116,12 @@ public:
     std::size_t collider_count() const { return proxies_.size() - removed_; }  // registered colliders
     std::size_t body_count() const { return bodies_.size(); }       // registered bodies
     std::size_t contact_count() const { return pairs_.size() - ended_pairs_; }  // pairs touching since the last step
+    // Calls f(lo, hi, trigger) for each pair touching since the last step, sorted by the two
+    // colliders' packed ids (index << 32 | generation), lo < hi. For the state hash.
+    template <class F> void for_each_contact(F&& f) const {
+        for (const Pair& p : pairs_)
+            if (!p.ended) f(p.lo, p.hi, p.trigger);
+    }
 
 private:
     friend class Collider;

@@ -436,6 +436,24 @@ bool Storage::dirty() const { return !plain_pending_.empty() || !guarded_pending
 
 std::size_t Storage::pending_writes() const { return plain_pending_.size() + guarded_pending_.size(); }
 
+void Storage::pending(std::vector<PendingWrite>& out) const {
+    out.clear();
+    for (const std::string& key : plain_pending_) {
+        const auto it = plain_.find(key);
+        if (it == plain_.end()) out.push_back({key, false, false, StoredEntry::Kind::Int, 0});
+        else out.push_back({key, false, true, it->second.kind, it->second.bits});
+    }
+    for (const std::string& key : guarded_pending_) {
+        const auto it = guarded_.find(key);
+        if (it == guarded_.end()) out.push_back({key, true, false, StoredEntry::Kind::Int, 0});
+        else out.push_back({key, true, true, StoredEntry::Kind::Int, it->second});
+    }
+    // The sets' own order depends on their hashing: sort, so only the writes reach the hash.
+    std::sort(out.begin(), out.end(), [](const PendingWrite& a, const PendingWrite& b) {
+        return a.guarded != b.guarded ? b.guarded : a.key < b.key;
+    });
+}
+
 std::vector<StoredEntry> Storage::entries() const {
     std::vector<StoredEntry> out;
     out.reserve(plain_.size() + guarded_.size());

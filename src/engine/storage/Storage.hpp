@@ -119,6 +119,16 @@ public:
     int failed_saves() const { return failed_saves_; }  // saves that returned false, since opening
 
     std::vector<StoredEntry> entries() const;   // both stores, sorted by key, plain before guarded
+    struct PendingWrite {
+        std::string_view key;  // valid until the next write or save
+        bool guarded;
+        bool present;          // false: deleted
+        StoredEntry::Kind kind;
+        std::int32_t bits;     // the int, or the float's bits; 0 when not present
+    };
+    // The writes not yet saved into `out` (cleared first), plain ones then guarded ones, each by
+    // key. For the state hash.
+    void pending(std::vector<PendingWrite>& out) const;
     std::filesystem::path path() const { return path_; }  // the save file; empty for a memory store
     // Why no save can reach the file (read-only media, full disk), as reported at open; empty when
     // saves go to the file.

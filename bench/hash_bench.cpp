@@ -1,0 +1,110 @@
+// The state hash of a whole runtime per frame, against XXH3 over the same bytes already laid out
+// in one buffer (the bare cost of the hash function), both measured in the same run. Counters:
+//   x_baseline       our hash over the bare XXH3 of its bytes (goal <= 3)
+//   frame_budget_pct our hash as a share of a 16.7 ms frame (goal <= 1 %)
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <xxhash.h>
+
+#include "ThreadTime.hpp"
+#include "engine/Registry.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/StateHash.hpp"
+#include "engine/scene/SceneManager.hpp"
+
+namespace {
+
+class BenchHashMover : public engine::Component {
+public:
+    float speed = 0;
+    int lane = 0;
+    bool looping = false;
+    glm::vec3 heading{0.0f, 0.0f, 1.0f};
+    std::string label;
+    engine::Ref<engine::GameObject> anchor;
+};
+STEPPE_COMPONENT(BenchHashMover)
+    .field("speed", &BenchHashMover::speed)
+    .field("lane", &BenchHashMover::lane)
+    .field("looping", &BenchHashMover::looping)
+    .field("heading", &BenchHashMover::heading)
+    .field("label", &BenchHashMover::label)
+    .field("anchor", &BenchHashMover::anchor);
+
+std::unique_ptr<engine::Runtime> open_world() {
+    engine::RuntimeOptions options;
+    options.content_dir = std::filesystem::path(STEPPE_SOURCE_DIR) / "content";
+    auto rt = std::make_unique<engine::Runtime>(std::move(options));
+    if (!rt->scenes().load_now("OpenWorld")) return nullptr;
+    for (int i = 0; i < 10; ++i) rt->step(1.0 / 60);
+    return rt;
+}
+
+// 100 groups of a root and 99 children, each with a mover; one in ten anchored to its root.
+std::unique_ptr<engine::Runtime> ten_thousand() {
+    auto rt = std::make_unique<engine::Runtime>();
+    for (int g = 0; g < 100; ++g) {
+        engine::GameObject* root = rt->create_object("Group" + std::to_string(g));
+        for (int c = 0; c < 100; ++c) {
+            engine::GameObject* o = c == 0 ? root : rt->create_object("Object" + std::to_string(c), root);
+            o->transform().set_local_position({static_cast<float>(c % 17), 0.5f, static_cast<float>(c % 23)});
+            auto* m = o->add_component<BenchHashMover>();
+            m->speed = static_cast<float>(c % 7) * 0.25f;
+            m->lane = c % 5;
+            m->looping = c % 2;
+            m->label = "Label number " + std::to_string(c);
+            if (c % 10 == 0) m->anchor = root;
+        }
+    }
+    rt->step(1.0 / 60);
+    return rt;
+}
+
+void measure(benchmark::State& state, engine::Runtime& rt) {
+    engine::StateHasher hasher;
+    std::uint64_t sink = hasher.hash(rt).total;  // warm: the buffers reach their size
+    std::vector<unsigned char> all;
+    for (int i = 0; i < engine::StateHash::part_count; ++i)
+        all.insert(all.end(), hasher.bytes(i).begin(), hasher.bytes(i).end());
+    const int rounds = 20;
+    double ours = 0, base = 0;
+    for (auto _ : state) {
+        double t = bench::thread_seconds();
+        for (int r = 0; r < rounds; ++r) sink += hasher.hash(rt).total;
+        ours += bench::thread_seconds() - t;
+        t = bench::thread_seconds();
+        for (int r = 0; r < rounds; ++r) sink += XXH3_64bits(all.data(), all.size());
+        base += bench::thread_seconds() - t;
+    }
+    benchmark::DoNotOptimize(sink);
+    const double n = static_cast<double>(state.iterations()) * rounds;
+    state.counters["bytes"] = static_cast<double>(all.size());
+    state.counters["objects"] = static_cast<double>(rt.objects().live_count());
+    state.counters["us_per_hash"] = ours / n * 1e6;
+    state.counters["baseline_us_per_hash"] = base / n * 1e6;
+    state.counters["x_baseline"] = ours / base;                             // goal <= 3
+    state.counters["frame_budget_pct"] = ours / n / (1.0 / 60) * 100;     // goal <= 1
+}
+
+void BM_StateHashOpenWorld(benchmark::State& state) {
+    auto rt = open_world();
+    if (!rt) {
+        state.SkipWithError("OpenWorld did not load");
+        return;
+    }
+    measure(state, *rt);
+}
+BENCHMARK(BM_StateHashOpenWorld)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_StateHash10000Objects(benchmark::State& state) {
+    auto rt = ten_thousand();
+    measure(state, *rt);
+}
+BENCHMARK(BM_StateHash10000Objects)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace

@@ -1,0 +1,233 @@
+#include "engine/StateHash.hpp"
+
+#include <cstdio>
+#include <ostream>
+
+#include <xxhash.h>
+
+#include "engine/GameObject.hpp"
+#include "engine/Registry.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/physics/Physics.hpp"
+
+namespace engine {
+
+namespace {
+
+std::uint64_t packed(ObjectId id) { return (std::uint64_t{id.index} << 32) | id.generation; }
+
+std::string id_text(ObjectId id) { return std::to_string(id.index) + ":" + std::to_string(id.generation); }
+
+const char* clock_name(Scheduler::Clock c) { return c == Scheduler::Clock::Scaled ? "scaled" : "real"; }
+
+const char* wait_name(WaitKind k) { return k == WaitKind::Frame ? "frame" : k == WaitKind::Scaled ? "scaled" : "real"; }
+
+// The registered name of a scheduled operation; "?" for one the owner's type does not declare.
+std::string_view op_name(Runtime& runtime, ObjectId owner, const Invoker& op) {
+    const Object* o = runtime.objects().get(owner);
+    const auto* component = dynamic_cast<const Component*>(o);
+    const TypeInfo* type = component ? Registry::instance().of(*component) : nullptr;
+    const OpInfo* info = type ? type->op_for(op) : nullptr;
+    return info ? std::string_view(info->name) : std::string_view("?");
+}
+
+void collect_fields(const TypeInfo& type, std::vector<const FieldInfo*>& out) {
+    if (type.base) collect_fields(*type.base, out);
+    for (const FieldInfo& f : type.fields)
+        if (f.hash) out.push_back(&f);
+}
+
+// The object table holds objects and components; GameObject is final, and the program is one
+// executable, so its type_info has one address.
+const GameObject* as_game_object(const Object& o) {
+    return &typeid(o) == &typeid(GameObject) ? static_cast<const GameObject*>(&o) : nullptr;
+}
+
+void dump_fields(const TypeInfo& type, const Component& c, std::ostream& out) {
+    if (type.base) dump_fields(*type.base, c, out);
+    for (const FieldInfo& f : type.fields)
+        if (f.hash) out << "    " << f.name << " = " << f.write(&c).dump() << "\n";
+}
+
+std::string vec_text(const float* v, int n) {
+    std::string s = "[";
+    for (int i = 0; i < n; ++i) s += (i ? ", " : "") + Json(v[i]).dump();
+    return s + "]";
+}
+
+}  // namespace
+
+std::string StateHash::hex(std::uint64_t value) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+std::string StateHash::differing_parts(const StateHash& other) const {
+    std::string out;
+    for (int i = 0; i < part_count; ++i)
+        if (parts[i] != other.parts[i]) out += (out.empty() ? "" : ", ") + std::string(part_names[i]);
+    return out;
+}
+
+const StateHasher::Hashing& StateHasher::hashing(const Component& c) {
+    const std::type_info* key = &typeid(c);
+    if (key == last_key_) return *last_;  // neighbours are often of one type
+    last_key_ = key;
+    auto it = types_.find(key);
+    if (it != types_.end()) return *(last_ = &it->second);
+    Hashing h;
+    h.type = Registry::instance().of(c);
+    if (h.type) collect_fields(*h.type, h.fields);
+    return *(last_ = &types_.emplace(key, std::move(h)).first->second);
+}
+
+StateHash StateHasher::hash(Runtime& runtime) {
+    for (auto& u : used_) u = 0;
+    frame_part(runtime);
+    object_parts(runtime);
+    scheduler_part(runtime);
+    physics_part(runtime);
+    stores_part(runtime);
+    StateHash out;
+    for (int i = 0; i < StateHash::part_count; ++i) out.parts[i] = XXH3_64bits(bytes_[i].data(), used_[i]);
+    out.total = XXH3_64bits(out.parts, sizeof out.parts);
+    return out;
+}
+
+void StateHasher::frame_part(Runtime& runtime) {
+    HashSink s(bytes_[0], used_[0]);
+    s.u64(runtime.frame_count());
+    s.f64(runtime.time());
+    s.f64(runtime.real_time());
+    s.f64(runtime.time_scale());
+    const Random::State r = runtime.random().state();
+    s.u64(r.seed);
+    s.u64(r.draws);
+}
+
+void StateHasher::object_parts(Runtime& runtime) {
+    HashSink objects(bytes_[1], used_[1]);
+    HashSink components(bytes_[2], used_[2]);
+    runtime.objects().for_each([&](const Object& o) {
+        const GameObject* go = as_game_object(o);
+        if (!go || !go->alive()) return;
+        objects.u64(packed(go->id()));
+        objects.text(go->name());
+        objects.text(go->tag());
+        objects.i64(go->layer());
+        objects.boolean(go->active_self());
+        objects.u64(go->parent() ? packed(go->parent()->id()) : 0);
+        const Transform& t = go->transform();
+        FieldTraits<glm::vec3>::hash(t.local_position(), objects);
+        FieldTraits<glm::quat>::hash(t.local_rotation(), objects);
+        FieldTraits<glm::vec3>::hash(t.local_scale(), objects);
+        go->for_each_component([&](const Component& c) {
+            components.u64(packed(c.id()));
+            const Hashing& h = hashing(c);
+            components.text(h.type ? std::string_view(h.type->name) : std::string_view("?"));
+            components.boolean(c.enabled());
+            for (const FieldInfo* f : h.fields) f->hash(&c, components);
+        });
+    });
+}
+
+void StateHasher::scheduler_part(Runtime& runtime) {
+    HashSink s(bytes_[3], used_[3]);
+    runtime.scheduler().pending_calls(calls_);
+    s.u64(calls_.size());
+    for (const auto& c : calls_) {
+        s.u64(static_cast<std::uint64_t>(c.clock));
+        s.f64(c.due);
+        s.u64(c.order);
+        s.u64(packed(c.owner));
+        s.text(op_name(runtime, c.owner, c.op));
+        s.f64(c.interval);
+    }
+    runtime.routines().pending_routines(routines_);
+    s.u64(routines_.size());
+    for (const auto& r : routines_) {
+        s.u64(static_cast<std::uint64_t>(r.wait));
+        s.f64(r.wake);
+        s.u64(r.order);
+        s.u64(packed(r.owner));
+    }
+}
+
+void StateHasher::physics_part(Runtime& runtime) {
+    HashSink s(bytes_[4], used_[4]);
+    runtime.physics().for_each_contact([&](std::uint64_t lo, std::uint64_t hi, bool trigger) {
+        s.u64(lo);
+        s.u64(hi);
+        s.boolean(trigger);
+    });
+}
+
+void StateHasher::stores_part(Runtime& runtime) {
+    HashSink s(bytes_[5], used_[5]);
+    runtime.storage().pending(writes_);
+    for (const auto& w : writes_) {
+        s.text(w.key);
+        s.boolean(w.guarded);
+        s.boolean(w.present);
+        s.u64(static_cast<std::uint64_t>(w.kind));
+        s.i64(w.bits);
+    }
+}
+
+void StateHasher::dump(Runtime& runtime, std::ostream& out) {
+    const StateHash h = hash(runtime);
+    out << "hash " << StateHash::hex(h.total) << "\n";
+    for (int i = 0; i < StateHash::part_count; ++i)
+        out << "hash." << StateHash::part_names[i] << " " << StateHash::hex(h.parts[i]) << "\n";
+    const Random::State r = runtime.random().state();
+    out << "[frame]\nframe " << runtime.frame_count() << "\ntime " << Json(runtime.time()).dump() << "\nreal_time "
+        << Json(runtime.real_time()).dump() << "\ntime_scale " << Json(runtime.time_scale()).dump() << "\nrandom seed "
+        << r.seed << " draws " << r.draws << "\n";
+    out << "[objects and components]\n";
+    const Registry& registry = Registry::instance();
+    runtime.objects().for_each([&](const Object& o) {
+        const GameObject* go = as_game_object(o);
+        if (!go || !go->alive()) return;
+        const Transform& t = go->transform();
+        const glm::vec3 p = t.local_position(), sc = t.local_scale();
+        const glm::quat q = t.local_rotation();
+        const float qv[4] = {q.w, q.x, q.y, q.z};
+        out << "object " << id_text(go->id()) << " " << Json(go->name()).dump() << " tag " << Json(go->tag()).dump()
+            << " layer " << go->layer() << " active " << go->active_self() << " parent "
+            << (go->parent() ? id_text(go->parent()->id()) : "-") << " position " << vec_text(&p.x, 3)
+            << " rotation " << vec_text(qv, 4) << " scale " << vec_text(&sc.x, 3) << "\n";
+        go->for_each_component([&](const Component& c) {
+            const TypeInfo* type = registry.of(c);
+            out << "  component " << id_text(c.id()) << " " << (type ? type->name : "?") << " enabled "
+                << c.enabled() << "\n";
+            if (type) dump_fields(*type, c, out);
+        });
+    });
+    out << "[scheduler]\n";
+    for (const auto& c : calls_)
+        out << "call " << clock_name(c.clock) << " due " << Json(c.due).dump() << " order " << c.order << " owner "
+            << id_text(c.owner) << " " << op_name(runtime, c.owner, c.op) << " interval " << Json(c.interval).dump()
+            << "\n";
+    for (const auto& r2 : routines_)
+        out << "routine " << wait_name(r2.wait) << " wake " << Json(r2.wake).dump() << " order " << r2.order
+            << " owner " << id_text(r2.owner) << "\n";
+    out << "[physics]\n";
+    runtime.physics().for_each_contact([&](std::uint64_t lo, std::uint64_t hi, bool trigger) {
+        out << (trigger ? "trigger " : "contact ") << (lo >> 32) << ":" << (lo & 0xffffffffu) << " " << (hi >> 32)
+            << ":" << (hi & 0xffffffffu) << "\n";
+    });
+    out << "[stores]\n";
+    for (const auto& w : writes_)
+        out << (w.guarded ? "guarded " : "plain ") << Json(std::string(w.key)).dump() << " "
+            << (!w.present ? "deleted" : w.kind == StoredEntry::Kind::Int ? "int " + std::to_string(w.bits)
+                                                                           : "float-bits " + std::to_string(w.bits))
+            << "\n";
+}
+
+StateHash hash_state(Runtime& runtime) {
+    StateHasher hasher;
+    return hasher.hash(runtime);
+}
+
+}  // namespace engine

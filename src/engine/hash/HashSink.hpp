@@ -1,0 +1,48 @@
+// HashSink: the bytes a state hash is taken over, written field by field.
+//
+// Rules:
+// - Values go in as fixed-width little-endian bytes: whole numbers as 64 bits, floats and doubles
+//   by their bits (so -0 and 0 differ, and every NaN keeps its payload), texts as their length and
+//   then their bytes. The same state gives the same bytes with every compiler and library.
+// - The sink appends to a buffer it is given together with the count of bytes in use: the buffer
+//   only grows, and is never cleared, so hashing every frame neither allocates nor clears memory
+//   once it is warm.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class HashSink {
+public:
+    // Appends at `used`, which it moves on; `buffer` grows when full.
+    HashSink(std::vector<unsigned char>& buffer, std::size_t& used) : buffer_(buffer), used_(used) {}
+
+    [[gnu::always_inline]] void bytes(const void* data, std::size_t size) {  // appends the bytes as they are
+        if (used_ + size > buffer_.size()) grow(size);
+        if (size) std::memcpy(buffer_.data() + used_, data, size);
+        used_ += size;
+    }
+    void u64(std::uint64_t v) {  // 8 bytes, little-endian
+        static_assert(std::endian::native == std::endian::little, "the hash bytes are little-endian");
+        bytes(&v, sizeof v);
+    }
+    void i64(std::int64_t v) { u64(static_cast<std::uint64_t>(v)); }
+    void boolean(bool v) { const unsigned char b = v ? 1 : 0; bytes(&b, 1); }
+    void f32(float v) { const std::uint32_t b = std::bit_cast<std::uint32_t>(v); bytes(&b, sizeof b); }
+    void f64(double v) { u64(std::bit_cast<std::uint64_t>(v)); }
+    void text(std::string_view s) { u64(s.size()); bytes(s.data(), s.size()); }  // length, then bytes
+
+private:
+    [[gnu::noinline]] void grow(std::size_t size) { buffer_.resize(std::max<std::size_t>(buffer_.size() * 2, used_ + size + 4096)); }
+
+    std::vector<unsigned char>& buffer_;
+    std::size_t& used_;
+};
+
+}  // namespace engine

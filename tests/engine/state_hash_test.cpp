@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/Registry.hpp"
+#include "engine/Routine.hpp"
+#include "engine/StateHash.hpp"
+#include "engine/physics/Collider.hpp"
+#include "engine/scene/SceneManager.hpp"
+#include "engine/storage/Storage.hpp"
+#include "support/TestWorld.hpp"
+
+using namespace engine;
+using steppe_test::TestWorld;
+
+namespace state_hash_test {
+
+struct Loot {
+    int count = 0;
+    std::string label;
+    static void fields(RecordFields<Loot>& f) { f.field("count", &Loot::count).field("label", &Loot::label); }
+};
+
+class Keeper : public Component {
+public:
+    int coins = 3;
+    float speed = 1.5f;
+    std::string title = "keeper";
+    glm::vec3 home{1, 2, 3};
+    Ref<GameObject> friend_;
+    std::vector<Loot> loot{{1, "bow"}};
+    int doubled() const { return coins * 2; }
+    void Ping() {}
+    Routine Sleep() { co_await wait(5.0); }
+};
+STEPPE_COMPONENT(Keeper)
+    .field("coins", &Keeper::coins)
+    .field("speed", &Keeper::speed)
+    .field("title", &Keeper::title)
+    .field("home", &Keeper::home)
+    .field("friend", &Keeper::friend_)
+    .field("loot", &Keeper::loot)
+    .view("doubled", &Keeper::doubled)
+    .op("Ping", &Keeper::Ping);
+
+// A test double that breaks determinism: it keeps the wall clock in a registered field.
+class WallClock : public Component {
+public:
+    std::int64_t stamp = 0;
+    void update() override { stamp = std::chrono::steady_clock::now().time_since_epoch().count(); }
+};
+STEPPE_COMPONENT(WallClock).field("stamp", &WallClock::stamp);
+
+struct Small {
+    TestWorld w;
+    GameObject* a;
+    GameObject* b;
+    Keeper* keeper;
+    Small() {
+        a = w.make("A");
+        b = w.make("B", a);
+        keeper = a->add_component<Keeper>();
+        keeper->friend_ = b;
+        w.frames(2);
+    }
+};
+
+struct Change {
+    const char* what;
+    std::function<void(Small&)> apply;
+    std::string parts;  // the sub-hashes that must move, in part order
+    std::function<void(Small&)> before = [](Small&) {};  // applied to both worlds first
+};
+
+TEST(StateHash, EachChangeMovesOnlyItsOwnPart) {
+    const std::vector<Change> changes = {
+        {"nothing", [](Small&) {}, ""},
+        {"a random draw", [](Small& s) { (void)s.w.rt.random().value(); }, "frame"},
+        {"the time scale", [](Small& s) { s.w.rt.set_time_scale(0.5); }, "frame"},
+        {"a rename", [](Small& s) { s.b->set_name("C"); }, "objects"},
+        {"a tag", [](Small& s) { s.b->set_tag("Player"); }, "objects"},
+        {"a move by one bit", [](Small& s) {
+             glm::vec3 p = s.b->transform().local_position();
+             p.x = std::nextafter(p.x, 1.0f);
+             s.b->transform().set_local_position(p);
+         }, "objects"},
+        {"deactivating a leaf", [](Small& s) { s.b->set_active(false); }, "objects"},
+        {"an int field", [](Small& s) { s.keeper->coins = 4; }, "components"},
+        {"-0 becoming 0", [](Small& s) { s.keeper->speed = 0.0f; }, "components",
+         [](Small& s) { s.keeper->speed = -0.0f; }},
+        {"a text field", [](Small& s) { s.keeper->title = "keeper2"; }, "components"},
+        {"a record in a list", [](Small& s) { s.keeper->loot[0].label = "sword"; }, "components"},
+        {"a reference", [](Small& s) { s.keeper->friend_ = s.a; }, "components"},
+        {"disabling a component", [](Small& s) { s.keeper->set_enabled(false); }, "components"},
+        {"a scheduled call", [](Small& s) { s.keeper->invoke(&Keeper::Ping, 1.0); }, "scheduler"},
+        {"a routine", [](Small& s) { s.keeper->start_routine(s.keeper->Sleep()); }, "scheduler"},
+        {"a plain write", [](Small& s) { s.w.rt.storage().set_int("Gold", 5); }, "stores"},
+        {"a guarded write", [](Small& s) { s.w.rt.storage().guarded_set_int("Gold", 5); }, "stores"},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        Small base, changed;
+        c.before(base);
+        c.before(changed);
+        c.apply(changed);
+        const StateHash h0 = hash_state(base.w.rt), h1 = hash_state(changed.w.rt);
+        EXPECT_EQ(h1.differing_parts(h0), c.parts);
+        EXPECT_EQ(h0 == h1, c.parts.empty());
+    }
+}
+
+TEST(StateHash, TriggerOverlapsReachThePhysicsPart) {
+    Small base, changed;
+    for (Small* s : {&base, &changed}) {
+        auto* t = s->w.make("Trigger")->add_component<SphereCollider>();
+        t->is_trigger = true;
+        s->w.make("Other")->add_component<SphereCollider>();
+    }
+    changed.w.rt.find_path("Other")->transform().set_position({0.5f, 0, 0});
+    base.w.rt.find_path("Other")->transform().set_position({9, 0, 0});
+    base.w.frames(2);
+    changed.w.frames(2);
+    EXPECT_EQ(hash_state(changed.w.rt).differing_parts(hash_state(base.w.rt)), "objects, physics");
+}
+
+TEST(StateHash, ComputedViewsAndCancelledCallsLeaveNoTrace) {
+    Small base, changed;
+    changed.keeper->invoke(&Keeper::Ping, 1.0);
+    changed.keeper->cancel_invoke(&Keeper::Ping);  // its wheel entry stays behind, stale
+    EXPECT_EQ(hash_state(changed.w.rt), hash_state(base.w.rt));
+    // A call that fired once is gone from the hash as well.
+    changed.keeper->invoke(&Keeper::Ping, 0.0);
+    base.keeper->invoke(&Keeper::Ping, 0.0);
+    changed.w.frames(1);
+    base.w.frames(1);
+    EXPECT_EQ(hash_state(changed.w.rt), hash_state(base.w.rt));
+}
+
+// The hash of every frame of `frames` frames of a scene on the shipped content.
+std::vector<std::uint64_t> scene_hashes(const char* scene, std::uint64_t seed, int frames,
+                                        std::unique_ptr<Storage> storage = nullptr) {
+    RuntimeOptions options = TestWorld::repo_options(seed);
+    if (storage) options.storage = std::move(storage);
+    TestWorld w(std::move(options));
+    EXPECT_TRUE(w.rt.scenes().load_scene(scene));
+    StateHasher hasher;
+    std::vector<std::uint64_t> out;
+    for (int i = 0; i < frames; ++i) {
+        w.frames(1);
+        out.push_back(hasher.hash(w.rt).total);
+    }
+    return out;
+}
+
+TEST(StateHash, TheSameRunTwiceGivesTheSameHashes) {
+    for (const char* scene : {"OpenWorld", "Level1"}) {
+        SCOPED_TRACE(scene);
+        const auto first = scene_hashes(scene, 7, 30), second = scene_hashes(scene, 7, 30);
+        EXPECT_EQ(first, second);
+        EXPECT_NE(first.front(), first.back());  // the hashes follow the run, they are not fixed
+    }
+}
+
+// The runtime cannot yet restore a state in the middle of a scene; what must hold is that a
+// scene started afresh on the same save and seed replays the same hashes.
+TEST(StateHash, AFreshStartOnTheSameSaveGivesTheSameHashes) {
+    const std::filesystem::path dir = std::filesystem::path(STEPPE_TEST_BINARY_DIR) / "state_hash_test_save";
+    std::filesystem::remove_all(dir);
+    const std::filesystem::path save = dir / "save.db";
+    {
+        auto store = Storage::open_file(save);
+        store->set_int("Gold", 250);
+        store->guarded_set_int("Level", 3);
+        ASSERT_TRUE(store->save());
+    }
+    const auto first = scene_hashes("Level1", 3, 20, Storage::open_file(save));
+    const auto second = scene_hashes("Level1", 3, 20, Storage::open_file(save));
+    EXPECT_EQ(first, second);
+    const auto other_seed = scene_hashes("Level1", 4, 20, Storage::open_file(save));
+    EXPECT_NE(first.front(), other_seed.front());  // the seed is part of the state
+    std::filesystem::remove_all(dir);
+}
+
+TEST(StateHash, AWallClockComponentIsCaughtAtItsFirstFrame) {
+    Small one, two;
+    one.a->add_component<WallClock>();
+    two.a->add_component<WallClock>();
+    EXPECT_EQ(hash_state(one.w.rt), hash_state(two.w.rt));  // same until it first runs
+    int first_difference = -1;
+    for (int frame = 1; frame <= 3 && first_difference < 0; ++frame) {
+        one.w.frames(1);
+        two.w.frames(1);
+        const StateHash h1 = hash_state(one.w.rt), h2 = hash_state(two.w.rt);
+        if (!(h1 == h2)) {
+            first_difference = frame;
+            EXPECT_EQ(h1.differing_parts(h2), "components");
+        }
+    }
+    EXPECT_EQ(first_difference, 1);
+}
+
+TEST(StateHash, TheDumpShowsWhatTheHashCovers) {
+    Small s;
+    s.keeper->invoke(&Keeper::Ping, 1.0);
+    s.w.rt.storage().set_float("Speed", 2.5f);
+    std::ostringstream text;
+    StateHasher hasher;
+    hasher.dump(s.w.rt, text);
+    const std::string dump = text.str();
+    for (const char* line : {"hash " , "\nframe 2\n", "object ", "\"A\" tag \"Untagged\"", "component ",
+                             "Keeper enabled 1\n", "    coins = 3\n", "    loot = [{\"count\":1,\"label\":\"bow\"}]\n",
+                             " Ping interval -1.0\n", "plain \"Speed\" float-bits "}) {
+        EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
+    }
+    EXPECT_EQ(dump.find("doubled"), std::string::npos);  // a computed view is not state
+    EXPECT_NE(dump.find("hash " + StateHash::hex(hasher.hash(s.w.rt).total)), std::string::npos);
+}
+
+}  // namespace state_hash_test
