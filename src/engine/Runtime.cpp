@@ -393,6 +393,23 @@ void Runtime::find_objects_with_tag(std::string_view tag, std::vector<GameObject
         if (o->alive() && o->active_in_hierarchy()) out.push_back(o);
 }
 
+GameObject* Runtime::find_nearest_with_tag(std::string_view tag, const glm::vec3& from) const {
+    auto it = tags_.find(tag);
+    if (it == tags_.end()) return nullptr;
+    GameObject* nearest = nullptr;
+    float best = 0.0f;
+    for (GameObject* o : it->second) {
+        if (!o->alive() || !o->active_in_hierarchy()) continue;
+        const glm::vec3 d = o->transform().position() - from;
+        const float squared = glm::dot(d, d);
+        if (!nearest || squared < best) {
+            nearest = o;
+            best = squared;
+        }
+    }
+    return nearest;
+}
+
 GameObject* Runtime::find_with_tag(std::string_view tag) const {
     auto it = tags_.find(tag);
     if (it == tags_.end()) return nullptr;

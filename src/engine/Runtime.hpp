@@ -115,6 +115,9 @@ public:
     // The same into `out` (cleared first), so a caller that keeps its list allocates nothing.
     void find_objects_with_tag(std::string_view tag, std::vector<GameObject*>& out) const;
     GameObject* find_with_tag(std::string_view tag) const;
+    // The active object with the tag nearest to `from` (straight-line distance); of equally near
+    // ones the first in creation order; nullptr when there is none. Allocates nothing.
+    GameObject* find_nearest_with_tag(std::string_view tag, const glm::vec3& from) const;
     std::size_t count_with_tag(std::string_view tag) const;
     // An object by path from a root ("Canvas/Panel/Button"), inactive objects included; null when missing.
     GameObject* find_path(std::string_view path) const;

@@ -8,18 +8,7 @@
 #include "platform/PlayerCharacter.hpp"
 
 engine::GameObject* DusmanaBak::FindClosestEnemy() const {
-    const glm::vec3 here = transform().position();
-    engine::GameObject* closest = nullptr;
-    float best = 0.0f;
-    for (engine::GameObject* enemy : runtime().find_objects_with_tag("Enemy")) {
-        const glm::vec3 d = enemy->transform().position() - here;
-        const float squared = glm::dot(d, d);
-        if (!closest || squared < best) {
-            closest = enemy;
-            best = squared;
-        }
-    }
-    return closest;
+    return runtime().find_nearest_with_tag("Enemy", transform().position());
 }
 
 void DusmanaBak::DusmanaBaksin() { check(true); }

@@ -71,19 +71,7 @@ void Bot::bind_health() {
 void Bot::EnemyCatch() { EnemyClose = FindClosestEnemy(); }
 
 engine::GameObject* Bot::FindClosestEnemy() const {
-    const glm::vec3 here = transform().position();
-    engine::GameObject* closest = nullptr;
-    float best = std::numeric_limits<float>::infinity();
-    runtime().find_objects_with_tag("Enemy", candidates_);
-    for (engine::GameObject* enemy : candidates_) {
-        const glm::vec3 d = enemy->transform().position() - here;
-        const float squared = glm::dot(d, d);
-        if (squared < best) {
-            closest = enemy;
-            best = squared;
-        }
-    }
-    return closest;
+    return runtime().find_nearest_with_tag("Enemy", transform().position());
 }
 
 float Bot::distance_to(const engine::GameObject& o) const {

@@ -134,5 +134,4 @@ private:
     Action last_ = Action::None;
     bool dying_ = false;
     engine::Subscription blows_;
-    mutable std::vector<engine::GameObject*> candidates_;  // reused by each search
 };

@@ -53,19 +53,7 @@ void Wolf::start() {
 void Wolf::EnemyCatch() { EnemyClose = FindClosestEnemy(); }
 
 engine::GameObject* Wolf::FindClosestEnemy() const {
-    const glm::vec3 here = transform().position();
-    runtime().find_objects_with_tag("Enemy", candidates_);
-    engine::GameObject* closest = nullptr;
-    float best = 0.0f;
-    for (engine::GameObject* enemy : candidates_) {
-        const glm::vec3 d = enemy->transform().position() - here;
-        const float squared = glm::dot(d, d);
-        if (!closest || squared < best) {
-            closest = enemy;
-            best = squared;
-        }
-    }
-    return closest;
+    return runtime().find_nearest_with_tag("Enemy", transform().position());
 }
 
 bool Wolf::inRange() const {

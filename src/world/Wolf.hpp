@@ -78,5 +78,4 @@ private:
     void act(Action a);
 
     Action last_ = Action::Hold;
-    mutable std::vector<engine::GameObject*> candidates_;  // reused by each search
 };
