@@ -9,8 +9,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "AllocCounter.hpp"
-#include "ThreadTime.hpp"
+#include "FrameTimes.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/scene/SceneManager.hpp"
@@ -20,7 +19,6 @@
 
 namespace {
 
-using bench::thread_seconds;
 
 struct Fight {
     engine::Runtime rt;
@@ -63,23 +61,12 @@ struct Fight {
 
 void run(benchmark::State& state, bool with_soldiers) {
     Fight fight(with_soldiers);
-    std::vector<double> times;
-    std::uint64_t allocations = 0;
+    bench::FrameTimes frames;
     int i = 0;
-    for (auto _ : state) {
-        const std::uint64_t a0 = bench::allocations();
-        const double t0 = thread_seconds();
-        fight.frame(i++);
-        times.push_back(thread_seconds() - t0);
-        allocations += bench::allocations() - a0;
-    }
-    std::sort(times.begin(), times.end());
-    double sum = 0;
-    for (double t : times) sum += t;
-    const double n = static_cast<double>(times.size());
-    state.counters["mean_us"] = sum / n * 1e6;
-    state.counters["p99_us"] = times[static_cast<std::size_t>(0.99 * (n - 1))] * 1e6;
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
+    for (auto _ : state) frames.time([&] { fight.frame(i++); });
+    state.counters["mean_us"] = frames.mean_us();
+    state.counters["p99_us"] = frames.p99_us();
+    state.counters["allocs_per_frame"] = frames.allocs_per_frame();
     state.counters["soldiers"] = with_soldiers ? static_cast<double>(fight.soldiers.size()) : 0.0;
 }
 

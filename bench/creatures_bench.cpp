@@ -14,7 +14,7 @@
 #include <glm/glm.hpp>
 
 #include "AllocCounter.hpp"
-#include "ThreadTime.hpp"
+#include "FrameTimes.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Transform.hpp"
@@ -24,7 +24,6 @@
 
 namespace {
 
-using bench::thread_seconds;
 
 engine::RuntimeOptions repo_options() {
     engine::RuntimeOptions options;
@@ -59,22 +58,11 @@ struct Wildlife {
 
 void run(benchmark::State& state, bool with_creatures) {
     Wildlife world(with_creatures);
-    std::vector<double> times;
-    std::uint64_t allocations = 0;
-    for (auto _ : state) {
-        const std::uint64_t a0 = bench::allocations();
-        const double t0 = thread_seconds();
-        world.frame();
-        times.push_back(thread_seconds() - t0);
-        allocations += bench::allocations() - a0;
-    }
-    std::sort(times.begin(), times.end());
-    double sum = 0;
-    for (double t : times) sum += t;
-    const double n = static_cast<double>(times.size());
-    state.counters["mean_us"] = sum / n * 1e6;
-    state.counters["p99_us"] = times[static_cast<std::size_t>(0.99 * (n - 1))] * 1e6;
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
+    bench::FrameTimes frames;
+    for (auto _ : state) frames.time([&] { world.frame(); });
+    state.counters["mean_us"] = frames.mean_us();
+    state.counters["p99_us"] = frames.p99_us();
+    state.counters["allocs_per_frame"] = frames.allocs_per_frame();
 }
 
 void BM_OpenWorldWildlife(benchmark::State& state) { run(state, true); }

@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "AllocCounter.hpp"
+#include "FrameTimes.hpp"
 #include "ThreadTime.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
@@ -102,53 +102,35 @@ struct Lake {
 };
 
 struct Tally {
-    std::vector<double> times;
-    std::uint64_t allocations = 0;
+    bench::FrameTimes frames;
     std::uint64_t pulls = 0;
     float top_speed = 0.0f;
 };
 
 void sixty_seconds(Lake& lake, Tally& tally) {
     for (int i = 0; i < frames_per_iteration; ++i) {
-        const std::uint64_t a0 = bench::allocations();
-        const double t0 = thread_seconds();
-        lake.rt.step(1.0 / 60);
-        tally.times.push_back(thread_seconds() - t0);
-        tally.allocations += bench::allocations() - a0;
+        tally.frames.time([&] { lake.rt.step(1.0 / 60); });
         for (const ForceToAcessibleVolume* b : lake.boundaries) tally.pulls += b->pull() > 0.0f;
         tally.top_speed = std::max(tally.top_speed, lake.boat->speed());
     }
 }
 
-double mean(const std::vector<double>& v) {
-    double sum = 0;
-    for (double t : v) sum += t;
-    return v.empty() ? 0.0 : sum / static_cast<double>(v.size());
-}
-
-double p99(std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    const auto k = static_cast<std::ptrdiff_t>(0.99 * static_cast<double>(v.size() - 1));
-    std::nth_element(v.begin(), v.begin() + k, v.end());
-    return v[static_cast<std::size_t>(k)];
-}
-
 void BM_LakeWithBoatAnd50Floaters(benchmark::State& state) {
     Lake water(true), bare(false);
     Tally ours, base;
-    ours.times.reserve(frames_per_iteration * 64);
-    base.times.reserve(frames_per_iteration * 64);
+    ours.frames.reserve(frames_per_iteration * 64);
+    base.frames.reserve(frames_per_iteration * 64);
     for (auto _ : state) {
         sixty_seconds(water, ours);
         sixty_seconds(bare, base);
     }
-    const double frames = static_cast<double>(ours.times.size());
-    state.counters["mean_us"] = mean(ours.times) * 1e6;
-    state.counters["p99_us"] = p99(ours.times) * 1e6;
-    state.counters["baseline_mean_us"] = mean(base.times) * 1e6;
-    state.counters["baseline_p99_us"] = p99(base.times) * 1e6;
-    state.counters["x_baseline"] = mean(ours.times) / mean(base.times);
-    state.counters["allocs_per_frame"] = static_cast<double>(ours.allocations) / frames;  // goal 0
+    const double frames = static_cast<double>(ours.frames.frames());
+    state.counters["mean_us"] = ours.frames.mean_us();
+    state.counters["p99_us"] = ours.frames.p99_us();
+    state.counters["baseline_mean_us"] = base.frames.mean_us();
+    state.counters["baseline_p99_us"] = base.frames.p99_us();
+    state.counters["x_baseline"] = ours.frames.mean_us() / base.frames.mean_us();
+    state.counters["allocs_per_frame"] = ours.frames.allocs_per_frame();  // goal 0
     state.counters["pulls_per_frame"] = static_cast<double>(ours.pulls) / frames;
     state.counters["boat_top_speed"] = ours.top_speed;  // at most 10
 }

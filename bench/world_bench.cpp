@@ -26,8 +26,7 @@
 #include <memory>
 #include <vector>
 
-#include "AllocCounter.hpp"
-#include "ThreadTime.hpp"
+#include "FrameTimes.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Transform.hpp"
@@ -144,34 +143,15 @@ struct World {
     }
 };
 
-struct Figures {
-    double mean_us = 0, p99_us = 0, allocs_per_frame = 0;
-};
-
-Figures step_for_a_minute(World& w) {
-    std::vector<double> times;
-    times.reserve(frames_per_run);
-    std::uint64_t allocations = 0;
-    for (int i = 0; i < frames_per_run; ++i) {
-        const std::uint64_t a0 = bench::allocations();
-        const double t0 = bench::thread_seconds();
-        w.rt.step(frame_seconds);
-        times.push_back(bench::thread_seconds() - t0);
-        allocations += bench::allocations() - a0;
-    }
-    std::sort(times.begin(), times.end());
-    double sum = 0;
-    for (double t : times) sum += t;
-    const double n = static_cast<double>(times.size());
-    Figures f;
-    f.mean_us = sum / n * 1e6;
-    f.p99_us = times[static_cast<std::size_t>(0.99 * (n - 1))] * 1e6;
-    f.allocs_per_frame = static_cast<double>(allocations) / n;
-    return f;
+bench::FrameTimes step_for_a_minute(World& w) {
+    bench::FrameTimes frames;
+    frames.reserve(frames_per_run);
+    for (int i = 0; i < frames_per_run; ++i) frames.time([&] { w.rt.step(frame_seconds); });
+    return frames;
 }
 
 void run(benchmark::State& state, bool immortal) {
-    Figures busy, bare;
+    bench::FrameTimes busy, bare;
     int made = 0;
     std::size_t alive = 0;
     for (auto _ : state) {
@@ -185,14 +165,14 @@ void run(benchmark::State& state, bool immortal) {
     }
     state.counters["creatures"] = made;
     state.counters["soldiers_at_end"] = static_cast<double>(alive);
-    state.counters["mean_us"] = busy.mean_us;
-    state.counters["p99_us"] = busy.p99_us;
-    state.counters["allocs_per_frame"] = busy.allocs_per_frame;
-    state.counters["bare_mean_us"] = bare.mean_us;
-    state.counters["bare_p99_us"] = bare.p99_us;
-    state.counters["bare_allocs_per_frame"] = bare.allocs_per_frame;
-    state.counters["x_baseline"] = bare.mean_us > 0 ? busy.mean_us / bare.mean_us : 0;
-    state.counters["per_creature_us"] = made > 0 ? (busy.mean_us - bare.mean_us) / made : 0;
+    state.counters["mean_us"] = busy.mean_us();
+    state.counters["p99_us"] = busy.p99_us();
+    state.counters["allocs_per_frame"] = busy.allocs_per_frame();
+    state.counters["bare_mean_us"] = bare.mean_us();
+    state.counters["bare_p99_us"] = bare.p99_us();
+    state.counters["bare_allocs_per_frame"] = bare.allocs_per_frame();
+    state.counters["x_baseline"] = bare.mean_us() > 0 ? busy.mean_us() / bare.mean_us() : 0;
+    state.counters["per_creature_us"] = made > 0 ? (busy.mean_us() - bare.mean_us()) / made : 0;
 }
 
 void BM_OpenWorldSkirmishes(benchmark::State& state) { run(state, true); }
