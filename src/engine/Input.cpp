@@ -1,10 +1,25 @@
 #include "engine/Input.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
+void Input::apply(const InputEvent& e) {
+    switch (e.kind) {
+        case InputEvent::Kind::TouchBegin: touch_begin(e.point, e.finger); break;
+        case InputEvent::Kind::TouchMove: touch_move(e.point, e.finger); break;
+        case InputEvent::Kind::TouchEnd: touch_end(e.finger); break;
+        case InputEvent::Kind::TouchCancel: touch_cancel(e.finger); break;
+        case InputEvent::Kind::PressKey: press_key(e.name); break;
+        case InputEvent::Kind::HoldKey: hold_key(e.name, e.on); break;
+        case InputEvent::Kind::Axis: set_axis(e.name, e.value); break;
+        case InputEvent::Kind::Button: set_button(e.name, e.on); break;
+    }
+}
+
 void Input::touch_begin(glm::vec2 position, int finger) {
+    if (journal_) journal_->push_back({InputEvent::Kind::TouchBegin, {}, finger, position, 0.0f, false});
     const Touch fresh{finger, position, glm::vec2(0.0f), TouchPhase::Began};
     const bool lifted_now = std::any_of(touches_.begin(), touches_.end(), [finger](const Touch& t) {
         return t.finger == finger && (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled);
@@ -19,6 +34,7 @@ void Input::touch_begin(glm::vec2 position, int finger) {
 }
 
 void Input::touch_move(glm::vec2 delta, int finger) {
+    if (journal_) journal_->push_back({InputEvent::Kind::TouchMove, {}, finger, delta, 0.0f, false});
     for (Pending& p : begin_next_)
         if (p.touch.finger == finger) {
             p.touch.position += delta;
@@ -32,8 +48,14 @@ void Input::touch_move(glm::vec2 delta, int finger) {
     }
 }
 
-void Input::touch_end(int finger) { lift(finger, TouchPhase::Ended); }
-void Input::touch_cancel(int finger) { lift(finger, TouchPhase::Canceled); }
+void Input::touch_end(int finger) {
+    if (journal_) journal_->push_back({InputEvent::Kind::TouchEnd, {}, finger, glm::vec2(0.0f), 0.0f, false});
+    lift(finger, TouchPhase::Ended);
+}
+void Input::touch_cancel(int finger) {
+    if (journal_) journal_->push_back({InputEvent::Kind::TouchCancel, {}, finger, glm::vec2(0.0f), 0.0f, false});
+    lift(finger, TouchPhase::Canceled);
+}
 
 void Input::lift(int finger, TouchPhase phase) {
     for (Pending& p : begin_next_)
@@ -51,6 +73,7 @@ void Input::lift(int finger, TouchPhase phase) {
 }
 
 void Input::press_key(std::string_view key) {
+    if (journal_) journal_->push_back({InputEvent::Kind::PressKey, std::string(key), 0, glm::vec2(0.0f), 0.0f, false});
     Button& b = keys_[std::string(key)];
     b.down = !b.held;
     b.held = true;
@@ -58,15 +81,25 @@ void Input::press_key(std::string_view key) {
 }
 
 void Input::hold_key(std::string_view key, bool held) {
+    if (auto it = keys_.find(key); it == keys_.end() ? !held : it->second.held == held) return;  // no change
+    if (journal_) journal_->push_back({InputEvent::Kind::HoldKey, std::string(key), 0, glm::vec2(0.0f), 0.0f, held});
     Button& b = keys_[std::string(key)];
     if (held && !b.held) b.down = true;
     if (!held && b.held) b.up = true;
     b.held = held;
 }
 
-void Input::set_axis(std::string_view name, float value) { axes_[std::string(name)] = value; }
+void Input::set_axis(std::string_view name, float value) {
+    if (auto it = axes_.find(name); it == axes_.end() ? value == 0.0f : it->second == value) {
+        if (it == axes_.end() || !std::signbit(it->second) == !std::signbit(value)) return;  // no change
+    }
+    if (journal_) journal_->push_back({InputEvent::Kind::Axis, std::string(name), 0, glm::vec2(0.0f), value, false});
+    axes_[std::string(name)] = value;
+}
 
 void Input::set_button(std::string_view name, bool down) {
+    if (auto it = buttons_.find(name); it == buttons_.end() ? !down : it->second.held == down) return;  // no change
+    if (journal_) journal_->push_back({InputEvent::Kind::Button, std::string(name), 0, glm::vec2(0.0f), 0.0f, down});
     Button& b = buttons_[std::string(name)];
     if (down && !b.held) b.down = true;
     if (!down && b.held) b.up = true;

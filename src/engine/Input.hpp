@@ -7,6 +7,11 @@
 // lifted in the frame it began reads Began, then Ended in the next frame; a finger that touches
 // again in the frame its last touch ended begins in the next frame. Input::end_frame() (called by
 // the runtime at the end of each frame) ages these states.
+//
+// The journal: with set_journal(), every feeding call that changes something (a touch, a key
+// pressed, a hold, an axis or a button taking a new value) is also appended to it as an
+// InputEvent, whoever made it (the host's commands, a window); apply() feeds an event back. So a
+// recording keeps what came from outside, and a replay feeds the same calls in the same order.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -26,8 +31,23 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
+struct InputEvent {
+    enum class Kind { TouchBegin, TouchMove, TouchEnd, TouchCancel, PressKey, HoldKey, Axis, Button };
+    Kind kind = Kind::Axis;
+    std::string name;        // PressKey, HoldKey: the key; Axis, Button: the name
+    int finger = 0;          // the touches
+    glm::vec2 point{0.0f};   // TouchBegin: the position; TouchMove: the delta
+    float value = 0.0f;      // Axis
+    bool on = false;         // HoldKey: held; Button: down
+    bool operator==(const InputEvent&) const = default;
+};
+
 class Input {
 public:
+    // --- journal (recordings) ---
+    void set_journal(std::vector<InputEvent>* journal) { journal_ = journal; }  // nullptr: none
+    void apply(const InputEvent& event);
+
     // --- feeding (host, tests) ---
     void touch_begin(glm::vec2 position, int finger = 0);
     void touch_move(glm::vec2 delta, int finger = 0);
@@ -69,6 +89,7 @@ private:
     std::map<std::string, Button, std::less<>> buttons_;
     std::map<std::string, float, std::less<>> axes_;
     std::vector<std::string> release_after_frame_;
+    std::vector<InputEvent>* journal_ = nullptr;
 };
 
 }  // namespace engine

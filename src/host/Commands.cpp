@@ -527,10 +527,34 @@ private:
     const std::string& file_;
 };
 
+namespace {
+
+// Whether a command changes the game from outside (what a recording keeps). The input commands
+// (axis, button, key, touch) are not among them: they reach the game's input state, which a
+// recording reads whatever fed it.
+bool changes_game(const Command& command) {
+    if (const auto* prefs = std::get_if<cmd::Prefs>(&command.action))
+        return prefs->op == cmd::Prefs::Op::Set || prefs->op == cmd::Prefs::Op::Delete || prefs->op == cmd::Prefs::Op::Save;
+    if (const auto* guarded = std::get_if<cmd::Guarded>(&command.action)) return guarded->op == cmd::Guarded::Op::Set;
+    return std::holds_alternative<cmd::Tap>(command.action) || std::holds_alternative<cmd::Call>(command.action) ||
+           std::holds_alternative<cmd::Set>(command.action) || std::holds_alternative<cmd::Move>(command.action) ||
+           std::holds_alternative<cmd::Device>(command.action) || std::holds_alternative<cmd::Net>(command.action) ||
+           std::holds_alternative<cmd::Ads>(command.action) || std::holds_alternative<cmd::Consent>(command.action) ||
+           std::holds_alternative<cmd::Purchase>(command.action);
+}
+
+}  // namespace
+
+bool Host::run_line(std::string_view text, const std::string& origin) {
+    const std::optional<Command> command = parse_line(text, origin, 1);
+    return !command || execute(*command, origin);
+}
+
 bool Host::execute(const Command& command, const std::string& file) {
     bool go_on = true;
     try {
         go_on = std::visit(Run(*this, command, file), command.action);
+        if (observer_ && changes_game(command)) observer_->command_ran(*this, command);
     } catch (const ScriptError&) {
         throw;
     } catch (const std::exception& e) {

@@ -49,7 +49,7 @@ std::vector<engine::StoredEntry> listing(const engine::Storage& storage) {
 
 Host::Host(const HostOptions& options, Output& output)
     : output_(output), save_file_(options.save_file), hash_final_(options.hash_final),
-      hash_every_(options.hash_every), dump_state_(options.dump_state) {
+      hash_every_(options.hash_every), dump_state_(options.dump_state), observer_(options.observer) {
     auto settings = std::make_unique<engine::Settings>();
     if (!options.settings_file.empty()) {
         try {
@@ -115,7 +115,9 @@ bool Host::finish() {
 
 void Host::step_frames(std::int64_t frames) {
     for (std::int64_t i = 0; i < frames; ++i) {
+        if (observer_) observer_->before_frame(*this);
         runtime_->step(frame_seconds);
+        if (observer_) observer_->after_frame(*this);
         if (hash_every_ > 0 && runtime_->frame_count() % static_cast<std::uint64_t>(hash_every_) == 0)
             print_hash({}, "frame");
     }

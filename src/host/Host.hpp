@@ -35,6 +35,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -61,6 +62,20 @@ enum Status : int {
     status_save_failed = 3,    // a save of the store failed during the run
 };
 
+class Host;
+
+// Watches a run from outside, frame by frame: the recorder and the replayer (host/Recording.hpp).
+// A host calls it for every command that changes the game from outside (tap, call, set, move,
+// prefs and guarded writes, device, net, ads, consent, store; the input commands reach the game's
+// input state, which the observer reads itself), before each frame and after it.
+class FrameObserver {
+public:
+    virtual ~FrameObserver() = default;
+    virtual void command_ran(Host& host, const Command& command) = 0;
+    virtual void before_frame(Host& host) = 0;
+    virtual void after_frame(Host& host) = 0;
+};
+
 class StartupError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -83,6 +98,8 @@ struct HostOptions {
     bool hash_final = false;
     std::int64_t hash_every = 0;
     std::filesystem::path dump_state;
+    // Told of every outside change and frame from the setup on (nullptr: nobody watches).
+    FrameObserver* observer = nullptr;
 };
 
 class Host {
@@ -97,6 +114,15 @@ public:
     // Runs one command of `file`. Returns false when the command ends the run (`quit`).
     // Throws ScriptError when the command cannot run.
     bool execute(const Command& command, const std::string& file);
+    // Parses one line of the command grammar and runs it, as the console does; a front end makes
+    // every change it makes to the game other than input this way, so a recording sees it.
+    // Returns false when it ends the run. Throws ScriptError.
+    bool run_line(std::string_view text, const std::string& origin);
+    // Runs `frames` fixed frames of frame_seconds (the observer sees each).
+    void step_frames(std::int64_t frames);
+    // A line a front end shows above everything (a replay that diverged); empty: none.
+    const std::string& banner() const { return banner_; }
+    void set_banner(std::string text) { banner_ = std::move(text); }
     // The normal end: saves the store. False when any save of this run failed (reported).
     bool finish();
 
@@ -121,7 +147,6 @@ private:
     class Run;  // one command's execution: the visitor over its action
 
     Resolved resolve(const Target& target, const std::string& file, int line) const;
-    void step_frames(std::int64_t frames);
     void print_hash(const std::string& file, const char* when);
 
     Output& output_;
@@ -132,6 +157,8 @@ private:
     std::int64_t hash_every_ = 0;
     std::filesystem::path dump_state_;
     engine::StateHasher hasher_;
+    FrameObserver* observer_ = nullptr;
+    std::string banner_;
 };
 
 // The guarded store's key file that the setting "guardedKeyFile" names for `save`; a relative
