@@ -6,6 +6,7 @@
 #include <xxhash.h>
 
 #include "engine/GameObject.hpp"
+#include "engine/Printable.hpp"
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/physics/Physics.hpp"
@@ -55,6 +56,30 @@ std::string vec_text(const float* v, int n) {
     return s + "]";
 }
 
+// A value's JSON for a message: bytes that are not UTF-8 are replaced, never thrown on.
+std::string json_text(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+std::string object_record_text(const GameObject& go) {
+    const Transform& t = go.transform();
+    const glm::vec3 p = t.local_position(), sc = t.local_scale();
+    const glm::quat q = t.local_rotation();
+    const float qv[4] = {q.w, q.x, q.y, q.z};
+    return "name=" + printable(go.name()) + " tag=" + printable(go.tag()) + " layer=" + std::to_string(go.layer()) +
+           " active=" + (go.active_self() ? "true" : "false") +
+           " parent=" + (go.parent() ? id_text(go.parent()->id()) : "-") + " pos=" + vec_text(&p.x, 3) +
+           " rot=" + vec_text(qv, 4) + " scale=" + vec_text(&sc.x, 3);
+}
+
+// The i-th live component (1-based) in the order the walk visits them; null past the end.
+const Component* nth_component(const GameObject& go, std::uint32_t i) {
+    const Component* found = nullptr;
+    std::uint32_t at = 0;
+    go.for_each_component([&](const Component& c) {
+        if (++at == i) found = &c;
+    });
+    return found;
+}
+
 }  // namespace
 
 std::string StateHash::hex(std::uint64_t value) {
@@ -82,10 +107,11 @@ const StateHasher::Hashing& StateHasher::hashing(const Component& c) {
     return *(last_ = &types_.emplace(key, std::move(h)).first->second);
 }
 
-StateHash StateHasher::hash(Runtime& runtime) {
+StateHash StateHasher::hash(Runtime& runtime, std::vector<StateSlot>* slots) {
     for (auto& u : used_) u = 0;
+    if (slots) slots->clear();
     frame_part(runtime);
-    object_parts(runtime);
+    object_parts(runtime, slots);
     scheduler_part(runtime);
     physics_part(runtime);
     stores_part(runtime);
@@ -106,13 +132,20 @@ void StateHasher::frame_part(Runtime& runtime) {
     s.u64(r.draws);
 }
 
-void StateHasher::object_parts(Runtime& runtime) {
+void StateHasher::object_parts(Runtime& runtime, std::vector<StateSlot>* slots) {
     HashSink objects(bytes_[1], used_[1]);
     HashSink components(bytes_[2], used_[2]);
+    // A slot's digest is taken over its own bytes as soon as they are written.
+    const auto slot = [&](int part, std::size_t from, std::uint64_t object, std::uint32_t component,
+                          std::uint32_t field) {
+        slots->push_back({object, component, field, XXH3_64bits(bytes_[part].data() + from, used_[part] - from)});
+    };
     runtime.objects().for_each([&](const Object& o) {
         const GameObject* go = as_game_object(o);
         if (!go || !go->alive()) return;
-        objects.u64(packed(go->id()));
+        const std::uint64_t id = packed(go->id());
+        const std::size_t object_from = used_[1];
+        objects.u64(id);
         objects.text(go->name());
         objects.text(go->tag());
         objects.i64(go->layer());
@@ -122,12 +155,25 @@ void StateHasher::object_parts(Runtime& runtime) {
         FieldTraits<glm::vec3>::hash(t.local_position(), objects);
         FieldTraits<glm::quat>::hash(t.local_rotation(), objects);
         FieldTraits<glm::vec3>::hash(t.local_scale(), objects);
+        if (slots) slot(1, object_from, id, 0, 0);
+        std::uint32_t index = 0;
         go->for_each_component([&](const Component& c) {
+            ++index;
+            std::size_t from = used_[2];
             components.u64(packed(c.id()));
             const Hashing& h = hashing(c);
             components.text(h.type ? std::string_view(h.type->name) : std::string_view("?"));
             components.boolean(c.enabled());
-            for (const FieldInfo* f : h.fields) f->hash(&c, components);
+            if (!slots) {
+                for (const FieldInfo* f : h.fields) f->hash(&c, components);
+                return;
+            }
+            slot(2, from, id, index, 0);
+            for (std::uint32_t j = 0; j < h.fields.size(); ++j) {
+                from = used_[2];
+                h.fields[j]->hash(&c, components);
+                slot(2, from, id, index, j + 1);
+            }
         });
     });
 }
@@ -223,6 +269,48 @@ void StateHasher::dump(Runtime& runtime, std::ostream& out) {
             << (!w.present ? "deleted" : w.kind == StoredEntry::Kind::Int ? "int " + std::to_string(w.bits)
                                                                            : "float-bits " + std::to_string(w.bits))
             << "\n";
+}
+
+SlotInfo StateHasher::describe(Runtime& runtime, const StateSlot& slot) {
+    const ObjectId id{static_cast<std::uint32_t>(slot.object >> 32), static_cast<std::uint32_t>(slot.object)};
+    const Object* o = runtime.objects().get(id);
+    const GameObject* go = o ? as_game_object(*o) : nullptr;
+    SlotInfo info;
+    info.field = slot.field == 0 ? "record" : "field " + std::to_string(slot.field);
+    if (!go || !go->alive()) {
+        info.object = "object " + id_text(id) + " (no longer exists)";
+        if (slot.component) info.component = "component " + std::to_string(slot.component);
+        info.value = "(no longer exists)";
+        return info;
+    }
+    const std::string path = go->path();
+    info.object = printable(path.empty() ? go->name() : path);
+    if (slot.component == 0) {
+        info.value = object_record_text(*go);
+        return info;
+    }
+    const Component* component = nth_component(*go, slot.component);
+    if (!component) {
+        info.component = "component " + std::to_string(slot.component) + " (no longer exists)";
+        info.value = "(no longer exists)";
+        return info;
+    }
+    const Hashing& h = hashing(*component);
+    info.component = h.type ? h.type->name : "?";
+    if (slot.field == 0) {
+        info.value = "id=" + id_text(component->id()) + " type=" + info.component +
+                     " enabled=" + (component->enabled() ? "true" : "false");
+        return info;
+    }
+    if (slot.field > h.fields.size()) {
+        info.field += " (no such field)";
+        info.value = "(no such field)";
+        return info;
+    }
+    const FieldInfo& f = *h.fields[slot.field - 1];
+    info.field = f.name;
+    info.value = json_text(f.write(component));
+    return info;
 }
 
 StateHash hash_state(Runtime& runtime) {

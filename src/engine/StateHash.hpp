@@ -25,6 +25,9 @@
 // - Not covered yet: destructions asked for with a delay, input state, a Rigidbody's private force
 //   and move target (its registered fields are), and what world systems other than physics keep.
 // - dump() writes the same state as text, one item a line (fields as JSON), for diffing two runs.
+// - Slots say where two runs part within the objects and components parts: hash() given a slot
+//   list also fills it with one digest per object record, component record and field, each the
+//   XXH3-64 of exactly the bytes that item put into its part; describe() turns a slot into words.
 #pragma once
 
 #include <cstdint>
@@ -58,16 +61,43 @@ struct StateHash {
     std::string differing_parts(const StateHash& other) const;  // "objects, physics"; empty when equal
 };
 
+// One item of the objects and components parts: an object's own record, a component's own record,
+// or one hashed field of a component.
+struct StateSlot {
+    std::uint64_t object = 0;     // the object's id packed (index << 32 | generation)
+    std::uint32_t component = 0;  // 0: the object's own record (name, tag, layer, active, parent,
+                                  // transform); i: its i-th live component (1-based)
+    std::uint32_t field = 0;      // 0: the component's own record (id, type, enabled); j: its j-th
+                                  // hashed field (1-based, base type's first)
+    std::uint64_t digest = 0;     // XXH3-64 of that slot's bytes
+    auto operator<=>(const StateSlot&) const = default;
+};
+
+// What a slot is, in words for a message (texts from outside are printable()).
+struct SlotInfo {
+    std::string object;     // the object's path from the scene root; "object 5:1 (no longer exists)"
+    std::string component;  // the registered type name; empty for component 0; "component 3 (no longer
+                            // exists)" when the object has no such component now
+    std::string field;      // the registered field name; "record" for the records
+    std::string value;      // the value now: the field's JSON, or the record as "name=.. tag=.. ..."
+};
+
 class StateHasher {
 public:
-    StateHash hash(Runtime& runtime);  // the state now
+    // The state now. Given `slots`, also fills it (cleared first) with every slot of the objects and
+    // components parts in walk order, so sorted by object, component, field; that allocates nothing
+    // once warm. Without it the hash costs what it did before slots existed.
+    StateHash hash(Runtime& runtime, std::vector<StateSlot>* slots = nullptr);
+    // What `slot` is, as the runtime holds it now; a slot whose object, component or field no
+    // longer exists says so, it never fails.
+    SlotInfo describe(Runtime& runtime, const StateSlot& slot);
     void dump(Runtime& runtime, std::ostream& out);  // the state now, readable
     // The bytes of the last hash() per part, for measuring.
     std::span<const unsigned char> bytes(int part) const { return {bytes_[part].data(), used_[part]}; }
 
 private:
     void frame_part(Runtime& runtime);
-    void object_parts(Runtime& runtime);
+    void object_parts(Runtime& runtime, std::vector<StateSlot>* slots);
     void scheduler_part(Runtime& runtime);
     void physics_part(Runtime& runtime);
     void stores_part(Runtime& runtime);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -219,6 +220,78 @@ TEST(StateHash, TheDumpShowsWhatTheHashCovers) {
     }
     EXPECT_EQ(dump.find("doubled"), std::string::npos);  // a computed view is not state
     EXPECT_NE(dump.find("hash " + StateHash::hex(hasher.hash(s.w.rt).total)), std::string::npos);
+}
+
+std::uint64_t packed(const Object& o) { return (std::uint64_t{o.id().index} << 32) | o.id().generation; }
+
+TEST(StateHash, SlotsPointAtTheOneFieldThatDiffers) {
+    Small base, changed;
+    changed.keeper->title = "keeper2";
+    std::vector<StateSlot> s0, s1;
+    StateHasher h0, h1;
+    EXPECT_EQ(h0.hash(base.w.rt, &s0), hash_state(base.w.rt));  // slots do not change the hash
+    h1.hash(changed.w.rt, &s1);
+    ASSERT_EQ(s0.size(), s1.size());
+    std::vector<StateSlot> differing;
+    for (std::size_t i = 0; i < s0.size(); ++i) {
+        EXPECT_EQ(s0[i].object, s1[i].object);
+        EXPECT_EQ(s0[i].component, s1[i].component);
+        EXPECT_EQ(s0[i].field, s1[i].field);
+        if (s0[i].digest != s1[i].digest) differing.push_back(s1[i]);
+    }
+    EXPECT_TRUE(std::is_sorted(s1.begin(), s1.end()));
+    ASSERT_EQ(differing.size(), 1u);
+    const StateSlot at = differing[0];
+    EXPECT_EQ(at.object, packed(*changed.a));
+    EXPECT_EQ(at.component, 1u);
+    EXPECT_EQ(at.field, 3u);  // coins, speed, title
+    const SlotInfo info = h1.describe(changed.w.rt, at);
+    EXPECT_EQ(info.object, "A");
+    EXPECT_EQ(info.component, "Keeper");
+    EXPECT_EQ(info.field, "title");
+    EXPECT_EQ(info.value, "\"keeper2\"");
+    // Filling again reuses the list: the same slots, not twice as many.
+    h1.hash(changed.w.rt, &s0);
+    EXPECT_EQ(s0, s1);
+}
+
+TEST(StateHash, DescribeNamesRecordsAndWhatIsGone) {
+    Small s;
+    std::vector<StateSlot> slots;
+    StateHasher hasher;
+    hasher.hash(s.w.rt, &slots);
+    const std::uint64_t b = packed(*s.b), a = packed(*s.a);
+    struct Case {
+        StateSlot slot;
+        SlotInfo expected;
+    };
+    const std::vector<Case> cases = {
+        {{b, 0, 0}, {"A/B", "", "record",
+                     "name=B tag=Untagged layer=0 active=true parent=" + std::to_string(s.a->id().index) + ":" +
+                         std::to_string(s.a->id().generation) + " pos=[0.0, 0.0, 0.0] rot=[1.0, 0.0, 0.0, 0.0] "
+                         "scale=[1.0, 1.0, 1.0]"}},
+        {{a, 1, 0}, {"A", "Keeper", "record",
+                     "id=" + std::to_string(s.keeper->id().index) + ":" + std::to_string(s.keeper->id().generation) +
+                         " type=Keeper enabled=true"}},
+        {{a, 1, 6}, {"A", "Keeper", "loot", "[{\"count\":1,\"label\":\"bow\"}]"}},
+        {{a, 1, 60}, {"A", "Keeper", "field 60 (no such field)", "(no such field)"}},
+        {{a, 2, 1}, {"A", "component 2 (no longer exists)", "field 1", "(no longer exists)"}},
+    };
+    for (const Case& c : cases) {
+        const SlotInfo got = hasher.describe(s.w.rt, c.slot);
+        SCOPED_TRACE(c.expected.field);
+        EXPECT_EQ(got.object, c.expected.object);
+        EXPECT_EQ(got.component, c.expected.component);
+        EXPECT_EQ(got.field, c.expected.field);
+        EXPECT_EQ(got.value, c.expected.value);
+    }
+    // An object destroyed since the slot was taken is named by its id.
+    const std::string b_id = std::to_string(s.b->id().index) + ":" + std::to_string(s.b->id().generation);
+    s.w.rt.destroy(s.b);
+    s.w.frames(1);
+    const SlotInfo gone = hasher.describe(s.w.rt, {b, 0, 0});
+    EXPECT_EQ(gone.object, "object " + b_id + " (no longer exists)");
+    EXPECT_EQ(gone.value, "(no longer exists)");
 }
 
 }  // namespace state_hash_test
