@@ -14,6 +14,7 @@
 #include "host/Host.hpp"
 #include "host/Output.hpp"
 #include "host/PrefsCommand.hpp"
+#include "host/Recording.hpp"
 #include "host/Script.hpp"
 
 namespace steppe::host {
@@ -35,8 +36,12 @@ struct CliOptions {
     std::int64_t hash_every = 0;
     fs::path dump_state;
     PrefsRequest prefs;
-    bool window = false;   // play: --window
+    bool window = false;   // play, replay: --window
     bool console = false;  // play: --console
+    fs::path record;       // play, run: --record FILE
+    std::int64_t record_every = 1;
+    fs::path recording;    // replay: FILE
+    bool verbose = false;  // replay: --verbose
 };
 
 // The worse of two exit statuses: usage errors, then failed saves, then failed expects.
@@ -126,6 +131,29 @@ HostOptions host_options(const CliOptions& o) {
     return h;
 }
 
+// The recorder --record asks for, watching every launch of `options`; none without --record.
+std::unique_ptr<Recorder> recorder_for(const CliOptions& o, HostOptions& options) {
+    if (o.record.empty()) return nullptr;
+    RecordingOptions r;
+    r.file = o.record;
+    r.content_dir = o.content;
+    r.settings_file = o.settings;
+    r.seed = o.seed;
+    r.every = o.record_every;
+    auto recorder = std::make_unique<Recorder>(r);
+    options.observer = recorder.get();
+    return recorder;
+}
+
+// Closes a recording; a failure to finish it is reported and makes the status a usage error.
+int close_recording(Recorder* recorder, int status, Output& output) {
+    if (!recorder) return status;
+    std::string error;
+    if (recorder->close(error)) return status;
+    output.error("--record: " + error);
+    return worse(status, status_usage);
+}
+
 void complete_defaults(CliOptions& o) {
     if (o.content.empty()) o.content = default_content();
     std::error_code error;
@@ -175,6 +203,7 @@ int run_scripts(CliOptions o, Output& output) {
     if (bad || scripts.empty()) return status_usage;
 
     std::optional<TempDir> temp;
+    std::unique_ptr<Recorder> recorder;
     int status = status_ok;
     try {
         if (o.save.empty()) {
@@ -185,44 +214,56 @@ int run_scripts(CliOptions o, Output& output) {
             throw StartupError("--dump-state " + o.dump_state.string() + ": cannot be written");
         HostOptions options = host_options(o);
         options.durable_save = !temp;  // a throwaway save need not survive a power cut
+        recorder = recorder_for(o, options);
         for (const Script& script : scripts) status = worse(status, play_script(options, output, script));
     } catch (const StartupError& e) {
         output.error(e.what());
-        return status_usage;
+        status = status_usage;
     } catch (const ScriptError& e) {
         output.error(e.file(), e.line(), e.message());
-        return status_usage;
+        status = status_usage;
     }
-    return status;
+    return close_recording(recorder.get(), status, output);
 }
+
+int play_on(const CliOptions& o, const HostOptions& options, std::istream& in, Output& output, bool interactive,
+            bool windowed);
 
 int play(CliOptions o, std::istream& in, Output& output) {
     if (!use_user_save(o, output)) return status_usage;
     const bool interactive = &in == &std::cin && isatty(STDIN_FILENO);
     // The window when asked, or by default for a person at a terminal with a display.
     const bool windowed = o.window || (!o.console && interactive && front_end_available());
+    std::unique_ptr<Recorder> recorder;
     try {
-        Host host(host_options(o), output);
-        if (windowed) {
-            try {
-                const FrontEnd* window = front_end();
-                if (!window) throw FrontEndError("this build has no window");
-                return window->play(host);
-            } catch (const FrontEndError& e) {
-                if (o.window) {
-                    output.error(std::string("--window: ") + e.what());
-                    host.finish();
-                    return status_usage;
-                }
-                output.error(std::string(e.what()) + "; playing in the console");
-            }
-        }
-        const fs::path history = interactive ? console_history_file() : fs::path();
-        return run_console(host, output, in, interactive, history);
+        HostOptions options = host_options(o);
+        recorder = recorder_for(o, options);
+        return close_recording(recorder.get(), play_on(o, options, in, output, interactive, windowed), output);
     } catch (const StartupError& e) {
         output.error(e.what());
-        return status_usage;
+        return close_recording(recorder.get(), status_usage, output);
     }
+}
+
+int play_on(const CliOptions& o, const HostOptions& options, std::istream& in, Output& output, bool interactive,
+            bool windowed) {
+    Host host(options, output);
+    if (windowed) {
+        try {
+            const FrontEnd* window = front_end();
+            if (!window) throw FrontEndError("this build has no window");
+            return window->play(host);
+        } catch (const FrontEndError& e) {
+            if (o.window) {
+                output.error(std::string("--window: ") + e.what());
+                host.finish();
+                return status_usage;
+            }
+            output.error(std::string(e.what()) + "; playing in the console");
+        }
+    }
+    const fs::path history = interactive ? console_history_file() : fs::path();
+    return run_console(host, output, in, interactive, history);
 }
 
 int prefs(CliOptions o, Output& output) {
@@ -258,6 +299,16 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     run_cmd->add_option("--hash-every", o.hash_every, "N: print the state hash after every N-th frame")
         ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 40));
     run_cmd->add_option("--dump-state", o.dump_state, "FILE: write each script's end state, readable, for diffing");
+    for (CLI::App* sub : {play_cmd, run_cmd}) {
+        sub->add_option("--record", o.record, "FILE: record the session (what came from outside, and the state hashes)");
+        sub->add_option("--record-every", o.record_every, "N: keep the state hash of every N-th frame in the recording (default 1)")
+            ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 40));
+    }
+    CLI::App* replay_cmd = app.add_subcommand("replay", "replay a recording headless; exit 0 when every hash is equal, 1 at a difference, 2 for another content or format");
+    replay_cmd->add_option("FILE", o.recording, "the recording")->required();
+    replay_cmd->add_flag("--window", o.window, "watch it in the window");
+    replay_cmd->add_flag("--verbose", o.verbose, "print the game's log and the commands' results");
+    replay_cmd->add_option("--dump-state", o.dump_state, "FILE: at a difference, write the replay's state there, readable");
     CLI::App* help_cmd = app.add_subcommand("help", "the script and console commands");
     bool markdown = false;
     help_cmd->add_flag("--markdown", markdown, "as docs/host.md's command list holds it");
@@ -277,7 +328,7 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     int_flag->excludes(float_flag);
     CLI::App* delete_cmd = prefs_cmd->add_subcommand("delete", "remove a plain key and save");
     delete_cmd->add_option("KEY", o.prefs.key)->required();
-    for (CLI::App* sub : {play_cmd, run_cmd, prefs_cmd, list_cmd, get_cmd, set_cmd, delete_cmd}) sub->fallthrough();
+    for (CLI::App* sub : {play_cmd, run_cmd, replay_cmd, prefs_cmd, list_cmd, get_cmd, set_cmd, delete_cmd}) sub->fallthrough();
 
     std::vector<const char*> argv = {"steppe"};
     for (const std::string& arg : args) argv.push_back(arg.c_str());
@@ -300,6 +351,7 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     Output output(out, err, o.json);
     if (*play_cmd) return play(o, in, output);
     if (*run_cmd) return run_scripts(o, output);
+    if (*replay_cmd) return replay({o.recording, o.content, o.window, o.verbose, o.dump_state}, output);
     if (*list_cmd) o.prefs.action = PrefsRequest::Action::List;
     if (*get_cmd) o.prefs.action = PrefsRequest::Action::Get;
     if (*set_cmd) o.prefs.action = PrefsRequest::Action::Set;

@@ -89,6 +89,8 @@ Host::Host(const HostOptions& options, Output& output)
     const std::string scene = options.scene.empty() ? scenes.catalogue().front() : options.scene;
     if (!scenes.has_scene(scene))
         throw StartupError("no scene named '" + scene + "' in the catalogue (it has: " + scene_list(scenes.catalogue()) + ")");
+    start_scene_ = scene;
+    if (observer_) observer_->opened(*this);
     try {
         for (const Command& command : options.setup) execute(command, options.setup_file);
     } catch (const ScriptError&) {
@@ -96,11 +98,13 @@ Host::Host(const HostOptions& options, Output& output)
         throw;
     }
     if (!scenes.load_now(scene)) throw StartupError("the scene '" + scene + "' could not be loaded (see the error above)");
+    if (observer_) observer_->loaded(*this);
 }
 
 Host::~Host() = default;
 
 bool Host::finish() {
+    if (observer_) observer_->finished(*this);
     engine::Storage& storage = runtime_->storage();
     storage.save();  // a failure is reported through the log
     const int failed = storage.failed_saves();
@@ -115,6 +119,7 @@ bool Host::finish() {
 
 void Host::step_frames(std::int64_t frames) {
     for (std::int64_t i = 0; i < frames; ++i) {
+        if (observer_ && observer_->done()) return;
         if (observer_) observer_->before_frame(*this);
         runtime_->step(frame_seconds);
         if (observer_) observer_->after_frame(*this);

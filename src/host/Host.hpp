@@ -68,12 +68,20 @@ class Host;
 // A host calls it for every command that changes the game from outside (tap, call, set, move,
 // prefs and guarded writes, device, net, ads, consent, store; the input commands reach the game's
 // input state, which the observer reads itself), before each frame and after it.
+// The calls, in a launch's order: opened (the runtime and its store exist, before the setup
+// commands), command_ran for each setup command, loaded (the start scene is in), then
+// command_ran, before_frame and after_frame as the run goes, and finished (at finish(), before its
+// save). While done() holds, step_frames runs no frame (a replay that reached its end).
 class FrameObserver {
 public:
     virtual ~FrameObserver() = default;
+    virtual void opened(Host& host) = 0;
+    virtual void loaded(Host& host) = 0;
     virtual void command_ran(Host& host, const Command& command) = 0;
     virtual void before_frame(Host& host) = 0;
     virtual void after_frame(Host& host) = 0;
+    virtual void finished(Host& host) = 0;
+    virtual bool done() const { return false; }
 };
 
 class StartupError : public std::runtime_error {
@@ -123,6 +131,10 @@ public:
     // A line a front end shows above everything (a replay that diverged); empty: none.
     const std::string& banner() const { return banner_; }
     void set_banner(std::string text) { banner_ = std::move(text); }
+    // While a replay drives the game, a front end lets no person's input or clicks reach it (its
+    // camera and designer controls still work).
+    bool replaying() const { return replaying_; }
+    void set_replaying(bool replaying) { replaying_ = replaying; }
     // The normal end: saves the store. False when any save of this run failed (reported).
     bool finish();
 
@@ -132,6 +144,8 @@ public:
     // file. False (reported) when the dump file cannot be written.
     bool report_end_state(const std::string& file);
     engine::Runtime& runtime() { return *runtime_; }
+    const std::string& start_scene() const { return start_scene_; }
+    bool observed_by(const FrameObserver* observer) const { return observer_ == observer; }
     const std::filesystem::path& save_file() const { return save_file_; }
 
     // Completion candidates: the path of every loaded object, in scene order.
@@ -159,6 +173,8 @@ private:
     engine::StateHasher hasher_;
     FrameObserver* observer_ = nullptr;
     std::string banner_;
+    std::string start_scene_;
+    bool replaying_ = false;
 };
 
 // The guarded store's key file that the setting "guardedKeyFile" names for `save`; a relative

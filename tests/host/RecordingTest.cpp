@@ -1,0 +1,204 @@
+// Recordings: `run --record`, `play --record` and `replay`, in-process, on the small test scene and
+// on the shipped content.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+
+#include "engine/Registry.hpp"
+#include "engine/Runtime.hpp"
+#include "host/Cli.hpp"
+#include "host/HostTestSupport.hpp"
+#include "host/Recording.hpp"
+
+namespace recording_test {
+
+// A component whose behaviour a test changes between recording and replay, as a one-line change
+// in the code would: from frame `change_from` on, it drifts by `step_after` instead of 1.
+int change_from = 1 << 30;
+float step_after = 1.0f;
+
+class RecordDrifter : public engine::Component {
+public:
+    float value = 0;
+    void update() override { value += runtime().frame_count() >= static_cast<std::uint64_t>(change_from) ? step_after : 1.0f; }
+};
+STEPPE_COMPONENT(RecordDrifter).field("value", &RecordDrifter::value);
+
+// A component that is not deterministic: it keeps the wall clock.
+class RecordWallClock : public engine::Component {
+public:
+    double stamp = 0;
+    void update() override { stamp = static_cast<double>(std::chrono::steady_clock::now().time_since_epoch().count()); }
+};
+STEPPE_COMPONENT(RecordWallClock).field("stamp", &RecordWallClock::stamp);
+
+using host_test::Scratch;
+namespace fs = std::filesystem;
+
+struct Ran {
+    int status = -1;
+    std::string out, err;
+};
+
+Ran steppe(std::vector<std::string> args, const std::string& input = "") {
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    Ran r;
+    r.status = steppe::host::run_cli(args, in, out, err);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+class Recording : public ::testing::Test {
+protected:
+    Recording() {
+        scratch.write("content/scenes/catalogue.json", R"({"format": 1, "scenes": ["Start", "Other", "Drift", "Clock"]})");
+        scratch.write("content/scenes/Drift.json", R"({"format": 1, "scene": "Drift", "objects": [
+            {"name": "Mover", "components": [{"type": "RecordDrifter"}]}]})");
+        scratch.write("content/scenes/Clock.json", R"({"format": 1, "scene": "Clock", "objects": [
+            {"name": "Clock", "components": [{"type": "RecordWallClock"}]}]})");
+    }
+    ~Recording() override {
+        change_from = 1 << 30;
+        step_after = 1.0f;
+    }
+    std::string content() const { return scratch.content.string(); }
+    fs::path rec() const { return scratch.dir / "session.rec"; }
+    Ran record(const std::string& script, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {"run", scratch.write("s.steppe", script).string(), "--content", content(),
+                                         "--record", rec().string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return steppe(args);
+    }
+    Ran replay(std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {"replay", rec().string(), "--content", content()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return steppe(args);
+    }
+    Scratch scratch;
+};
+
+TEST_F(Recording, ASessionReplaysWithEveryHashEqual) {
+    const Ran made = record("tap Canvas/Play\naxis Horizontal 0.5\nwait 0.5\nprefs set Gold 7\nbutton Fire down\n"
+                            "frames 10\ntouch begin 10 20\nframes 2\ntouch end\nkey k\nframes 18\n");
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_TRUE(fs::exists(rec()));
+    EXPECT_FALSE(fs::exists(rec().string() + ".part"));
+    const Ran again = replay();
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.out.find("1 launch, 60 frames, 61 hashes equal"), std::string::npos) << again.out;
+}
+
+TEST_F(Recording, HashesEveryNthFrameAndSeveralLaunchesReplay) {
+    const fs::path second = scratch.write("t.steppe", "expect prefs Gold == 7\nprefs set Gold 8\nwait 0.25\n");
+    const Ran made = steppe({"run", scratch.write("s.steppe", "prefs set Gold 7\nwait 0.5\n").string(), second.string(),
+                             "--content", content(), "--record", rec().string(), "--record-every", "10"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const Ran again = replay();
+    EXPECT_EQ(again.status, 0) << again.err;
+    // 30 + 15 frames: hashes after frames 10, 20, 30 and 10, and at each end.
+    EXPECT_NE(again.out.find("2 launches, 45 frames, 6 hashes equal"), std::string::npos) << again.out;
+}
+
+TEST_F(Recording, AChangedBehaviourIsNamedByFrameObjectAndField) {
+    ASSERT_EQ(record("frames 60\n", {"--scene", "Drift"}).status, 0);
+    change_from = 41;
+    step_after = 2.0f;
+    const fs::path dump = scratch.dir / "dump.txt";
+    const Ran again = replay({"--dump-state", dump.string()});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_NE(again.err.find("after frame 41: components differ"), std::string::npos) << again.err;
+    EXPECT_NE(again.err.find("object 'Mover' component RecordDrifter field 'value' (replayed: 42"), std::string::npos)
+        << again.err;
+    EXPECT_NE(scratch.read(dump).find("value = 42"), std::string::npos);
+}
+
+TEST_F(Recording, AWallClockIsCaughtAtItsFirstFrame) {
+    ASSERT_EQ(record("frames 30\n", {"--scene", "Clock"}).status, 0);
+    const Ran again = replay();
+    EXPECT_EQ(again.status, 1);
+    EXPECT_NE(again.err.find("after frame 1: components differ"), std::string::npos) << again.err;
+    EXPECT_NE(again.err.find("object 'Clock' component RecordWallClock field 'stamp'"), std::string::npos) << again.err;
+}
+
+TEST_F(Recording, AnotherContentIsRefusedNamingTheFiles) {
+    ASSERT_EQ(record("frames 5\n").status, 0);
+    scratch.write("content/scenes/Other.json", R"({"format": 1, "scene": "Other", "objects": [{"name": "Moved"}]})");
+    scratch.write("content/scenes/New.json", "{}");
+    scratch.write("content/scripts/ignored.steppe", "frames 1\n");  // scripts are no content
+    const Ran again = replay();
+    EXPECT_EQ(again.status, 2);
+    EXPECT_NE(again.err.find("recorded on another content"), std::string::npos) << again.err;
+    EXPECT_NE(again.err.find("scenes/Other.json changed, scenes/New.json added"), std::string::npos) << again.err;
+    EXPECT_EQ(again.err.find("ignored"), std::string::npos) << again.err;
+}
+
+TEST_F(Recording, FilesThatAreNoWholeRecordingAreRefused) {
+    ASSERT_EQ(record("tap Canvas/Play\nframes 5\n").status, 0);
+    const std::string whole = scratch.read(rec());
+    struct Case { std::string bytes; std::string error; };
+    const std::string magic = "STEPPE-RECORDING\n";
+    const std::string header = R"({"format":99})";
+    const std::vector<Case> cases = {
+        {"hello", "is not a steppe recording"},
+        {whole.substr(0, whole.size() - 2), "got the end of the file (an unfinished recording?)"},
+        {whole.substr(0, whole.size() - 3), "ends before its end record"},
+        {magic + "h" + static_cast<char>(header.size()) + header, "is a recording of format 99; this build reads format 1"},
+        {magic + "l\x02{}", "expected the header record first"},
+        {whole.substr(0, whole.size() - 3) + std::string("q\x01x", 3), "expected a record tag"},
+    };
+    for (const Case& c : cases) {
+        scratch.write("session.rec", c.bytes);
+        const Ran again = replay();
+        EXPECT_EQ(again.status, 2) << c.error;
+        EXPECT_NE(again.err.find(c.error), std::string::npos) << again.err;
+    }
+    EXPECT_EQ(steppe({"replay", (scratch.dir / "none.rec").string(), "--content", content()}).status, 2);
+}
+
+TEST_F(Recording, AReplayStartsFromTheRecordedSaveAndNeverWritesTheSave) {
+    const fs::path save = scratch.dir / "player.db";
+    ASSERT_EQ(steppe({"prefs", "set", "Gold", "5", "--save", save.string(), "--content", content()}).status, 0);
+    ASSERT_EQ(steppe({"prefs", "set", "Gems", "3", "--guarded", "--save", save.string(), "--content", content()}).status, 0);
+    const Ran made = steppe({"play", "--console", "--save", save.string(), "--content", content(), "--record", rec().string()},
+                            "expect prefs Gold == 5\nprefs set Gold 6\ntap Canvas/Play\nwait 0.2\nquit\n");
+    ASSERT_EQ(made.status, 0) << made.err;
+    const std::string after = scratch.read(save);
+    // The replay reads the save as it was before the session (Gold 5, the guarded Gems 3).
+    const Ran again = replay({"--verbose"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(scratch.read(save), after);
+    EXPECT_EQ(scratch.read(rec()).find(scratch.read(save.string() + ".key")), std::string::npos);  // the key stays out
+    // The replay plays the recorded save, not the player's as it is now.
+    ASSERT_EQ(steppe({"prefs", "set", "Gold", "9", "--save", save.string(), "--content", content()}).status, 0);
+    EXPECT_EQ(replay().status, 0);
+}
+
+TEST_F(Recording, AStartThatFailsLeavesNoRecording) {
+    EXPECT_EQ(record("frames 1\n", {"--scene", "Nowhere"}).status, 2);
+    EXPECT_FALSE(fs::exists(rec()));
+    EXPECT_FALSE(fs::exists(rec().string() + ".part"));
+}
+
+// The shipped content: a session of the menu, a story level fought to its end and a walk through
+// the open world each replay with every hash equal.
+TEST(RecordingShipped, MenuLevelAndOpenWorldReplay) {
+    Scratch scratch;
+    const std::string content = (fs::path(STEPPE_SOURCE_DIR) / "content").string();
+    struct Case { const char* script; const char* scene; };
+    for (const Case c : {Case{"menu_heroes", ""}, Case{"combat_level_complete", "Level7"}, Case{"replay_openworld_walk", "OpenWorld"}}) {
+        const fs::path rec = scratch.dir / (std::string(c.script) + ".rec");
+        std::vector<std::string> args = {"run", (fs::path(content) / "scripts" / (std::string(c.script) + ".steppe")).string(),
+                                         "--content", content, "--record", rec.string()};
+        if (*c.scene) args.insert(args.end(), {"--scene", c.scene});
+        const Ran made = steppe(args);
+        ASSERT_EQ(made.status, 0) << c.script << made.err;
+        const Ran again = steppe({"replay", rec.string(), "--content", content});
+        EXPECT_EQ(again.status, 0) << c.script << again.err;
+        EXPECT_NE(again.out.find("hashes equal"), std::string::npos) << again.out;
+    }
+}
+
+}  // namespace recording_test
