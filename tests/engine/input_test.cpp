@@ -79,3 +79,48 @@ TEST(InputKeys, APressIsDownForOneFrameAndUpTheNext) {
 }
 
 }  // namespace
+
+namespace input_journal_test {
+
+// What a session feeds, frame by frame; a journal keeps only what changed, and applying it to a
+// fresh input state gives the same readings every frame.
+TEST(InputJournal, KeepsEachChangeAndReplaysToTheSameReadings) {
+    const std::vector<std::function<void(engine::Input&)>> frames = {
+        [](engine::Input& i) { i.set_axis("Horizontal", 0.5f); i.set_button("Fire", true); i.touch_begin({3, 4}, 1); },
+        [](engine::Input& i) { i.set_axis("Horizontal", 0.5f); i.set_button("Fire", true); i.hold_key("w", true); i.touch_move({1, 0}, 1); },
+        [](engine::Input& i) { i.hold_key("w", true); i.set_button("Fire", false); i.press_key("k"); i.touch_end(1); },
+        [](engine::Input& i) { i.hold_key("w", false); i.set_axis("Horizontal", 0.0f); i.set_button("Jump", false); },
+    };
+    engine::Input live;
+    std::vector<engine::InputEvent> journal;
+    live.set_journal(&journal);
+    std::vector<std::vector<engine::InputEvent>> per_frame;
+    const auto reading = [](const engine::Input& i) {
+        std::string s = std::to_string(i.axis("Horizontal")) + (i.button("Fire") ? "F" : "-") +
+                        (i.button_down("Fire") ? "d" : "-") + (i.key("w") ? "W" : "-") + (i.key_down("k") ? "K" : "-");
+        for (const engine::Touch& t : i.touches()) s += " " + std::to_string(t.finger) + ":" + std::to_string(static_cast<int>(t.phase));
+        return s;
+    };
+    std::vector<std::string> seen;
+    for (const auto& feed : frames) {
+        feed(live);
+        per_frame.push_back(journal);
+        journal.clear();
+        seen.push_back(reading(live));
+        live.end_frame();
+    }
+    // Frame 2 repeats the axis, the button and nothing else that changes: only the key and the move.
+    ASSERT_EQ(per_frame[1].size(), 2u);
+    EXPECT_EQ(per_frame[1][0].kind, engine::InputEvent::Kind::HoldKey);
+    // Releasing a button never pressed is no change.
+    EXPECT_EQ(per_frame[3].size(), 2u);
+
+    engine::Input replayed;
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        for (const engine::InputEvent& e : per_frame[f]) replayed.apply(e);
+        EXPECT_EQ(reading(replayed), seen[f]) << "frame " << f;
+        replayed.end_frame();
+    }
+}
+
+}  // namespace input_journal_test

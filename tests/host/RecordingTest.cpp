@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <sstream>
 
 #include "engine/Registry.hpp"
@@ -174,6 +175,42 @@ TEST_F(Recording, AReplayStartsFromTheRecordedSaveAndNeverWritesTheSave) {
     // The replay plays the recorded save, not the player's as it is now.
     ASSERT_EQ(steppe({"prefs", "set", "Gold", "9", "--save", save.string(), "--content", content()}).status, 0);
     EXPECT_EQ(replay().status, 0);
+}
+
+// A recording with its header's JSON changed by `edit` (the header is the first record: its tag,
+// its length in LEB128, its JSON).
+std::string with_header(const std::string& whole, const std::function<void(nlohmann::json&)>& edit) {
+    const std::size_t at = std::string_view("STEPPE-RECORDING\n").size() + 1;
+    std::size_t length = 0, used = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto b = static_cast<unsigned char>(whole[at + used++]);
+        length |= std::size_t{b & 0x7fu} << shift;
+        if (!(b & 0x80)) break;
+    }
+    nlohmann::json header = nlohmann::json::parse(whole.substr(at + used, length));
+    edit(header);
+    const std::string text = header.dump();
+    std::string out = whole.substr(0, at);
+    for (std::size_t n = text.size();; n >>= 7) {
+        out.push_back(static_cast<char>((n & 0x7f) | (n >> 7 ? 0x80 : 0)));
+        if (!(n >> 7)) break;
+    }
+    return out + text + whole.substr(at + used + length);
+}
+
+TEST_F(Recording, AnotherBuildReplaysWithANote) {
+    ASSERT_EQ(record("tap Canvas/Play\nframes 5\n").status, 0);
+    scratch.write("session.rec", with_header(scratch.read(rec()), [](nlohmann::json& h) {
+        h["build"] = "0123456789abcdef";
+        h["compiler"] = "an older compiler";
+    }));
+    const Ran again = replay();
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_NE(again.err.find("recorded by another build (0123456789abcdef, an older compiler); replaying on"), std::string::npos)
+        << again.err;
+    // A changed seed is no longer the recorded session: its hashes differ from the first frame.
+    scratch.write("session.rec", with_header(scratch.read(rec()), [](nlohmann::json& h) { h["seed"] = 99; }));
+    EXPECT_EQ(replay().status, 1);
 }
 
 TEST_F(Recording, AStartThatFailsLeavesNoRecording) {
