@@ -1,0 +1,71 @@
+// Recording a session of "OpenWorld": the frames of the host with a recorder watching (the state
+// hash, the changed slots and the file written every frame), against the same frames unwatched,
+// both measured in the same run. Counters: frame_us (mean), x_bare (recorded over bare frames),
+// bytes_per_frame (the recording's size).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "FrameTimes.hpp"
+#include "engine/Input.hpp"
+#include "engine/Runtime.hpp"
+#include "host/Host.hpp"
+#include "host/Recording.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Walks the hero about for `frames` frames; returns the frames' mean time in microseconds.
+double walk(steppe::host::FrameObserver* observer, int frames) {
+    std::ostringstream out, err;
+    steppe::host::Output output(out, err, false);
+    steppe::host::HostOptions options;
+    options.content_dir = fs::path(STEPPE_SOURCE_DIR) / "content";
+    options.scene = "OpenWorld";
+    options.observer = observer;
+    steppe::host::Host host(options, output);
+    bench::FrameTimes times;
+    times.reserve(static_cast<std::size_t>(frames));
+    for (int f = 0; f < frames; ++f) {
+        engine::Input& input = host.runtime().input();
+        input.set_axis("Vertical", (f / 120) % 2 ? 1.0f : 0.0f);
+        input.set_axis("Horizontal", (f / 180) % 2 ? 1.0f : -1.0f);
+        times.time([&] { host.step_frames(1); });
+    }
+    host.finish();
+    return times.mean_us();
+}
+
+void BM_RecordOpenWorld(benchmark::State& state) {
+    const int frames = 1200;
+    std::string dir_pattern = (fs::temp_directory_path() / "steppe-bench-XXXXXX").string();
+    if (!mkdtemp(dir_pattern.data())) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const fs::path file = fs::path(dir_pattern) / "walk.rec";
+    for (auto _ : state) {
+        const double bare = walk(nullptr, frames);
+        steppe::host::RecordingOptions r;
+        r.file = file;
+        r.content_dir = fs::path(STEPPE_SOURCE_DIR) / "content";
+        steppe::host::Recorder recorder(r);
+        const double recorded = walk(&recorder, frames);
+        std::string error;
+        recorder.close(error);
+        state.counters["bare_us"] = bare;
+        state.counters["frame_us"] = recorded;
+        state.counters["x_bare"] = recorded / bare;
+        state.counters["bytes_per_frame"] = static_cast<double>(fs::file_size(file)) / frames;
+    }
+    fs::remove_all(dir_pattern);
+}
+BENCHMARK(BM_RecordOpenWorld)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
