@@ -131,6 +131,10 @@ bool Input::button_up(std::string_view name) const {
     return it != buttons_.end() && it->second.up;
 }
 
+bool Input::released_after_frame(std::string_view key) const {
+    return std::find(release_after_frame_.begin(), release_after_frame_.end(), key) != release_after_frame_.end();
+}
+
 void Input::end_frame() {
     std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (Touch& t : touches_) {

@@ -70,16 +70,26 @@ public:
 
     void end_frame();
 
-private:
+    // --- the whole state, read-only (the state hash) ---
     struct Button {
         bool held = false;
-        bool down = false;
-        bool up = false;
+        bool down = false;  // went down this frame
+        bool up = false;    // went up this frame
     };
     struct Pending {
         Touch touch;
         TouchPhase then = TouchPhase::Stationary;  // Ended or Canceled: lifted before it was seen
     };
+    // Every key or button ever fed, by name; one that is all false reads as never fed.
+    const std::map<std::string, Button, std::less<>>& key_states() const { return keys_; }
+    const std::map<std::string, Button, std::less<>>& button_states() const { return buttons_; }
+    const std::map<std::string, float, std::less<>>& axis_values() const { return axes_; }  // 0 reads as never set
+    const std::vector<Pending>& touches_next_frame() const { return begin_next_; }  // begin in the next frame
+    // Fingers whose touch began this frame and is lifted in the next, with the phase it ends in.
+    const std::vector<std::pair<int, TouchPhase>>& lifts_next_frame() const { return lift_next_; }
+    bool released_after_frame(std::string_view key) const;  // pressed with press_key() this frame
+
+private:
     void lift(int finger, TouchPhase phase);
 
     std::vector<Touch> touches_;

@@ -96,7 +96,7 @@ struct HasBinaryHash<V, std::void_t<decltype(FieldTraits<V>::hash(std::declval<c
     : std::true_type {};
 template <class V> void hash_value(const V& v, HashSink& sink) {
     if constexpr (HasBinaryHash<V>::value) FieldTraits<V>::hash(v, sink);
-    else sink.text(FieldTraits<V>::write(v).dump());
+    else sink.text(FieldTraits<V>::write(v).dump(-1, ' ', false, Json::error_handler_t::replace));  // never throws on bad UTF-8
 }
 
 template <class V>

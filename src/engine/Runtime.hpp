@@ -89,6 +89,12 @@ public:
     void destroy(GameObject* object, double delay = 0.0);
     void destroy(Component* component);
     void keep_across_scenes(GameObject* object);
+    // A destruction asked for with a delay, not yet due; its object reads empty once gone otherwise.
+    struct DelayedDestroy {
+        Ref<GameObject> object;
+        double due;  // game time
+    };
+    const std::vector<DelayedDestroy>& delayed_destroys() const { return delayed_destroys_; }  // in the order asked
     ObjectTable& objects() { return objects_; }
     const ObjectTable& objects() const { return objects_; }
 
@@ -199,10 +205,6 @@ private:
     std::vector<Component*> components_;
     std::vector<Component*> hook_lists_[3];  // fixed_update, update, late_update
     bool hook_lists_dirty_ = false;
-    struct DelayedDestroy {
-        Ref<GameObject> object;
-        double due;
-    };
     std::vector<DelayedDestroy> delayed_destroys_;
     std::vector<GameObject*> destroy_queue_;
     std::vector<Component*> destroy_components_;

@@ -1,5 +1,7 @@
 #include "engine/StateHash.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <ostream>
 
@@ -44,10 +46,13 @@ const GameObject* as_game_object(const Object& o) {
     return &typeid(o) == &typeid(GameObject) ? static_cast<const GameObject*>(&o) : nullptr;
 }
 
+// A value's JSON for a message: bytes that are not UTF-8 are replaced, never thrown on.
+std::string json_text(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
 void dump_fields(const TypeInfo& type, const Component& c, std::ostream& out) {
     if (type.base) dump_fields(*type.base, c, out);
     for (const FieldInfo& f : type.fields)
-        if (f.hash) out << "    " << f.name << " = " << f.write(&c).dump() << "\n";
+        if (f.hash) out << "    " << f.name << " = " << json_text(f.write(&c)) << "\n";
 }
 
 std::string vec_text(const float* v, int n) {
@@ -56,8 +61,56 @@ std::string vec_text(const float* v, int n) {
     return s + "]";
 }
 
-// A value's JSON for a message: bytes that are not UTF-8 are replaced, never thrown on.
-std::string json_text(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+// Each input entry opens with its kind's byte, so the entries of one kind cannot pass for another's.
+enum InputTag : unsigned char { KeyTag = 1, ButtonTag, AxisTag, TouchTag, TouchNextTag, LiftNextTag };
+
+void tag(HashSink& s, InputTag t) { s.bytes(&t, 1); }
+
+bool is_default(const Input::Button& b) { return !b.held && !b.down && !b.up; }
+
+void button_state(HashSink& s, InputTag t, std::string_view name, const Input::Button& b, bool releases) {
+    tag(s, t);
+    s.text(name);
+    s.boolean(b.held);
+    s.boolean(b.down);
+    s.boolean(b.up);
+    s.boolean(releases);
+}
+
+void touch_state(HashSink& s, const Touch& t) {
+    s.i64(t.finger);
+    FieldTraits<glm::vec2>::hash(t.position, s);
+    FieldTraits<glm::vec2>::hash(t.delta, s);
+    s.u64(static_cast<std::uint64_t>(t.phase));
+}
+
+// Entries at their defaults are left out: a key released reads as one never pressed.
+void input_state(const Input& input, HashSink& s) {
+    for (const auto& [name, b] : input.key_states())
+        if (!is_default(b)) button_state(s, KeyTag, name, b, b.held && input.released_after_frame(name));
+    for (const auto& [name, b] : input.button_states())
+        if (!is_default(b)) button_state(s, ButtonTag, name, b, false);
+    for (const auto& [name, value] : input.axis_values()) {
+        if (std::bit_cast<std::uint32_t>(value) == 0) continue;  // +0, as never set; -0 reads differently
+        tag(s, AxisTag);
+        s.text(name);
+        s.f32(value);
+    }
+    for (const Touch& t : input.touches()) {
+        tag(s, TouchTag);
+        touch_state(s, t);
+    }
+    for (const Input::Pending& p : input.touches_next_frame()) {
+        tag(s, TouchNextTag);
+        touch_state(s, p.touch);
+        s.u64(static_cast<std::uint64_t>(p.then));
+    }
+    for (const auto& [finger, phase] : input.lifts_next_frame()) {
+        tag(s, LiftNextTag);
+        s.i64(finger);
+        s.u64(static_cast<std::uint64_t>(phase));
+    }
+}
 
 std::string object_record_text(const GameObject& go) {
     const Transform& t = go.transform();
@@ -78,6 +131,49 @@ const Component* nth_component(const GameObject& go, std::uint32_t i) {
         if (++at == i) found = &c;
     });
     return found;
+}
+
+}  // namespace
+
+namespace {
+
+const char* phase_name(TouchPhase p) {
+    switch (p) {
+        case TouchPhase::Began: return "began";
+        case TouchPhase::Moved: return "moved";
+        case TouchPhase::Stationary: return "stationary";
+        case TouchPhase::Ended: return "ended";
+        case TouchPhase::Canceled: return "canceled";
+    }
+    return "?";
+}
+
+void dump_touch(const char* what, const Touch& t, std::ostream& out) {
+    out << what << " " << t.finger << " " << phase_name(t.phase) << " at " << vec_text(&t.position.x, 2) << " delta "
+        << vec_text(&t.delta.x, 2);
+}
+
+void dump_input(const Input& input, std::ostream& out) {
+    const auto flags = [](const Input::Button& b) {
+        return std::string(b.held ? " held" : "") + (b.down ? " down" : "") + (b.up ? " up" : "");
+    };
+    for (const auto& [name, b] : input.key_states())
+        if (!is_default(b))
+            out << "key " << json_text(name) << flags(b)
+                << (b.held && input.released_after_frame(name) ? " released-after-frame" : "") << "\n";
+    for (const auto& [name, b] : input.button_states())
+        if (!is_default(b)) out << "button " << json_text(name) << flags(b) << "\n";
+    for (const auto& [name, value] : input.axis_values())
+        if (std::bit_cast<std::uint32_t>(value) != 0) out << "axis " << json_text(name) << " " << Json(value).dump() << "\n";
+    for (const Touch& t : input.touches()) {
+        dump_touch("touch", t, out);
+        out << "\n";
+    }
+    for (const Input::Pending& p : input.touches_next_frame()) {
+        dump_touch("touch-next-frame", p.touch, out);
+        out << " then " << phase_name(p.then) << "\n";
+    }
+    for (const auto& [finger, phase] : input.lifts_next_frame()) out << "lift-next-frame " << finger << " " << phase_name(phase) << "\n";
 }
 
 }  // namespace
@@ -130,6 +226,7 @@ void StateHasher::frame_part(Runtime& runtime) {
     const Random::State r = runtime.random().state();
     s.u64(r.seed);
     s.u64(r.draws);
+    input_state(runtime.input(), s);
 }
 
 void StateHasher::object_parts(Runtime& runtime, std::vector<StateSlot>* slots) {
@@ -198,6 +295,15 @@ void StateHasher::scheduler_part(Runtime& runtime) {
         s.u64(r.order);
         s.u64(packed(r.owner));
     }
+    // Entries whose object is already gone do nothing more: left out.
+    const auto& destroys = runtime.delayed_destroys();
+    const auto pending = std::count_if(destroys.begin(), destroys.end(), [](const auto& d) { return bool(d.object); });
+    s.u64(static_cast<std::uint64_t>(pending));
+    for (const auto& d : destroys) {
+        if (!d.object) continue;
+        s.u64(packed(d.object.id()));
+        s.f64(d.due);
+    }
 }
 
 void StateHasher::physics_part(Runtime& runtime) {
@@ -230,6 +336,7 @@ void StateHasher::dump(Runtime& runtime, std::ostream& out) {
     out << "[frame]\nframe " << runtime.frame_count() << "\ntime " << Json(runtime.time()).dump() << "\nreal_time "
         << Json(runtime.real_time()).dump() << "\ntime_scale " << Json(runtime.time_scale()).dump() << "\nrandom seed "
         << r.seed << " draws " << r.draws << "\n";
+    dump_input(runtime.input(), out);
     out << "[objects and components]\n";
     const Registry& registry = Registry::instance();
     runtime.objects().for_each([&](const Object& o) {
@@ -239,7 +346,7 @@ void StateHasher::dump(Runtime& runtime, std::ostream& out) {
         const glm::vec3 p = t.local_position(), sc = t.local_scale();
         const glm::quat q = t.local_rotation();
         const float qv[4] = {q.w, q.x, q.y, q.z};
-        out << "object " << id_text(go->id()) << " " << Json(go->name()).dump() << " tag " << Json(go->tag()).dump()
+        out << "object " << id_text(go->id()) << " " << json_text(go->name()) << " tag " << json_text(go->tag())
             << " layer " << go->layer() << " active " << go->active_self() << " parent "
             << (go->parent() ? id_text(go->parent()->id()) : "-") << " position " << vec_text(&p.x, 3)
             << " rotation " << vec_text(qv, 4) << " scale " << vec_text(&sc.x, 3) << "\n";
@@ -258,6 +365,8 @@ void StateHasher::dump(Runtime& runtime, std::ostream& out) {
     for (const auto& r2 : routines_)
         out << "routine " << wait_name(r2.wait) << " wake " << Json(r2.wake).dump() << " order " << r2.order
             << " owner " << id_text(r2.owner) << "\n";
+    for (const auto& d : runtime.delayed_destroys())
+        if (d.object) out << "destroy " << id_text(d.object.id()) << " due " << Json(d.due).dump() << "\n";
     out << "[physics]\n";
     runtime.physics().for_each_contact([&](std::uint64_t lo, std::uint64_t hi, bool trigger) {
         out << (trigger ? "trigger " : "contact ") << (lo >> 32) << ":" << (lo & 0xffffffffu) << " " << (hi >> 32)
@@ -265,7 +374,7 @@ void StateHasher::dump(Runtime& runtime, std::ostream& out) {
     });
     out << "[stores]\n";
     for (const auto& w : writes_)
-        out << (w.guarded ? "guarded " : "plain ") << Json(std::string(w.key)).dump() << " "
+        out << (w.guarded ? "guarded " : "plain ") << json_text(std::string(w.key)) << " "
             << (!w.present ? "deleted" : w.kind == StoredEntry::Kind::Int ? "int " + std::to_string(w.bits)
                                                                            : "float-bits " + std::to_string(w.bits))
             << "\n";

@@ -4,7 +4,12 @@
 // Rules:
 // - The bytes are taken in a fixed order, each part on its own (engine/hash/HashSink.hpp has the
 //   encoding; every hash is XXH3-64 with seed 0, whose output is fixed across library versions):
-//     frame       frame number, game and real time, time scale, the random generator's state
+//     frame       frame number, game and real time, time scale, the random generator's state, then
+//                 the input: keys and buttons (held, down, up; keys also whether a press ends with
+//                 the frame) and axes by name, the touches (finger, position, delta, phase) in order,
+//                 and touches and lifts that wait for the next frame. An entry at its defaults is
+//                 left out, so a key pressed and released reads as one never pressed (an axis at -0
+//                 is not at its default: it reads differently)
 //     objects     every live GameObject in id order: id, name, tag, layer, active flag, parent id,
 //                 local position, rotation and scale
 //     components  every live component of those objects in the same walk (each object's in
@@ -12,7 +17,8 @@
 //                 base type's first (values; floats by their bits; references by their target's id).
 //                 Computed views are left out: they derive from what is hashed.
 //     scheduler   pending calls (clock, due time, order, owner, operation name), then suspended
-//                 routines (wait kind, wake time, order, owner)
+//                 routines (wait kind, wake time, order, owner), then destructions asked for with a
+//                 delay (object, due time) in the order asked, those whose object is gone left out
 //     physics     the contacts under way (triggers and solids), sorted by the colliders' ids
 //     stores      the pending (unsaved) writes of both stores, by key
 //   `total` is XXH3 over the six sub-hashes in that order.
@@ -22,8 +28,8 @@
 //   (except for field types that are hashed through their JSON text).
 // - The random generator's state is its seed and the count of draws since (Random::state()). A
 //   scheduled operation its owner's type does not declare is named "?".
-// - Not covered yet: destructions asked for with a delay, input state, a Rigidbody's private force
-//   and move target (its registered fields are), and what world systems other than physics keep.
+// - Not covered yet: a Rigidbody's private force and move target (its registered fields are), and
+//   what world systems other than physics keep.
 // - dump() writes the same state as text, one item a line (fields as JSON), for diffing two runs.
 // - Slots say where two runs part within the objects and components parts: hash() given a slot
 //   list also fills it with one digest per object record, component record and field, each the

@@ -100,6 +100,12 @@ TEST(StateHash, EachChangeMovesOnlyItsOwnPart) {
         {"disabling a component", [](Small& s) { s.keeper->set_enabled(false); }, "components"},
         {"a scheduled call", [](Small& s) { s.keeper->invoke(&Keeper::Ping, 1.0); }, "scheduler"},
         {"a routine", [](Small& s) { s.keeper->start_routine(s.keeper->Sleep()); }, "scheduler"},
+        {"a key held", [](Small& s) { s.w.rt.input().hold_key("Fire", true); }, "frame"},
+        {"an axis", [](Small& s) { s.w.rt.input().set_axis("Horizontal", 0.5f); }, "frame"},
+        {"a touch", [](Small& s) { s.w.rt.input().touch_begin({10, 20}); }, "frame"},
+        {"a touch one pixel further", [](Small& s) { s.w.rt.input().touch_move({1, 0}); }, "frame",
+         [](Small& s) { s.w.rt.input().touch_begin({10, 20}); }},
+        {"a delayed destruction", [](Small& s) { s.w.rt.destroy(s.b, 5.0); }, "scheduler"},
         {"a plain write", [](Small& s) { s.w.rt.storage().set_int("Gold", 5); }, "stores"},
         {"a guarded write", [](Small& s) { s.w.rt.storage().guarded_set_int("Gold", 5); }, "stores"},
     };
@@ -112,6 +118,35 @@ TEST(StateHash, EachChangeMovesOnlyItsOwnPart) {
         const StateHash h0 = hash_state(base.w.rt), h1 = hash_state(changed.w.rt);
         EXPECT_EQ(h1.differing_parts(h0), c.parts);
         EXPECT_EQ(h0 == h1, c.parts.empty());
+    }
+}
+
+// Input fed and then taken back (a key released, an axis at 0, a touch lifted) hashes as input
+// never fed, once the frames that show the change are over.
+TEST(StateHash, InputBackAtItsDefaultsReadsAsNeverFed) {
+    struct Case {
+        const char* what;
+        std::function<void(Input&)> feed, take_back;
+    };
+    const std::vector<Case> cases = {
+        {"a key held and released", [](Input& in) { in.hold_key("Fire", true); },
+         [](Input& in) { in.hold_key("Fire", false); }},
+        {"a key pressed for a frame", [](Input& in) { in.press_key("Jump"); }, [](Input&) {}},
+        {"a button", [](Input& in) { in.set_button("Attack", true); }, [](Input& in) { in.set_button("Attack", false); }},
+        {"an axis", [](Input& in) { in.set_axis("Horizontal", 0.7f); }, [](Input& in) { in.set_axis("Horizontal", 0.0f); }},
+        {"a touch", [](Input& in) { in.touch_begin({5, 5}); }, [](Input& in) { in.touch_end(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Small fed, never;
+        c.feed(fed.w.rt.input());
+        fed.w.frames(1);
+        never.w.frames(1);
+        EXPECT_EQ(hash_state(fed.w.rt).differing_parts(hash_state(never.w.rt)), "frame");
+        c.take_back(fed.w.rt.input());
+        fed.w.frames(2);
+        never.w.frames(2);
+        EXPECT_EQ(hash_state(fed.w.rt), hash_state(never.w.rt));
     }
 }
 
@@ -209,13 +244,17 @@ TEST(StateHash, TheDumpShowsWhatTheHashCovers) {
     Small s;
     s.keeper->invoke(&Keeper::Ping, 1.0);
     s.w.rt.storage().set_float("Speed", 2.5f);
+    s.w.rt.input().hold_key("Fire", true);
+    s.w.rt.input().touch_begin({4, 8});
+    s.w.rt.destroy(s.b, 5.0);
     std::ostringstream text;
     StateHasher hasher;
     hasher.dump(s.w.rt, text);
     const std::string dump = text.str();
     for (const char* line : {"hash " , "\nframe 2\n", "object ", "\"A\" tag \"Untagged\"", "component ",
                              "Keeper enabled 1\n", "    coins = 3\n", "    loot = [{\"count\":1,\"label\":\"bow\"}]\n",
-                             " Ping interval -1.0\n", "plain \"Speed\" float-bits "}) {
+                             " Ping interval -1.0\n", "key \"Fire\" held down\n", "touch 0 began at [4.0, 8.0] delta [0.0, 0.0]\n",
+                             "destroy ", "plain \"Speed\" float-bits "}) {
         EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
     }
     EXPECT_EQ(dump.find("doubled"), std::string::npos);  // a computed view is not state
