@@ -284,10 +284,13 @@ TopDownWindow top_down_window(Runtime& runtime, int width, int height) {
 
 namespace {
 
-Picture paint(const std::vector<Flat>& flats, int width, int height, const TopDownWindow& window) {
-    Picture image;
+void paint(const std::vector<Flat>& flats, int width, int height, const TopDownWindow& window, Picture& image) {
     const float span_x = window.max.x - window.min.x;
-    if (width <= 0 || height <= 0 || !(span_x > 0.0f)) return image;
+    if (width <= 0 || height <= 0 || !(span_x > 0.0f)) {
+        image.width = image.height = 0;
+        image.rgba.clear();
+        return;
+    }
     image.width = width;
     image.height = height;
     image.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
@@ -302,18 +305,25 @@ Picture paint(const std::vector<Flat>& flats, int width, int height, const TopDo
         if (flat.radius > 0.0f) canvas.fill_disc(flat.points[0], flat.radius, top_down_color(flat.kind));
         else if (flat.count >= 3) canvas.fill_polygon(flat, top_down_color(flat.kind));
     }
-    return image;
 }
 
 }  // namespace
 
 Picture draw_top_down(Runtime& runtime, int width, int height) {
     const std::vector<Flat> flats = collect_scene(runtime);
-    return paint(flats, width, height, window_of(flats, width, height));
+    Picture image;
+    paint(flats, width, height, window_of(flats, width, height), image);
+    return image;
 }
 
 Picture draw_top_down(Runtime& runtime, int width, int height, const TopDownWindow& window) {
-    return paint(collect_scene(runtime), width, height, window);
+    Picture image;
+    paint(collect_scene(runtime), width, height, window, image);
+    return image;
+}
+
+void draw_top_down(Runtime& runtime, int width, int height, const TopDownWindow& window, Picture& into) {
+    paint(collect_scene(runtime), width, height, window, into);
 }
 
 }  // namespace engine
