@@ -527,7 +527,8 @@ void GameWindow::draw_world() {
     if (designer_.nav_mesh) add_nav_mesh_edges(rt, m.segments);
     if (designer_.colliders) add_collider_outlines(rt, m.segments);
     if (designer_.rays && rt.physics().recorded_frame() == rt.frame_count()) add_recorded_rays(rt, m.segments);
-    if (const engine::GameObject* o = m.selected.get(); o && o->active_in_hierarchy()) add_object_outline(*o, m.segments);
+    if (const engine::GameObject* o = m.selected.get(); o && o->active_in_hierarchy())
+        add_object_outline(*o, camera_.units_across / static_cast<float>(options_.width) * 14.0f, m.segments);  // a 14-pixel ring
     SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
     for (const Segment& s : m.segments) {
         SDL_SetRenderDrawColor(m.renderer, s.rgba >> 24, (s.rgba >> 16) & 0xFF, (s.rgba >> 8) & 0xFF, s.rgba & 0xFF);

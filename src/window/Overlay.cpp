@@ -82,13 +82,10 @@ void add_recorded_rays(engine::Runtime& runtime, std::vector<Segment>& out) {
         out.push_back({ground(ray.origin), ground(ray.end), ray.hit ? ray_hit_color : ray_miss_color});
 }
 
-void add_object_outline(const engine::GameObject& object, std::vector<Segment>& out) {
-    bool outlined = false;
-    for (const engine::Collider* collider : object.get_components<engine::Collider>()) {
+void add_object_outline(const engine::GameObject& object, float ring_radius, std::vector<Segment>& out) {
+    for (const engine::Collider* collider : object.get_components<engine::Collider>())
         add_collider_outline(*collider, selection_color, out);
-        outlined = true;
-    }
-    if (!outlined) add_circle(ground(object.transform().position()), 1.0f, selection_color, out);
+    add_circle(ground(object.transform().position()), ring_radius, selection_color, out);
 }
 
 }  // namespace steppe::window

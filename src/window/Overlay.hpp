@@ -10,7 +10,8 @@
 //   mesh; off-mesh links are not polygons).
 // - Rays: the physics' recorded casts (Physics::record_rays) of the latest frame that cast any,
 //   hits in ray_hit_color, misses in ray_miss_color, each ending where it stopped.
-// - Outline: the selected object's colliders, or a circle around its position when it has none.
+// - Outline: the selected object's colliders and a ring of `ring_radius` metres around its position
+//   (the window makes it some pixels wide, so it shows at any zoom).
 #pragma once
 
 #include <cstdint>
@@ -36,7 +37,7 @@ inline constexpr std::uint32_t solid_color = 0x40E0FFFFu;
 inline constexpr std::uint32_t trigger_color = 0xFFE040FFu;
 inline constexpr std::uint32_t nav_mesh_color = 0x90FF90B0u;
 inline constexpr std::uint32_t ray_hit_color = 0xFF4040FFu;
-inline constexpr std::uint32_t ray_miss_color = 0xFFA0A0A0u;
+inline constexpr std::uint32_t ray_miss_color = 0xC0C0C0FFu;
 inline constexpr std::uint32_t selection_color = 0xFFFF00FFu;
 
 // One collider's outline from above, in `rgba`.
@@ -44,6 +45,6 @@ void add_collider_outline(const engine::Collider& collider, std::uint32_t rgba, 
 void add_collider_outlines(engine::Runtime& runtime, std::vector<Segment>& out);
 void add_nav_mesh_edges(engine::Runtime& runtime, std::vector<Segment>& out);
 void add_recorded_rays(engine::Runtime& runtime, std::vector<Segment>& out);
-void add_object_outline(const engine::GameObject& object, std::vector<Segment>& out);
+void add_object_outline(const engine::GameObject& object, float ring_radius, std::vector<Segment>& out);
 
 }  // namespace steppe::window
