@@ -679,9 +679,9 @@ void GameWindow::draw() {
         fills.outline(v(r.min - glm::vec2(1.0f)), v(r.max() + glm::vec2(1.0f)), IM_COL32(230, 230, 230, 255));
     }
     if (!host_.banner().empty()) {
-        const UiRect bar{{0.0f, 0.0f}, {static_cast<float>(options_.width), 28.0f}};
-        fills.add(v(bar.min), v(bar.max()), IM_COL32(200, 30, 30, 255));
+        // Over everything, the UI's labels included.
         ImDrawList& top = *ImGui::GetForegroundDrawList();
+        top.AddRectFilled({0.0f, 0.0f}, {static_cast<float>(options_.width), 28.0f}, IM_COL32(200, 30, 30, 255));
         const std::string shown = engine::printable(host_.banner());
         top.AddText({8.0f, 7.0f}, IM_COL32(255, 255, 255, 255), shown.c_str());
     }
