@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "engine/GameObject.hpp"
 #include "engine/Printable.hpp"
@@ -77,6 +79,7 @@ struct GameWindow::Impl {
     bool sdl_started = false;
     bool imgui_platform = false;
     bool imgui_renderer = false;
+    std::vector<char> font_bytes;  // the font file's bytes: the atlas reads them, never owns them
 
     engine::Ref<engine::GameObject> selected;
     engine::Ref<engine::Slider> dragging;
@@ -109,6 +112,43 @@ struct GameWindow::Impl {
     }
 };
 
+namespace {
+
+// The font's glyph ranges: Latin with its extensions (Turkish, Spanish, Swedish, German), Greek,
+// Cyrillic, Arabic (drawn unjoined, left to right) and general punctuation.
+const ImWchar font_ranges[] = {0x0020, 0x00FF, 0x0100, 0x024F, 0x0370, 0x03FF, 0x0400, 0x052F, 0x0600, 0x06FF, 0x2000, 0x206F, 0};
+
+// Whether the bytes open as a TrueType or OpenType font (the font builder asserts on others).
+bool looks_like_font(const std::vector<char>& bytes) {
+    if (bytes.size() < 12) return false;
+    const std::string_view tag(bytes.data(), 4);
+    return tag == std::string_view("\0\1\0\0", 4) || tag == "true" || tag == "OTTO";
+}
+
+}  // namespace
+
+void load_font(const std::filesystem::path& file, std::vector<char>& bytes) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw WindowError("the font file " + file.string() + ": cannot be read");
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!looks_like_font(bytes)) throw WindowError("the font file " + file.string() + ": expected a TrueType or OpenType font");
+    ImFontConfig config;
+    config.FontDataOwnedByAtlas = false;
+    config.OversampleH = config.OversampleV = 1;  // a quick atlas; the text is drawn at its own size
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    atlas.AddFontFromMemoryTTF(bytes.data(), static_cast<int>(bytes.size()), 15.0f, &config, font_ranges);
+    if (!atlas.Build()) {
+        atlas.Clear();
+        throw WindowError("the font file " + file.string() + ": its glyphs could not be read");
+    }
+}
+
+std::filesystem::path default_font_file() {
+    const std::filesystem::path debian = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";  // fonts-dejavu-core
+    std::error_code ec;
+    return std::filesystem::is_regular_file(debian, ec) ? debian : std::filesystem::path();
+}
+
 GameWindow::GameWindow(host::Host& host, const WindowOptions& options)
     : impl_(std::make_unique<Impl>()), host_(host), options_(options) {
     if (options_.width <= 0 || options_.height <= 0) throw WindowError("the window needs a positive width and height");
@@ -136,6 +176,7 @@ GameWindow::GameWindow(host::Host& host, const WindowOptions& options)
     ImGui::GetIO().IniFilename = nullptr;  // no layout file beside the game
     ImGui::GetIO().LogFilename = nullptr;
     ImGui::StyleColorsDark();
+    if (!options_.font_file.empty()) load_font(options_.font_file, impl_->font_bytes);
     impl_->imgui_platform = ImGui_ImplSDL2_InitForSDLRenderer(impl_->window);
     impl_->imgui_renderer = impl_->imgui_platform && ImGui_ImplSDLRenderer_Init(impl_->renderer);
     if (!impl_->imgui_renderer) throw WindowError("the UI toolkit could not start on the renderer");

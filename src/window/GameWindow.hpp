@@ -47,9 +47,13 @@
 // - A Text is drawn centred in its rectangle (left-aligned in an automatic panel), in its colour
 //   times its drawn alpha, bold markup drawn twice a pixel apart; an Image as a rectangle of its
 //   colour (its fill share from the left) labelled with its sprite name and alpha.
-// - Glyphs outside Latin-1 are drawn as '?' (the built-in font).
+// - Texts are drawn in WindowOptions::font_file when one is given (Latin with its extensions,
+//   Greek, Cyrillic and Arabic glyphs; Arabic unjoined, left to right); without one, in ImGui's
+//   built-in font, which draws glyphs outside Latin-1 as '?'. `steppe play` takes the system's
+//   DejaVu Sans when it is installed (default_font_file()).
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -85,6 +89,7 @@ struct WindowOptions {
     int height = 540;
     bool headless = false;  // SDL's dummy video driver and the software renderer: no display needed
     bool designer = true;   // the designer's panels (controls, legend, inspector, stats)
+    std::filesystem::path font_file{};  // a TrueType font for the texts; empty: the built-in font
 };
 
 struct FingerEvent {
@@ -210,6 +215,13 @@ private:
     Designer designer_;
     std::string command_error_;
 };
+
+// The system font the interactive window uses: DejaVu Sans where Debian installs it; empty when
+// it is not there.
+std::filesystem::path default_font_file();
+// Adds the font file to the current UI context's atlas; throws WindowError (naming the file) when
+// it cannot be read or is no TrueType/OpenType font. `bytes` must outlive the context.
+void load_font(const std::filesystem::path& file, std::vector<char>& bytes);
 
 // Whether a display is there for a window (DISPLAY or WAYLAND_DISPLAY is set).
 bool display_available();

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "engine/GameObject.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/physics/Physics.hpp"
+#include "engine/ui/Canvas.hpp"
+#include "engine/ui/Text.hpp"
 #include "platform/MapMarker.hpp"
 #include "window/Overlay.hpp"
 #include "window/WindowSession.hpp"
@@ -134,6 +137,47 @@ TEST(GameWindowPicture, TheRaysOverlayDrawsTheLatestFramesCasts) {
     s.window.designer().rays = false;
     s.window.frame({});
     EXPECT_FALSE(s.rt().physics().recording_rays());
+}
+
+}  // namespace window_picture_test
+
+namespace window_picture_test {
+
+// A text in Cyrillic and Turkish letters: with a font file it is drawn in its own glyphs, so it
+// differs from a row of question marks; the built-in font draws both the same.
+TEST(GameWindowPicture, AFontFileDrawsLettersBeyondLatin1) {
+    const std::filesystem::path font = steppe::window::default_font_file();
+    if (font.empty()) GTEST_SKIP() << "no DejaVu Sans on this machine";
+    // How many pixels differ between the two texts, drawn in the font of `file`.
+    const auto difference = [](const std::filesystem::path& file, const std::string& words, const std::string& marks) {
+        Session s("Level1", {.designer = false, .font_file = file});
+        s.window.set_paused(true);
+        s.window.designer().minimap = false;
+        engine::GameObject* sign = s.rt().create_object("Sign");
+        sign->add_component<engine::Canvas>()->sort_order = 100;
+        auto* text = sign->add_component<engine::Text>();
+        text->text = words;
+        s.window.frame({});
+        const engine::Picture first = s.window.pixels();
+        text->text = marks;
+        s.window.frame({});
+        return changed(first, s.window.pixels());
+    };
+    EXPECT_GT(difference(font, "Жизнь ğşı", "????? ???"), 20);
+    EXPECT_EQ(difference({}, "Жизнь ğşı", "????? ???"), 0);
+
+    const std::filesystem::path not_a_font = std::filesystem::path(STEPPE_TEST_BINARY_DIR) / "window" / "not-a-font.ttf";
+    std::filesystem::create_directories(not_a_font.parent_path());
+    std::ofstream(not_a_font) << "plain text, no glyphs here";
+    std::ostringstream out, err;
+    steppe::host::Output output(out, err, false);
+    steppe::host::Host host(Session::host_options("Level1", nullptr), output);
+    try {
+        steppe::window::GameWindow window(host, {.headless = true, .font_file = not_a_font});
+        ADD_FAILURE() << "a text file was taken for a font";
+    } catch (const steppe::window::WindowError& e) {
+        EXPECT_NE(std::string(e.what()).find("not-a-font.ttf: expected a TrueType or OpenType font"), std::string::npos) << e.what();
+    }
 }
 
 }  // namespace window_picture_test
