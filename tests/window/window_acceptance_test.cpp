@@ -37,7 +37,7 @@ TEST(WindowAcceptance, TheMenuIsPlayedWithThePointerUpToALevel) {
     EXPECT_TRUE(active(s, "FrontEnd/Turntable/Harkelans"));
 
     click_widget(s, "Canvas/LevelSelect/Level1");
-    for (int i = 0; i < 600 && s.rt().scenes().active_scene() != "Level1"; ++i) s.window.frame({});
+    for (int i = 0; i < 600 && s.rt().scenes().active_scene() != "Level1"; ++i) s.window.advance(1);  // the loading screen
     EXPECT_EQ(s.rt().scenes().active_scene(), "Level1");
     EXPECT_EQ(s.take_lines(), (std::vector<std::string>{"tap FrontEnd/Heroes/Sag", "tap FrontEnd/Heroes/Sol", "tap Canvas/LevelSelect/Level1"}));
     s.window.frame({});
@@ -45,7 +45,7 @@ TEST(WindowAcceptance, TheMenuIsPlayedWithThePointerUpToALevel) {
 }
 
 TEST(WindowAcceptance, TheKeysWalkTheHeroInOpenWorldTheWayTheyPoint) {
-    Session s("OpenWorld");
+    Session s("OpenWorld", {.designer = false});
     s.window.frame({});
     engine::GameObject* hero = s.rt().find_with_tag("Player");
     ASSERT_NE(hero, nullptr);
@@ -64,7 +64,10 @@ TEST(WindowAcceptance, TheKeysWalkTheHeroInOpenWorldTheWayTheyPoint) {
         const glm::vec3 from = hero->transform().position();
         FrameInput held;
         held.keys_held = {c.key};
-        for (int i = 0; i < 30; ++i) s.window.frame(held);
+        for (int i = 0; i < 30; ++i) {
+            s.window.handle(held);  // as the interactive loop does; drawn once at the end
+            s.window.advance(1);
+        }
         s.window.frame({});  // let go
         const glm::vec3 moved = hero->transform().position() - from;
         EXPECT_GT(glm::dot(moved, c.way), 1.0f) << c.key << " moved the hero by " << moved.x << " " << moved.z;

@@ -158,7 +158,7 @@ TEST(GameWindowDesigner, ClickToMoveSendsTheAgentToTheGroundPointUnderThePointer
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].rfind("set Runner#NavAgent destination [", 0), 0u) << lines[0];
     EXPECT_EQ(s.rt().input().touch_count(), 0) << "click-to-move is no finger on the device";
-    for (int i = 0; i < 60; ++i) s.window.frame({});
+    s.window.advance(60);
     EXPECT_GT(runner->transform().position().x, -8.0f) << "the agent walks toward the point";
     EXPECT_NEAR(agent->destination.point.x, 0.0f, 0.5f);
 }

@@ -77,9 +77,10 @@ TEST(GameWindowPicture, TheBannerIsARedBarAcrossTheTopAboveTheMinimap) {
 
 // How many pixels differ between two pictures.
 int changed(const engine::Picture& a, const engine::Picture& b) {
+    if (a.rgba.size() != b.rgba.size()) return a.width * a.height;
     int n = 0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) n += a.pixel(x, y) != b.pixel(x, y);
+    for (std::size_t i = 0; i < a.rgba.size(); i += 4)
+        n += a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2] || a.rgba[i + 3] != b.rgba[i + 3];
     return n;
 }
 
