@@ -599,6 +599,10 @@ void GameWindow::draw_minimap() {
     }
     const SDL_Rect dst{static_cast<int>(r.min.x), static_cast<int>(r.min.y), w, h};
     SDL_RenderCopy(m.renderer, m.minimap, nullptr, &dst);
+    const SDL_Rect frame{dst.x - 1, dst.y - 1, w + 2, h + 2};
+    SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m.renderer, 230, 230, 230, 255);
+    SDL_RenderDrawRect(m.renderer, &frame);
     const engine::TopDownWindow& view = m.minimap_window;
     const auto to_map = [&](const glm::vec3& p) {
         return glm::vec2(r.min.x + (p.x - view.min.x) / (view.max.x - view.min.x) * r.size.x,
@@ -624,6 +628,7 @@ void GameWindow::draw() {
     layout_ = layout_ui(rt, options_.width, options_.height);
 
     draw_world();
+    if (designer_.minimap) draw_minimap();  // under the UI: a widget is never hidden by it
 
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -715,10 +720,6 @@ void GameWindow::draw() {
             draw_label(dl, line, message, IM_COL32(255, 240, 200, 255));
         }
     }
-    if (designer_.minimap) {
-        const UiRect r = minimap_rect();
-        fills.outline(v(r.min - glm::vec2(1.0f)), v(r.max() + glm::vec2(1.0f)), IM_COL32(230, 230, 230, 255));
-    }
     if (!host_.banner().empty()) {
         // Over everything, the UI's labels included.
         ImDrawList& top = *ImGui::GetForegroundDrawList();
@@ -730,7 +731,6 @@ void GameWindow::draw() {
 
     ImGui::Render();
     fills.draw(m.renderer);
-    if (designer_.minimap) draw_minimap();
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
     m.pointer_on_panels = io.WantCaptureMouse;
     if (!options_.headless) SDL_RenderPresent(m.renderer);

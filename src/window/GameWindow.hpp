@@ -4,8 +4,8 @@
 // - It draws only what the runtime holds: the world as TopDown's picture (the same drawing as
 //   the screenshot, drawn into one kept picture and a streaming texture, its window rectangle
 //   from ViewCamera), the designer's overlays (Overlay.hpp) and the selected object's outline,
-//   then every active UI widget at its UiLayout rectangle, the player character's message line,
-//   the minimap, (with `designer`) the designer's panels, and last the host's banner when it is
+//   the minimap, then every active UI widget at its UiLayout rectangle, the player character's
+//   message line, (with `designer`) the designer's panels, and last the host's banner when it is
 //   not empty (a red bar across the top, its text in white: a replay that diverged). No game
 //   component knows the window exists.
 // - The recording rule: the window changes the game in two ways only. Input (keys, axes, buttons,
@@ -41,9 +41,10 @@
 // - Time: advance(steps) runs that many fixed frames of Host::frame_seconds; the designer's
 //   speed is a number of such steps a second, never a larger step. While paused nothing runs
 //   except a single step asked for.
-// - The minimap (top-right corner): the whole scene's picture, redrawn every minimap_refresh
-//   draws and when the scene changes, with a dot for the player and for every MapMarker that is
-//   on, at their objects' positions in this frame (so they follow them).
+// - The minimap (top-right corner, below the banner): the whole scene's picture, redrawn every
+//   minimap_refresh draws and when the scene changes, with a dot for the player and for every
+//   MapMarker that is on, at their objects' positions in this frame (so they follow them). It is
+//   drawn over the world and under the UI, so it never hides a widget.
 // - A Text is drawn centred in its rectangle (left-aligned in an automatic panel), in its colour
 //   times its drawn alpha, bold markup drawn twice a pixel apart; an Image as a rectangle of its
 //   colour (its fill share from the left) labelled with its sprite name and alpha.
