@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "engine/GameObject.hpp"
 #include "engine/Printable.hpp"
@@ -23,11 +25,17 @@
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/Toggle.hpp"
+#include "engine/physics/Physics.hpp"
+#include "host/Format.hpp"
 #include "host/Host.hpp"
-#include "host/Press.hpp"
+#include "host/Script.hpp"
+#include "platform/Localizer.hpp"
+#include "platform/MapMarker.hpp"
 #include "platform/NavAgent.hpp"
 #include "platform/PlayerCharacter.hpp"
+#include "window/Overlay.hpp"
 #include "window/RichText.hpp"
+#include "window/WindowCommand.hpp"
 
 namespace steppe::window {
 
@@ -66,10 +74,12 @@ struct GameWindow::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* world = nullptr;
+    SDL_Texture* minimap = nullptr;
     ImGuiContext* imgui = nullptr;
     bool sdl_started = false;
     bool imgui_platform = false;
     bool imgui_renderer = false;
+    std::vector<char> font_bytes;  // the font file's bytes: the atlas reads them, never owns them
 
     engine::Ref<engine::GameObject> selected;
     engine::Ref<engine::Slider> dragging;
@@ -80,6 +90,12 @@ struct GameWindow::Impl {
     bool finger_down = false;  // the primary pointer is touching the device screen
     bool pointer_on_panels = false;
     FrameInput last;
+    engine::Picture world_picture;  // kept from frame to frame: drawn into, never allocated anew
+    engine::Picture minimap_picture;
+    engine::TopDownWindow minimap_window;
+    int minimap_age = GameWindow::minimap_refresh;  // draws since the minimap's picture was made
+    std::string minimap_scene;
+    std::vector<Segment> segments;
 
     ~Impl() {
         if (imgui) {
@@ -88,12 +104,50 @@ struct GameWindow::Impl {
             if (imgui_platform) ImGui_ImplSDL2_Shutdown();
             ImGui::DestroyContext(imgui);
         }
+        if (minimap) SDL_DestroyTexture(minimap);
         if (world) SDL_DestroyTexture(world);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
         if (sdl_started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 };
+
+namespace {
+
+// The font's glyph ranges: Latin with its extensions (Turkish, Spanish, Swedish, German), Greek,
+// Cyrillic, Arabic (drawn unjoined, left to right) and general punctuation.
+const ImWchar font_ranges[] = {0x0020, 0x00FF, 0x0100, 0x024F, 0x0370, 0x03FF, 0x0400, 0x052F, 0x0600, 0x06FF, 0x2000, 0x206F, 0};
+
+// Whether the bytes open as a TrueType or OpenType font (the font builder asserts on others).
+bool looks_like_font(const std::vector<char>& bytes) {
+    if (bytes.size() < 12) return false;
+    const std::string_view tag(bytes.data(), 4);
+    return tag == std::string_view("\0\1\0\0", 4) || tag == "true" || tag == "OTTO";
+}
+
+}  // namespace
+
+void load_font(const std::filesystem::path& file, std::vector<char>& bytes) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw WindowError("the font file " + file.string() + ": cannot be read");
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!looks_like_font(bytes)) throw WindowError("the font file " + file.string() + ": expected a TrueType or OpenType font");
+    ImFontConfig config;
+    config.FontDataOwnedByAtlas = false;
+    config.OversampleH = config.OversampleV = 1;  // a quick atlas; the text is drawn at its own size
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    atlas.AddFontFromMemoryTTF(bytes.data(), static_cast<int>(bytes.size()), 15.0f, &config, font_ranges);
+    if (!atlas.Build()) {
+        atlas.Clear();
+        throw WindowError("the font file " + file.string() + ": its glyphs could not be read");
+    }
+}
+
+std::filesystem::path default_font_file() {
+    const std::filesystem::path debian = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";  // fonts-dejavu-core
+    std::error_code ec;
+    return std::filesystem::is_regular_file(debian, ec) ? debian : std::filesystem::path();
+}
 
 GameWindow::GameWindow(host::Host& host, const WindowOptions& options)
     : impl_(std::make_unique<Impl>()), host_(host), options_(options) {
@@ -122,6 +176,7 @@ GameWindow::GameWindow(host::Host& host, const WindowOptions& options)
     ImGui::GetIO().IniFilename = nullptr;  // no layout file beside the game
     ImGui::GetIO().LogFilename = nullptr;
     ImGui::StyleColorsDark();
+    if (!options_.font_file.empty()) load_font(options_.font_file, impl_->font_bytes);
     impl_->imgui_platform = ImGui_ImplSDL2_InitForSDLRenderer(impl_->window);
     impl_->imgui_renderer = impl_->imgui_platform && ImGui_ImplSDLRenderer_Init(impl_->renderer);
     if (!impl_->imgui_renderer) throw WindowError("the UI toolkit could not start on the renderer");
@@ -192,15 +247,7 @@ void GameWindow::handle(const FrameInput& input) {
     if (input.wheel != 0 && !m.pointer_on_panels)
         camera_.zoom_at(input.pointer, std::pow(0.85f, input.wheel), options_.width, options_.height);
 
-    // text into the focused field
-    if (engine::InputField* field = m.focused.get()) {
-        if (!input.typed.empty()) field->type_text(input.typed);
-        if (input.backspace && field->accepts_input() && !field->text.empty()) field->set_text(without_last_character(field->text));
-        if (input.enter) {
-            field->submit();
-            m.focused.reset();
-        }
-    }
+    type_into_field(input);
 
     // touches (fingers 1 and up)
     for (const FingerEvent& f : input.fingers) {
@@ -216,7 +263,7 @@ void GameWindow::handle(const FrameInput& input) {
     // the primary pointer
     const bool on_panels = m.pointer_on_panels;
     if (input.select && !on_panels) {
-        m.selected.reset();
+        select(nullptr);
         float best = 16.0f;
         std::vector<engine::GameObject*> stack = rt.roots();
         while (!stack.empty()) {
@@ -229,7 +276,7 @@ void GameWindow::handle(const FrameInput& input) {
             const float d = glm::distance(camera_.to_pixel({p.x, p.z}, options_.width, options_.height), input.pointer);
             if (d < best) {
                 best = d;
-                m.selected = o;
+                select(o);
             }
         }
     }
@@ -241,7 +288,8 @@ void GameWindow::handle(const FrameInput& input) {
                 if (item.object == &dd->game_object()) box = item.rect;
             for (std::size_t i = 0; i < dd->options.size(); ++i)
                 if (dropdown_row(box, i).contains(input.pointer)) {
-                    if (dd->accepts_input()) dd->set_value(static_cast<int>(i));
+                    if (dd->accepts_input())
+                        run_for(dd->game_object(), call_line(dd->game_object(), "Dropdown", "SetValue", number_word(static_cast<double>(i))));
                     taken = true;
                 }
             m.open_dropdown.reset();
@@ -259,10 +307,12 @@ void GameWindow::handle(const FrameInput& input) {
             } else if (auto* field = o.get_component<engine::InputField>()) {
                 if (field->accepts_input()) m.focused = field;
             } else {
-                host::press(o);
+                press_control(o);
             }
         }
-        if (!taken) {
+        if (!taken && designer_.click_to_move) {
+            send_agent(input.pointer);
+        } else if (!taken) {
             in.touch_begin(to_device(input.pointer), 0);
             m.finger_down = true;
         }
@@ -272,7 +322,11 @@ void GameWindow::handle(const FrameInput& input) {
             if (item.object == &slider->game_object() && slider->accepts_input()) {
                 const float t = std::clamp((input.pointer.x - item.rect.min.x) / std::max(1.0f, item.rect.size.x), 0.0f, 1.0f);
                 const float lo = std::min(slider->min_value, slider->max_value), hi = std::max(slider->min_value, slider->max_value);
-                slider->set_value(lo + t * (hi - lo));
+                float value = lo + t * (hi - lo);
+                if (slider->whole_numbers) value = std::round(value);
+                // Held still, the pointer sends nothing more: one line per change of value.
+                if (value != slider->value())
+                    run_for(slider->game_object(), call_line(slider->game_object(), "Slider", "SetValue", number_word(value)));
             }
     }
     if (m.finger_down && input.pointer_held && !input.pointer_pressed) {
@@ -288,7 +342,7 @@ void GameWindow::handle(const FrameInput& input) {
 
 void GameWindow::advance(int steps) {
     if (steps <= 0) return;
-    for (int i = 0; i < steps; ++i) host_.runtime().step(host::Host::frame_seconds);
+    host_.step_frames(steps);
     camera_.update(host_.runtime());
     layout_ = {};  // its objects may be gone: the next draw lays the UI out again
 }
@@ -312,6 +366,131 @@ int GameWindow::steps_due(double real_seconds) {
     const int steps = std::min(8, static_cast<int>(step_credit_));  // a slow frame never piles up steps
     step_credit_ = std::min(step_credit_ - steps, 1.0);
     return steps;
+}
+
+bool GameWindow::run_command(const std::string& line) {
+    try {
+        host_.run_line(line, origin);
+        command_error_.clear();
+        return true;
+    } catch (const host::ScriptError& e) {
+        command_error_ = e.what();
+        return false;
+    }
+}
+
+bool GameWindow::run_for(const engine::GameObject& object, const std::string& line) {
+    if (host_.runtime().find_path(object.path()) != &object) {
+        command_error_ = "the window cannot reach '" + object.path() + "': another object has the same path";
+        return false;
+    }
+    return run_command(line);
+}
+
+void GameWindow::press_control(engine::GameObject& object) {
+    const auto* button = object.get_component<engine::Button>();
+    const auto* toggle = object.get_component<engine::Toggle>();
+    // A finger's tap: nothing for a control that takes no input (tap would do nothing either).
+    if ((button && button->accepts_input()) || (!button && toggle && toggle->accepts_input())) run_for(object, tap_line(object));
+}
+
+void GameWindow::type_into_field(const FrameInput& input) {
+    Impl& m = *impl_;
+    engine::InputField* field = m.focused.get();
+    if (!field) return;
+    if (!field->accepts_input()) {
+        m.focused.reset();
+        return;
+    }
+    std::string typed;
+    for (const char c : input.typed)
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) typed += c;  // a line holds no control characters
+    std::string text = field->text + typed;
+    if (input.backspace) text = without_last_character(text);
+    if (text != field->text) run_for(field->game_object(), call_line(field->game_object(), "InputField", "SetText", host::quote(text)));
+    if (input.enter) {
+        if (engine::InputField* still = m.focused.get()) run_for(still->game_object(), call_line(still->game_object(), "InputField", "Submit"));
+        m.focused.reset();
+    }
+}
+
+namespace {
+
+// The agent click-to-move sends: the selected object's, else the player's.
+platform::NavAgent* agent_to_send(engine::Runtime& rt, engine::GameObject* selected) {
+    if (selected)
+        if (auto* agent = selected->get_component<platform::NavAgent>()) return agent;
+    engine::GameObject* player = rt.find_with_tag("Player");
+    return player ? player->get_component<platform::NavAgent>() : nullptr;
+}
+
+// The root object named "Weather", or null.
+engine::GameObject* weather_root(engine::Runtime& rt) {
+    for (engine::GameObject* root : rt.roots())
+        if (root->alive() && root->name() == "Weather") return root;
+    return nullptr;
+}
+
+}  // namespace
+
+bool GameWindow::send_agent(glm::vec2 pixel) {
+    platform::NavAgent* agent = agent_to_send(host_.runtime(), impl_->selected.get());
+    if (!agent) {
+        command_error_ = "click-to-move: neither the selected object nor the player has a NavAgent";
+        return false;
+    }
+    const glm::vec2 at = camera_.to_world(pixel, options_.width, options_.height);
+    const glm::vec3 point{at.x, agent->transform().position().y, at.y};  // the agent projects it onto the mesh
+    return run_for(agent->game_object(), set_line(agent->game_object(), "NavAgent", "destination", point_word(point)));
+}
+
+bool GameWindow::set_weather(const std::string& name, bool shown) {
+    engine::GameObject* weather = weather_root(host_.runtime());
+    engine::GameObject* child = weather ? weather->find_child(name) : nullptr;
+    if (!child || !weather->get_component("ActiveSwitch")) {
+        command_error_ = "weather: no object Weather/" + name + " with an ActiveSwitch on Weather";
+        return false;
+    }
+    return run_for(*child, call_line(*weather, "ActiveSwitch", shown ? "Show" : "Hide", target_word(*child)));
+}
+
+bool GameWindow::choose_language(const std::string& language) {
+    if (std::find(std::begin(language_ops), std::end(language_ops), language) == std::end(language_ops)) {
+        command_error_ = "language: no operation '" + language + "'";
+        return false;
+    }
+    if (!host_.runtime().find_component("Dil")) {
+        command_error_ = "language: the scene has no language screen (Dil)";
+        return false;
+    }
+    return run_command("call @Dil " + language);
+}
+
+bool GameWindow::edit_field(const std::string& type, const std::string& field, const nlohmann::json& value) {
+    engine::GameObject* o = impl_->selected.get();
+    if (!o) {
+        command_error_ = "inspector: nothing is selected";
+        return false;
+    }
+    const std::optional<std::string> word = value_word(value);
+    if (!word) {
+        command_error_ = "inspector: " + field + " cannot be written as one word of a command";
+        return false;
+    }
+    return run_for(*o, set_line(*o, type, field, *word));
+}
+
+void GameWindow::select(engine::GameObject* object) {
+    if (object) impl_->selected = object;
+    else impl_->selected.reset();
+}
+
+UiRect GameWindow::minimap_rect() const {
+    if (!designer_.minimap) return {};
+    const float w = std::min(220.0f, static_cast<float>(options_.width) * 0.3f);
+    const float h = w * 0.75f;
+    const float top = host_.banner().empty() ? 8.0f : 36.0f;  // below the banner
+    return {{static_cast<float>(options_.width) - w - 8.0f, top}, {w, h}};
 }
 
 namespace {
@@ -377,6 +556,70 @@ void draw_label(ImDrawList& dl, const UiRect& rect, const std::string& text, ImU
 
 }  // namespace
 
+void GameWindow::draw_world() {
+    engine::Runtime& rt = host_.runtime();
+    Impl& m = *impl_;
+    engine::draw_top_down(rt, options_.width, options_.height, camera_.window(options_.width, options_.height), m.world_picture);
+    SDL_UpdateTexture(m.world, nullptr, m.world_picture.rgba.data(), m.world_picture.width * 4);
+    SDL_RenderCopy(m.renderer, m.world, nullptr, nullptr);  // covers the whole window: no clear needed
+
+    if (rt.physics().recording_rays() != designer_.rays) rt.physics().record_rays(designer_.rays);
+    m.segments.clear();
+    if (designer_.nav_mesh) add_nav_mesh_edges(rt, m.segments);
+    if (designer_.colliders) add_collider_outlines(rt, m.segments);
+    if (designer_.rays && rt.physics().recorded_frame() == rt.frame_count()) add_recorded_rays(rt, m.segments);
+    if (const engine::GameObject* o = m.selected.get(); o && o->active_in_hierarchy())
+        add_object_outline(*o, camera_.units_across / static_cast<float>(options_.width) * 14.0f, m.segments);  // a 14-pixel ring
+    SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
+    for (const Segment& s : m.segments) {
+        SDL_SetRenderDrawColor(m.renderer, s.rgba >> 24, (s.rgba >> 16) & 0xFF, (s.rgba >> 8) & 0xFF, s.rgba & 0xFF);
+        const glm::vec2 a = camera_.to_pixel(s.a, options_.width, options_.height), b = camera_.to_pixel(s.b, options_.width, options_.height);
+        SDL_RenderDrawLineF(m.renderer, a.x, a.y, b.x, b.y);
+    }
+}
+
+void GameWindow::draw_minimap() {
+    engine::Runtime& rt = host_.runtime();
+    Impl& m = *impl_;
+    const UiRect r = minimap_rect();
+    const int w = static_cast<int>(r.size.x), h = static_cast<int>(r.size.y);
+    if (w <= 0 || h <= 0) return;
+    // The scene's picture changes slowly: it is redrawn now and then, the dots every frame.
+    if (++m.minimap_age >= minimap_refresh || m.minimap_scene != rt.scenes().active_scene() || !m.minimap) {
+        m.minimap_age = 0;
+        m.minimap_scene = rt.scenes().active_scene();
+        m.minimap_window = engine::top_down_window(rt, w, h);
+        engine::draw_top_down(rt, w, h, m.minimap_window, m.minimap_picture);
+        if (!m.minimap) {
+            m.minimap = SDL_CreateTexture(m.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+            if (!m.minimap) return;
+            SDL_SetTextureBlendMode(m.minimap, SDL_BLENDMODE_NONE);
+        }
+        SDL_UpdateTexture(m.minimap, nullptr, m.minimap_picture.rgba.data(), w * 4);
+    }
+    const SDL_Rect dst{static_cast<int>(r.min.x), static_cast<int>(r.min.y), w, h};
+    SDL_RenderCopy(m.renderer, m.minimap, nullptr, &dst);
+    const SDL_Rect frame{dst.x - 1, dst.y - 1, w + 2, h + 2};
+    SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m.renderer, 230, 230, 230, 255);
+    SDL_RenderDrawRect(m.renderer, &frame);
+    const engine::TopDownWindow& view = m.minimap_window;
+    const auto to_map = [&](const glm::vec3& p) {
+        return glm::vec2(r.min.x + (p.x - view.min.x) / (view.max.x - view.min.x) * r.size.x,
+                         r.min.y + (view.max.y - p.z) / (view.max.y - view.min.y) * r.size.y);
+    };
+    const auto dot = [&](glm::vec2 at, std::uint32_t rgba, float radius) {
+        if (!r.contains(at)) return;  // off the map: the scene grew since its picture
+        const SDL_FRect f{at.x - radius, at.y - radius, radius * 2.0f, radius * 2.0f};
+        SDL_SetRenderDrawColor(m.renderer, rgba >> 24, (rgba >> 16) & 0xFF, (rgba >> 8) & 0xFF, 255);
+        SDL_RenderFillRectF(m.renderer, &f);
+    };
+    for (const platform::MapMarker* marker : platform::MapMarker::shown_markers(rt))
+        dot(to_map(marker->world_position()), engine::top_down_color(engine::TopDownKind::Marker), 3.0f);
+    if (const engine::GameObject* player = rt.find_with_tag("Player"))
+        dot(to_map(player->transform().position()), engine::top_down_color(engine::TopDownKind::Player), 3.0f);
+}
+
 void GameWindow::draw() {
     const auto started = std::chrono::steady_clock::now();
     engine::Runtime& rt = host_.runtime();
@@ -384,10 +627,8 @@ void GameWindow::draw() {
     ImGui::SetCurrentContext(m.imgui);
     layout_ = layout_ui(rt, options_.width, options_.height);
 
-    // the world
-    const engine::Picture picture = engine::draw_top_down(rt, options_.width, options_.height, camera_.window(options_.width, options_.height));
-    SDL_UpdateTexture(m.world, nullptr, picture.rgba.data(), picture.width * 4);
-    SDL_RenderCopy(m.renderer, m.world, nullptr, nullptr);  // covers the whole window: no clear needed
+    draw_world();
+    if (designer_.minimap) draw_minimap();  // under the UI: a widget is never hidden by it
 
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();
@@ -479,6 +720,13 @@ void GameWindow::draw() {
             draw_label(dl, line, message, IM_COL32(255, 240, 200, 255));
         }
     }
+    if (!host_.banner().empty()) {
+        // Over everything, the UI's labels included.
+        ImDrawList& top = *ImGui::GetForegroundDrawList();
+        top.AddRectFilled({0.0f, 0.0f}, {static_cast<float>(options_.width), 28.0f}, IM_COL32(200, 30, 30, 255));
+        const std::string shown = engine::printable(host_.banner());
+        top.AddText({8.0f, 7.0f}, IM_COL32(255, 255, 255, 255), shown.c_str());
+    }
     if (options_.designer) draw_designer();
 
     ImGui::Render();
@@ -487,6 +735,47 @@ void GameWindow::draw() {
     m.pointer_on_panels = io.WantCaptureMouse;
     if (!options_.headless) SDL_RenderPresent(m.renderer);
     last_frame_ms_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
+// One registered field in the inspector: a computed view as text; the others as an editor whose
+// change (Enter for typed values) becomes a `set` line.
+void GameWindow::inspect_field(const engine::Component& component, const std::string& type, const engine::FieldInfo& field) {
+    const nlohmann::json value = field.write(&component);
+    const std::string label = field.name + "##" + field.name;
+    if (!field.read) {
+        std::string shown = value.dump();
+        if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
+        ImGui::Text("%s = %s", field.name.c_str(), engine::printable(shown).c_str());
+        return;
+    }
+    ImGui::SetNextItemWidth(150.0f);
+    if (value.is_boolean()) {
+        bool on = value.get<bool>();
+        if (ImGui::Checkbox(label.c_str(), &on)) edit_field(type, field.name, on);
+    } else if (value.is_number_integer()) {
+        int n = value.get<int>();
+        if (ImGui::InputInt(label.c_str(), &n, 0, 0, ImGuiInputTextFlags_EnterReturnsTrue)) edit_field(type, field.name, n);
+    } else if (value.is_number()) {
+        float f = value.get<float>();
+        if (ImGui::InputFloat(label.c_str(), &f, 0.0f, 0.0f, "%.3f", ImGuiInputTextFlags_EnterReturnsTrue)) edit_field(type, field.name, f);
+    } else {
+        const std::string text = value.is_string() ? value.get<std::string>() : value.dump();
+        char buffer[256];
+        if (text.size() >= sizeof buffer) {
+            ImGui::Text("%s = %s...", field.name.c_str(), engine::printable(text.substr(0, 57)).c_str());
+            return;
+        }
+        std::copy(text.begin(), text.end(), buffer);
+        buffer[text.size()] = 0;
+        if (!ImGui::InputText(label.c_str(), buffer, sizeof buffer, ImGuiInputTextFlags_EnterReturnsTrue)) return;
+        // A list or record takes JSON; a text or a reference (null until set) takes the text typed.
+        nlohmann::json typed = nlohmann::json::parse(buffer, nullptr, false);
+        if (value.is_structured() && (typed.is_discarded() || !typed.is_structured())) {
+            command_error_ = "inspector: " + field.name + " takes JSON like " + value.dump().substr(0, 40);
+            return;
+        }
+        edit_field(type, field.name, value.is_structured() || typed.is_structured() ? typed : nlohmann::json(std::string(buffer)));
+    }
 }
 
 void GameWindow::draw_designer() {
@@ -508,6 +797,35 @@ void GameWindow::draw_designer() {
         camera_.fit(rt, options_.width, options_.height);
         camera_.follow = false;
     }
+    ImGui::Checkbox("colliders", &designer_.colliders);
+    ImGui::SameLine();
+    ImGui::Checkbox("nav mesh", &designer_.nav_mesh);
+    ImGui::SameLine();
+    ImGui::Checkbox("rays", &designer_.rays);
+    ImGui::Checkbox("click to move", &designer_.click_to_move);
+    ImGui::SameLine();
+    ImGui::Checkbox("minimap", &designer_.minimap);
+    if (engine::GameObject* weather = weather_root(rt); weather && ImGui::CollapsingHeader("weather")) {
+        for (engine::GameObject* child : weather->children()) {
+            if (!child->alive()) continue;
+            bool shown = child->active_self();
+            const std::string label = engine::printable(child->name());
+            if (ImGui::Checkbox(label.c_str(), &shown)) set_weather(child->name(), shown);
+        }
+    }
+    if (rt.find_component("Dil") && ImGui::CollapsingHeader("language")) {
+        // The language screen's operations, beside the Localizer's name for each (Urdu is carried as Unknown).
+        static constexpr const char* shown_as[] = {"Turkish", "English", "Arabic", "Russian", "Spanish", "Unknown", "Swedish", "German"};
+        static constexpr const char* labels[] = {"Turkish", "English", "Arabic", "Russian", "Spanish", "Urdu", "Swedish", "German"};
+        const std::string current = engine::language_name(platform::Localizer::current_language());
+        const auto at = std::find(std::begin(shown_as), std::end(shown_as), current);
+        if (ImGui::BeginCombo("##language", at == std::end(shown_as) ? current.c_str() : labels[at - std::begin(shown_as)])) {
+            for (std::size_t i = 0; i < std::size(language_ops); ++i)
+                if (ImGui::Selectable(labels[i], at - std::begin(shown_as) == static_cast<std::ptrdiff_t>(i))) choose_language(language_ops[i]);
+            ImGui::EndCombo();
+        }
+    }
+    if (!command_error_.empty()) ImGui::TextWrapped("%s", engine::printable(command_error_).c_str());
     if (ImGui::CollapsingHeader("legend")) {
         for (int k = 0; k < engine::top_down_kind_count; ++k) {
             ImGui::ColorButton(kind_names[k], ImColor(rgba_to_imgui(engine::top_down_color(static_cast<engine::TopDownKind>(k)))), ImGuiColorEditFlags_NoTooltip, {12, 12});
@@ -529,12 +847,10 @@ void GameWindow::draw_designer() {
             const engine::TypeInfo* type = c->type_info();
             if (!type || !c->alive()) continue;
             if (!ImGui::TreeNodeEx(c, ImGuiTreeNodeFlags_DefaultOpen, "%s", type->name.c_str())) continue;
+            ImGui::PushID(c);
             for (const engine::TypeInfo* t = type; t; t = t->base)
-                for (const engine::FieldInfo& field : t->fields) {
-                    std::string value = field.write(c).dump();
-                    if (value.size() > 60) value = value.substr(0, 57) + "...";
-                    ImGui::Text("%s = %s", field.name.c_str(), engine::printable(value).c_str());
-                }
+                for (const engine::FieldInfo& field : t->fields) inspect_field(*c, type->name, field);
+            ImGui::PopID();
             ImGui::TreePop();
         }
         ImGui::End();

@@ -2,45 +2,77 @@
 //
 // Rules:
 // - It draws only what the runtime holds: the world as TopDown's picture (the same drawing as
-//   the screenshot, through a streaming texture, its window rectangle from ViewCamera), then
-//   every active UI widget at its UiLayout rectangle, the player character's message line, and
-//   (with `designer`) the designer's panels. No game component knows the window exists.
+//   the screenshot, drawn into one kept picture and a streaming texture, its window rectangle
+//   from ViewCamera), the designer's overlays (Overlay.hpp) and the selected object's outline,
+//   the minimap, then every active UI widget at its UiLayout rectangle, the player character's
+//   message line, (with `designer`) the designer's panels, and last the host's banner when it is
+//   not empty (a red bar across the top, its text in white: a replay that diverged). No game
+//   component knows the window exists.
+// - The recording rule: the window changes the game in two ways only. Input (keys, axes, buttons,
+//   touches) goes to the game's input state (Runtime::input(), whose journal records it). Every
+//   other change is a host command line (WindowCommand.hpp) run through Host::run_line with origin
+//   "window", so a recording sees it: a Button or Toggle press is `tap PATH`; a Slider's new value
+//   `call PATH#Slider SetValue V`; a Dropdown entry `call PATH#Dropdown SetValue I`; typing
+//   `call PATH#InputField SetText "..."` and Enter `call PATH#InputField Submit`; click-to-move
+//   `set PATH#NavAgent destination [x,y,z]`; a weather switch `call Weather#ActiveSwitch Show|Hide
+//   Weather/NAME`; the language drop-down `call @Dil OP` (the language screen's operation for
+//   that language); an inspector edit `set PATH#Type FIELD VALUE`. Frames run only through
+//   Host::step_frames. A line the host refuses (ScriptError) changes nothing; its message is kept
+//   as command_error() and shown in the designer panel.
+// - Controls are pressed only when they accept input (as a finger would): the window sends no
+//   line for a control that does not. A control whose path names another object first (a sibling
+//   of the same name) is not reached: the window says so in command_error() and sends nothing.
 // - Input comes as a FrameInput: the interactive loop (play_window) fills it from SDL events,
-//   tests fill it directly. It reaches the game only through the game's own input state
-//   (Runtime::input(): touches, keys, axes, buttons) and the widgets' finger operations:
+//   tests fill it directly.
 //   * keys: A/D or Left/Right drive the axis "Horizontal", W/S or Up/Down "Vertical"; Q holds the
 //     button "LT", E "RB", Space "RT", Left Shift "Sprint"; every held key is also held under its
 //     own name (lower case, as "k"), for the game's key reads.
-//   * the primary pointer on a control: a Button or Toggle is pressed as the host's `tap` presses
-//     it (host::press); a Slider takes the value under the pointer while held; a Dropdown opens
-//     its list below it and a click on an entry chooses it; an InputField takes the keyboard
-//     (typed text, Backspace, Enter to submit) until a click elsewhere. Finger operations only:
-//     a control that does not accept input does nothing.
+//   * the primary pointer on a control: a Button or Toggle is tapped; a Slider takes the value
+//     under the pointer while held; a Dropdown opens its list below it and a click on an entry
+//     chooses it; an InputField takes the keyboard (typed text, Backspace, Enter to submit)
+//     until a click elsewhere.
 //   * the primary pointer anywhere else is finger 0 touching the device screen (scaled to the
-//     device's screen size, y up); touch fingers are fingers 1 and up.
+//     device's screen size, y up), except in click-to-move mode (Designer::click_to_move), where
+//     a click sends the agent (the selected object's NavAgent, else the player's) to the ground
+//     point under it. Touch fingers are fingers 1 and up.
 //   * the secondary click selects the object nearest the pointer (within 16 pixels) for the
 //     inspector; the middle drag pans, the wheel zooms about the pointer.
 //   * while the designer's panels hold the pointer (ImGui wants it) the game sees no pointer.
 // - Time: advance(steps) runs that many fixed frames of Host::frame_seconds; the designer's
 //   speed is a number of such steps a second, never a larger step. While paused nothing runs
 //   except a single step asked for.
+// - The minimap (top-right corner, below the banner): the whole scene's picture, redrawn every
+//   minimap_refresh draws and when the scene changes, with a dot for the player and for every
+//   MapMarker that is on, at their objects' positions in this frame (so they follow them). It is
+//   drawn over the world and under the UI, so it never hides a widget.
 // - A Text is drawn centred in its rectangle (left-aligned in an automatic panel), in its colour
 //   times its drawn alpha, bold markup drawn twice a pixel apart; an Image as a rectangle of its
 //   colour (its fill share from the left) labelled with its sprite name and alpha.
-// - Glyphs outside Latin-1 are drawn as '?' (the built-in font).
+// - Texts are drawn in WindowOptions::font_file when one is given (Latin with its extensions,
+//   Greek, Cyrillic and Arabic glyphs; Arabic unjoined, left to right); without one, in ImGui's
+//   built-in font, which draws glyphs outside Latin-1 as '?'. `steppe play` takes the system's
+//   DejaVu Sans when it is installed (default_font_file()).
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
 
 #include "engine/render/TopDown.hpp"
 #include "host/FrontEnd.hpp"
 #include "window/UiLayout.hpp"
 #include "window/ViewCamera.hpp"
+
+namespace engine {
+class Component;
+class GameObject;
+struct FieldInfo;
+}  // namespace engine
 
 namespace steppe::host {
 class Host;
@@ -58,6 +90,7 @@ struct WindowOptions {
     int height = 540;
     bool headless = false;  // SDL's dummy video driver and the software renderer: no display needed
     bool designer = true;   // the designer's panels (controls, legend, inspector, stats)
+    std::filesystem::path font_file{};  // a TrueType font for the texts; empty: the built-in font
 };
 
 struct FingerEvent {
@@ -89,9 +122,20 @@ struct FrameInput {
     bool fit = false;
 };
 
+// The designer's switches (the designer panel shows them as check boxes).
+struct Designer {
+    bool colliders = false;      // outline colliders and triggers
+    bool nav_mesh = false;       // the navigation mesh's polygon edges
+    bool rays = false;           // the ray casts of the latest frame (turns the physics' record on)
+    bool click_to_move = false;  // a primary click on the world sends the agent there
+    bool minimap = true;
+};
+
 class GameWindow {
 public:
     static constexpr int speeds[] = {1, 5, 15, 30, 60, 120, 240};  // steps a second
+    static constexpr int minimap_refresh = 30;                      // draws between minimap pictures
+    static constexpr const char* origin = "window";                 // the origin of its command lines
 
     GameWindow(host::Host& host, const WindowOptions& options);  // throws WindowError
     ~GameWindow();
@@ -125,8 +169,38 @@ public:
     // The device-screen point (y up) for a window pixel.
     glm::vec2 to_device(glm::vec2 pixel) const;
 
+    Designer& designer() { return designer_; }
+    // Runs one command line through the host (origin "window"). False, with command_error() set,
+    // when the host refuses it; a refused line changed nothing.
+    bool run_command(const std::string& line);
+    const std::string& command_error() const { return command_error_; }  // empty after a line that ran
+    // Click-to-move: sends the agent (see the rules) to the ground point under `pixel`. False when
+    // there is no agent to send or the line was refused.
+    bool send_agent(glm::vec2 pixel);
+    // The weather switches: the children of the root object "Weather", shown or hidden through
+    // its ActiveSwitch. False when there is no such child or switch.
+    bool set_weather(const std::string& name, bool shown);
+    // The language drop-down: runs the language screen's operation for `language` (one of
+    // language_ops, e.g. "ingilizce"). False when the scene has no language screen.
+    bool choose_language(const std::string& language);
+    static constexpr const char* language_ops[] = {"Turkce", "ingilizce", "Arapca", "Rusca",
+                                                   "ispanyolca", "Urduca", "Swedish", "German"};
+    // An inspector edit: writes `value` to the field of the selected object's component `type`.
+    bool edit_field(const std::string& type, const std::string& field, const nlohmann::json& value);
+    // Selects the object (null: none) for the inspector and the outline.
+    void select(engine::GameObject* object);
+    // Where the minimap sits in the window; empty (zero size) while it is off.
+    UiRect minimap_rect() const;
+
 private:
     void draw_designer();
+    void draw_world();
+    void draw_minimap();
+    void inspect_field(const engine::Component& component, const std::string& type, const engine::FieldInfo& field);
+    void press_control(engine::GameObject& object);
+    void type_into_field(const FrameInput& input);
+    // Runs the line for `object` unless its path names another object first.
+    bool run_for(const engine::GameObject& object, const std::string& line);
 
     struct Impl;
     std::unique_ptr<Impl> impl_;
@@ -139,7 +213,16 @@ private:
     int speed_index_ = 4;
     double last_frame_ms_ = 0.0;
     double step_credit_ = 0.0;
+    Designer designer_;
+    std::string command_error_;
 };
+
+// The system font the interactive window uses: DejaVu Sans where Debian installs it; empty when
+// it is not there.
+std::filesystem::path default_font_file();
+// Adds the font file to the current UI context's atlas; throws WindowError (naming the file) when
+// it cannot be read or is no TrueType/OpenType font. `bytes` must outlive the context.
+void load_font(const std::filesystem::path& file, std::vector<char>& bytes);
 
 // Whether a display is there for a window (DISPLAY or WAYLAND_DISPLAY is set).
 bool display_available();

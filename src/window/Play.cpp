@@ -138,7 +138,11 @@ int play_window(host::Host& host, const WindowOptions& options) {
 
 // `steppe play` reaches the window through the host's front-end seam.
 [[maybe_unused]] const bool registered = [] {
-    host::register_front_end({&display_available, [](host::Host& host) { return play_window(host, {}); }});
+    host::register_front_end({&display_available, [](host::Host& host) {
+                                  WindowOptions options;
+                                  options.font_file = default_font_file();
+                                  return play_window(host, options);
+                              }});
     return true;
 }();
 

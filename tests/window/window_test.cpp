@@ -18,6 +18,7 @@
 #include "host/Host.hpp"
 #include "support/TestWorld.hpp"
 #include "window/GameWindow.hpp"
+#include "window/WindowSession.hpp"
 
 namespace window_test {
 
@@ -25,52 +26,9 @@ using steppe::window::FrameInput;
 using steppe::window::GameWindow;
 using steppe::window::UiItem;
 
-// A host on the repository's content at `scene`, with an in-memory save.
-struct Session {
-    std::ostringstream out, err;
-    steppe::host::Output output{out, err, false};
-    steppe::host::Host host;
-    GameWindow window;
-
-    explicit Session(const std::string& scene, steppe::window::WindowOptions options = {})
-        : host(host_options(scene), output), window(host, with_headless(options)) {}
-
-    static steppe::host::HostOptions host_options(const std::string& scene) {
-        steppe::host::HostOptions o;
-        o.content_dir = steppe_test::repo_content();
-        o.scene = scene;
-        return o;
-    }
-    static steppe::window::WindowOptions with_headless(steppe::window::WindowOptions o) {
-        o.headless = true;
-        return o;
-    }
-    engine::Runtime& rt() { return host.runtime(); }
-
-    const UiItem* item(const std::string& path) const {
-        for (const UiItem& i : window.layout().items)
-            if (i.object->path() == path) return &i;
-        return nullptr;
-    }
-    void click(glm::vec2 at) {
-        FrameInput in;
-        in.pointer = at;
-        in.pointer_pressed = true;
-        in.pointer_released = true;
-        window.frame(in);
-    }
-    // Keeps the frame as a picture beside the test binary, for a person to look at.
-    void keep(const std::string& name) {
-        const std::filesystem::path dir = std::filesystem::path(STEPPE_TEST_BINARY_DIR) / "window";
-        std::filesystem::create_directories(dir);
-        std::string error;
-        EXPECT_TRUE(engine::write_png(window.pixels(), dir / (name + ".png"), error)) << error;
-    }
-};
-
-glm::vec2 centre(const UiItem& item) { return item.rect.min + item.rect.size * 0.5f; }
-
-std::uint32_t rgb(std::uint32_t rgba) { return rgba | 0xFFu; }
+using window_support::centre;
+using window_support::rgb;
+using window_support::Session;
 
 TEST(GameWindow, MenuButtonIsDrawnAtItsRectangleAndAClickReachesChoosen) {
     Session s("Menu");

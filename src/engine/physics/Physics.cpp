@@ -460,7 +460,22 @@ bool Physics::raycast(const glm::vec3& origin, const glm::vec3& direction, Rayca
         nearest = RaycastHit{origin + d * h.distance, h.normal, h.distance, &c};
     });
     if (found) hit = nearest;
+    if (recording_rays_) record_ray(origin, found ? nearest.point : origin + d * std::min(max_distance, record_reach), found);
     return found;
+}
+
+void Physics::record_rays(bool on) {
+    recording_rays_ = on;
+    rays_.clear();
+    rays_frame_ = 0;
+}
+
+void Physics::record_ray(const glm::vec3& origin, const glm::vec3& end, bool hit) const {
+    if (rays_frame_ != runtime_.frame_count()) {
+        rays_.clear();
+        rays_frame_ = runtime_.frame_count();
+    }
+    rays_.push_back({origin, end, hit});
 }
 
 bool Physics::raycast(const Ray& ray, RaycastHit& hit, float max_distance, std::uint32_t layer_mask,
@@ -482,6 +497,7 @@ std::vector<RaycastHit> Physics::raycast_all(const glm::vec3& origin, const glm:
     });
     std::stable_sort(hits.begin(), hits.end(),
                      [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    if (recording_rays_) record_ray(origin, origin + d * std::min(max_distance, record_reach), !hits.empty());
     return hits;
 }
 

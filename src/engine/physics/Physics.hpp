@@ -38,6 +38,10 @@
 // Queries (raycast, raycast_all, overlap_sphere) read the colliders' current shapes, not those of
 // the last step, skip colliders that are disabled, inactive or destroyed, and never hit a shape the
 // ray starts inside.
+// Ray record (for tools that draw what was cast): off by default, and then a cast costs one flag
+// test. While on, every raycast and raycast_all is kept (origin, where it stopped, whether it hit)
+// with the runtime's frame number it was cast in; the first cast of a new frame drops the older
+// ones, so the record holds the casts of the latest frame that cast any.
 // Data: proxies_ is the dense list of registered colliders, kept sorted by min x (pointer, shape,
 // bounds, rigidbody, layer, flags; each collider knows its index). A collider leaves in on_disable
 // by being marked (pointer cleared), and the marks are compacted at the start of the next step,
@@ -112,6 +116,19 @@ public:
     // Colliders touching or inside the sphere, in broad-phase order; valid until the end of the frame.
     std::vector<Collider*> overlap_sphere(const glm::vec3& center, float radius,
                                           std::uint32_t layer_mask = Layers::all, bool hit_triggers = true) const;
+
+    struct RayRecord {
+        glm::vec3 origin{0.0f};
+        glm::vec3 end{0.0f};  // raycast: the hit point, else the ray's end; raycast_all: the ray's end
+                              // (at most record_reach along the ray)
+        bool hit = false;
+    };
+    static constexpr float record_reach = 1000.0f;  // metres of an endless ray kept in the record
+    void record_rays(bool on);  // starts (empty) or stops and empties the record
+    bool recording_rays() const { return recording_rays_; }
+    // The casts of frame recorded_frame() (see the top of this file); empty while not recording.
+    const std::vector<RayRecord>& recorded_rays() const { return rays_; }
+    std::uint64_t recorded_frame() const { return rays_frame_; }  // 0: none yet
 
     std::size_t collider_count() const { return proxies_.size() - removed_; }  // registered colliders
     std::size_t body_count() const { return bodies_.size(); }       // registered bodies
@@ -199,6 +216,10 @@ private:
     template <class Visit> void for_each_queryable(std::uint32_t layer_mask, bool hit_triggers, Visit visit) const;
 
     Runtime& runtime_;
+    void record_ray(const glm::vec3& origin, const glm::vec3& end, bool hit) const;
+    bool recording_rays_ = false;
+    mutable std::vector<RayRecord> rays_;
+    mutable std::uint64_t rays_frame_ = 0;
     std::vector<Proxy> proxies_;
     std::size_t removed_ = 0;  // entries of proxies_ marked removed
     std::vector<SweepEntry> sweep_;       // parallel to proxies_, always

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string_view>
 #include <variant>
@@ -208,14 +209,15 @@ struct Painter {
         if (from > to) return;
         std::uint8_t* p = image.rgba.data() + (static_cast<std::size_t>(y) * image.width + from) * 4;
         const std::uint8_t r = color >> 24, g = (color >> 16) & 0xFF, b = (color >> 8) & 0xFF, a = color & 0xFF;
+        if (a == 255) {
+            const std::uint8_t opaque[4] = {r, g, b, 255};
+            for (int x = from; x <= to; ++x, p += 4) std::memcpy(p, opaque, 4);
+            return;
+        }
         for (int x = from; x <= to; ++x, p += 4) {
-            if (a == 255) {
-                p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
-            } else {
-                p[0] = static_cast<std::uint8_t>((r * a + p[0] * (255 - a)) / 255);
-                p[1] = static_cast<std::uint8_t>((g * a + p[1] * (255 - a)) / 255);
-                p[2] = static_cast<std::uint8_t>((b * a + p[2] * (255 - a)) / 255);
-            }
+            p[0] = static_cast<std::uint8_t>((r * a + p[0] * (255 - a)) / 255);
+            p[1] = static_cast<std::uint8_t>((g * a + p[1] * (255 - a)) / 255);
+            p[2] = static_cast<std::uint8_t>((b * a + p[2] * (255 - a)) / 255);
         }
     }
     void fill_disc(const glm::vec2& center_world, float radius_world, std::uint32_t color) {
@@ -284,36 +286,43 @@ TopDownWindow top_down_window(Runtime& runtime, int width, int height) {
 
 namespace {
 
-Picture paint(const std::vector<Flat>& flats, int width, int height, const TopDownWindow& window) {
-    Picture image;
+void paint(const std::vector<Flat>& flats, int width, int height, const TopDownWindow& window, Picture& image) {
     const float span_x = window.max.x - window.min.x;
-    if (width <= 0 || height <= 0 || !(span_x > 0.0f)) return image;
+    if (width <= 0 || height <= 0 || !(span_x > 0.0f)) {
+        image.width = image.height = 0;
+        image.rgba.clear();
+        return;
+    }
     image.width = width;
     image.height = height;
     image.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
-        image.rgba[i] = top_down_background >> 24;
-        image.rgba[i + 1] = (top_down_background >> 16) & 0xFF;
-        image.rgba[i + 2] = (top_down_background >> 8) & 0xFF;
-        image.rgba[i + 3] = 0xFF;
-    }
+    const std::uint8_t background[4] = {top_down_background >> 24, (top_down_background >> 16) & 0xFF,
+                                        (top_down_background >> 8) & 0xFF, 0xFF};
+    for (std::size_t i = 0; i < image.rgba.size(); i += 4) std::memcpy(&image.rgba[i], background, 4);
     Painter canvas{image, {window.min.x, window.max.y}, static_cast<float>(width) / span_x};
     for (const Flat& flat : flats) {
         if (flat.radius > 0.0f) canvas.fill_disc(flat.points[0], flat.radius, top_down_color(flat.kind));
         else if (flat.count >= 3) canvas.fill_polygon(flat, top_down_color(flat.kind));
     }
-    return image;
 }
 
 }  // namespace
 
 Picture draw_top_down(Runtime& runtime, int width, int height) {
     const std::vector<Flat> flats = collect_scene(runtime);
-    return paint(flats, width, height, window_of(flats, width, height));
+    Picture image;
+    paint(flats, width, height, window_of(flats, width, height), image);
+    return image;
 }
 
 Picture draw_top_down(Runtime& runtime, int width, int height, const TopDownWindow& window) {
-    return paint(collect_scene(runtime), width, height, window);
+    Picture image;
+    paint(collect_scene(runtime), width, height, window, image);
+    return image;
+}
+
+void draw_top_down(Runtime& runtime, int width, int height, const TopDownWindow& window, Picture& into) {
+    paint(collect_scene(runtime), width, height, window, into);
 }
 
 }  // namespace engine

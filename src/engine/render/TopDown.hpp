@@ -16,7 +16,8 @@
 // Kinds are drawn in that order, so characters and markers are never hidden by scenery. The
 // window is the union of every shape's footprint, padded, widened to the picture's aspect.
 // Types are recognised by their registered names, so the runtime knows nothing of the platform.
-// Cost: one pass over the objects, then one scanline fill per shape; nothing is kept.
+// Cost: one pass over the objects, then one scanline fill per shape; nothing is kept. A caller
+// that draws every frame (the window) passes its own picture, so the pixels are not allocated anew.
 #pragma once
 
 #include <cstdint>
@@ -56,5 +57,8 @@ TopDownWindow top_down_window(Runtime& runtime, int width, int height);
 // overload shows the given rectangle (scaled by its width; the rows follow from the top edge).
 Picture draw_top_down(Runtime& runtime, int width, int height);
 Picture draw_top_down(Runtime& runtime, int width, int height, const TopDownWindow& window);
+// The same picture drawn into `into`, which takes width × height (its pixel buffer is reused when
+// it is large enough). An empty image when width or height is not positive.
+void draw_top_down(Runtime& runtime, int width, int height, const TopDownWindow& window, Picture& into);
 
 }  // namespace engine

@@ -174,6 +174,33 @@ TEST_F(PhysicsRaycastLayers, QueriesSeeTheCurrentPoseWithoutAStep) {
     EXPECT_EQ(first_hit(Layers::all, false), "Orc");
 }
 
+// The opt-in record of ray casts: nothing while off; while on, the casts of the latest frame that
+// cast any, each with where it stopped.
+TEST_F(PhysicsRaycastLayers, TheRayRecordKeepsTheLatestFramesCastsOnlyWhileOn) {
+    physics_steps();
+    EXPECT_EQ(first_hit(Layers::all, false), "Crate");
+    EXPECT_TRUE(physics().recorded_rays().empty()) << "the record is off by default";
+    physics().record_rays(true);
+    EXPECT_EQ(first_hit(Layers::all, false), "Crate");
+    EXPECT_EQ(first_hit(Layers::all, false, 1.0f), "none");
+    physics().raycast_all({0, 0, 0}, {0, 0, 1}, Physics::infinity, Layers::all);
+    ASSERT_EQ(physics().recorded_rays().size(), 3u);
+    EXPECT_EQ(physics().recorded_frame(), world.rt.frame_count());
+    const Physics::RayRecord& hit = physics().recorded_rays()[0];
+    EXPECT_TRUE(hit.hit);
+    expect_hit_vec_near(hit.end, {1.5f, 0, 0}, 1e-4f);  // the crate's near face
+    EXPECT_FALSE(physics().recorded_rays()[1].hit);
+    expect_hit_vec_near(physics().recorded_rays()[1].end, {1, 0, 0}, 1e-4f);
+    expect_hit_vec_near(physics().recorded_rays()[2].end, {0, 0, Physics::record_reach}, 1e-2f);
+    physics_steps();
+    EXPECT_EQ(physics().recorded_rays().size(), 3u) << "a frame without casts keeps the last ones";
+    first_hit(Layers::all, false);
+    EXPECT_EQ(physics().recorded_rays().size(), 1u) << "a new frame's first cast drops the older ones";
+    physics().record_rays(false);
+    first_hit(Layers::all, false);
+    EXPECT_TRUE(physics().recorded_rays().empty());
+}
+
 TEST(PhysicsLayers, NamesAndMasks) {
     const std::vector<std::pair<int, std::string>> named = {
         {0, "Default"}, {1, "TransparentFX"}, {2, "Ignore Raycast"}, {4, "Water"}, {5, "UI"},

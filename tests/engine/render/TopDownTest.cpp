@@ -79,6 +79,26 @@ TEST(TopDown, EachKindIsDrawnInItsColourWhereItStandsNorthUp) {
     EXPECT_EQ(at(p, window, window.min.x + 0.1f, window.max.y - 0.1f), top_down_background);
 }
 
+// Drawing into a picture kept from an earlier frame: the same pixels as a new picture (nothing of
+// the earlier frame shows through), in the buffer it already had.
+TEST(TopDown, APictureDrawnIntoAgainMatchesANewOneAndKeepsItsBuffer) {
+    Scene s;
+    const TopDownWindow window = top_down_window(s.w.rt, 400, 200);
+    Picture kept;
+    kept.width = 500;
+    kept.height = 300;
+    kept.rgba.assign(500u * 300u * 4u, 0xAB);
+    const std::uint8_t* buffer = kept.rgba.data();
+    draw_top_down(s.w.rt, 400, 200, window, kept);
+    EXPECT_EQ(kept.width, 400);
+    EXPECT_EQ(kept.height, 200);
+    EXPECT_EQ(kept.rgba, draw_top_down(s.w.rt, 400, 200, window).rgba);
+    EXPECT_EQ(kept.rgba.data(), buffer) << "a large enough buffer must be reused";
+    draw_top_down(s.w.rt, 0, 200, window, kept);
+    EXPECT_EQ(kept.width, 0);
+    EXPECT_TRUE(kept.rgba.empty());
+}
+
 TEST(TopDown, AnEmptySceneIsBackgroundAndABadSizeNoPicture) {
     TestWorld w;
     const Picture p = draw_top_down(w.rt, 8, 8);
