@@ -75,12 +75,12 @@ class Host;
 class FrameObserver {
 public:
     virtual ~FrameObserver() = default;
-    virtual void opened(Host& host) = 0;
-    virtual void loaded(Host& host) = 0;
-    virtual void command_ran(Host& host, const Command& command) = 0;
-    virtual void before_frame(Host& host) = 0;
-    virtual void after_frame(Host& host) = 0;
-    virtual void finished(Host& host) = 0;
+    virtual void opened(Host&) {}
+    virtual void loaded(Host&) {}
+    virtual void command_ran(Host&, const Command&) {}
+    virtual void before_frame(Host&) {}
+    virtual void after_frame(Host&) {}
+    virtual void finished(Host&) {}
     virtual bool done() const { return false; }
 };
 
