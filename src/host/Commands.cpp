@@ -195,6 +195,11 @@ public:
         resolve(m.target).object->transform().set_position(m.position);
         return true;
     }
+    bool operator()(const cmd::Turn& t) {
+        engine::Transform& transform = resolve(t.target).object->transform();
+        transform.set_rotation(glm::angleAxis(glm::radians(t.degrees), glm::vec3(0.0f, 1.0f, 0.0f)) * transform.rotation());
+        return true;
+    }
     bool operator()(const cmd::Where& w) {
         const glm::vec3 p = resolve(w.target).object->transform().position();
         result(nlohmann::json::array({p.x, p.y, p.z}), format_number(p.x) + " " + format_number(p.y) + " " + format_number(p.z));
@@ -537,7 +542,7 @@ bool changes_game(const Command& command) {
         return prefs->op == cmd::Prefs::Op::Set || prefs->op == cmd::Prefs::Op::Delete || prefs->op == cmd::Prefs::Op::Save;
     if (const auto* guarded = std::get_if<cmd::Guarded>(&command.action)) return guarded->op == cmd::Guarded::Op::Set;
     return std::holds_alternative<cmd::Tap>(command.action) || std::holds_alternative<cmd::Call>(command.action) ||
-           std::holds_alternative<cmd::Set>(command.action) || std::holds_alternative<cmd::Move>(command.action) ||
+           std::holds_alternative<cmd::Set>(command.action) || std::holds_alternative<cmd::Move>(command.action) || std::holds_alternative<cmd::Turn>(command.action) ||
            std::holds_alternative<cmd::Device>(command.action) || std::holds_alternative<cmd::Net>(command.action) ||
            std::holds_alternative<cmd::Ads>(command.action) || std::holds_alternative<cmd::Consent>(command.action) ||
            std::holds_alternative<cmd::Purchase>(command.action);

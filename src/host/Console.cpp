@@ -93,7 +93,7 @@ std::vector<std::string> candidates(Host& host, const std::vector<std::string>& 
         if (at == 3 && left == "field") return members_of(host, words[2], false);
         return {"==", "!=", "<", "<=", ">", ">="};
     }
-    if (command == "tap" || command == "call" || command == "get" || command == "set" || command == "move" || command == "where" ||
+    if (command == "tap" || command == "call" || command == "get" || command == "set" || command == "move" || command == "turn" || command == "where" ||
         command == "fields" || command == "ops") {
         if (at == 1) return targets(host, word);
         if (at == 2 && command == "call") return members_of(host, words[1], true);

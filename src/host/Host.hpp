@@ -65,7 +65,7 @@ enum Status : int {
 class Host;
 
 // Watches a run from outside, frame by frame: the recorder and the replayer (host/Recording.hpp).
-// A host calls it for every command that changes the game from outside (tap, call, set, move,
+// A host calls it for every command that changes the game from outside (tap, call, set, move, turn,
 // prefs and guarded writes, device, net, ads, consent, store; the input commands reach the game's
 // input state, which the observer reads itself), before each frame and after it.
 // The calls, in a launch's order: opened (the runtime and its store exist, before the setup

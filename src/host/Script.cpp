@@ -477,6 +477,13 @@ Action parse_move(Reader& r) {
     return m;
 }
 
+Action parse_turn(Reader& r) {
+    cmd::Turn t{r.target()};
+    t.degrees = r.coordinate("an angle in degrees");
+    r.end();
+    return t;
+}
+
 Action parse_where(Reader& r) {
     cmd::Where w{r.target()};
     r.end();
@@ -620,6 +627,8 @@ const std::vector<CommandSpec>& table() {
         {"ops", {{"ops TARGET", "list the registered operations of TARGET's components and what they take"}}, {},
          false, target_only<cmd::Ops>},
         {"move", {{"move TARGET X Y Z", "place an object in the world"}}, {}, false, parse_move},
+        {"turn", {{"turn TARGET DEGREES", "turn an object about the vertical axis (positive: from +Z towards +X)"}}, {}, false,
+         parse_turn},
         {"where", {{"where TARGET", "print an object's world position"}}, {}, false, parse_where},
         {"map",
          {{"map", "list the map markers that are on: label, path, world position"},

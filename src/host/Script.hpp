@@ -115,6 +115,7 @@ struct Set { Target target; std::string field; Value value; };
 struct Fields { Target target; };
 struct Ops { Target target; };
 struct Move { Target target; glm::vec3 position{0.0f}; };
+struct Turn { Target target; float degrees = 0; };  // about the vertical axis, positive from +Z towards +X
 struct Where { Target target; };
 // `map`: the markers the player's map shows; `map count OP N`: an expectation on how many.
 struct Map { bool count = false; CompareOp op = CompareOp::Eq; Value right; };
@@ -185,7 +186,7 @@ struct Help { std::string topic; };
 }  // namespace cmd
 
 using Action = std::variant<cmd::Wait, cmd::Frames, cmd::Scene, cmd::Look, cmd::Tap, cmd::Call, cmd::Get,
-                            cmd::Set, cmd::Fields, cmd::Ops, cmd::Move, cmd::Where, cmd::Map, cmd::Prefs, cmd::Guarded, cmd::Device, cmd::Net, cmd::Axis,
+                            cmd::Set, cmd::Fields, cmd::Ops, cmd::Move, cmd::Turn, cmd::Where, cmd::Map, cmd::Prefs, cmd::Guarded, cmd::Device, cmd::Net, cmd::Axis,
                             cmd::Button, cmd::Key, cmd::Touch, cmd::LogClear, cmd::Screenshot, cmd::Expect, cmd::ExpectLog,
                             cmd::Ads, cmd::Consent, cmd::Purchase, cmd::Links, cmd::Quit, cmd::Help>;
 

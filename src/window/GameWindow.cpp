@@ -88,6 +88,8 @@ struct GameWindow::Impl {
     std::vector<std::string> keys_held;
     glm::vec2 pointer{-1.0f};
     bool finger_down = false;  // the primary pointer is touching the device screen
+    bool rotating = false;     // the primary pointer drags to turn the player
+    float rotate_from = 0.0f;  // the pointer's x where the turn so far was sent
     bool pointer_on_panels = false;
     FrameInput last;
     engine::Picture world_picture;  // kept from frame to frame: drawn into, never allocated anew
@@ -213,8 +215,11 @@ void GameWindow::handle(const FrameInput& input) {
     Impl& m = *impl_;
     m.last = input;
     m.pointer = input.pointer;
+    // While a replay drives the game, only the camera, the selection and the designer keys work.
+    const bool person = !host_.replaying();
 
     // keys
+    if (person) {
     for (const std::string& key : m.keys_held)
         if (std::find(input.keys_held.begin(), input.keys_held.end(), key) == input.keys_held.end()) in.hold_key(key, false);
     for (const std::string& key : input.keys_held)
@@ -233,6 +238,7 @@ void GameWindow::handle(const FrameInput& input) {
     in.set_axis("Vertical", vertical);
     for (const auto& b : button_keys)
         if (held(b[1]) != in.button(b[0])) in.set_button(b[0], held(b[1]));
+    }
 
     // designer keys, camera
     if (input.toggle_pause) paused_ = !paused_;
@@ -247,10 +253,10 @@ void GameWindow::handle(const FrameInput& input) {
     if (input.wheel != 0 && !m.pointer_on_panels)
         camera_.zoom_at(input.pointer, std::pow(0.85f, input.wheel), options_.width, options_.height);
 
-    type_into_field(input);
+    if (person) type_into_field(input);
 
     // touches (fingers 1 and up)
-    for (const FingerEvent& f : input.fingers) {
+    for (const FingerEvent& f : person ? input.fingers : std::vector<FingerEvent>{}) {
         const glm::vec2 at = to_device(f.position);
         if (f.phase == FingerEvent::Phase::Down) in.touch_begin(at, f.id);
         if (f.phase == FingerEvent::Phase::Up) in.touch_end(f.id);
@@ -280,7 +286,7 @@ void GameWindow::handle(const FrameInput& input) {
             }
         }
     }
-    if (input.pointer_pressed && !on_panels) {
+    if (input.pointer_pressed && !on_panels && person) {
         bool taken = false;
         if (engine::Dropdown* dd = m.open_dropdown.get()) {
             UiRect box{};
@@ -312,6 +318,9 @@ void GameWindow::handle(const FrameInput& input) {
         }
         if (!taken && designer_.click_to_move) {
             send_agent(input.pointer);
+        } else if (!taken && designer_.drag_to_rotate) {
+            m.rotating = true;
+            m.rotate_from = input.pointer.x;
         } else if (!taken) {
             in.touch_begin(to_device(input.pointer), 0);
             m.finger_down = true;
@@ -329,12 +338,17 @@ void GameWindow::handle(const FrameInput& input) {
                     run_for(slider->game_object(), call_line(slider->game_object(), "Slider", "SetValue", number_word(value)));
             }
     }
+    if (m.rotating && input.pointer_held && std::abs(input.pointer.x - m.rotate_from) >= 1.0f) {
+        turn_player((input.pointer.x - m.rotate_from) * degrees_per_pixel);
+        m.rotate_from = input.pointer.x;
+    }
     if (m.finger_down && input.pointer_held && !input.pointer_pressed) {
         for (const engine::Touch& t : in.touches())
             if (t.finger == 0) in.touch_move(to_device(input.pointer) - t.position, 0);
     }
     if (input.pointer_released || (!input.pointer_held && !input.pointer_pressed)) {
         m.dragging.reset();
+        m.rotating = false;
         if (m.finger_down) in.touch_end(0);
         m.finger_down = false;
     }
@@ -369,6 +383,10 @@ int GameWindow::steps_due(double real_seconds) {
 }
 
 bool GameWindow::run_command(const std::string& line) {
+    if (host_.replaying()) {
+        command_error_ = "a replay is playing: the window changes nothing";
+        return false;
+    }
     try {
         host_.run_line(line, origin);
         command_error_.clear();
@@ -442,6 +460,15 @@ bool GameWindow::send_agent(glm::vec2 pixel) {
     const glm::vec2 at = camera_.to_world(pixel, options_.width, options_.height);
     const glm::vec3 point{at.x, agent->transform().position().y, at.y};  // the agent projects it onto the mesh
     return run_for(agent->game_object(), set_line(agent->game_object(), "NavAgent", "destination", point_word(point)));
+}
+
+bool GameWindow::turn_player(float degrees) {
+    engine::GameObject* player = host_.runtime().find_with_tag("Player");
+    if (!player) {
+        command_error_ = "drag-to-rotate: no object tagged Player";
+        return false;
+    }
+    return run_for(*player, "turn " + target_word(*player) + " " + number_word(degrees));
 }
 
 bool GameWindow::set_weather(const std::string& name, bool shown) {
@@ -803,6 +830,8 @@ void GameWindow::draw_designer() {
     ImGui::SameLine();
     ImGui::Checkbox("rays", &designer_.rays);
     ImGui::Checkbox("click to move", &designer_.click_to_move);
+    ImGui::SameLine();
+    ImGui::Checkbox("drag to rotate", &designer_.drag_to_rotate);
     ImGui::SameLine();
     ImGui::Checkbox("minimap", &designer_.minimap);
     if (engine::GameObject* weather = weather_root(rt); weather && ImGui::CollapsingHeader("weather")) {

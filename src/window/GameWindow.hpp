@@ -128,6 +128,7 @@ struct Designer {
     bool nav_mesh = false;       // the navigation mesh's polygon edges
     bool rays = false;           // the ray casts of the latest frame (turns the physics' record on)
     bool click_to_move = false;  // a primary click on the world sends the agent there
+    bool drag_to_rotate = false; // a primary drag on the world turns the player (`turn`)
     bool minimap = true;
 };
 
@@ -177,6 +178,10 @@ public:
     // Click-to-move: sends the agent (see the rules) to the ground point under `pixel`. False when
     // there is no agent to send or the line was refused.
     bool send_agent(glm::vec2 pixel);
+    // Turns the player about the vertical axis by `degrees` (a `turn` line); false (command_error)
+    // without a player.
+    bool turn_player(float degrees);
+    static constexpr float degrees_per_pixel = 0.5f;  // drag-to-rotate
     // The weather switches: the children of the root object "Weather", shown or hidden through
     // its ActiveSwitch. False when there is no such child or switch.
     bool set_weather(const std::string& name, bool shown);

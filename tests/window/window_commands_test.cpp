@@ -163,6 +163,32 @@ TEST(GameWindowDesigner, ClickToMoveSendsTheAgentToTheGroundPointUnderThePointer
     EXPECT_NEAR(agent->destination.point.x, 0.0f, 0.5f);
 }
 
+TEST(GameWindowDesigner, DragToRotateTurnsThePlayerByTheDrag) {
+    Session s("OpenWorld", {.designer = false});
+    s.window.frame({});
+    engine::GameObject* hero = s.rt().find_with_tag("Player");
+    ASSERT_NE(hero, nullptr);
+    const glm::vec3 facing = hero->transform().forward();
+    s.window.designer().drag_to_rotate = true;
+    FrameInput in;
+    in.pointer = {400.0f, 300.0f};
+    in.pointer_pressed = in.pointer_held = true;
+    s.window.frame(in);
+    in.pointer_pressed = false;
+    in.pointer.x += 180.0f;  // half a degree a pixel: a quarter turn
+    s.window.handle(in);
+    in.pointer_held = false;
+    in.pointer_released = true;
+    s.window.handle(in);
+    const Lines lines = s.take_lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "turn " + hero->path() + " 90");
+    const glm::vec3 now = hero->transform().forward();
+    EXPECT_NEAR(glm::dot(now, facing), 0.0f, 1e-3f) << "a quarter turn";
+    EXPECT_NEAR(glm::dot(now, glm::vec3(facing.z, 0.0f, -facing.x)), 1.0f, 1e-3f) << "to the right, from +Z towards +X";
+    EXPECT_EQ(s.rt().input().touch_count(), 0) << "the drag is no finger on the device";
+}
+
 TEST(GameWindowDesigner, WeatherSwitchesShowAndHideTheWeatherChildren) {
     Session s("OpenWorld", {.designer = false});
     engine::GameObject* rain = s.rt().find_path("Weather/Rain");
