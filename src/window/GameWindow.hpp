@@ -16,7 +16,8 @@
 //   `call PATH#InputField SetText "..."` and Enter `call PATH#InputField Submit`; click-to-move
 //   `set PATH#NavAgent destination [x,y,z]`; a weather switch `call Weather#ActiveSwitch Show|Hide
 //   Weather/NAME`; the language drop-down `call @Dil OP` (the language screen's operation for
-//   that language); an inspector edit `set PATH#Type FIELD VALUE`. Frames run only through
+//   that language); drag-to-rotate `turn PLAYER DEGREES`; an inspector edit
+//   `set PATH#Type FIELD VALUE`. Frames run only through
 //   Host::step_frames. A line the host refuses (ScriptError) changes nothing; its message is kept
 //   as command_error() and shown in the designer panel.
 // - Controls are pressed only when they accept input (as a finger would): the window sends no
@@ -34,7 +35,10 @@
 //   * the primary pointer anywhere else is finger 0 touching the device screen (scaled to the
 //     device's screen size, y up), except in click-to-move mode (Designer::click_to_move), where
 //     a click sends the agent (the selected object's NavAgent, else the player's) to the ground
-//     point under it. Touch fingers are fingers 1 and up.
+//     point under it, or drag-to-rotate mode (Designer::drag_to_rotate), where a horizontal drag
+//     turns the player by degrees_per_pixel. Touch fingers are fingers 1 and up.
+//   * while the host is replaying (Host::replaying()), no key, finger, click or edit reaches the
+//     game: only the camera, the selection and the designer's time controls work.
 //   * the secondary click selects the object nearest the pointer (within 16 pixels) for the
 //     inspector; the middle drag pans, the wheel zooms about the pointer.
 //   * while the designer's panels hold the pointer (ImGui wants it) the game sees no pointer.
