@@ -16,6 +16,7 @@
 #include "engine/Printable.hpp"
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
+#include "engine/render/Camera.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Dropdown.hpp"
@@ -88,6 +89,8 @@ struct GameWindow::Impl {
     std::vector<std::string> keys_held;
     glm::vec2 pointer{-1.0f};
     bool finger_down = false;  // the primary pointer is touching the device screen
+    std::optional<glm::vec2> walk_to;  // click-to-move's point for the player (x, z)
+    int walk_frames = 0;
     bool rotating = false;     // the primary pointer drags to turn the player
     float rotate_from = 0.0f;  // the pointer's x where the turn so far was sent
     bool pointer_on_panels = false;
@@ -234,6 +237,7 @@ void GameWindow::handle(const FrameInput& input) {
         float& axis = std::string_view(k[0]) == "Horizontal" ? horizontal : vertical;
         if (value != 0) axis = value;
     }
+    if (m.walk_to) steer_player(horizontal, vertical);
     in.set_axis("Horizontal", horizontal);
     in.set_axis("Vertical", vertical);
     for (const auto& b : button_keys)
@@ -451,11 +455,47 @@ engine::GameObject* weather_root(engine::Runtime& rt) {
 
 }  // namespace
 
+std::optional<glm::vec2> GameWindow::walking_to() const { return impl_->walk_to; }
+
+// Click-to-move for a player without an agent: the joystick axes that walk it toward the point
+// (relative to the main camera's heading, as the game reads them), unless the keys steer.
+void GameWindow::steer_player(float& horizontal, float& vertical) {
+    Impl& m = *impl_;
+    const engine::GameObject* player = host_.runtime().find_with_tag("Player");
+    if (!player || horizontal != 0 || vertical != 0 || ++m.walk_frames > walk_frames_limit) {
+        m.walk_to.reset();
+        return;
+    }
+    const glm::vec3 at = player->transform().position();
+    const glm::vec2 to = *m.walk_to - glm::vec2(at.x, at.z);
+    if (glm::length(to) < arrive_distance) {
+        m.walk_to.reset();
+        return;
+    }
+    glm::vec2 forward{0.0f, 1.0f};
+    if (const engine::Camera* camera = engine::Camera::main(host_.runtime())) {
+        const glm::vec3 f = camera->transform().forward();
+        if (glm::length(glm::vec2(f.x, f.z)) > 1e-4f) forward = glm::normalize(glm::vec2(f.x, f.z));
+    }
+    const glm::vec2 way = glm::normalize(to);
+    vertical = glm::dot(way, forward);
+    horizontal = glm::dot(way, glm::vec2(forward.y, -forward.x));
+}
+
 bool GameWindow::send_agent(glm::vec2 pixel) {
     platform::NavAgent* agent = agent_to_send(host_.runtime(), impl_->selected.get());
     if (!agent) {
-        command_error_ = "click-to-move: neither the selected object nor the player has a NavAgent";
-        return false;
+        engine::GameObject* player = host_.runtime().find_with_tag("Player");
+        if (!player || (impl_->selected && impl_->selected.get() != player)) {
+            command_error_ = "click-to-move: the selected object has no NavAgent";
+            if (!player) command_error_ = "click-to-move: nothing to send (no NavAgent, no player)";
+            return false;
+        }
+        // The player walks there by its joystick: input, which a recording keeps.
+        impl_->walk_to = camera_.to_world(pixel, options_.width, options_.height);
+        impl_->walk_frames = 0;
+        command_error_.clear();
+        return true;
     }
     const glm::vec2 at = camera_.to_world(pixel, options_.width, options_.height);
     const glm::vec3 point{at.x, agent->transform().position().y, at.y};  // the agent projects it onto the mesh

@@ -35,7 +35,7 @@
 //   * the primary pointer anywhere else is finger 0 touching the device screen (scaled to the
 //     device's screen size, y up), except in click-to-move mode (Designer::click_to_move), where
 //     a click sends the agent (the selected object's NavAgent, else the player's) to the ground
-//     point under it, or drag-to-rotate mode (Designer::drag_to_rotate), where a horizontal drag
+//     point under it (a player without one walks there by its joystick axes: walking_to()), or drag-to-rotate mode (Designer::drag_to_rotate), where a horizontal drag
 //     turns the player by degrees_per_pixel. Touch fingers are fingers 1 and up.
 //   * while the host is replaying (Host::replaying()), no key, finger, click or edit reaches the
 //     game: only the camera, the selection and the designer's time controls work.
@@ -60,6 +60,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -185,6 +186,12 @@ public:
     // Turns the player about the vertical axis by `degrees` (a `turn` line); false (command_error)
     // without a player.
     bool turn_player(float degrees);
+    // Where click-to-move walks the player (one without a NavAgent) by steering its joystick axes,
+    // as a person would, until it is within arrive_distance, a movement key is pressed, or
+    // walk_frames_limit draws have passed; nullopt when it walks nowhere.
+    std::optional<glm::vec2> walking_to() const;
+    static constexpr float arrive_distance = 0.5f;
+    static constexpr int walk_frames_limit = 60 * 30;
     static constexpr float degrees_per_pixel = 0.5f;  // drag-to-rotate
     // The weather switches: the children of the root object "Weather", shown or hidden through
     // its ActiveSwitch. False when there is no such child or switch.
@@ -202,6 +209,7 @@ public:
     UiRect minimap_rect() const;
 
 private:
+    void steer_player(float& horizontal, float& vertical);
     void draw_designer();
     void draw_world();
     void draw_minimap();

@@ -146,9 +146,10 @@ TEST(GameWindowDesigner, ClickToMoveSendsTheAgentToTheGroundPointUnderThePointer
     s.window.frame({});
     s.window.designer().click_to_move = true;
 
-    s.window.select(nullptr);
+    engine::GameObject* crate = s.rt().create_object("Crate");
+    s.window.select(crate);
     s.click(s.window.camera().to_pixel({0.0f, 20.0f}, s.window.width(), s.window.height()));
-    EXPECT_TRUE(s.take_lines().empty()) << "the player has no NavAgent and nothing is selected";
+    EXPECT_TRUE(s.take_lines().empty()) << "the selected object has no NavAgent";
     EXPECT_NE(s.window.command_error().find("NavAgent"), std::string::npos);
 
     s.window.select(runner);
@@ -161,6 +162,30 @@ TEST(GameWindowDesigner, ClickToMoveSendsTheAgentToTheGroundPointUnderThePointer
     s.window.advance(60);
     EXPECT_GT(runner->transform().position().x, -8.0f) << "the agent walks toward the point";
     EXPECT_NEAR(agent->destination.point.x, 0.0f, 0.5f);
+}
+
+TEST(GameWindowDesigner, ClickToMoveWalksAPlayerWithoutAnAgentByItsJoystick) {
+    Session s("OpenWorld", {.designer = false});
+    s.window.frame({});
+    engine::GameObject* hero = s.rt().find_with_tag("Player");
+    ASSERT_NE(hero, nullptr);
+    ASSERT_EQ(hero->get_component<platform::NavAgent>(), nullptr);
+    const glm::vec3 from = hero->transform().position();
+    const glm::vec2 point{from.x + 4.0f, from.z + 3.0f};
+    s.window.designer().click_to_move = true;
+    s.window.select(nullptr);
+    s.click(s.window.camera().to_pixel(point, s.window.width(), s.window.height()));
+    ASSERT_TRUE(s.window.walking_to().has_value());
+    for (int i = 0; i < 240 && s.window.walking_to(); ++i) {
+        s.window.handle({});
+        s.window.advance(1);
+    }
+    EXPECT_FALSE(s.window.walking_to().has_value()) << "it arrives";
+    const glm::vec3 at = hero->transform().position();
+    EXPECT_LT(glm::distance(glm::vec2(at.x, at.z), point), 0.6f);
+    EXPECT_TRUE(s.take_lines().empty()) << "the walk is joystick input, which the journal records";
+    s.window.handle({});
+    EXPECT_EQ(s.rt().input().axis("Vertical"), 0.0f) << "the stick is let go";
 }
 
 TEST(GameWindowDesigner, DragToRotateTurnsThePlayerByTheDrag) {
