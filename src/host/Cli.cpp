@@ -16,6 +16,7 @@
 #include "host/PrefsCommand.hpp"
 #include "host/Recording.hpp"
 #include "host/Script.hpp"
+#include "host/TempDir.hpp"
 
 namespace steppe::host {
 
@@ -76,25 +77,6 @@ std::filesystem::path console_history_file() {
 
 namespace {
 
-// A folder that lives as long as the run: the home of run's temporary save.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "steppe-run-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw StartupError("no temporary folder could be made for the save");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // --device KEY=VALUE as the command `device KEY VALUE`, applied before the start scene loads.
 // Throws StartupError naming the option for one that does not parse.
@@ -207,7 +189,7 @@ int run_scripts(CliOptions o, Output& output) {
     int status = status_ok;
     try {
         if (o.save.empty()) {
-            temp.emplace();
+            temp.emplace("steppe-run", "the save");
             o.save = temp->path() / "save.db";
         }
         if (!o.dump_state.empty() && !std::ofstream(o.dump_state, std::ios::trunc))

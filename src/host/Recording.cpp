@@ -1,6 +1,5 @@
 #include "host/Recording.hpp"
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -14,6 +13,7 @@
 #include "engine/Runtime.hpp"
 #include "engine/storage/Storage.hpp"
 #include "host/FrontEnd.hpp"
+#include "host/TempDir.hpp"
 
 namespace steppe::host {
 
@@ -447,23 +447,18 @@ Record read_record(char tag, Reader& r) {
         case 'f':
         case 'e': rec.hash = read_hash(r); break;
         case 's': {
-            const std::uint64_t n = r.uv();
-            for (std::uint64_t i = 0; i < n; ++i) {
+            const auto key = [&r] {
                 Slot s;
                 s.object = r.uv();
                 s.component = static_cast<std::uint32_t>(r.uv());
                 s.field = static_cast<std::uint32_t>(r.uv());
-                s.digest = r.u32();
-                rec.changed.push_back(s);
+                return s;
+            };
+            for (std::uint64_t i = 0, n = r.uv(); i < n; ++i) {
+                rec.changed.push_back(key());
+                rec.changed.back().digest = r.u32();
             }
-            const std::uint64_t g = r.uv();
-            for (std::uint64_t i = 0; i < g; ++i) {
-                Slot s;
-                s.object = r.uv();
-                s.component = static_cast<std::uint32_t>(r.uv());
-                s.field = static_cast<std::uint32_t>(r.uv());
-                rec.gone.push_back(s);
-            }
+            for (std::uint64_t i = 0, n = r.uv(); i < n; ++i) rec.gone.push_back(key());
             break;
         }
         default: break;
@@ -536,25 +531,6 @@ Recording read_recording(const std::string& bytes) {
     return rec;
 }
 
-// A folder that lives as long as the replay: the save copy, its key and the settings.
-class ReplayDir {
-public:
-    ReplayDir() {
-        std::string pattern = (fs::temp_directory_path() / "steppe-replay-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw StartupError("no temporary folder could be made for the replay's save");
-        path_ = pattern;
-    }
-    ~ReplayDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    ReplayDir(const ReplayDir&) = delete;
-    ReplayDir& operator=(const ReplayDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // The recorded settings, with the key file and the pictures kept inside the replay's folder.
 fs::path write_settings(const nlohmann::json& recorded, const fs::path& dir) {
@@ -781,7 +757,7 @@ int replay(const ReplayOptions& options, Output& output) {
     int compared = 0;
     std::uint64_t frames = 0;
     try {
-        ReplayDir dir;
+        TempDir dir("steppe-replay", "the replay's save");
         HostOptions host_options;
         host_options.content_dir = options.content_dir;
         host_options.save_file = write_save(rec.header.value("save", nlohmann::json::array()), dir.path());
