@@ -1,6 +1,5 @@
 #include "host/Recording.hpp"
 
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
