@@ -28,6 +28,13 @@ public:
         if (size) std::memcpy(buffer_.data() + used_, data, size);
         used_ += size;
     }
+    // Room for `size` more bytes, which count as written: the caller fills every one of them.
+    [[gnu::always_inline]] unsigned char* claim(std::size_t size) {
+        if (used_ + size > buffer_.size()) grow(size);
+        unsigned char* at = buffer_.data() + used_;
+        used_ += size;
+        return at;
+    }
     void u64(std::uint64_t v) {  // 8 bytes, little-endian
         static_assert(std::endian::native == std::endian::little, "the hash bytes are little-endian");
         bytes(&v, sizeof v);
