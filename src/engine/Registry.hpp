@@ -18,7 +18,8 @@
 // Every registered field (not a computed view) also feeds the state hash (engine/StateHash.hpp):
 // through FieldTraits<V>::hash(const V&, HashSink&) in binary, or, for a type whose traits have
 // none, as the text of its JSON form (an enum as its number); a new field type needs no code for
-// the hash to cover it.
+// the hash to cover it. A field declared with .field() also records its layout (PlainKind), so the
+// hash can copy plain values straight from memory.
 #pragma once
 
 #include <cmath>

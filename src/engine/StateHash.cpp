@@ -32,23 +32,6 @@ const GameObject* as_game_object(const Object& o) {
     return &typeid(o) == &typeid(GameObject) ? static_cast<const GameObject*>(&o) : nullptr;
 }
 
-// Copies n <= 32 bytes with a few fixed-size moves (two that may overlap), not a call.
-[[gnu::always_inline]] inline void copy_small(unsigned char* to, const unsigned char* from, std::size_t n) {
-    if (n >= 16) {
-        if (n > 32) { std::memcpy(to, from, n); return; }
-        std::memcpy(to, from, 16);
-        std::memcpy(to + n - 16, from + n - 16, 16);
-    } else if (n >= 8) {
-        std::memcpy(to, from, 8);
-        std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + n - 4, from + n - 4, 4);
-    } else {
-        for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
-    }
-}
-
 void collect_fields(const TypeInfo& type, std::vector<const FieldInfo*>& out) {
     if (type.base) collect_fields(*type.base, out);
     for (const FieldInfo& f : type.fields)
@@ -308,7 +291,7 @@ void StateHasher::object_record(const GameObject& go, HashSink& s) {
     const unsigned char active = go.active_self() ? 1 : 0;
     unsigned char* at = s.claim(8 + 8 + name.size() + 8 + tag.size() + sizeof words + 1 + sizeof floats);
     const auto put = [&at](const void* data, std::size_t size) {
-        std::memcpy(at, data, size);
+        copy_bytes(at, static_cast<const unsigned char*>(data), size);
         at += size;
     };
     put(&id, 8);
@@ -327,7 +310,7 @@ void StateHasher::component_record(const Component& c, const Hashing& h, HashSin
     const unsigned char enabled = c.enabled() ? 1 : 0;
     unsigned char* at = s.claim(8 + h.header.size() + 1);
     std::memcpy(at, &id, 8);
-    copy_small(at + 8, reinterpret_cast<const unsigned char*>(h.header.data()), h.header.size());
+    copy_bytes(at + 8, reinterpret_cast<const unsigned char*>(h.header.data()), h.header.size());
     at[8 + h.header.size()] = enabled;
 }
 
@@ -340,7 +323,7 @@ namespace {
                                              HashSink& s) {
     const unsigned char* v = base + offset;
     switch (static_cast<PlainKind>(kind)) {
-        case PlainKind::Bytes: copy_small(s.claim(size), v, size); return;
+        case PlainKind::Bytes: copy_bytes(s.claim(size), v, size); return;
         case PlainKind::Signed: {
             std::int64_t x = 0;
             if (size == 1) x = *reinterpret_cast<const std::int8_t*>(v);
@@ -352,7 +335,10 @@ namespace {
         }
         case PlainKind::Unsigned: {
             std::uint64_t x = 0;
-            std::memcpy(&x, v, size);  // little-endian: the low bytes first
+            if (size == 1) x = *v;
+            else if (size == 2) { std::uint16_t y; std::memcpy(&y, v, 2); x = y; }
+            else if (size == 4) { std::uint32_t y; std::memcpy(&y, v, 4); x = y; }
+            else std::memcpy(&x, v, 8);
             s.u64(x);
             return;
         }
@@ -378,7 +364,7 @@ namespace {
 // a few steps further on: the walk then waits on memory far less. A prefetch never faults, so a
 // pointer to an object freed since is harmless.
 inline void remember(std::vector<const void*>& seen, std::size_t i, const void* item, int lines) {
-    constexpr std::size_t ahead = 8;
+    constexpr std::size_t ahead = 16;
     if (i + ahead < seen.size()) {
         const char* next = static_cast<const char*>(seen[i + ahead]);
         for (int l = 0; l < lines; ++l) __builtin_prefetch(next + 64 * l);

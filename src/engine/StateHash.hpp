@@ -26,6 +26,10 @@
 //   the same hash in every build (g++ or clang, debug or release).
 // - A StateHasher keeps its buffers between calls: hashing every frame allocates nothing once warm
 //   (except for field types that are hashed through their JSON text).
+// - The walk reads fields by a layout taken once per concrete type (Registry.hpp's PlainKind):
+//   plain values are copied straight from the component, the rest go through a plain function.
+//   Walk::Calls instead calls each field's registered hash function; the bytes are the same, which
+//   a test checks on the shipped scenes.
 // - The random generator's state is its seed and the count of draws since (Random::state()). A
 //   scheduled operation its owner's type does not declare is named "?".
 // - Not covered yet: a Rigidbody's private force and move target (its registered fields are), and
