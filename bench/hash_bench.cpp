@@ -2,6 +2,8 @@
 // in one buffer (the bare cost of the hash function), both measured in the same run. Counters:
 //   x_baseline       our hash over the bare XXH3 of its bytes (goal <= 3)
 //   frame_budget_pct our hash as a share of a 16.7 ms frame (goal <= 1 %)
+// The *Calls variants hash through every field's registered hash function (StateHasher::Walk::Calls)
+// for comparison with the fast walk.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -65,8 +67,8 @@ std::unique_ptr<engine::Runtime> ten_thousand() {
     return rt;
 }
 
-void measure(benchmark::State& state, engine::Runtime& rt) {
-    engine::StateHasher hasher;
+void measure(benchmark::State& state, engine::Runtime& rt, engine::StateHasher::Walk walk) {
+    engine::StateHasher hasher(walk);
     std::uint64_t sink = hasher.hash(rt).total;  // warm: the buffers reach their size
     std::vector<unsigned char> all;
     for (int i = 0; i < engine::StateHash::part_count; ++i)
@@ -91,20 +93,28 @@ void measure(benchmark::State& state, engine::Runtime& rt) {
     state.counters["frame_budget_pct"] = ours / n / (1.0 / 60) * 100;     // goal <= 1
 }
 
-void BM_StateHashOpenWorld(benchmark::State& state) {
+void open_world_bench(benchmark::State& state, engine::StateHasher::Walk walk) {
     auto rt = open_world();
     if (!rt) {
         state.SkipWithError("OpenWorld did not load");
         return;
     }
-    measure(state, *rt);
+    measure(state, *rt, walk);
 }
+void BM_StateHashOpenWorld(benchmark::State& state) { open_world_bench(state, engine::StateHasher::Walk::Fast); }
+void BM_StateHashOpenWorldCalls(benchmark::State& state) { open_world_bench(state, engine::StateHasher::Walk::Calls); }
 BENCHMARK(BM_StateHashOpenWorld)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StateHashOpenWorldCalls)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_StateHash10000Objects(benchmark::State& state) {
     auto rt = ten_thousand();
-    measure(state, *rt);
+    measure(state, *rt, engine::StateHasher::Walk::Fast);
+}
+void BM_StateHash10000ObjectsCalls(benchmark::State& state) {
+    auto rt = ten_thousand();
+    measure(state, *rt, engine::StateHasher::Walk::Calls);
 }
 BENCHMARK(BM_StateHash10000Objects)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StateHash10000ObjectsCalls)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

@@ -17,10 +17,13 @@
 //
 // Every registered field (not a computed view) also feeds the state hash (engine/StateHash.hpp):
 // through FieldTraits<V>::hash(const V&, HashSink&) in binary, or, for a type whose traits have
-// none, as the text of its JSON form; a new field type needs no code for the hash to cover it.
+// none, as the text of its JSON form (an enum as its number); a new field type needs no code for
+// the hash to cover it. A field declared with .field() also records its layout (PlainKind), so the
+// hash can copy plain values straight from memory.
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -89,14 +92,18 @@ struct FieldTraits;  // read(V&, const Json&, DataContext&), write(const V&) -> 
                      // hash(const V&, HashSink&): the value's bytes for the state hash
 
 // Feeds a field value to the state hash: through its traits' hash() when they have one, else as
-// the text of its JSON form (exact, only slower), so every registered type is covered.
+// the text of its JSON form (exact, only slower; an enum as its number), so every registered type
+// is covered.
 template <class V, class = void> struct HasBinaryHash : std::false_type {};
 template <class V>
 struct HasBinaryHash<V, std::void_t<decltype(FieldTraits<V>::hash(std::declval<const V&>(), std::declval<HashSink&>()))>>
     : std::true_type {};
 template <class V> void hash_value(const V& v, HashSink& sink) {
     if constexpr (HasBinaryHash<V>::value) FieldTraits<V>::hash(v, sink);
-    else sink.text(FieldTraits<V>::write(v).dump(-1, ' ', false, Json::error_handler_t::replace));  // never throws on bad UTF-8
+    else if constexpr (std::is_enum_v<V>) {  // its number: one value, one name
+        if constexpr (std::is_signed_v<std::underlying_type_t<V>>) sink.i64(static_cast<std::int64_t>(v));
+        else sink.u64(static_cast<std::uint64_t>(v));
+    } else sink.text(FieldTraits<V>::write(v).dump(-1, ' ', false, Json::error_handler_t::replace));  // never throws on bad UTF-8
 }
 
 template <class V>
@@ -254,14 +261,83 @@ template <class V> struct FieldTraits<std::vector<V>> {
     }
 };
 
+// How a field's value is laid out, for the state hash's fast walk, which copies a plain value
+// straight from its owner instead of calling `hash`; the bytes are the same either way.
+enum class PlainKind : std::uint8_t {
+    None,      // not plain: through FieldInfo::hash_at
+    Signed,    // a whole number of `size` bytes, as 64 bits with its sign
+    Unsigned,  // a whole number of `size` bytes, as 64 bits
+    Bytes,     // bool, float, double, glm::vec2/3/4, Color: its `size` bytes as they lie in memory
+    Quat,      // glm::quat, as w, x, y, z
+    Text,      // std::string: its length, then its bytes
+};
+template <class V, class = void> struct PlainLayout {
+    static constexpr PlainKind kind = PlainKind::None;
+    static constexpr std::uint8_t size = 0;
+};
+template <class V> struct PlainLayout<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
+    static constexpr PlainKind kind = std::is_signed_v<V> ? PlainKind::Signed : PlainKind::Unsigned;
+    static constexpr std::uint8_t size = sizeof(V);
+};
+template <class V> struct PlainLayout<V, std::enable_if_t<std::is_enum_v<V> && !HasBinaryHash<V>::value>> {
+    static constexpr PlainKind kind =
+        std::is_signed_v<std::underlying_type_t<V>> ? PlainKind::Signed : PlainKind::Unsigned;
+    static constexpr std::uint8_t size = sizeof(V);
+};
+template <class V>
+struct PlainLayout<V, std::enable_if_t<std::is_same_v<V, bool> || std::is_same_v<V, float> || std::is_same_v<V, double>>> {
+    static_assert(sizeof(bool) == 1);
+    static constexpr PlainKind kind = PlainKind::Bytes;  // a bool's byte is 0 or 1, as HashSink::boolean
+    static constexpr std::uint8_t size = sizeof(V);
+};
+template <glm::length_t N, glm::qualifier Q> struct PlainLayout<glm::vec<N, float, Q>> {
+    static_assert(sizeof(glm::vec<N, float, Q>) == N * sizeof(float), "a vector's floats lie side by side");
+    static constexpr PlainKind kind = PlainKind::Bytes;
+    static constexpr std::uint8_t size = N * sizeof(float);
+};
+template <> struct PlainLayout<Color> {
+    static_assert(sizeof(Color) == 4 * sizeof(float) && offsetof(Color, a) == 3 * sizeof(float), "r, g, b, a side by side");
+    static constexpr PlainKind kind = PlainKind::Bytes;
+    static constexpr std::uint8_t size = sizeof(Color);
+};
+template <> struct PlainLayout<glm::quat> {
+    static constexpr PlainKind kind = PlainKind::Quat;
+    static constexpr std::uint8_t size = sizeof(glm::quat);
+};
+template <> struct PlainLayout<std::string> {
+    static constexpr PlainKind kind = PlainKind::Text;
+    static constexpr std::uint8_t size = 0;
+};
+
 // One field of a component or record, type-erased.
 struct FieldInfo {
+    using Read = std::function<void(void* owner, const Json&, DataContext&)>;
+    using Write = std::function<Json(const void* owner)>;
+    using Hash = std::function<void(const void* owner, HashSink&)>;
+    FieldInfo() = default;
+    FieldInfo(std::string name_, Read read_, Write write_, Hash hash_)
+        : name(std::move(name_)), read(std::move(read_)), write(std::move(write_)), hash(std::move(hash_)) {}
+
     std::string name;
-    std::function<void(void* owner, const Json&, DataContext&)> read;
-    std::function<Json(const void* owner)> write;
+    Read read;
+    Write write;
     // The value's bytes for the state hash; null for a computed view (it derives from other state).
-    std::function<void(const void* owner, HashSink&)> hash;
+    Hash hash;
+    // The same for the fast walk (null for a view, and for a field declared by hand): the value's
+    // address in an owner, how it is laid out, and its bytes from that address.
+    std::function<const void*(const void* owner)> address;
+    PlainKind plain = PlainKind::None;
+    std::uint8_t plain_size = 0;
+    void (*hash_at)(const void* value, HashSink&) = nullptr;
 };
+
+// Fills in a field's fast-walk layout for a value of type V at `address(owner)`.
+template <class V> void set_layout(FieldInfo& f, std::function<const void*(const void* owner)> address) {
+    f.address = std::move(address);
+    f.plain = PlainLayout<V>::kind;
+    f.plain_size = PlainLayout<V>::size;
+    f.hash_at = [](const void* value, HashSink& s) { hash_value(*static_cast<const V*>(value), s); };
+}
 
 struct OpInfo {
     std::string name;
@@ -331,6 +407,9 @@ public:
             [member](const void* o, HashSink& s) {
                 hash_value(static_cast<const T*>(static_cast<const Component*>(o))->*member, s);
             }});
+        set_layout<V>(info_.fields.back(), [member](const void* o) -> const void* {
+            return &(static_cast<const T*>(static_cast<const Component*>(o))->*member);
+        });
         return *this;
     }
     // A read-only field computed on each read (the host's `get`, `expect field`); scene data that

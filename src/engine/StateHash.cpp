@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
 
 #include <xxhash.h>
@@ -25,13 +26,10 @@ const char* clock_name(Scheduler::Clock c) { return c == Scheduler::Clock::Scale
 
 const char* wait_name(WaitKind k) { return k == WaitKind::Frame ? "frame" : k == WaitKind::Scaled ? "scaled" : "real"; }
 
-// The registered name of a scheduled operation; "?" for one the owner's type does not declare.
-std::string_view op_name(Runtime& runtime, ObjectId owner, const Invoker& op) {
-    const Object* o = runtime.objects().get(owner);
-    const auto* component = dynamic_cast<const Component*>(o);
-    const TypeInfo* type = component ? Registry::instance().of(*component) : nullptr;
-    const OpInfo* info = type ? type->op_for(op) : nullptr;
-    return info ? std::string_view(info->name) : std::string_view("?");
+// The object table holds objects and components; GameObject is final, and the program is one
+// executable, so its type_info has one address.
+const GameObject* as_game_object(const Object& o) {
+    return &typeid(o) == &typeid(GameObject) ? static_cast<const GameObject*>(&o) : nullptr;
 }
 
 void collect_fields(const TypeInfo& type, std::vector<const FieldInfo*>& out) {
@@ -40,10 +38,18 @@ void collect_fields(const TypeInfo& type, std::vector<const FieldInfo*>& out) {
         if (f.hash) out.push_back(&f);
 }
 
-// The object table holds objects and components; GameObject is final, and the program is one
-// executable, so its type_info has one address.
-const GameObject* as_game_object(const Object& o) {
-    return &typeid(o) == &typeid(GameObject) ? static_cast<const GameObject*>(&o) : nullptr;
+// The object's record value by value, as the fast walk lays it out in one stretch.
+void object_record_calls(const GameObject& go, HashSink& s) {
+    s.u64(packed(go.id()));
+    s.text(go.name());
+    s.text(go.tag());
+    s.i64(go.layer());
+    s.boolean(go.active_self());
+    s.u64(go.parent() ? packed(go.parent()->id()) : 0);
+    const Transform& t = go.transform();
+    FieldTraits<glm::vec3>::hash(t.local_position(), s);
+    FieldTraits<glm::quat>::hash(t.local_rotation(), s);
+    FieldTraits<glm::vec3>::hash(t.local_scale(), s);
 }
 
 // A value's JSON for a message: bytes that are not UTF-8 are replaced, never thrown on.
@@ -193,14 +199,56 @@ std::string StateHash::differing_parts(const StateHash& other) const {
 
 const StateHasher::Hashing& StateHasher::hashing(const Component& c) {
     const std::type_info* key = &typeid(c);
-    if (key == last_key_) return *last_;  // neighbours are often of one type
-    last_key_ = key;
+    // type_info objects lie a few bytes apart: mix the address before taking the top bits
+    const std::uint64_t mixed = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key)) * 0x9e3779b97f4a7c15ull;
+    Cached& at = cache_[mixed >> (64 - cache_bits)];
+    if (at.key == key) return *at.value;
+    at = {key, &hashing_slow(c)};
+    return *at.value;
+}
+
+const StateHasher::Hashing& StateHasher::hashing_slow(const Component& c) {
+    const std::type_info* key = &typeid(c);
     auto it = types_.find(key);
-    if (it != types_.end()) return *(last_ = &it->second);
+    if (it != types_.end()) return it->second;
     Hashing h;
     h.type = Registry::instance().of(c);
     if (h.type) collect_fields(*h.type, h.fields);
-    return *(last_ = &types_.emplace(key, std::move(h)).first->second);
+    std::vector<unsigned char> text;
+    std::size_t used = 0;
+    HashSink(text, used).text(h.type ? std::string_view(h.type->name) : std::string_view("?"));
+    h.header.assign(reinterpret_cast<const char*>(text.data()), used);
+    const auto* base = reinterpret_cast<const unsigned char*>(&c);
+    for (const FieldInfo* f : h.fields) {
+        Flat e;
+        e.info = f;
+        if (f->address) {
+            e.offset = static_cast<const unsigned char*>(f->address(&c)) - base;
+            e.kind = static_cast<std::uint8_t>(f->plain);
+            e.size = f->plain_size;
+            e.hash_at = f->hash_at;
+        }
+        h.flat.push_back(e);
+        // Plain bytes that follow the last ones in memory too are copied with them in one go.
+        Flat* last = h.runs.empty() ? nullptr : &h.runs.back();
+        const auto bytes = static_cast<std::uint8_t>(PlainKind::Bytes);
+        if (last && e.info->address && last->info->address && e.kind == bytes && last->kind == bytes &&
+            last->offset + last->size == e.offset && last->size + e.size <= 32) {
+            last->size = static_cast<std::uint8_t>(last->size + e.size);
+            continue;
+        }
+        h.runs.push_back(e);
+    }
+    return types_.emplace(key, std::move(h)).first->second;
+}
+
+// The registered name of a scheduled operation; "?" for one the owner's type does not declare.
+std::string_view StateHasher::op_name(Runtime& runtime, ObjectId owner, const Invoker& op) {
+    const Object* o = runtime.objects().get(owner);
+    if (!o || as_game_object(*o)) return "?";
+    const TypeInfo* type = hashing(static_cast<const Component&>(*o)).type;  // the rest are components
+    const OpInfo* info = type ? type->op_for(op) : nullptr;
+    return info ? std::string_view(info->name) : std::string_view("?");
 }
 
 StateHash StateHasher::hash(Runtime& runtime, std::vector<StateSlot>* slots) {
@@ -229,6 +277,109 @@ void StateHasher::frame_part(Runtime& runtime) {
     input_state(runtime.input(), s);
 }
 
+// The object's record: id, name, tag, layer, active, parent, local position, rotation (w, x, y, z)
+// and scale, in one stretch of the sink.
+void StateHasher::object_record(const GameObject& go, HashSink& s) {
+    const std::string& name = go.name();
+    const std::string& tag = go.tag();
+    const Transform& t = go.transform();
+    const glm::vec3 p = t.local_position(), sc = t.local_scale();
+    const glm::quat q = t.local_rotation();
+    const float floats[10] = {p.x, p.y, p.z, q.w, q.x, q.y, q.z, sc.x, sc.y, sc.z};
+    const std::uint64_t words[2] = {static_cast<std::uint64_t>(go.layer()), go.parent() ? packed(go.parent()->id()) : 0};
+    const std::uint64_t id = packed(go.id()), name_size = name.size(), tag_size = tag.size();
+    const unsigned char active = go.active_self() ? 1 : 0;
+    unsigned char* at = s.claim(8 + 8 + name.size() + 8 + tag.size() + sizeof words + 1 + sizeof floats);
+    const auto put = [&at](const void* data, std::size_t size) {
+        copy_bytes(at, static_cast<const unsigned char*>(data), size);
+        at += size;
+    };
+    put(&id, 8);
+    put(&name_size, 8);
+    put(name.data(), name.size());
+    put(&tag_size, 8);
+    put(tag.data(), tag.size());
+    put(&words[0], 8);
+    put(&active, 1);
+    put(&words[1], 8);
+    put(floats, sizeof floats);
+}
+
+void StateHasher::component_record(const Component& c, const Hashing& h, HashSink& s) {
+    const std::uint64_t id = packed(c.id());
+    const unsigned char enabled = c.enabled() ? 1 : 0;
+    unsigned char* at = s.claim(8 + h.header.size() + 1);
+    std::memcpy(at, &id, 8);
+    copy_bytes(at + 8, reinterpret_cast<const unsigned char*>(h.header.data()), h.header.size());
+    at[8 + h.header.size()] = enabled;
+}
+
+namespace {
+
+// One field's bytes from its layout: the same bytes as its registered hash function gives.
+[[gnu::always_inline]] inline void hash_flat(const unsigned char* base, const Component& c, std::ptrdiff_t offset,
+                                             std::uint8_t kind, std::uint8_t size,
+                                             void (*hash_at)(const void*, HashSink&), const FieldInfo& info,
+                                             HashSink& s) {
+    const unsigned char* v = base + offset;
+    switch (static_cast<PlainKind>(kind)) {
+        case PlainKind::Bytes: copy_bytes(s.claim(size), v, size); return;
+        case PlainKind::Signed: {
+            std::int64_t x = 0;
+            if (size == 1) x = *reinterpret_cast<const std::int8_t*>(v);
+            else if (size == 2) { std::int16_t y; std::memcpy(&y, v, 2); x = y; }
+            else if (size == 4) { std::int32_t y; std::memcpy(&y, v, 4); x = y; }
+            else std::memcpy(&x, v, 8);
+            s.i64(x);
+            return;
+        }
+        case PlainKind::Unsigned: {
+            std::uint64_t x = 0;
+            if (size == 1) x = *v;
+            else if (size == 2) { std::uint16_t y; std::memcpy(&y, v, 2); x = y; }
+            else if (size == 4) { std::uint32_t y; std::memcpy(&y, v, 4); x = y; }
+            else std::memcpy(&x, v, 8);
+            s.u64(x);
+            return;
+        }
+        case PlainKind::Quat: {
+            glm::quat q;
+            std::memcpy(&q, v, sizeof q);
+            const float wxyz[4] = {q.w, q.x, q.y, q.z};
+            s.bytes(wxyz, sizeof wxyz);
+            return;
+        }
+        case PlainKind::Text: s.text(*reinterpret_cast<const std::string*>(v)); return;
+        case PlainKind::None: break;
+    }
+    if (hash_at) hash_at(v, s);
+    else info.hash(&c, s);
+}
+
+}  // namespace
+
+namespace {
+
+// Notes `item` as the walk's i-th, and prefetches `lines` cache lines of the item the last walk met
+// a few steps further on: the walk then waits on memory far less. A prefetch never faults, so a
+// pointer to an object freed since is harmless.
+inline void remember(std::vector<const void*>& seen, std::size_t i, const void* item, int lines) {
+    constexpr std::size_t ahead = 16;
+    if (i + ahead < seen.size()) {
+        const char* next = static_cast<const char*>(seen[i + ahead]);
+        for (int l = 0; l < lines; ++l) __builtin_prefetch(next + 64 * l);
+    }
+    if (i < seen.size()) seen[i] = item;
+    else seen.push_back(item);
+}
+
+}  // namespace
+
+void StateHasher::fields_fast(const Component& c, const Hashing& h, HashSink& s) {
+    const auto* base = reinterpret_cast<const unsigned char*>(&c);
+    for (const Flat& e : h.runs) hash_flat(base, c, e.offset, e.kind, e.size, e.hash_at, *e.info, s);
+}
+
 void StateHasher::object_parts(Runtime& runtime, std::vector<StateSlot>* slots) {
     HashSink objects(bytes_[1], used_[1]);
     HashSink components(bytes_[2], used_[2]);
@@ -237,42 +388,42 @@ void StateHasher::object_parts(Runtime& runtime, std::vector<StateSlot>* slots) 
                           std::uint32_t field) {
         slots->push_back({object, component, field, XXH3_64bits(bytes_[part].data() + from, used_[part] - from)});
     };
+    const bool fast = walk_ == Walk::Fast;
+    std::size_t object_at = 0, component_at = 0;
     runtime.objects().for_each([&](const Object& o) {
         const GameObject* go = as_game_object(o);
         if (!go || !go->alive()) return;
+        remember(seen_objects_, object_at++, go, 5);
         const std::uint64_t id = packed(go->id());
         const std::size_t object_from = used_[1];
-        objects.u64(id);
-        objects.text(go->name());
-        objects.text(go->tag());
-        objects.i64(go->layer());
-        objects.boolean(go->active_self());
-        objects.u64(go->parent() ? packed(go->parent()->id()) : 0);
-        const Transform& t = go->transform();
-        FieldTraits<glm::vec3>::hash(t.local_position(), objects);
-        FieldTraits<glm::quat>::hash(t.local_rotation(), objects);
-        FieldTraits<glm::vec3>::hash(t.local_scale(), objects);
+        if (fast) object_record(*go, objects);
+        else object_record_calls(*go, objects);
         if (slots) slot(1, object_from, id, 0, 0);
         std::uint32_t index = 0;
         go->for_each_component([&](const Component& c) {
             ++index;
+            remember(seen_components_, component_at++, &c, 2);
             std::size_t from = used_[2];
-            components.u64(packed(c.id()));
             const Hashing& h = hashing(c);
-            components.text(h.type ? std::string_view(h.type->name) : std::string_view("?"));
-            components.boolean(c.enabled());
+            component_record(c, h, components);
             if (!slots) {
-                for (const FieldInfo* f : h.fields) f->hash(&c, components);
+                if (fast) fields_fast(c, h, components);
+                else for (const FieldInfo* f : h.fields) f->hash(&c, components);
                 return;
             }
             slot(2, from, id, index, 0);
-            for (std::uint32_t j = 0; j < h.fields.size(); ++j) {
+            const auto* base = reinterpret_cast<const unsigned char*>(&c);
+            for (std::uint32_t j = 0; j < h.flat.size(); ++j) {
                 from = used_[2];
-                h.fields[j]->hash(&c, components);
+                const Flat& e = h.flat[j];
+                if (fast) hash_flat(base, c, e.offset, e.kind, e.size, e.hash_at, *e.info, components);
+                else e.info->hash(&c, components);
                 slot(2, from, id, index, j + 1);
             }
         });
     });
+    seen_objects_.resize(object_at);
+    seen_components_.resize(component_at);
 }
 
 void StateHasher::scheduler_part(Runtime& runtime) {

@@ -26,6 +26,10 @@
 //   the same hash in every build (g++ or clang, debug or release).
 // - A StateHasher keeps its buffers between calls: hashing every frame allocates nothing once warm
 //   (except for field types that are hashed through their JSON text).
+// - The walk reads fields by a layout taken once per concrete type (Registry.hpp's PlainKind):
+//   plain values are copied straight from the component, the rest go through a plain function.
+//   Walk::Calls instead calls each field's registered hash function; the bytes are the same, which
+//   a test checks on the shipped scenes.
 // - The random generator's state is its seed and the count of draws since (Random::state()). A
 //   scheduled operation its owner's type does not declare is named "?".
 // - Not covered yet: a Rigidbody's private force and move target (its registered fields are), and
@@ -53,6 +57,7 @@ namespace engine {
 class Runtime;
 class Component;
 struct FieldInfo;
+class HashSink;
 class TypeInfo;
 
 struct StateHash {
@@ -90,6 +95,13 @@ struct SlotInfo {
 
 class StateHasher {
 public:
+    // How fields are read. Fast copies plain values (numbers, bools, vectors, colours, quaternions,
+    // texts) straight from the component and calls the rest through a plain function; Calls goes
+    // through every field's registered hash function. Both give the same bytes; Calls is slower and
+    // serves to check Fast.
+    enum class Walk { Fast, Calls };
+    explicit StateHasher(Walk walk = Walk::Fast) : walk_(walk) {}
+
     // The state now. Given `slots`, also fills it (cleared first) with every slot of the objects and
     // components parts in walk order, so sorted by object, component, field; that allocates nothing
     // once warm. Without it the hash costs what it did before slots existed.
@@ -107,19 +119,48 @@ private:
     void scheduler_part(Runtime& runtime);
     void physics_part(Runtime& runtime);
     void stores_part(Runtime& runtime);
+    // Where a hashed field lies in a component of one concrete type, and how it is laid out.
+    struct Flat {
+        std::ptrdiff_t offset = 0;  // from the component's address; unused without `info->address`
+        std::uint8_t kind = 0;      // a PlainKind
+        std::uint8_t size = 0;
+        void (*hash_at)(const void* value, HashSink&) = nullptr;
+        const FieldInfo* info = nullptr;
+    };
     // A component's registered type and its hashed fields, base type's first (null type: not
-    // registered). Looked up by the address of its type_info, never iterated.
+    // registered), with their layout in that concrete type (taken from the first component seen:
+    // the layout of one concrete type is the same in all its instances). Looked up by the address
+    // of its type_info, never iterated.
     struct Hashing {
         const TypeInfo* type = nullptr;
         std::vector<const FieldInfo*> fields;
+        std::vector<Flat> flat;  // one per field
+        std::vector<Flat> runs;  // the same, with neighbouring plain bytes joined
+        std::string header;  // the type's name as the sink writes a text
     };
     const Hashing& hashing(const Component& c);
+    const Hashing& hashing_slow(const Component& c);
+    std::string_view op_name(Runtime& runtime, ObjectId owner, const Invoker& op);
+    void object_record(const GameObject& go, HashSink& s);
+    void component_record(const Component& c, const Hashing& h, HashSink& s);
+    void fields_fast(const Component& c, const Hashing& h, HashSink& s);
 
     std::vector<unsigned char> bytes_[StateHash::part_count];
     std::size_t used_[StateHash::part_count] = {};
     std::unordered_map<const std::type_info*, Hashing> types_;  // its nodes never move
-    const std::type_info* last_key_ = nullptr;
-    const Hashing* last_ = nullptr;
+    // A direct-mapped cache in front of types_: a scene mixes a few dozen types.
+    struct Cached {
+        const std::type_info* key = nullptr;
+        const Hashing* value = nullptr;
+    };
+    static constexpr int cache_bits = 8;
+    static constexpr std::size_t cache_size = std::size_t{1} << cache_bits;
+    Cached cache_[cache_size];
+    Walk walk_;
+    // The objects and components of the last walk in walk order, to fetch from memory a few steps
+    // ahead of the walk: the next walk mostly visits the same ones. They may be gone since: only
+    // prefetched, never read.
+    std::vector<const void*> seen_objects_, seen_components_;
     std::vector<Scheduler::PendingCall> calls_;
     std::vector<RoutineRunner::PendingRoutine> routines_;
     std::vector<Storage::PendingWrite> writes_;

@@ -14,6 +14,10 @@ template <> struct FieldTraits<NavDestination> {
         ++out.writes;
     }
     static Json write(const NavDestination& d) { return FieldTraits<glm::vec3>::write(d.point); }
+    static void hash(const NavDestination& d, HashSink& s) {
+        FieldTraits<glm::vec3>::hash(d.point, s);
+        s.u64(d.writes);
+    }
 };
 
 }  // namespace engine

@@ -49,6 +49,35 @@ STEPPE_COMPONENT(Keeper)
     .view("doubled", &Keeper::doubled)
     .op("Ping", &Keeper::Ping);
 
+// Every kind of plain value the fast walk copies itself, on a type whose base declares fields too.
+class Gauges : public Keeper {
+public:
+    std::int8_t tiny = -3;
+    std::uint16_t port = 65000;
+    std::int64_t big = -(std::int64_t{1} << 40);
+    std::uint32_t mask = 0xdeadbeef;
+    double exact = 0.1;
+    bool flag = true;
+    glm::quat turn{0.5f, -0.5f, 0.5f, 0.5f};
+    Color tint{0.1f, 0.2f, 0.3f, 0.4f};
+    glm::vec2 uv{0.25f, -0.0f};
+    glm::vec4 box{1, 2, 3, 4};
+    std::string note = "gauge";
+};
+STEPPE_COMPONENT(Gauges)
+    .base<Keeper>()
+    .field("tiny", &Gauges::tiny)
+    .field("port", &Gauges::port)
+    .field("big", &Gauges::big)
+    .field("mask", &Gauges::mask)
+    .field("exact", &Gauges::exact)
+    .field("flag", &Gauges::flag)
+    .field("turn", &Gauges::turn)
+    .field("tint", &Gauges::tint)
+    .field("uv", &Gauges::uv)
+    .field("box", &Gauges::box)
+    .field("note", &Gauges::note);
+
 // A test double that breaks determinism: it keeps the wall clock in a registered field.
 class WallClock : public Component {
 public:
@@ -204,6 +233,42 @@ TEST(StateHash, TheSameRunTwiceGivesTheSameHashes) {
 
 // The runtime cannot yet restore a state in the middle of a scene; what must hold is that a
 // scene started afresh on the same save and seed replays the same hashes.
+// The fast walk reads fields straight from memory; calling every field's hash function must give
+// the very same bytes, part by part, and the same slots.
+void expect_same_walks(Runtime& rt) {
+    StateHasher fast(StateHasher::Walk::Fast), calls(StateHasher::Walk::Calls);
+    std::vector<StateSlot> fast_slots, call_slots;
+    for (int round = 0; round < 2; ++round) {  // the second one on warm buffers and layouts
+        EXPECT_EQ(fast.hash(rt, round ? &fast_slots : nullptr), calls.hash(rt, round ? &call_slots : nullptr));
+        for (int part = 0; part < StateHash::part_count; ++part) {
+            SCOPED_TRACE(StateHash::part_names[part]);
+            const auto a = fast.bytes(part), b = calls.bytes(part);
+            EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end()));
+        }
+    }
+    EXPECT_EQ(fast_slots, call_slots);
+    EXPECT_FALSE(fast_slots.empty());
+}
+
+TEST(StateHash, TheFastWalkGivesTheBytesOfTheCalls) {
+    {
+        SCOPED_TRACE("every plain kind, and a base type's fields");
+        Small s;
+        auto* g = s.b->add_component<Gauges>();
+        g->coins = -7;
+        g->title = "derived";
+        s.w.frames(1);
+        expect_same_walks(s.w.rt);
+    }
+    for (const char* scene : {"OpenWorld", "Level1", "Menu"}) {
+        SCOPED_TRACE(scene);
+        TestWorld w(TestWorld::repo_content_dir);
+        ASSERT_TRUE(w.rt.scenes().load_scene(scene));
+        w.frames(5);
+        expect_same_walks(w.rt);
+    }
+}
+
 TEST(StateHash, AFreshStartOnTheSameSaveGivesTheSameHashes) {
     const std::filesystem::path dir = std::filesystem::path(STEPPE_TEST_BINARY_DIR) / "state_hash_test_save";
     std::filesystem::remove_all(dir);

@@ -18,17 +18,40 @@
 
 namespace engine {
 
+// Copies n bytes; up to 32 of them with two fixed-size moves that may overlap, not a library call
+// (the state hash copies many short values and names). Reads nothing outside [from, from + n).
+[[gnu::always_inline]] inline void copy_bytes(unsigned char* to, const unsigned char* from, std::size_t n) {
+    if (n > 32) std::memcpy(to, from, n);
+    else if (n >= 16) {
+        std::memcpy(to, from, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+    }
+}
+
 class HashSink {
 public:
     // Appends at `used`, which it moves on; `buffer` grows when full.
     HashSink(std::vector<unsigned char>& buffer, std::size_t& used) : buffer_(buffer), used_(used) {}
 
     [[gnu::always_inline]] void bytes(const void* data, std::size_t size) {  // appends the bytes as they are
-        if (used_ + size > buffer_.size()) grow(size);
-        if (size) std::memcpy(buffer_.data() + used_, data, size);
-        used_ += size;
+        copy_bytes(claim(size), static_cast<const unsigned char*>(data), size);
     }
-    void u64(std::uint64_t v) {  // 8 bytes, little-endian
+    // Room for `size` more bytes, which count as written: the caller fills every one of them.
+    [[gnu::always_inline]] unsigned char* claim(std::size_t size) {
+        if (used_ + size > buffer_.size()) grow(size);
+        unsigned char* at = buffer_.data() + used_;
+        used_ += size;
+        return at;
+    }
+    [[gnu::always_inline]] void u64(std::uint64_t v) {  // 8 bytes, little-endian
         static_assert(std::endian::native == std::endian::little, "the hash bytes are little-endian");
         bytes(&v, sizeof v);
     }
@@ -36,7 +59,7 @@ public:
     void boolean(bool v) { const unsigned char b = v ? 1 : 0; bytes(&b, 1); }
     void f32(float v) { const std::uint32_t b = std::bit_cast<std::uint32_t>(v); bytes(&b, sizeof b); }
     void f64(double v) { u64(std::bit_cast<std::uint64_t>(v)); }
-    void text(std::string_view s) { u64(s.size()); bytes(s.data(), s.size()); }  // length, then bytes
+    [[gnu::always_inline]] void text(std::string_view s) { u64(s.size()); bytes(s.data(), s.size()); }  // length, then bytes
 
 private:
     [[gnu::noinline]] void grow(std::size_t size) { buffer_.resize(std::max<std::size_t>(buffer_.size() * 2, used_ + size + 4096)); }
