@@ -91,6 +91,27 @@ nlohmann::json parse_json(std::string_view text, const ByteReader& at, const cha
     }
 }
 
+// The header's members as the replay reads them; RecordingError naming the first that is not.
+void check_header(const nlohmann::json& h, const ByteReader& at) {
+    const auto need = [&](const char* key, bool ok, const char* expected) {
+        if (!ok) at.fail(std::string("the header's \"") + key + "\" as " + expected);
+    };
+    const auto has = [&](const char* key) { return h.contains(key); };
+    need("build", has("build") && h["build"].is_string(), "a text");
+    need("compiler", !has("compiler") || h["compiler"].is_string(), "a text");
+    need("seed", has("seed") && h["seed"].is_number_unsigned(), "a whole number");
+    need("settings", !has("settings") || h["settings"].is_object() || h["settings"].is_null(), "an object or null");
+    const bool content = has("content") && h["content"].is_object() && h["content"].contains("hash") &&
+                         h["content"]["hash"].is_string() && h["content"].contains("files") && h["content"]["files"].is_object();
+    need("content", content, "an object with a hash and its files");
+    bool save = has("save") && h["save"].is_array();
+    for (const nlohmann::json& e : save ? h["save"] : nlohmann::json::array())
+        save = save && e.is_object() && e.contains("key") && e["key"].is_string() && (!e.contains("guarded") || e["guarded"].is_boolean()) &&
+               ((e.contains("int") && e["int"].is_number_integer()) || (e.contains("floatBits") && e["floatBits"].is_number_unsigned() &&
+                                                                        e["floatBits"].get<std::uint64_t>() <= 0xffffffffu));
+    need("save", save, "a list of entries, each a key with an int or floatBits");
+}
+
 // Throws RecordingError for a file that is no recording of this format.
 Recording read_recording(const std::string& bytes) {
     if (!bytes.starts_with(magic)) throw RecordingError("is not a steppe recording (it does not start with 'STEPPE-RECORDING')");
@@ -111,6 +132,7 @@ Recording read_recording(const std::string& bytes) {
                 if (!format.is_number_unsigned() || format.get<std::uint64_t>() != recording_format)
                     throw RecordingError("is a recording of format " + format.dump() + "; this build reads format " +
                                          std::to_string(recording_format));
+                check_header(rec.header, body);
                 break;
             }
             case 'l': {

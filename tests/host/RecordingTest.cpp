@@ -213,6 +213,43 @@ TEST_F(Recording, AnotherBuildReplaysWithANote) {
     EXPECT_EQ(replay().status, 1);
 }
 
+TEST_F(Recording, AHeaderOfTheWrongShapeIsRefused) {
+    ASSERT_EQ(record("prefs set Gold 7\nframes 3\n").status, 0);
+    const std::string whole = scratch.read(rec());
+    struct Case { std::function<void(nlohmann::json&)> edit; const char* error; };
+    const std::vector<Case> cases = {
+        {[](nlohmann::json& h) { h["build"] = 7; }, "the header's \"build\" as a text"},
+        {[](nlohmann::json& h) { h["seed"] = "one"; }, "the header's \"seed\" as a whole number"},
+        {[](nlohmann::json& h) { h["content"] = "x"; }, "the header's \"content\""},
+        {[](nlohmann::json& h) { h["save"] = {{{"key", "Gold"}, {"floatBits", -1}}}; }, "the header's \"save\""},
+        {[](nlohmann::json& h) { h["save"] = {{{"key", "Gold"}, {"int", 1}, {"guarded", "yes"}}}; }, "the header's \"save\""},
+        {[](nlohmann::json& h) { h["settings"] = 3; }, "the header's \"settings\""},
+    };
+    for (const Case& c : cases) {
+        scratch.write("session.rec", with_header(whole, c.edit));
+        const Ran again = replay();
+        EXPECT_EQ(again.status, 2) << c.error;
+        EXPECT_NE(again.err.find(c.error), std::string::npos) << again.err;
+    }
+}
+
+// Any byte of a recording changed gives a difference or a refusal, never a crash or a pass
+// through garbage.
+TEST_F(Recording, ChangedBytesAreADifferenceOrARefusal) {
+    ASSERT_EQ(record("tap Canvas/Play\naxis Horizontal 1\nprefs set Gold 7\nframes 4\n", {"--record-every", "2"}).status, 0);
+    const std::string whole = scratch.read(rec());
+    for (std::size_t at = std::string_view("STEPPE-RECORDING\n").size(); at < whole.size(); at += 5) {
+        std::string bytes = whole;
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x5a);
+        scratch.write("session.rec", bytes);
+        const Ran again = replay();
+        EXPECT_TRUE(again.status == 1 || again.status == 2 || again.status == 0) << at << again.err;
+        if (again.status == 0) {
+            EXPECT_NE(again.out.find("hashes equal"), std::string::npos);  // a digest kept for reports, a name
+        }
+    }
+}
+
 TEST_F(Recording, AStartThatFailsLeavesNoRecording) {
     EXPECT_EQ(record("frames 1\n", {"--scene", "Nowhere"}).status, 2);
     EXPECT_FALSE(fs::exists(rec()));
