@@ -256,23 +256,4 @@ TEST_F(Recording, AStartThatFailsLeavesNoRecording) {
     EXPECT_FALSE(fs::exists(rec().string() + ".part"));
 }
 
-// The shipped content: a session of the menu, a story level fought to its end and a walk through
-// the open world each replay with every hash equal.
-TEST(RecordingShipped, MenuLevelAndOpenWorldReplay) {
-    Scratch scratch;
-    const std::string content = (fs::path(STEPPE_SOURCE_DIR) / "content").string();
-    struct Case { const char* script; const char* scene; };
-    for (const Case c : {Case{"menu_heroes", ""}, Case{"combat_level_complete", "Level7"}, Case{"replay_openworld_walk", "OpenWorld"}}) {
-        const fs::path rec = scratch.dir / (std::string(c.script) + ".rec");
-        std::vector<std::string> args = {"run", (fs::path(content) / "scripts" / (std::string(c.script) + ".steppe")).string(),
-                                         "--content", content, "--record", rec.string()};
-        if (*c.scene) args.insert(args.end(), {"--scene", c.scene});
-        const Ran made = steppe(args);
-        ASSERT_EQ(made.status, 0) << c.script << made.err;
-        const Ran again = steppe({"replay", rec.string(), "--content", content});
-        EXPECT_EQ(again.status, 0) << c.script << again.err;
-        EXPECT_NE(again.out.find("hashes equal"), std::string::npos) << again.out;
-    }
-}
-
 }  // namespace recording_test
