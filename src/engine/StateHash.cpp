@@ -316,6 +316,16 @@ void StateHasher::component_record(const Component& c, const Hashing& h, HashSin
 
 namespace {
 
+// The whole number of `size` bytes (1, 2, 4 or 8) at `v`, widened to 64 bits by its signedness.
+template <class I8, class I16, class I32, class I64>
+[[gnu::always_inline]] inline I64 widened(const unsigned char* v, std::uint8_t size) {
+    const auto load = [v]<class T>(T y) {
+        std::memcpy(&y, v, sizeof y);
+        return static_cast<I64>(y);
+    };
+    return size == 1 ? load(I8{}) : size == 2 ? load(I16{}) : size == 4 ? load(I32{}) : load(I64{});
+}
+
 // One field's bytes from its layout: the same bytes as its registered hash function gives.
 [[gnu::always_inline]] inline void hash_flat(const unsigned char* base, const Component& c, std::ptrdiff_t offset,
                                              std::uint8_t kind, std::uint8_t size,
@@ -324,24 +334,8 @@ namespace {
     const unsigned char* v = base + offset;
     switch (static_cast<PlainKind>(kind)) {
         case PlainKind::Bytes: copy_bytes(s.claim(size), v, size); return;
-        case PlainKind::Signed: {
-            std::int64_t x = 0;
-            if (size == 1) x = *reinterpret_cast<const std::int8_t*>(v);
-            else if (size == 2) { std::int16_t y; std::memcpy(&y, v, 2); x = y; }
-            else if (size == 4) { std::int32_t y; std::memcpy(&y, v, 4); x = y; }
-            else std::memcpy(&x, v, 8);
-            s.i64(x);
-            return;
-        }
-        case PlainKind::Unsigned: {
-            std::uint64_t x = 0;
-            if (size == 1) x = *v;
-            else if (size == 2) { std::uint16_t y; std::memcpy(&y, v, 2); x = y; }
-            else if (size == 4) { std::uint32_t y; std::memcpy(&y, v, 4); x = y; }
-            else std::memcpy(&x, v, 8);
-            s.u64(x);
-            return;
-        }
+        case PlainKind::Signed: s.i64(widened<std::int8_t, std::int16_t, std::int32_t, std::int64_t>(v, size)); return;
+        case PlainKind::Unsigned: s.u64(widened<std::uint8_t, std::uint16_t, std::uint32_t, std::uint64_t>(v, size)); return;
         case PlainKind::Quat: {
             glm::quat q;
             std::memcpy(&q, v, sizeof q);
