@@ -13,6 +13,7 @@
 
 #include <xxhash.h>
 
+#include "OpenWorld.hpp"
 #include "ThreadTime.hpp"
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
@@ -38,12 +39,11 @@ STEPPE_COMPONENT(BenchHashMover)
     .field("label", &BenchHashMover::label)
     .field("anchor", &BenchHashMover::anchor);
 
-std::unique_ptr<engine::Runtime> open_world() {
-    engine::RuntimeOptions options;
-    options.content_dir = std::filesystem::path(STEPPE_SOURCE_DIR) / "content";
-    auto rt = std::make_unique<engine::Runtime>(std::move(options));
-    if (!rt->scenes().load_now("OpenWorld")) return nullptr;
-    for (int i = 0; i < 10; ++i) rt->step(1.0 / 60);
+// OpenWorld after ten frames, its start-up calls run.
+std::unique_ptr<engine::Runtime> stepped_open_world() {
+    auto rt = bench::open_world();
+    if (rt)
+        for (int i = 0; i < 10; ++i) rt->step(1.0 / 60);
     return rt;
 }
 
@@ -94,7 +94,7 @@ void measure(benchmark::State& state, engine::Runtime& rt, engine::StateHasher::
 }
 
 void open_world_bench(benchmark::State& state, engine::StateHasher::Walk walk) {
-    auto rt = open_world();
+    auto rt = stepped_open_world();
     if (!rt) {
         state.SkipWithError("OpenWorld did not load");
         return;

@@ -13,6 +13,7 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include "OpenWorld.hpp"
 #include "AllocCounter.hpp"
 #include "ThreadTime.hpp"
 #include "engine/GameObject.hpp"
@@ -30,13 +31,7 @@ struct Clock {
 
 double seconds_since(Clock::time_point t) { return Clock::now() - t; }
 
-std::unique_ptr<engine::Runtime> open_world() {
-    engine::RuntimeOptions options;
-    options.content_dir = std::filesystem::path(STEPPE_SOURCE_DIR) / "content";
-    auto rt = std::make_unique<engine::Runtime>(std::move(options));
-    if (!rt->scenes().load_now("OpenWorld")) return nullptr;
-    return rt;
-}
+using bench::open_world;
 
 // 200 walkers in a block west of the farm, each sent 90 m east across the field, round the
 // buildings, the wall and the lake: start and goal of walker i.

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "OpenWorld.hpp"
 #include "AllocCounter.hpp"
 #include "ThreadTime.hpp"
 #include "engine/GameObject.hpp"
@@ -25,13 +26,7 @@
 
 namespace town_bench {
 
-std::unique_ptr<engine::Runtime> open_world() {
-    engine::RuntimeOptions options;
-    options.content_dir = std::filesystem::path(STEPPE_SOURCE_DIR) / "content";
-    auto rt = std::make_unique<engine::Runtime>(std::move(options));
-    if (!rt->scenes().load_now("OpenWorld")) return nullptr;
-    return rt;
-}
+using bench::open_world;
 
 constexpr int walkers = 200;
 constexpr int talkers = 20;

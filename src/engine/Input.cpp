@@ -90,9 +90,10 @@ void Input::hold_key(std::string_view key, bool held) {
 }
 
 void Input::set_axis(std::string_view name, float value) {
-    if (auto it = axes_.find(name); it == axes_.end() ? value == 0.0f : it->second == value) {
-        if (it == axes_.end() || !std::signbit(it->second) == !std::signbit(value)) return;  // no change
-    }
+    const auto it = axes_.find(name);
+    const bool same = it == axes_.end() ? value == 0.0f
+                                         : it->second == value && std::signbit(it->second) == std::signbit(value);
+    if (same) return;  // no change
     if (journal_) journal_->push_back({InputEvent::Kind::Axis, std::string(name), 0, glm::vec2(0.0f), value, false});
     axes_[std::string(name)] = value;
 }

@@ -207,8 +207,7 @@ void Recorder::hash_record(char tag, Host& host) {
     record(tag, buffer_);
     if (tag != 'f') return;
     // The slots that changed since the last hash, then those that are gone; both in key order.
-    std::string changed, gone;
-    ByteWriter wc(changed), wg(gone);
+    ByteWriter wc(changed_), wg(gone_);
     std::uint64_t n_changed = 0, n_gone = 0;
     std::size_t a = 0, b = 0;
     while (a < last_slots_.size() || b < slots_.size()) {
@@ -229,11 +228,11 @@ void Recorder::hash_record(char tag, Host& host) {
     ByteWriter w2(buffer_);
     w2.uv(host.runtime().frame_count());
     w2.uv(n_changed);
-    buffer_ += changed;
-    std::string tail;
-    ByteWriter wt(tail);
+    buffer_ += changed_;
+    ByteWriter wt(changed_);  // reused for the count of the gone
     wt.uv(n_gone);
-    buffer_ += tail + gone;
+    buffer_ += changed_;
+    buffer_ += gone_;
     record('s', buffer_);
     std::swap(last_slots_, slots_);
 }

@@ -108,7 +108,7 @@ private:
     std::vector<engine::InputEvent> journal_;
     engine::StateHasher hasher_;
     std::vector<engine::StateSlot> slots_, last_slots_;
-    std::string buffer_;
+    std::string buffer_, changed_, gone_;  // kept between frames, so their room is reused
 };
 
 struct ReplayOptions {

@@ -288,9 +288,10 @@ private:
     }
 
     void compare(Host& host, const engine::StateHash& recorded, std::uint64_t frame, const char* when) {
+        if (hasher_.hash(host.runtime()).total == recorded.total) return;
+        // Only a difference needs the slots that name where it is.
         std::vector<engine::StateSlot> slots;
         const engine::StateHash now = hasher_.hash(host.runtime(), &slots);
-        if (now.total == recorded.total) return;
         std::string report = "launch " + std::to_string(number_) + ", " + when + " " + std::to_string(frame) + ": " +
                              now.differing_parts(recorded) + " differ (recorded " + hex64(recorded.total) +
                              ", replayed " + hex64(now.total) + ")";

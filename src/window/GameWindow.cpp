@@ -260,7 +260,8 @@ void GameWindow::handle(const FrameInput& input) {
     if (person) type_into_field(input);
 
     // touches (fingers 1 and up)
-    for (const FingerEvent& f : person ? input.fingers : std::vector<FingerEvent>{}) {
+    for (const FingerEvent& f : input.fingers) {
+        if (!person) break;
         const glm::vec2 at = to_device(f.position);
         if (f.phase == FingerEvent::Phase::Down) in.touch_begin(at, f.id);
         if (f.phase == FingerEvent::Phase::Up) in.touch_end(f.id);

@@ -35,6 +35,29 @@ inline void expect_scripts_pass(const std::vector<ScriptRun>& scripts) {
     }
 }
 
+// Scripts that share one save: each runs in a process of its own, one after another, so a later
+// script sees what the earlier ones saved as the next start of the game would; a chain stops at
+// its first failing script (the next relies on its save).
+struct ScriptChain {
+    const char* name;
+    std::vector<ScriptRun> steps;
+};
+
+inline void expect_chains_pass(const std::vector<ScriptChain>& chains) {
+    for (const ScriptChain& c : chains) {
+        SCOPED_TRACE(c.name);
+        storage_test::TempDir dir;
+        const std::string save = (dir / "save.db").string();
+        for (const ScriptRun& step : c.steps) {
+            const std::string script = (steppe_test::repo_content() / "scripts" / step.file).string();
+            const host_test::Ran ran = host_test::run_steppe(
+                {"run", "--content", steppe_test::repo_content().string(), "--save", save, "--scene", step.scene, script});
+            EXPECT_EQ(ran.status, 0) << step.file << "\n--- stdout ---\n" << ran.out << "--- stderr ---\n" << ran.err;
+            if (ran.status != 0) break;
+        }
+    }
+}
+
 inline void expect_every_script_listed(const std::vector<ScriptRun>& scripts, std::string_view prefix) {
     std::set<std::string> listed;
     for (const ScriptRun& s : scripts) listed.insert(s.file);
@@ -44,6 +67,12 @@ inline void expect_every_script_listed(const std::vector<ScriptRun>& scripts, st
         if (!name.starts_with(prefix) || entry.path().extension() != ".steppe") continue;
         EXPECT_TRUE(listed.contains(name)) << name << " is not played by this test";
     }
+}
+
+inline void expect_every_script_listed(const std::vector<ScriptChain>& chains, std::string_view prefix) {
+    std::vector<ScriptRun> all;
+    for (const ScriptChain& c : chains) all.insert(all.end(), c.steps.begin(), c.steps.end());
+    expect_every_script_listed(all, prefix);
 }
 
 // Whether `event` holds a binding to `target` running `op` (the binding text ends ".op").

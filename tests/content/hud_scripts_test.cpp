@@ -5,67 +5,30 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/audio/AudioSource.hpp"
-#include "engine/storage/StorageTestSupport.hpp"
 #include "engine/ui/Button.hpp"
 #include "flow/pause/ButtonSound.hpp"
 #include "flow/pause/TavoPause.hpp"
+#include "ScriptRuns.hpp"
 #include "host/HostTestSupport.hpp"
 #include "support/TestWorld.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct Step {
-    const char* script;
-    const char* scene;  // the start scene
-};
-
-// Each entry is one save: its scripts run one after another, each in a process of its own, so a
-// later script sees what the earlier ones saved as the next start of the game would.
-struct Case {
-    const char* name;
-    std::vector<Step> steps;
-};
-
-const std::vector<Case> cases = {
+const std::vector<content_test::ScriptChain> cases = {
     {"pause twice", {{"hud_pause.steppe", "OpenWorld"}}},
     {"leave while paused", {{"hud_pause_leave.steppe", "OpenWorld"}}},
     {"every fighting scene", {{"hud_scenes.steppe", "Level1"}}},
     {"currencies across a restart", {{"hud_currency.steppe", "OpenWorld"}, {"hud_currency_again.steppe", "Menu"}}},
 };
 
-TEST(HudScripts, EachScriptPasses) {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        storage_test::TempDir dir;
-        const std::string save = (dir / "save.db").string();
-        for (const Step& step : c.steps) {
-            const std::string script = (steppe_test::repo_content() / "scripts" / step.script).string();
-            const host_test::Ran ran = host_test::run_steppe(
-                {"run", "--content", steppe_test::repo_content().string(), "--save", save, "--scene", step.scene, script});
-            EXPECT_EQ(ran.status, 0) << step.script << "\n--- stdout ---\n" << ran.out << "--- stderr ---\n" << ran.err;
-            if (ran.status != 0) break;  // the next script relies on this one's save
-        }
-    }
-}
+TEST(HudScripts, EachScriptPasses) { content_test::expect_chains_pass(cases); }
 
 // A script that is not in the table above would never run.
-TEST(HudScripts, EveryHudScriptIsPlayed) {
-    std::set<std::string> listed;
-    for (const Case& c : cases)
-        for (const Step& step : c.steps) listed.insert(step.script);
-    for (const fs::directory_entry& entry : fs::directory_iterator(steppe_test::repo_content() / "scripts")) {
-        const std::string name = entry.path().filename().string();
-        if (!name.starts_with("hud_") || entry.path().extension() != ".steppe") continue;
-        EXPECT_TRUE(listed.contains(name)) << name << " is not played by this test";
-    }
-}
+TEST(HudScripts, EveryHudScriptIsPlayed) { content_test::expect_every_script_listed(cases, "hud_"); }
 
 // The HUD's buttons that stay on screen when clicked carry a click sound, and it is heard while the
 // game stands still: the pause menu's leave buttons first start after the pause. The resume button

@@ -11,9 +11,9 @@
 
 #include "engine/kit/Kit.hpp"
 #include "engine/scene/SceneManager.hpp"
-#include "engine/storage/StorageTestSupport.hpp"
 #include "flow/LoadScene.hpp"
 #include "flow/prefs/Prefs.hpp"
+#include "ScriptRuns.hpp"
 #include "host/HostTestSupport.hpp"
 #include "shops/DailyQuestNpc.hpp"
 #include "shops/Gorev.hpp"
@@ -24,52 +24,17 @@
 
 namespace quests_scripts {
 
-namespace fs = std::filesystem;
-
-struct Step {
-    const char* script;
-    const char* scene;  // the start scene
-};
-
-// Each entry is one save: its scripts run one after another, each in a process of its own.
-struct Case {
-    const char* name;
-    std::vector<Step> steps;
-};
-
-const std::vector<Case> cases = {
+const std::vector<content_test::ScriptChain> cases = {
     {"a rune bought, used, and still active at the next start",
      {{"quests_runes.steppe", "OpenWorld"}, {"quests_runes_again.steppe", "OpenWorld"}}},
     {"a daily quest played and claimed", {{"quests_daily.steppe", "OpenWorld"}}},
     {"the mission chain", {{"quests_mission.steppe", "OpenWorld"}}},
 };
 
-TEST(QuestsScripts, EachScriptPasses) {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        storage_test::TempDir dir;
-        const std::string save = (dir / "save.db").string();
-        for (const Step& step : c.steps) {
-            const std::string script = (steppe_test::repo_content() / "scripts" / step.script).string();
-            const host_test::Ran ran = host_test::run_steppe(
-                {"run", "--content", steppe_test::repo_content().string(), "--save", save, "--scene", step.scene, script});
-            EXPECT_EQ(ran.status, 0) << step.script << "\n--- stdout ---\n" << ran.out << "--- stderr ---\n" << ran.err;
-            if (ran.status != 0) break;  // the next script relies on this one's save
-        }
-    }
-}
+TEST(QuestsScripts, EachScriptPasses) { content_test::expect_chains_pass(cases); }
 
 // A script that is not in the table above would never run.
-TEST(QuestsScripts, EveryQuestsScriptIsPlayed) {
-    std::set<std::string> listed;
-    for (const Case& c : cases)
-        for (const Step& step : c.steps) listed.insert(step.script);
-    for (const fs::directory_entry& entry : fs::directory_iterator(steppe_test::repo_content() / "scripts")) {
-        const std::string name = entry.path().filename().string();
-        if (!name.starts_with("quests_") || entry.path().extension() != ".steppe") continue;
-        EXPECT_TRUE(listed.contains(name)) << name << " is not played by this test";
-    }
-}
+TEST(QuestsScripts, EveryQuestsScriptIsPlayed) { content_test::expect_every_script_listed(cases, "quests_"); }
 
 bool qs_named_in_every_language(const Item& item) {
     for (const std::string* name : {&item.itemName, &item.itemNameEn, &item.itemNameRu, &item.itemNameEsp,

@@ -1,0 +1,21 @@
+// The shipped "OpenWorld" scene in a runtime of its own, for the benchmarks that measure it.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/Runtime.hpp"
+#include "engine/scene/SceneManager.hpp"
+
+namespace bench {
+
+// A runtime on the repository's content with "OpenWorld" loaded; nullptr when it does not load.
+inline std::unique_ptr<engine::Runtime> open_world() {
+    engine::RuntimeOptions options;
+    options.content_dir = std::filesystem::path(STEPPE_SOURCE_DIR) / "content";
+    auto rt = std::make_unique<engine::Runtime>(std::move(options));
+    if (!rt->scenes().load_now("OpenWorld")) return nullptr;
+    return rt;
+}
+
+}  // namespace bench
