@@ -200,7 +200,6 @@ fs::path write_save(const nlohmann::json& entries, const fs::path& dir) {
 
 struct Divergence {
     bool found = false;
-    std::uint64_t frame = 0;
     std::string report;
 };
 
@@ -210,11 +209,9 @@ public:
     Driver(const Launch& launch, int launch_number, const ReplayOptions& options, Output& output)
         : launch_(launch), number_(launch_number), options_(options), output_(output) {}
 
-    void opened(Host&) override {}
     void loaded(Host& host) override {
         if (launch_.end_frame == 0) finish_launch(host);
     }
-    void command_ran(Host&, const Command&) override {}
     void before_frame(Host& host) override { apply_gap(host); }
     void after_frame(Host& host) override {
         const std::uint64_t frame = host.runtime().frame_count();
@@ -233,7 +230,6 @@ public:
         }
         if (frame >= launch_.end_frame) finish_launch(host);
     }
-    void finished(Host&) override {}
     bool done() const override { return done_ || (divergence_.found && !options_.window); }
 
     const Divergence& divergence() const { return divergence_; }
@@ -253,7 +249,7 @@ private:
             try {
                 host.run_line(r.text, options_.file.string());
             } catch (const ScriptError& e) {
-                diverge(host, r.frame, "the recorded command '" + engine::printable(r.text) + "' could not run: " + e.message());
+                diverge(host, "the recorded command '" + engine::printable(r.text) + "' could not run: " + e.message());
             }
         }
     }
@@ -296,7 +292,7 @@ private:
                              now.differing_parts(recorded) + " differ (recorded " + hex64(recorded.total) +
                              ", replayed " + hex64(now.total) + ")";
         if (std::string_view(when) != "at the end, frame") report += first_slot(host, slots);
-        diverge(host, frame, report);
+        diverge(host, report);
         if (!options_.dump_state.empty()) {
             std::ofstream out(options_.dump_state, std::ios::trunc);
             out << "replay " << options_.file.string() << " launch " << number_ << " frame " << frame << "\n";
@@ -334,9 +330,9 @@ private:
         return where;
     }
 
-    void diverge(Host& host, std::uint64_t frame, const std::string& report) {
+    void diverge(Host& host, const std::string& report) {
         if (divergence_.found) return;
-        divergence_ = {true, frame, report};
+        divergence_ = {true, report};
         host.set_banner("DIVERGED: " + report);
     }
 
