@@ -19,8 +19,8 @@
 #include "engine/Runtime.hpp"
 #include "engine/Transform.hpp"
 #include "engine/scene/SceneManager.hpp"
-#include "world/Geyik.hpp"
-#include "world/Wolf.hpp"
+#include "game/world/Geyik.hpp"
+#include "game/world/Wolf.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 //   goal <= 50 ns; ratio_vs_bare_map).
 #include "ThreadTime.hpp"
 #include "engine/storage/Storage.hpp"
-#include "flow/prefs/Prefs.hpp"
+#include "game/base/Prefs.hpp"
 
 #include <benchmark/benchmark.h>
 

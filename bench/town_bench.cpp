@@ -21,8 +21,8 @@
 #include "engine/scene/SceneManager.hpp"
 #include "engine/ui/Text.hpp"
 #include "platform/NavAgent.hpp"
-#include "world/Halk.hpp"
-#include "world/Talking.hpp"
+#include "game/world/Halk.hpp"
+#include "game/world/Talking.hpp"
 
 namespace town_bench {
 

@@ -20,10 +20,10 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/physics/Layers.hpp"
 #include "engine/physics/Rigidbody.hpp"
-#include "water/BoatDis.hpp"
-#include "water/BoatUc.hpp"
-#include "water/ForceToAcessibleVolume.hpp"
-#include "water/Move.hpp"
+#include "game/water/BoatDis.hpp"
+#include "game/water/BoatUc.hpp"
+#include "game/water/ForceToAcessibleVolume.hpp"
+#include "game/water/Move.hpp"
 
 namespace {
 

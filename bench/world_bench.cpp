@@ -36,8 +36,8 @@
 #include "platform/HealthComponent.hpp"
 #include "platform/HitParticles.hpp"
 #include "platform/MeleeAI.hpp"
-#include "world/Bot.hpp"
-#include "world/CaptureSystem.hpp"
+#include "game/world/Bot.hpp"
+#include "game/world/CaptureSystem.hpp"
 
 namespace {
 

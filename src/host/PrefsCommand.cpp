@@ -8,7 +8,7 @@
 #include "engine/Printable.hpp"
 #include "engine/Settings.hpp"
 #include "engine/storage/Storage.hpp"
-#include "flow/prefs/Keys.hpp"
+#include "game/base/Keys.hpp"
 #include "host/Format.hpp"
 #include "host/Host.hpp"
 #include "host/Output.hpp"

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "ads/BuReklamdir.hpp"
-#include "ads/GDPRScript.hpp"
-#include "ads/NoAds.hpp"
-#include "ads/ReklamScriptManager.hpp"
-#include "ads/RewardedInGame.hpp"
-#include "ads/SpecialOffer.hpp"
-#include "ads/TryAd.hpp"
+#include "game/ads/BuReklamdir.hpp"
+#include "game/ads/GDPRScript.hpp"
+#include "game/ads/NoAds.hpp"
+#include "game/ads/ReklamScriptManager.hpp"
+#include "game/ads/RewardedInGame.hpp"
+#include "game/ads/SpecialOffer.hpp"
+#include "game/ads/TryAd.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/storage/StorageTestSupport.hpp"
 #include "host/HostTestSupport.hpp"

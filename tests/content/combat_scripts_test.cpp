@@ -19,12 +19,12 @@
 #include "platform/MeleeAI.hpp"
 #include "platform/PlayerBow.hpp"
 #include "platform/PlayerCharacter.hpp"
-#include "player/ArrowManager.hpp"
-#include "player/CanBari.hpp"
-#include "player/DusmanaBak.hpp"
-#include "player/EnemyCan.hpp"
-#include "player/MountedStartEnd.hpp"
-#include "player/Silah.hpp"
+#include "game/player/ArrowManager.hpp"
+#include "game/player/CanBari.hpp"
+#include "game/player/DusmanaBak.hpp"
+#include "game/player/EnemyCan.hpp"
+#include "game/player/MountedStartEnd.hpp"
+#include "game/player/Silah.hpp"
 #include "support/TestWorld.hpp"
 
 namespace combat_scripts {

@@ -18,7 +18,7 @@
 #include "engine/physics/Collider.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/storage/StorageTestSupport.hpp"
-#include "flow/prefs/Prefs.hpp"
+#include "game/base/Prefs.hpp"
 #include "host/HostTestSupport.hpp"
 #include "platform/CombatInput.hpp"
 #include "platform/ContactDamage.hpp"
@@ -26,11 +26,11 @@
 #include "platform/HitParticles.hpp"
 #include "platform/NavAgent.hpp"
 #include "support/TestWorld.hpp"
-#include "world/Bear.hpp"
-#include "world/ColDetect.hpp"
-#include "world/Eagle.hpp"
-#include "world/Geyik.hpp"
-#include "world/Wolf.hpp"
+#include "game/world/Bear.hpp"
+#include "game/world/ColDetect.hpp"
+#include "game/world/Eagle.hpp"
+#include "game/world/Geyik.hpp"
+#include "game/world/Wolf.hpp"
 
 namespace creatures_scripts {
 

@@ -10,8 +10,8 @@
 
 #include "engine/audio/AudioSource.hpp"
 #include "engine/ui/Button.hpp"
-#include "flow/pause/ButtonSound.hpp"
-#include "flow/pause/TavoPause.hpp"
+#include "game/flow/pause/ButtonSound.hpp"
+#include "game/flow/pause/TavoPause.hpp"
 #include "ScriptRuns.hpp"
 #include "host/HostTestSupport.hpp"
 #include "support/TestWorld.hpp"

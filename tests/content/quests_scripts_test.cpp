@@ -11,15 +11,15 @@
 
 #include "engine/kit/Kit.hpp"
 #include "engine/scene/SceneManager.hpp"
-#include "flow/LoadScene.hpp"
-#include "flow/prefs/Prefs.hpp"
+#include "game/flow/LoadScene.hpp"
+#include "game/base/Prefs.hpp"
 #include "ScriptRuns.hpp"
 #include "host/HostTestSupport.hpp"
-#include "shops/DailyQuestNpc.hpp"
-#include "shops/Gorev.hpp"
-#include "shops/Mission.hpp"
-#include "world/ColEnt.hpp"
-#include "shops/NpcShops.hpp"
+#include "game/shops/DailyQuestNpc.hpp"
+#include "game/shops/Gorev.hpp"
+#include "game/shops/Mission.hpp"
+#include "game/world/ColEnt.hpp"
+#include "game/shops/NpcShops.hpp"
 #include "support/TestWorld.hpp"
 
 namespace quests_scripts {

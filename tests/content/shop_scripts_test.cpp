@@ -14,10 +14,10 @@
 #include "engine/storage/StorageTestSupport.hpp"
 #include "engine/ui/Button.hpp"
 #include "host/HostTestSupport.hpp"
-#include "player/WeaponsInfoGet.hpp"
-#include "shops/BoatShop.hpp"
-#include "shops/EnvanterSecim.hpp"
-#include "shops/SelectedBoat.hpp"
+#include "game/player/WeaponsInfoGet.hpp"
+#include "game/shops/BoatShop.hpp"
+#include "game/shops/EnvanterSecim.hpp"
+#include "game/shops/SelectedBoat.hpp"
 #include "support/TestWorld.hpp"
 
 namespace shop_scripts {

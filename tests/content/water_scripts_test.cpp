@@ -23,11 +23,11 @@
 #include "host/HostTestSupport.hpp"
 #include "platform/Horse.hpp"
 #include "support/TestWorld.hpp"
-#include "water/BoatUc.hpp"
-#include "water/Fishing.hpp"
-#include "water/ForceToAcessibleVolume.hpp"
-#include "water/HorseSwim.hpp"
-#include "water/Move.hpp"
+#include "game/water/BoatUc.hpp"
+#include "game/water/Fishing.hpp"
+#include "game/water/ForceToAcessibleVolume.hpp"
+#include "game/water/HorseSwim.hpp"
+#include "game/water/Move.hpp"
 
 namespace water_scripts {
 

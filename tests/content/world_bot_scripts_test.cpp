@@ -22,7 +22,7 @@
 #include "platform/HealthComponent.hpp"
 #include "platform/MeleeAI.hpp"
 #include "support/TestWorld.hpp"
-#include "world/Bot.hpp"
+#include "game/world/Bot.hpp"
 
 namespace world_bot_scripts {
 

@@ -19,10 +19,10 @@
 #include "host/HostTestSupport.hpp"
 #include "platform/MapMarker.hpp"
 #include "platform/MeleeAI.hpp"
-#include "player/CanBari.hpp"
+#include "game/player/CanBari.hpp"
 #include "support/TestWorld.hpp"
-#include "world/CaptureSystem.hpp"
-#include "world/EventForAll.hpp"
+#include "game/world/CaptureSystem.hpp"
+#include "game/world/EventForAll.hpp"
 
 namespace zones_scripts {
 

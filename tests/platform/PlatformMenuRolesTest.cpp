@@ -6,7 +6,7 @@
 
 #include "engine/GameObject.hpp"
 #include "engine/Registry.hpp"
-#include "flow/prefs/Prefs.hpp"
+#include "game/base/Prefs.hpp"
 #include "platform/CameraRig.hpp"
 #include "platform/Localizer.hpp"
 #include "platform/VirtualInput.hpp"

@@ -13,7 +13,7 @@
 #include "engine/ui/InputField.hpp"
 #include "engine/ui/RectTransform.hpp"
 #include "engine/ui/Slider.hpp"
-#include "flow/menu/Choosen.hpp"
+#include "game/flow/menu/Choosen.hpp"
 #include "host/Cli.hpp"
 #include "host/Host.hpp"
 #include "support/TestWorld.hpp"

@@ -1,8 +1,0 @@
-#include "ads/AdvertManager.hpp"
-
-#include "engine/Registry.hpp"
-
-AdvertManager::~AdvertManager() = default;
-
-// Abstract: scene data never creates one, but scripts and lookups can name it (`@AdvertManager`).
-STEPPE_COMPONENT(AdvertManager);

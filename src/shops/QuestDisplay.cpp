@@ -1,9 +1,0 @@
-#include "shops/QuestDisplay.hpp"
-
-#include "engine/Registry.hpp"
-
-STEPPE_COMPONENT(QuestDisplay)
-    .field("questNameText", &QuestDisplay::questNameText)
-    .field("questIconImage", &QuestDisplay::questIconImage)
-    .field("lockedIcon", &QuestDisplay::lockedIcon)
-    .field("EventButton", &QuestDisplay::EventButton);
