@@ -38,8 +38,7 @@ bool same_params(const dtCrowdAgentParams& a, const dtCrowdAgentParams& b) {
 // The polygon nearest to a point among those a search gives it, chosen as Detour's own
 // nearest-polygon search chooses: the smallest squared distance to the polygon's closest point,
 // where a point right above or below a polygon counts only the height beyond the climb (so one
-// stands on the ground under it). In float as Detour does; distances too big for a float are
-// compared in double, so a point however far still finds its nearest polygon.
+// stands on the ground under it).
 class NearestPolygon final : public dtPolyQuery {
 public:
     NearestPolygon(const dtNavMeshQuery& query, const glm::vec3& center) : query_(query), center_(center) {}
@@ -52,29 +51,21 @@ public:
             float diff[3];
             dtVsub(diff, &center_.x, closest);
             float d = 0.0f;
-            double wide = 0.0;
             if (over) {
                 d = dtAbs(diff[1]) - tile->header->walkableClimb;
                 d = d > 0 ? d * d : 0;
-                wide = std::max(0.0, std::abs(double(diff[1])) - tile->header->walkableClimb);
-                wide *= wide;
             } else {
                 d = dtVlenSqr(diff);
-                wide = double(diff[0]) * diff[0] + double(diff[1]) * diff[1] + double(diff[2]) * diff[2];
             }
             if (d < nearest_) {
                 nearest_ = d;
                 ref_ = refs[i];
                 dtVcopy(point_, closest);
-            } else if (nearest_ == FLT_MAX && wide < nearest_wide_) {
-                nearest_wide_ = wide;
-                wide_ref_ = refs[i];
-                dtVcopy(wide_point_, closest);
             }
         }
     }
-    dtPolyRef ref() const { return ref_ ? ref_ : wide_ref_; }
-    const float* point() const { return ref_ ? point_ : wide_point_; }
+    dtPolyRef ref() const { return ref_; }
+    const float* point() const { return point_; }
 
 private:
     const dtNavMeshQuery& query_;
@@ -82,9 +73,6 @@ private:
     float nearest_ = FLT_MAX;
     dtPolyRef ref_ = 0;
     float point_[3] = {};
-    double nearest_wide_ = DBL_MAX;
-    dtPolyRef wide_ref_ = 0;
-    float wide_point_[3] = {};
 };
 
 void zero_velocity(dtCrowdAgent& ag) {
@@ -291,16 +279,13 @@ bool nearest_poly(const dtNavMeshQuery& query, const dtQueryFilter& filter, cons
         if (nearest) dtVcopy(nearest, found);
         return true;
     }
-    // Detour's geometry in float breaks down for points that far (squares overflow): a point more
-    // than far_reach out is brought in along its direction from the mesh, which keeps the nearest
-    // polygon the one facing it.
-    glm::dvec3 from(center);
+    // Detour's geometry in float breaks down for points that far (squares overflow): each
+    // coordinate more than far_reach beyond the mesh's middle is brought in to far_reach, which
+    // keeps the side (and the corner) of the mesh that faces the point.
     const glm::dvec3 middle_of_mesh = (glm::dvec3(query_min) + glm::dvec3(query_max)) * 0.5;
-    const glm::dvec3 offset = from - middle_of_mesh;
-    const double out = std::max({std::abs(offset.x), std::abs(offset.y), std::abs(offset.z)});
     const glm::dvec3 size = glm::dvec3(query_max) - glm::dvec3(query_min);
     const double far_reach = std::max(1e5, 100.0 * std::max({size.x, size.y, size.z}));
-    if (out > far_reach) from = middle_of_mesh + offset * (far_reach / out);
+    const glm::dvec3 from = glm::clamp(glm::dvec3(center), middle_of_mesh - far_reach, middle_of_mesh + far_reach);
     NearestPolygon search(query, glm::vec3(from));
     const glm::vec3 middle = (cut_lo + cut_hi) * 0.5f, half = (cut_hi - cut_lo) * 0.5f;
     if (dtStatusFailed(query.queryPolygons(ptr(middle), ptr(half), &filter, &search)) || !search.ref())

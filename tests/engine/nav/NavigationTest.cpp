@@ -482,14 +482,15 @@ TEST(NavScenes, AHeroFarOffTheMeshLeavesEveryQueryBounded) {
         glm::vec3 point;
         bool beside;  // off the mesh's side (else right under its middle)
     };
-    for (const Case& c : {Case{{1e9f, 0, -1e9f}, true}, Case{{-3e37f, 1e30f, 2e37f}, true}, Case{{0, -1e20f, 0}, false}}) {
+    for (const Case& c : {Case{{1e9f, 0, -1e9f}, true}, Case{{-3e37f, 1e30f, 2e37f}, true}, Case{{7, -1e20f, -4}, false}}) {
         SCOPED_TRACE(c.point.x);
-        glm::vec3 on;
+        glm::vec3 on, above;
         ASSERT_TRUE(nav.nearest_point(c.point, on));
+        ASSERT_TRUE(nav.nearest_point({c.point.x, 2, c.point.z}, above));
         if (c.beside)
             EXPECT_GT(nav.path_length({0, 0, 0}, c.point), 50.0f) << "to the edge facing it";
         else
-            EXPECT_LT(flat_distance(on, {0, 0, 0}), 1.0f) << "the ground above it";
+            EXPECT_LT(flat_distance(on, above), 1e-3f) << "the ground above it";
         glm::vec3 reached;
         EXPECT_FALSE(nav.move_along_surface(c.point, {1, 0, 0}, reached)) << "nothing walkable within reach of it";
     }
