@@ -279,12 +279,13 @@ bool nearest_poly(const dtNavMeshQuery& query, const dtQueryFilter& filter, cons
         if (nearest) dtVcopy(nearest, found);
         return true;
     }
-    // Detour's geometry in float breaks down for points that far (squares overflow): each
-    // coordinate more than far_reach beyond the mesh's middle is brought in to far_reach, which
-    // keeps the side (and the corner) of the mesh that faces the point.
+    // Detour's geometry is in float: for points that far squared distances lose the metres that
+    // tell polygons apart, then overflow. Each coordinate more than far_reach beyond the mesh's
+    // middle is brought in to far_reach (ten times the mesh's size, at least 1 km), which keeps
+    // the side (and the corner) of the mesh that faces the point.
     const glm::dvec3 middle_of_mesh = (glm::dvec3(query_min) + glm::dvec3(query_max)) * 0.5;
     const glm::dvec3 size = glm::dvec3(query_max) - glm::dvec3(query_min);
-    const double far_reach = std::max(1e5, 100.0 * std::max({size.x, size.y, size.z}));
+    const double far_reach = std::max(1000.0, 10.0 * std::max({size.x, size.y, size.z}));
     const glm::dvec3 from = glm::clamp(glm::dvec3(center), middle_of_mesh - far_reach, middle_of_mesh + far_reach);
     NearestPolygon search(query, glm::vec3(from));
     const glm::vec3 middle = (cut_lo + cut_hi) * 0.5f, half = (cut_hi - cut_lo) * 0.5f;
