@@ -27,6 +27,7 @@
 #include "engine/ui/Text.hpp"
 #include "host/Host.hpp"
 #include "platform/HealthComponent.hpp"
+#include "platform/MapMarker.hpp"
 #include "platform/PlayerCharacter.hpp"
 #include "platform/VirtualInput.hpp"
 
@@ -45,6 +46,9 @@ const std::string bow_controls = "Hud/FootControls/BowControls";
 const std::string aim_button = "Hud/FootControls/BowControls/AimButton";
 const std::string arrow_count = "Hud/FootControls/BowControls/ArrowCount";
 const std::string no_arrows = "Hud/OkYetersiz";
+const std::string objectives = "Shops/Objectives";  // the map's objective markers
+constexpr float near_foe = 9.0f;   // metres: an enemy this near is fought first in the open world
+constexpr float arrived = 1.5f;    // metres from an objective's place: there
 
 // One row of the equipment shop: its panel and row name, and the group it belongs to.
 struct ShopRow {
@@ -139,6 +143,13 @@ private:
     std::string enter_level(const std::string& name);
     LevelResult play_level(int level);
     bool fight_tick(LevelResult& result);
+    void heal_if_low(LevelResult& result, const platform::PlayerCharacter& player);
+    void count_health_lost(LevelResult& result, const platform::PlayerCharacter& player, float& last);
+    engine::GameObject* nearest_living(const std::string& tag, const glm::vec3& around, float radius, float& distance);
+    bool engage(LevelResult& result, const platform::PlayerCharacter& player, engine::GameObject& target, float distance);
+    LevelResult play_world();
+    std::string current_objective(glm::vec3& place);
+    bool world_tick(LevelResult& result, const std::string& objective, const glm::vec3& place);
     bool bow_tick(LevelResult& result, const platform::PlayerCharacter& player, const glm::vec3& goal, float distance);
     void walk_towards(const glm::vec3& here, const glm::vec3& goal, float strength);
     std::string where(const std::string& why);
@@ -155,6 +166,8 @@ private:
     int arrows_left_ = 0;  // as the HUD last showed them
     bool aiming_ = false;  // the bot's own taps on the aim button, as a player keeps count
     int arrows_at_start_ = -1;  // the count the HUD first showed in this level
+    glm::vec3 walked_from_{1e30f};  // where the last walking look stood
+    int stuck_ticks_ = 0;           // walking looks in a row that went nowhere
 };
 
 void Bot::set_axes(float h, float v) {
@@ -272,37 +285,63 @@ std::string Bot::where(const std::string& why) {
 bool Bot::fight_tick(LevelResult& result) {
     auto* player = platform::PlayerCharacter::find(rt());
     if (!player) return false;
-    auto* health = player->get_component<platform::HealthComponent>();
+    heal_if_low(result, *player);
+    float distance = 0;
+    engine::GameObject* foe = nearest_living("Enemy", player->transform().position(), 1e30f, distance);
+    if (!foe) {
+        release_all();
+        return false;
+    }
+    return engage(result, *player, *foe, distance);
+}
+
+// Adds what the player's health fell by since `last` (its value at the last look; -1: none yet).
+void Bot::count_health_lost(LevelResult& result, const platform::PlayerCharacter& player, float& last) {
+    const auto* h = player.get_component<platform::HealthComponent>();
+    if (!h) return;
+    if (last >= 0 && h->current_health() < last) result.health_lost += last - h->current_health();
+    last = h->current_health();
+}
+
+void Bot::heal_if_low(LevelResult& result, const platform::PlayerCharacter& player) {
+    const auto* health = player.get_component<platform::HealthComponent>();
     if (health && health->max_health > 0 &&
         health->current_health() < heal_below * static_cast<float>(health->max_health) &&
         number_shown("Hud/Heal/HealButton/HealCount", 0) > 0 && tap("Hud/Heal/HealButton"))
         ++result.heals_used;
+}
 
-    const glm::vec3 here = player->transform().position();
+// The nearest living, shown object tagged `tag` within `radius` of `around` (flat distance), and
+// its distance from the player's position `around`.
+engine::GameObject* Bot::nearest_living(const std::string& tag, const glm::vec3& around, float radius,
+                                        float& distance) {
     engine::GameObject* nearest = nullptr;
-    float best = 1e30f;
-    for (engine::GameObject* foe : rt().find_objects_with_tag("Enemy")) {
-        if (!foe->active_in_hierarchy()) continue;
-        const auto* h = foe->get_component<platform::HealthComponent>();
+    distance = 1e30f;
+    for (engine::GameObject* o : rt().find_objects_with_tag(tag)) {
+        if (!o->active_in_hierarchy()) continue;
+        const auto* h = o->get_component<platform::HealthComponent>();
         if (h && h->dead()) continue;
-        const glm::vec3 d = foe->transform().position() - here;
-        const float distance = std::hypot(d.x, d.z);
-        if (distance < best) best = distance, nearest = foe;
+        const glm::vec3 d = o->transform().position() - around;
+        const float flat = std::hypot(d.x, d.z);
+        if (flat <= radius && flat < distance) distance = flat, nearest = o;
     }
-    if (!nearest) {
-        release_all();
-        return false;
-    }
-    const glm::vec3 goal = nearest->transform().position();
-    if (shown(bow_controls)) return bow_tick(result, *player, goal, best);
+    return nearest;
+}
+
+// One look at a fight with `target`, `distance` away: the bow from afar, the sword up close.
+bool Bot::engage(LevelResult& result, const platform::PlayerCharacter& player, engine::GameObject& target,
+                 float distance) {
+    const glm::vec3 here = player.transform().position();
+    const glm::vec3 goal = target.transform().position();
+    if (shown(bow_controls)) return bow_tick(result, player, goal, distance);
     aiming_ = false;
     // Far enough for a few shots on the way in: the bow, while arrows are left.
-    if (best > bow_from && best < bow_to && arrows_left_ > 0 && tappable(weapon_switch)) {
+    if (distance > bow_from && distance < bow_to && arrows_left_ > 0 && tappable(weapon_switch)) {
         release_all();
         tap(weapon_switch);
         return true;
     }
-    if (best <= reach) {
+    if (distance <= reach) {
         set_axes(0, 0);
         press(strong_next_ ? "RT" : "RB");
         if (held_.empty()) strong_next_ = !strong_next_;
@@ -360,13 +399,23 @@ void Bot::walk_towards(const glm::vec3& here, const glm::vec3& goal, float stren
     std::vector<glm::vec3> corners;
     if (rt().system<engine::Navigation>().find_path(here, goal, corners))
         for (const glm::vec3& c : corners)
-            if (std::hypot(c.x - here.x, c.z - here.z) > 0.3f) {
+            if (std::hypot(c.x - here.x, c.z - here.z) > 0.1f) {
                 next = c;
                 break;
             }
     glm::vec3 direction{next.x - here.x, 0.0f, next.z - here.z};
     if (glm::length(direction) < 1e-4f) return;
     direction = glm::normalize(direction) * strength;
+    // Held against an edge the path cuts close: a person steps aside, one way and then the other.
+    const bool stuck = glm::length(glm::vec2(here.x - walked_from_.x, here.z - walked_from_.z)) < 0.02f &&
+                       (axis_h_ != 0 || axis_v_ != 0);
+    walked_from_ = here;
+    stuck_ticks_ = stuck ? stuck_ticks_ + 1 : 0;
+    if (stuck_ticks_ > 0) {
+        const float turn = glm::radians((stuck_ticks_ / 5) % 2 == 0 ? 70.0f : -70.0f);
+        direction = {direction.x * std::cos(turn) - direction.z * std::sin(turn), 0.0f,
+                     direction.x * std::sin(turn) + direction.z * std::cos(turn)};
+    }
     glm::vec3 forward{0.0f, 0.0f, 1.0f};
     if (auto* camera = engine::Camera::main(rt())) {
         const glm::vec3 f = camera->transform().forward();
@@ -422,11 +471,7 @@ LevelResult Bot::play_level(int level) {
         for (engine::GameObject* foe : rt().find_objects_with_tag("Enemy"))
             if (const auto* h = foe->get_component<platform::HealthComponent>()) foes += std::max(0.0f, h->current_health());
         if (auto* player = platform::PlayerCharacter::find(rt())) {
-            if (const auto* h = player->get_component<platform::HealthComponent>()) {
-                if (player_health >= 0 && h->current_health() < player_health)
-                    result.health_lost += player_health - h->current_health();
-                player_health = h->current_health();
-            }
+            count_health_lost(result, *player, player_health);
             const glm::vec3 p = player->transform().position();
             if (glm::length(p - last_place) > 1.0f) last_place = p, last_progress = rt().time();
         }
@@ -449,6 +494,107 @@ LevelResult Bot::play_level(int level) {
         result.money_earned = number_shown("Hud/Currency/MoneyText", money0) - money0;
         result.silver_earned = number_shown("Hud/Currency/SilverText", silver0) - silver0;
     }
+    return result;
+}
+
+// The objective the map marks now: the one shown marker of the objectives' group; empty when none.
+// Its place goes to `place`.
+std::string Bot::current_objective(glm::vec3& place) {
+    engine::GameObject* group = rt().find_path(objectives);
+    if (!group) return "";
+    for (engine::GameObject* marker : group->children()) {
+        const auto* m = marker->get_component<platform::MapMarker>();
+        if (!m || !m->shown()) continue;
+        place = m->world_position();
+        return m->map_label();
+    }
+    return "";
+}
+
+// One look in the open world, heading for `objective` at `place`: fights what comes near first,
+// then does what the place asks (hold a capture zone, fish, hunt in the meadow, or simply be there).
+bool Bot::world_tick(LevelResult& result, const std::string& objective, const glm::vec3& place) {
+    auto* player = platform::PlayerCharacter::find(rt());
+    if (!player) return false;
+    heal_if_low(result, *player);
+    const glm::vec3 here = player->transform().position();
+    float distance = 0;
+    if (engine::GameObject* foe = nearest_living("Enemy", here, near_foe, distance))
+        return engage(result, *player, *foe, distance);
+    if (objective == "Meadow")
+        if (engine::GameObject* deer = nearest_living("Animal", here, 40.0f, distance))
+            return engage(result, *player, *deer, distance);
+    for (const char* start : {"Lake/Canvas/StartFishing1", "Lake/Canvas/StartFishing2"})
+        if (tap(start)) return true;
+    if (!held_.empty()) press("");
+    const float away = std::hypot(place.x - here.x, place.z - here.z);
+    if (away <= arrived) {
+        set_axes(0, 0);  // there: a zone fills, a talk runs, a line is baited
+        return false;
+    }
+    walk_towards(here, place, 1.0f);
+    return true;
+}
+
+LevelResult Bot::play_world() {
+    LevelResult result;
+    result.level = 0;
+    if (!tap("Canvas/OpenWorld") || !wait_for([&] { return in_scene("OpenWorld"); }, 60.0)) {
+        result.stopped = where("the open world did not open from the menu");
+        return result;
+    }
+    arrows_left_ = std::max(arrows_left_, 1);
+    arrows_at_start_ = -1;
+    aiming_ = false;
+    const double start = rt().time();
+    double last_progress = start;
+    std::string last_objective;
+    glm::vec3 last_place{1e30f};
+    float player_health = -1;
+    for (;;) {
+        tick();
+        if (shown("Hud/OverMenu")) {
+            ++result.deaths;
+            release_all();
+            if (result.deaths > options_.max_deaths) {
+                result.stopped = where("died " + std::to_string(result.deaths) + " times");
+                break;
+            }
+            tap("Hud/OverMenu/Restart");
+            wait_for([&] { return in_scene("OpenWorld") && !shown("Hud/OverMenu"); }, 30.0);
+            last_progress = rt().time();
+            last_objective.clear();
+            continue;
+        }
+        glm::vec3 place{0.0f};
+        const std::string objective = current_objective(place);
+        if (objective != last_objective) {
+            if (!last_objective.empty()) result.bought += (result.bought.empty() ? "" : "; ") + last_objective;
+            last_objective = objective;
+            last_progress = rt().time();
+        }
+        if (objective.empty()) {
+            result.completed = true;  // the chain is done: no objective left on the map
+            break;
+        }
+        if (auto* player = platform::PlayerCharacter::find(rt())) {
+            count_health_lost(result, *player, player_health);
+            const glm::vec3 p = player->transform().position();
+            if (glm::length(p - last_place) > 1.0f) last_place = p, last_progress = rt().time();
+        }
+        world_tick(result, objective, place);
+        if (rt().time() - last_progress > options_.stall_seconds * 3) {
+            result.stopped = where("nothing advanced for " + number_text(options_.stall_seconds * 3) +
+                                   " s on the objective '" + objective + "'");
+            break;
+        }
+        if (rt().time() - start > options_.world_seconds) {
+            result.stopped = where("the mission chain took longer than " + number_text(options_.world_seconds) + " s");
+            break;
+        }
+    }
+    release_all();
+    result.game_seconds = rt().time() - start;
     return result;
 }
 
@@ -496,6 +642,22 @@ std::vector<LevelResult> Bot::play() {
             break;
         }
     }
+    if (!options_.openworld) return results;
+    const bool levels_done = options_.last_level < options_.first_level ||
+                             (!results.empty() && results.back().completed && results.back().level == options_.last_level);
+    if (!levels_done) return results;
+    if (!in_scene("Menu") && (!tap("Hud/LevelMenu/Menu") || !reach_menu())) {
+        stop(0, where("the menu did not open for the open world"));
+        return results;
+    }
+    LevelResult world = play_world();
+    output_.result("", 0, "autoplay",
+                   {{"scene", "OpenWorld"}, {"completed", world.completed}, {"game_seconds", world.game_seconds},
+                    {"deaths", world.deaths}, {"stopped", world.stopped}},
+                   "autoplay: the open world's mission chain " +
+                       (world.completed ? std::string("completed") : "stopped: " + world.stopped) + " in " +
+                       number_text(world.game_seconds) + " s of game time, " + std::to_string(world.deaths) + " deaths");
+    results.push_back(world);
     return results;
 }
 
@@ -515,7 +677,7 @@ std::string report_csv(const std::vector<LevelResult>& results) {
         return q + "\"";
     };
     for (const LevelResult& r : results)
-        out << r.level << ',' << (r.completed ? "yes" : "no") << ',' << number_text(r.game_seconds) << ',' << r.deaths
+        out << (r.level > 0 ? std::to_string(r.level) : std::string("openworld")) << ',' << (r.completed ? "yes" : "no") << ',' << number_text(r.game_seconds) << ',' << r.deaths
             << ',' << number_text(r.health_lost) << ',' << r.heals_used << ',' << r.arrows_used << ','
             << r.money_earned << ',' << r.silver_earned << ',' << quoted(r.bought) << ',' << quoted(r.stopped) << '\n';
     return out.str();

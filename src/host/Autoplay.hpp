@@ -15,6 +15,11 @@
 // menu "Next" (or "Menu" when the shop has something it can now afford). At the game-over menu it
 // takes "Restart", up to `max_deaths` times a level.
 //
+// With `openworld`, after the levels it plays the open world's mission chain, led by the map's
+// objective markers (Shops/Objectives: the one shown is the current objective's place): it walks
+// there, fights enemies that come near, hunts deer in the meadow, taps a fishing spot's start
+// button, stands in a capture zone until it is taken; the chain is done when no objective is marked.
+//
 // Progress is watched: when for `stall_seconds` of game time no enemy was hurt, no level moved on
 // and the player did not move, the bot stops and says where and why (the scene, the position, the
 // widgets shown, its last inputs); with --record the session so far is kept, and `dump` names a
@@ -43,12 +48,14 @@ struct AutoplayOptions {
     double stall_seconds = 30.0;  // game time without progress before the bot gives a level up
     int max_deaths = 3;           // restarts of one level before the bot gives it up
     double level_seconds = 600.0; // game time one level may take at most
+    bool openworld = false;       // after the levels, the open world's mission chain
+    double world_seconds = 1800.0;  // game time the mission chain may take at most
     std::filesystem::path report_file;  // CSV; empty: none
     std::filesystem::path plot_file;    // PNG; empty: none
 };
 
 struct LevelResult {
-    int level = 0;
+    int level = 0;             // 0: the open world
     bool completed = false;
     double game_seconds = 0.0;
     int deaths = 0;
@@ -57,7 +64,8 @@ struct LevelResult {
     int arrows_used = 0;
     int money_earned = 0;
     int silver_earned = 0;
-    std::string bought;        // the shop rows bought before the level, space-separated
+    std::string bought;        // the shop rows bought before the level, space-separated; in the open
+                               // world, the objectives done, in order
     std::string stopped;       // empty when completed: why the bot gave the level up
 };
 

@@ -248,9 +248,10 @@ int autoplay_run(CliOptions o, Output& output) {
         const bool saved = host.finish();
         int completed = 0;
         for (const LevelResult& r : results) completed += r.completed;
-        const int wanted = o.autoplay.last_level - o.autoplay.first_level + 1;
+        const int wanted = o.autoplay.last_level - o.autoplay.first_level + 1 + (o.autoplay.openworld ? 1 : 0);
         output.result("", 0, "autoplay", {{"completed", completed}, {"levels", wanted}},
-                      "autoplay: " + std::to_string(completed) + " of " + std::to_string(wanted) + " levels completed");
+                      "autoplay: " + std::to_string(completed) + " of " + std::to_string(wanted) +
+                          (o.autoplay.openworld ? " levels and the open world completed" : " levels completed"));
         int status = completed == wanted ? status_ok : status_expect_failed;
         if (!saved) status = worse(status, status_save_failed);
         if (!o.autoplay.report_file.empty() && !(std::ofstream(o.autoplay.report_file) << report_csv(results))) {
@@ -354,6 +355,7 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     replay_cmd->add_option("--dump-state", o.dump_state, "FILE: at a difference, write the replay's state there, readable");
     CLI::App* autoplay_cmd = app.add_subcommand("autoplay", "a bot plays the story levels with a player's inputs; exit 0 when it completes them all");
     autoplay_cmd->add_option("--levels", o.levels, "A-B: the levels to play, in turn (default 1-20)");
+    autoplay_cmd->add_flag("--openworld", o.autoplay.openworld, "after the levels, play the open world's mission chain");
     autoplay_cmd->add_option("--report", o.autoplay.report_file, "FILE: one CSV row per level played");
     autoplay_cmd->add_option("--plot", o.autoplay.plot_file, "PNG: game time and health lost per level");
     autoplay_cmd->add_option("--record", o.record, "FILE: record the session, to replay it");

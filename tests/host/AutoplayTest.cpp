@@ -38,6 +38,17 @@ TEST(Autoplay, PlaysTheFirstLevelsToTheirEndTheSameWayEachTimeAndItsSessionRepla
     EXPECT_EQ(replayed.status, 0) << replayed.out << replayed.err;
 }
 
+TEST(Autoplay, AfterTheLevelsTheOpenWorldsMissionChainIsPlayedToItsEnd) {
+    Scratch s;
+    const auto report = s.dir / "world.csv";
+    const auto r = run_steppe({"autoplay", "--levels", "1-1", "--openworld", "--report", report.string()});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "the open world's mission chain completed")) << r.out;
+    const std::string rows = s.read(report);
+    EXPECT_TRUE(contains(rows, "\nopenworld,yes,")) << rows;
+    EXPECT_TRUE(contains(rows, "Market; Blacksmith; Watchtower; Farmhouse")) << rows;
+}
+
 TEST(Autoplay, ALevelThatCannotBeReachedStopsTheRunAndSaysWhere) {
     // Level 5 is still locked on a fresh save: its button takes the tap, but the level does not open.
     Scratch s;
