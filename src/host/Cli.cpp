@@ -240,11 +240,16 @@ int autoplay_run(CliOptions o, Output& output) {
             temp.emplace("steppe-autoplay", "the save");
             o.save = temp->path() / "save.db";
         }
+        if (!o.dump_state.empty() && !std::ofstream(o.dump_state, std::ios::trunc))
+            throw StartupError("--dump-state " + o.dump_state.string() + ": cannot be written");
         HostOptions options = host_options(o);
         options.durable_save = !temp;
         recorder = recorder_for(o, options);
         Host host(options, output);
         const std::vector<LevelResult> results = autoplay(host, o.autoplay, output);
+        // Where the bot stopped, readable, for a look beside the recording's replay.
+        const bool stopped = results.empty() || !results.back().completed;
+        if (stopped && !o.dump_state.empty() && !host.report_end_state("autoplay")) return status_usage;
         const bool saved = host.finish();
         int completed = 0;
         for (const LevelResult& r : results) completed += r.completed;
@@ -359,6 +364,7 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     autoplay_cmd->add_option("--report", o.autoplay.report_file, "FILE: one CSV row per level played");
     autoplay_cmd->add_option("--plot", o.autoplay.plot_file, "PNG: game time and health lost per level");
     autoplay_cmd->add_option("--record", o.record, "FILE: record the session, to replay it");
+    autoplay_cmd->add_option("--dump-state", o.dump_state, "FILE: where the bot stopped, the game's state, readable");
     autoplay_cmd->add_option("--stall", o.autoplay.stall_seconds, "S: game seconds without progress before it gives a level up (default 30)")
         ->check(CLI::Range(1.0, 3600.0));
     CLI::App* help_cmd = app.add_subcommand("help", "the script and console commands");
