@@ -122,6 +122,11 @@ private:
         send("tap " + path);
         return true;
     }
+    std::string text_shown(const std::string& path) {
+        engine::GameObject* o = shown(path);
+        const auto* text = o ? o->get_component<engine::Text>() : nullptr;
+        return text ? text->text : std::string();
+    }
     int number_shown(const std::string& path, int fallback) {
         engine::GameObject* o = shown(path);
         const auto* text = o ? o->get_component<engine::Text>() : nullptr;
@@ -148,6 +153,9 @@ private:
     engine::GameObject* nearest_living(const std::string& tag, const glm::vec3& around, float radius, float& distance);
     bool engage(LevelResult& result, const platform::PlayerCharacter& player, engine::GameObject& target, float distance);
     LevelResult play_world();
+    void craft_runes(LevelResult& result);
+    void daily_quest(LevelResult& result);
+    bool enter_world();
     std::string current_objective(glm::vec3& place);
     bool world_tick(LevelResult& result, const std::string& objective, const glm::vec3& place);
     bool bow_tick(LevelResult& result, const platform::PlayerCharacter& player, const glm::vec3& goal, float distance);
@@ -536,10 +544,64 @@ bool Bot::world_tick(LevelResult& result, const std::string& objective, const gl
     return true;
 }
 
+bool Bot::enter_world() {
+    return tap("Canvas/OpenWorld") && wait_for([&] { return in_scene("OpenWorld"); }, 60.0);
+}
+
+// The rune sellers' rows: each rune the balances shown can pay is crafted, then used.
+void Bot::craft_runes(LevelResult& result) {
+    for (const std::string panel : {"Shops/Canvas/RuneSellerPanel", "Shops/Canvas/BlacksmithPanel"}) {
+        if (!tap(panel + "/Open")) continue;
+        wait_for([&] { return !shown(panel + "/Loading"); }, 3.0);
+        for (int i = 1; i <= 20; ++i) {
+            const std::string row = panel + "/Content/Item" + std::to_string(i);
+            if (!shown(row)) break;
+            const std::string button = row + "/CraftButton";
+            if (text_shown(button + "/Label") == "Craft") {
+                const int money = number_shown("Hud/Currency/MoneyText", 0);
+                const int silver = number_shown("Hud/Currency/SilverText", 0);
+                if (number_shown(row + "/MoneyBox/MoneyPrice", 1 << 30) > money ||
+                    number_shown(row + "/SilverBox/SilverPrice", 1 << 30) > silver || !tap(button))
+                    continue;
+                wait_for([&] { return text_shown(button + "/Label") != "Craft" && tappable(button); }, 4.0);
+                result.bought += (result.bought.empty() ? "" : "; ") + ("rune " + text_shown(row + "/Name"));
+            }
+            if (text_shown(button + "/Label") == "Use") tap(button);
+            tick();
+        }
+    }
+}
+
+// One daily quest: its level played from the quest giver's list, then its reward claimed there.
+void Bot::daily_quest(LevelResult& result) {
+    const std::string panel = "Shops/Canvas/QuestPanel";
+    if (!tap(panel + "/Open")) return;
+    wait_for([&] { return !shown(panel + "/Loading"); }, 3.0);
+    for (int k = 1; k <= 3; ++k) {
+        const std::string row = panel + "/Content/Quest" + std::to_string(k);
+        if (text_shown(row + "/EventButton/Label") != "Play") continue;
+        const int level = number_shown(row + "/Title", 0);
+        if (level <= 0 || !tap(row + "/EventButton")) continue;
+        if (!wait_for([&] { return in_scene(level_name(level)); }, 60.0)) return;
+        const LevelResult played = play_level(level);
+        result.deaths += played.deaths;
+        if (!played.completed) {
+            result.stopped = "the daily quest's " + level_name(level) + " stopped: " + played.stopped;
+            return;
+        }
+        if (!tap("Hud/LevelMenu/Menu") || !reach_menu() || !enter_world()) return;
+        if (!tap(panel + "/Open")) return;
+        wait_for([&] { return !shown(panel + "/Loading"); }, 3.0);
+        if (text_shown(row + "/EventButton/Label") == "Claim Reward" && tap(row + "/EventButton"))
+            result.bought += (result.bought.empty() ? "" : "; ") + ("quest " + level_name(level) + " claimed");
+        return;
+    }
+}
+
 LevelResult Bot::play_world() {
     LevelResult result;
     result.level = 0;
-    if (!tap("Canvas/OpenWorld") || !wait_for([&] { return in_scene("OpenWorld"); }, 60.0)) {
+    if (!enter_world()) {
         result.stopped = where("the open world did not open from the menu");
         return result;
     }
@@ -575,6 +637,10 @@ LevelResult Bot::play_world() {
         }
         if (objective.empty()) {
             result.completed = true;  // the chain is done: no objective left on the map
+            release_all();
+            craft_runes(result);
+            daily_quest(result);
+            if (!result.stopped.empty()) result.completed = false;
             break;
         }
         if (auto* player = platform::PlayerCharacter::find(rt())) {
