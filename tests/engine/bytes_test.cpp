@@ -2,6 +2,7 @@
 // on disk depend on them), round trips at the edges, and reads that fail without moving on.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
