@@ -261,6 +261,9 @@ std::string Bot::shop() {
     }
     arrows_seen_ = number_shown(screen + "ArrowCount", arrows_seen_);
     if (arrows_seen_ < 10 && number_shown(screen + "Panel1/Ok/Price", 1 << 30) <= money()) buy("Panel1", "Ok");
+    // A heal or two in hand, with what the gear left over.
+    while (number_shown("Canvas/Heals/HealCount", 0) < 2 && number_shown(screen + "Panel1/Sifa/Price", 1 << 30) <= money())
+        if (!buy("Panel1", "Sifa")) break;
     tap(screen + "Close");
     tick();
     return bought;
