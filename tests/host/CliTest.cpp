@@ -103,6 +103,7 @@ TEST_F(HostCli, BadInputExitsWithAMessageNamingItAndKeepsWhatWasSaved) {
         {"a folder", {folder}, "", 2, folder + ": is a folder, not a script (name the script files in it)\n"},
         {"a script with no command", {}, "# nothing yet\n\n", 2, "SCRIPT: holds no command: a run of it would check nothing\n"},
         {"a missing script", {missing}, "", 2, missing + ": cannot be read\n"},
+        {"a device", {"/dev/zero"}, "", 2, "/dev/zero: is a device, not a regular file\n"},
         {"bytes that are not text", {}, "tap \xff\xfe\n", 2, "SCRIPT:1: tap: no object at '\\xff\\xfe' (scene 'Start')\n"},
     };
     int n = 0;
