@@ -284,12 +284,15 @@ TEST_F(Recording, ChangedBytesAreADifferenceOrARefusal) {
 TEST_F(Recording, AHeaderNestedTooDeeplyIsRefused) {
     ASSERT_EQ(record("frames 3\n").status, 0);
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
-    scratch.write("session.rec", with_header_text(scratch.read(rec()), [&deep](const std::string& text) {
-        return text.substr(0, text.size() - 1) + R"(,"extra":)" + deep + "}";
+    scratch.write("session.rec", with_header_text(scratch.read(rec()), [&deep](std::string text) {
+        const std::size_t at = text.find(R"("settings":null)");
+        EXPECT_NE(at, std::string::npos) << text;
+        return text.replace(at, std::string_view(R"("settings":null)").size(), R"("settings":{"promotionCode":)" + deep + "}");
     }));
     const Ran again = replay();
     EXPECT_EQ(again.status, 2);
-    EXPECT_NE(again.err.find("expected the header as JSON (the header /extra/0/0/0/"), std::string::npos) << again.err.substr(0, 200);
+    EXPECT_NE(again.err.find("expected the header as JSON (the header /settings/promotionCode/0/0/"), std::string::npos)
+        << again.err.substr(0, 200);
     EXPECT_NE(again.err.find("nested deeper than 128 levels"), std::string::npos) << again.err.substr(0, 200);
 }
 
