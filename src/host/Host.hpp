@@ -158,7 +158,7 @@ private:
         engine::GameObject* object = nullptr;
         engine::Component* component = nullptr;  // set for PATH#Type and @Type
     };
-    class Run;  // one command's execution: the visitor over its action
+    friend class Exec;  // one command's execution (Commands.cpp)
 
     Resolved resolve(const Target& target, const std::string& file, int line) const;
     void print_hash(const std::string& file, const char* when);

@@ -247,7 +247,7 @@ TEST(HostScriptParse, WaitRoundsUpToWholeFrames) {
     for (const auto& c : cases) {
         auto command = parse_line(std::string("wait ") + c.seconds, "t", 1);
         ASSERT_TRUE(command);
-        EXPECT_EQ(std::get<cmd::Wait>(command->action).frames, c.frames) << "wait " << c.seconds;
+        EXPECT_EQ(wait_frames(command->args.at(0).number), c.frames) << "wait " << c.seconds;
     }
 }
 
