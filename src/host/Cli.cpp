@@ -12,6 +12,7 @@
 #include "host/Console.hpp"
 #include "host/FrontEnd.hpp"
 #include "host/Host.hpp"
+#include "host/Manual.hpp"
 #include "host/Output.hpp"
 #include "host/PrefsCommand.hpp"
 #include "host/Recording.hpp"
@@ -292,8 +293,13 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     replay_cmd->add_flag("--verbose", o.verbose, "print the game's log and the commands' results");
     replay_cmd->add_option("--dump-state", o.dump_state, "FILE: at a difference, write the replay's state there, readable");
     CLI::App* help_cmd = app.add_subcommand("help", "the script and console commands");
-    bool markdown = false;
-    help_cmd->add_flag("--markdown", markdown, "as docs/host.md's command list holds it");
+    bool markdown = false, bash = false, man = false;
+    std::string topic;
+    help_cmd->add_option("COMMAND", topic, "one command's lines");
+    CLI::Option* markdown_flag = help_cmd->add_flag("--markdown", markdown, "as docs/host.md's command list holds it");
+    CLI::Option* bash_flag = help_cmd->add_flag("--bash-completion", bash, "a bash completion script for steppe");
+    help_cmd->add_flag("--man", man, "the manual page, in roff")->excludes(markdown_flag)->excludes(bash_flag);
+    bash_flag->excludes(markdown_flag);
     CLI::App* prefs_cmd = app.add_subcommand("prefs", "read and edit a save");
     prefs_cmd->require_subcommand(1);
     CLI::App* list_cmd = prefs_cmd->add_subcommand("list", "every key of both stores");
@@ -326,7 +332,10 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     }
 
     if (*help_cmd) {
-        out << (markdown ? help_markdown() : help_text());
+        out << (bash       ? bash_completion(app)
+                : man      ? manual_page(app)
+                : markdown ? help_markdown()
+                           : help_text(topic));
         return status_ok;
     }
     complete_defaults(o);
