@@ -199,12 +199,8 @@ int run_scripts(CliOptions o, Output& output) {
         options.durable_save = !temp;  // a throwaway save need not survive a power cut
         recorder = recorder_for(o, options);
         for (const Script& script : scripts) status = worse(status, play_script(options, output, script));
-    } catch (const StartupError& e) {
-        output.error(e.what());
-        status = status_usage;
-    } catch (const ScriptError& e) {
-        output.error(e.file(), e.line(), e.message());
-        status = status_usage;
+    } catch (...) {
+        status = failure_status(output);
     }
     return close_recording(recorder.get(), status, output);
 }
@@ -222,9 +218,8 @@ int play(CliOptions o, std::istream& in, Output& output) {
         HostOptions options = host_options(o);
         recorder = recorder_for(o, options);
         return close_recording(recorder.get(), play_on(o, options, in, output, interactive, windowed), output);
-    } catch (const StartupError& e) {
-        output.error(e.what());
-        return close_recording(recorder.get(), status_usage, output);
+    } catch (...) {
+        return close_recording(recorder.get(), failure_status(output), output);
     }
 }
 

@@ -62,6 +62,13 @@ enum Status : int {
     status_save_failed = 3,    // a save of the store failed during the run
 };
 
+// The exit status of the failure being handled, once reported on `output`; call it inside a catch
+// block. Every failure of a run that is no bug of ours ends in status_usage: a script error as
+// "FILE:LINE: MESSAGE", a window that cannot open as "--window: ...", and a startup, settings,
+// save or recording error as its message after `context` ("FILE: ", empty for none). Anything
+// else is rethrown.
+int failure_status(Output& output, const std::string& context = "");
+
 class Host;
 
 // Watches a run from outside, frame by frame: the recorder and the replayer (host/Recording.hpp).

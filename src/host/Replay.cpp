@@ -369,9 +369,8 @@ int replay(const ReplayOptions& options, Output& output) {
     Recording rec;
     try {
         rec = read_recording(bytes);
-    } catch (const RecordingError& e) {
-        output.error(name + ": " + e.what());
-        return status_usage;
+    } catch (...) {
+        return failure_status(output, name);
     }
     const nlohmann::json content = content_fingerprint(options.content_dir);
     if (rec.header.value("content", nlohmann::json::object()).value("hash", "") != content["hash"]) {
@@ -433,18 +432,8 @@ int replay(const ReplayOptions& options, Output& output) {
                 return status_expect_failed;
             }
         }
-    } catch (const StartupError& e) {
-        output.error(name + ": " + e.what());
-        return status_usage;
-    } catch (const FrontEndError& e) {
-        output.error(std::string("--window: ") + e.what());
-        return status_usage;
-    } catch (const ScriptError& e) {
-        output.error(e.file(), e.line(), e.message());
-        return status_usage;
-    } catch (const engine::StorageError& e) {
-        output.error(name + ": " + e.what());
-        return status_usage;
+    } catch (...) {
+        return failure_status(output, name);
     }
     output.result(name, 0, "replay", {{"launches", rec.launches.size()}, {"frames", frames}, {"hashes", compared}},
                   "replay " + name + ": " + std::to_string(rec.launches.size()) +
