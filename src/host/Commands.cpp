@@ -21,6 +21,7 @@
 #include "platform/PurchaseService.hpp"
 #include "platform/SimulatedAdService.hpp"
 #include "platform/SimulatedConsentService.hpp"
+#include "platform/VirtualInput.hpp"
 
 namespace steppe::host {
 
@@ -166,6 +167,12 @@ public:
     // The component and field a get/set/expect field names; an object target uses the first
     // component that has the field.
     std::pair<engine::Component*, const engine::FieldInfo*> field_of(const Target& target, const std::string& name) const;
+    // A field's value now; `enabled`, unless a type registers a field of that name, is the
+    // component's own enabled flag (the one scene data's "enabled" sets).
+    nlohmann::json read_field(const Target& target, const std::string& name) const {
+        auto [component, field] = field_of(target, name);
+        return field ? field->write(component) : nlohmann::json(component->enabled());
+    }
     void list_members(const Target& target, bool ops) const;  // `fields` and `ops`
     void list(const engine::Storage& storage) const;
     glm::vec3 world_position(const std::string& path) const;
@@ -245,11 +252,13 @@ void Exec::call(const Target& target_word, const Arg& op_arg) const {
     op->invoker.call(*target, &arg);
 }
 
+// The component and its field; a null field for the component's own enabled flag.
 std::pair<engine::Component*, const engine::FieldInfo*> Exec::field_of(const Target& target, const std::string& name) const {
     const Host::Resolved r = resolve(target);
     if (r.component) {
         const engine::TypeInfo* type = r.component->type_info();
         const engine::FieldInfo* field = type ? type->field(name) : nullptr;
+        if (!field && name == enabled_field) return {r.component, nullptr};
         if (!field)
             fail(type_name(*r.component) + " has no field '" + name + "'" + (type ? did_you_mean(name, field_names(*type)) : ""));
         return {r.component, field};
@@ -257,6 +266,9 @@ std::pair<engine::Component*, const engine::FieldInfo*> Exec::field_of(const Tar
     for (engine::Component* candidate : r.object->components())
         if (const engine::TypeInfo* type = candidate->type_info())
             if (const engine::FieldInfo* field = type->field(name)) return {candidate, field};
+    if (name == enabled_field)  // the object's first registered component
+        for (engine::Component* candidate : r.object->components())
+            if (candidate->type_info()) return {candidate, nullptr};
     fail("no component of '" + target.path + "' has a field '" + name + "'" + did_you_mean(name, members(*r.object, false)));
 }
 
@@ -285,8 +297,8 @@ void Exec::list_members(const Target& target, bool ops) const {
             for (const engine::FieldInfo& field : t->fields) {
                 const nlohmann::json value = tidy_json(field.write(component));
                 const char* kind = value_kind(value);
-                entries.push_back({{"name", field.name}, {"kind", kind}, {"value", value}});
-                text += "  " + field.name + " (" + kind + ") = " + (value.is_string() ? quote(value.get<std::string>()) : value.dump()) + "\n";
+                entries.push_back({{"name", field.name}, {"kind", kind}, {"value", readable_json(value)}});
+                text += "  " + field.name + " (" + kind + ") = " + (value.is_string() ? quote(value.get<std::string>()) : display_json(value)) + "\n";
             }
         }
         listing.push_back({{"component", component->describe()}, {"type", type.name}, {ops ? "ops" : "fields", entries}});
@@ -343,6 +355,7 @@ ArgSpec after(double fallback) {  // `after S`: real seconds
             .max = 86400, .keyword = "after", .fallback = fallback};
 }
 ArgSpec compare() { return {.kind = ArgKind::Compare, .expected = "an operator (==, !=, <, <=, >, >=)"}; }
+ArgSpec equality() { return {.kind = ArgKind::Compare, .expected = "== or !=", .words = {"==", "!="}}; }
 ArgSpec right() {
     return {.kind = ArgKind::Right, .expected = "a value to compare with (a number, true, false, a word or a quoted text)"};
 }
@@ -355,11 +368,25 @@ Form expect_form(std::string_view word, std::vector<ArgSpec> left, void (*run)(E
     return {.word = word, .args = std::move(left), .run = run};
 }
 
+// The yaw of an object's world rotation in degrees, as `turn` counts it: where its forward (+Z)
+// points about the vertical axis, positive from +Z towards +X, from -180 to 180, to 1e-4 degrees.
+double yaw(const engine::Transform& transform) {
+    const glm::vec3 forward = transform.rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+    const double degrees = glm::degrees(std::atan2(static_cast<double>(forward.x), static_cast<double>(forward.z)));
+    return std::round(degrees * 1e4) / 1e4;  // a float rotation's noise is no part of the angle
+}
+
 using Answer = platform::SimulatedAdService::LoadAnswer;
 using Viewer = platform::SimulatedAdService::Viewer;
 
 void set_field(Exec& x, const Args& a) {
     auto [component, field] = x.field_of(a[0].target, a[1].text());
+    const Value& value = a[2].value;
+    if (!field) {
+        if (value.kind != Value::Kind::Bool) x.fail(component->describe() + ".enabled: expected true or false, got " + value.display());
+        component->set_enabled(value.flag);
+        return;
+    }
     LiveContext context(x.rt(), component->describe() + "." + a[1].text());
     try {
         field->read(component, a[2].value.to_json(), context);
@@ -435,10 +462,9 @@ const std::vector<CommandSpec>& table() {
         {"call", {{"call TARGET OP [ARG]", "run a registered operation, as a scene binding would"}},
          {{.args = {target(), operation()}, .changes_game = true,
            .run = [](Exec& x, const Args& a) { x.call(a[0].target, a[1]); }}}},
-        {"get", {{"get TARGET FIELD", "print a registered field"}},
+        {"get", {{"get TARGET FIELD", "print a registered field (every component has `enabled`, its own flag)"}},
          {{.args = {target(), field()}, .run = [](Exec& x, const Args& a) {
-               auto [component, field] = x.field_of(a[0].target, a[1].text());
-               const nlohmann::json value = field->write(component);
+               const nlohmann::json value = x.read_field(a[0].target, a[1].text());
                x.result(value, display_json(value));
            }}}},
         {"set", {{"set TARGET FIELD VALUE", "write a registered field (VALUE: number, true/false, text, [1,2,3])"}},
@@ -458,11 +484,22 @@ const std::vector<CommandSpec>& table() {
                const glm::quat turn = glm::angleAxis(glm::radians(a[1].single()), glm::vec3(0.0f, 1.0f, 0.0f));
                transform.set_rotation(turn * transform.rotation());
            }}}},
-        {"where", {{"where TARGET", "print an object's world position"}},
+        {"where", {{"where TARGET", "print an object's world position and its yaw (degrees, as turn counts them)"}},
          {{.args = {target()}, .run = [](Exec& x, const Args& a) {
-               const glm::vec3 p = x.object(a[0].target).transform().position();
-               x.result(nlohmann::json::array({p.x, p.y, p.z}),
-                        format_number(p.x) + " " + format_number(p.y) + " " + format_number(p.z));
+               const engine::Transform& transform = x.object(a[0].target).transform();
+               const glm::vec3 p = transform.position();
+               const double y = yaw(transform);
+               x.result({{"position", {p.x, p.y, p.z}}, {"yaw", y}},
+                        format_number(p.x) + " " + format_number(p.y) + " " + format_number(p.z) + "  yaw " + format_number(y));
+           }}}},
+        {"destroy", {{"destroy PATH [after S]", "destroy an object as the game's code does (S: game seconds later)"}},
+         {{.args = {path("an object path"),
+                    {.kind = ArgKind::Number, .expected = "game seconds after 'after' (a number from 0 to 86400)", .min = 0,
+                     .max = max_wait_seconds, .keyword = "after"}},
+           .changes_game = true, .run = [](Exec& x, const Args& a) {
+               engine::GameObject* object = x.rt().find_path(a[0].text());
+               if (!object || !object->alive()) x.fail("no object at '" + a[0].text() + "'");
+               x.rt().destroy(object, a[1].number);
            }}}},
         {"map",
          {{"map", "list the map markers that are on: label, path, world position"},
@@ -560,8 +597,10 @@ const std::vector<CommandSpec>& table() {
            }}}},
         {"expect",
          {{"expect LEFT OP RIGHT", "LEFT: scene, timescale, prefs KEY, guarded KEY, has KEY,"},
-          {"", "field TARGET FIELD, active PATH, exists PATH, text TARGET, count TAG,"},
-          {"", "position PATH x|y|z, distance PATH PATH (world units),"},
+          {"", "field TARGET FIELD, active PATH (in the hierarchy), active-self PATH (its own"},
+          {"", "flag), exists PATH, text TARGET, count TAG, position PATH x|y|z,"},
+          {"", "rotation PATH yaw (degrees), distance PATH PATH (world units),"},
+          {"", "axis NAME (VirtualInput's value), button NAME == down|up,"},
           {"", "hash (the state hash now, 16 hex digits; == and != only)"},
           {"", "OP: == != < <= > >=   RIGHT: a number, true, false, a word or \"text\""},
           {"", "numbers are equal within 1e-4; a missing object is not active"},
@@ -576,13 +615,17 @@ const std::vector<CommandSpec>& table() {
                       [](Exec& x, const Args& a) { x.expect(x.rt().storage().has_key(a[0].text())); }),
           expect_form("field", {target(), field()},
                       [](Exec& x, const Args& a) {
-                          auto [component, field] = x.field_of(a[0].target, a[1].text());
-                          x.expect(field->write(component));
+                          x.expect(x.read_field(a[0].target, a[1].text()));
                       }),
           expect_form("active", {path("an object path after 'active'")},  // a missing object is not active
                       [](Exec& x, const Args& a) {
                           const engine::GameObject* object = x.find(a[0].text());
                           x.expect(object && object->active_in_hierarchy());
+                      }),
+          expect_form("active-self", {path("an object path after 'active-self'")},  // its own flag only
+                      [](Exec& x, const Args& a) {
+                          const engine::GameObject* object = x.find(a[0].text());
+                          x.expect(object && object->active_self());
                       }),
           expect_form("exists", {path("an object path after 'exists'")},
                       [](Exec& x, const Args& a) { x.expect(x.find(a[0].text()) != nullptr); }),
@@ -603,6 +646,17 @@ const std::vector<CommandSpec>& table() {
                       [](Exec& x, const Args& a) {
                           x.expect(glm::length(x.world_position(a[0].text()) - x.world_position(a[1].text())));
                       }),
+          expect_form("rotation", {path("an object path after 'rotation'"), choice({"yaw"}, "yaw after the object path")},
+                      [](Exec& x, const Args& a) {
+                          const engine::GameObject* object = x.find(a[0].text());
+                          if (!object) x.fail("no object at '" + a[0].text() + "'");
+                          x.expect(yaw(object->transform()));
+                      }),
+          {.word = "button",
+           .args = {text("a button name"), equality(), choice({"down", "up"}, "down or up")},
+           .run = [](Exec& x, const Args& a) { x.expect(platform::VirtualInput::button(a[0].text()) ? "down" : "up"); }},
+          expect_form("axis", {text("an axis name")},
+                      [](Exec& x, const Args& a) { x.expect(platform::VirtualInput::axis(a[0].text())); }),
           {.word = "hash",
            .args = {compare(), {.kind = ArgKind::Hash, .expected = "a state hash of 16 hex digits (as `steppe run --hash` prints it)"}},
            .run = [](Exec& x, const Args&) { x.expect(engine::StateHash::hex(x.host().state_hash().total)); }},
@@ -613,8 +667,9 @@ const std::vector<CommandSpec>& table() {
                x.report_expect(found == (a[0].choice == 0), found ? "found in the log" : "not in the log", a[1].text());
            }}},
          false,
-         "scene, timescale, prefs KEY, guarded KEY, has KEY, field TARGET FIELD, active PATH, exists PATH, text PATH, "
-         "count TAG, position PATH AXIS, distance PATH PATH, hash or log"},
+         "scene, timescale, prefs KEY, guarded KEY, has KEY, field TARGET FIELD, active PATH, active-self PATH, "
+         "exists PATH, text PATH, count TAG, position PATH AXIS, rotation PATH yaw, distance PATH PATH, axis NAME, "
+         "button NAME, hash or log"},
         {"ads",
          {{"ads fill|fail KIND [after S] [\"TEXT\"]", "later loads of KIND (banner, interstitial, rewarded) fill or"},
           {"", "fail S real seconds after the request (default 0.5); ads never KIND: no answer"},

@@ -48,6 +48,7 @@ std::vector<std::string> members_of(Host& host, const std::string& target, bool 
     std::vector<std::string> names;
     for (const engine::TypeInfo* type : types_of_target(host, target))
         for (std::string& name : ops ? op_names(*type) : field_names(*type)) names.push_back(std::move(name));
+    if (!ops) names.emplace_back(enabled_field);
     return names;
 }
 
@@ -95,7 +96,7 @@ std::vector<std::string> arg_candidates(Host& host, const Form& form, std::size_
         case ArgKind::Operation: return members_of(host, target_word(), true);
         case ArgKind::Choice: return spec.words;
         case ArgKind::Language: return engine::language_names();
-        case ArgKind::Compare: return {"==", "!=", "<", "<=", ">", ">="};
+        case ArgKind::Compare: return spec.words.empty() ? std::vector<std::string>{"==", "!=", "<", "<=", ">", ">="} : spec.words;
         default: return {};
     }
 }

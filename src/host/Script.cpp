@@ -263,7 +263,7 @@ void read_arg(Reader& r, const Form& form, const ArgSpec& spec, const Args& args
             arg.word = r.next(expected);
             const Arg* target = last_of(form, args, ArgKind::Target);
             const std::string& name = arg.word.text;
-            if (const auto* type = target ? known_type(target->target) : nullptr; type && !type->field(name))
+            if (const auto* type = target ? known_type(target->target) : nullptr; type && !type->field(name) && name != enabled_field)
                 r.fail_here(type->name + " has no field '" + name + "'" + did_you_mean(name, field_names(*type)));
             break;
         }
@@ -279,6 +279,7 @@ void read_arg(Reader& r, const Form& form, const ArgSpec& spec, const Args& args
             if (w.quoted || it == spec.words.end()) r.fail(expected);
             arg.choice = static_cast<std::size_t>(it - spec.words.begin());
             arg.word = r.next(expected);
+            arg.value = Value::from_word(arg.word);  // a RIGHT from a list: `expect button Jump == down`
             break;
         }
         case ArgKind::Language: {
@@ -305,6 +306,7 @@ void read_arg(Reader& r, const Form& form, const ArgSpec& spec, const Args& args
             const auto* it = std::find(std::begin(compare_words), std::end(compare_words), w.text);
             if (w.quoted || it == std::end(compare_words)) r.fail(compare_ops);
             arg.op = ops[it - std::begin(compare_words)];
+            if (!spec.words.empty() && ordered(arg.op)) r.fail(expected);  // == and != only
             arg.word = r.next(compare_ops);
             break;
         }

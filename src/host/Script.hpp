@@ -99,6 +99,10 @@ struct Value {
     std::string display() const;  // as it would be written back: 3, true, Menu, "two words"
 };
 
+// Every component answers to this field name: its own enabled flag (the one scene data's
+// "enabled" sets), unless its type registers a field of that name.
+inline constexpr std::string_view enabled_field = "enabled";
+
 // One line of a command's help: how it is written, and what it does (may be empty).
 struct HelpLine {
     std::string_view usage;
@@ -135,7 +139,7 @@ enum class Completes { Nothing, PlainKeys, GuardedKeys, CommandWords };
 struct ArgSpec {
     ArgKind kind = ArgKind::Text;
     std::string_view expected{};     // for messages: "a key after 'prefs'", "seconds (a number from 0 to 86400)"
-    std::vector<std::string> words{};  // Choice: the words it takes
+    std::vector<std::string> words{};  // Choice: the words it takes; Compare: set for == and != only
     double min = -3.4028234663852886e38, max = 3.4028234663852886e38;  // Number (the default: a float's range)
     bool whole = false;              // Number: a whole number
     bool numeric = false;            // Right: a number whatever the operator

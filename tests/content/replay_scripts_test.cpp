@@ -82,6 +82,8 @@ move Adverts 1 2 3
 turn Adverts 30
 wait 6
 tap FrontEnd/Heroes/Sag
+destroy Offers/MarketPanel/Game4 after 0.05
+destroy Offers/MarketPanel/Game3
 consent fail load "x"
 wait 0.1
 get Adverts#ReklamScript testModu
