@@ -1,5 +1,6 @@
 // The commands of the host's grammar, run against the live Runtime (see Script.hpp for the
 // grammar and Host.hpp for the rules of a run).
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -432,6 +433,87 @@ void touch(Exec& x, const Args& a, bool begin) {
     else x.rt().input().touch_move(point);
 }
 
+// What the simulated advert service has done and been told, as `ads` prints it and `expect ads
+// KEY` reads it: per kind the requests, loads and shows, the units requested and the live
+// advert's state (a banner's size and position too); the request configuration and the adapters.
+nlohmann::json ads_record(const platform::SimulatedAdService& ads) {
+    nlohmann::json record = {{"initialized", ads.initialized()},
+                             {"test-devices", ads.configuration().test_device_ids},
+                             {"child-directed", ads.configuration().child_directed},
+                             {"adapters", nlohmann::json::object()}};
+    for (const platform::AdapterStatus& adapter : ads.adapters) record["adapters"][adapter.name] = adapter.ready ? "ready" : "not-ready";
+    for (const platform::AdKind kind : {platform::AdKind::Banner, platform::AdKind::Interstitial, platform::AdKind::Rewarded}) {
+        nlohmann::json one = {{"requests", 0}, {"loads", 0}, {"shows", 0}, {"units", nlohmann::json::array()}, {"state", "none"}};
+        for (const platform::SimulatedAdService::Record& r : ads.history()) {
+            if (r.kind != kind) continue;
+            if (r.what.starts_with("requested on ")) {
+                one["requests"] = one["requests"].get<int>() + 1;
+                const std::string unit = r.what.substr(13);
+                if (std::find(one["units"].begin(), one["units"].end(), unit) == one["units"].end()) one["units"].push_back(unit);
+            }
+            if (r.what.starts_with("loaded")) one["loads"] = one["loads"].get<int>() + 1;
+            if (r.what == "shown") one["shows"] = one["shows"].get<int>() + 1;
+        }
+        for (const platform::SimulatedAdService::LiveAd& ad : ads.live_ads()) {
+            if (ad.kind != kind) continue;  // the newest live advert of the kind
+            one["state"] = platform::SimulatedAdService::state_name(ad.state);
+            one["unit"] = ad.unit;
+            if (kind != platform::AdKind::Banner) continue;
+            one["size"] = ad.size == platform::AdSize::Standard ? "standard" : "full-width-adaptive";
+            one["position"] = platform::ad_position_name(ad.position);
+            one["hidden"] = ad.hidden;
+        }
+        record[platform::ad_kind_name(kind)] = one;
+    }
+    return record;
+}
+
+// The simulated consent service's record, as `consent` prints it and `expect consent KEY` reads it.
+nlohmann::json consent_record(const platform::SimulatedConsentService& consent) {
+    const platform::ConsentRequestParameters& asked = consent.last_parameters();
+    static const char* const geographies[] = {"disabled", "eea", "not-eea"};
+    return {{"status", platform::consent_status_name(consent.status())},
+            {"updates", consent.updates()},
+            {"loads", consent.loads()},
+            {"shows", consent.shows()},
+            {"form-showing", consent.form_showing()},
+            {"under-age", asked.tag_for_under_age_of_consent},
+            {"geography", geographies[static_cast<std::size_t>(asked.debug.geography)]},
+            {"test-devices", asked.debug.test_device_ids}};
+}
+
+// One line a key: "banner.requests = 1".
+std::string record_text(const nlohmann::json& record, const std::string& prefix = "") {
+    std::string out;
+    for (auto it = record.begin(); it != record.end(); ++it) {
+        const std::string key = prefix + it.key();
+        if (it.value().is_object() && !it.value().empty()) out += record_text(it.value(), key + ".");
+        else out += key + " = " + display_json(it.value()) + "\n";
+    }
+    return out;
+}
+
+// The value at a dotted KEY of a record ("banner.requests"); fails naming the keys there are.
+nlohmann::json record_value(Exec& x, const nlohmann::json& record, const std::string& key) {
+    const nlohmann::json* at = &record;
+    std::string keys;
+    for (std::size_t from = 0; from <= key.size();) {
+        const std::size_t dot = std::min(key.find('.', from), key.size());
+        const std::string part = key.substr(from, dot - from);
+        if (!at->is_object() || !at->contains(part)) {
+            std::vector<std::string> names;
+            if (at->is_object())
+                for (auto it = at->begin(); it != at->end(); ++it) names.push_back(it.key());
+            x.fail("no record '" + key + "'" + did_you_mean(part, names));
+        }
+        at = &(*at)[part];
+        from = dot + 1;
+    }
+    return *at;
+}
+
+void show_record(Exec& x, const nlohmann::json& record) { x.result(record, record_text(record)); }
+
 // Every host command, once, in help order: its word, its help lines, and each form with its
 // argument kinds, whether it changes the game (what a recording keeps: the input commands are not
 // among them, they reach the game's input state, which a recording reads whatever fed it), whether
@@ -601,6 +683,7 @@ const std::vector<CommandSpec>& table() {
           {"", "flag), exists PATH, text TARGET, count TAG, position PATH x|y|z,"},
           {"", "rotation PATH yaw (degrees), distance PATH PATH (world units),"},
           {"", "axis NAME (VirtualInput's value), button NAME == down|up,"},
+          {"", "ads KEY, consent KEY (a record as `ads` and `consent` list them),"},
           {"", "hash (the state hash now, 16 hex digits; == and != only)"},
           {"", "OP: == != < <= > >=   RIGHT: a number, true, false, a word or \"text\""},
           {"", "numbers are equal within 1e-4; a missing object is not active"},
@@ -657,6 +740,14 @@ const std::vector<CommandSpec>& table() {
            .run = [](Exec& x, const Args& a) { x.expect(platform::VirtualInput::button(a[0].text()) ? "down" : "up"); }},
           expect_form("axis", {text("an axis name")},
                       [](Exec& x, const Args& a) { x.expect(platform::VirtualInput::axis(a[0].text())); }),
+          expect_form("ads", {name("a record after 'ads' (as `ads` lists them: banner.requests, ...)")},
+                      [](Exec& x, const Args& a) {
+                          x.expect(record_value(x, ads_record(platform::SimulatedAdService::of(x.rt())), a[0].text()));
+                      }),
+          expect_form("consent", {name("a record after 'consent' (as `consent` lists them: status, ...)")},
+                      [](Exec& x, const Args& a) {
+                          x.expect(record_value(x, consent_record(platform::SimulatedConsentService::of(x.rt())), a[0].text()));
+                      }),
           {.word = "hash",
            .args = {compare(), {.kind = ArgKind::Hash, .expected = "a state hash of 16 hex digits (as `steppe run --hash` prints it)"}},
            .run = [](Exec& x, const Args&) { x.expect(engine::StateHash::hex(x.host().state_hash().total)); }},
@@ -669,13 +760,17 @@ const std::vector<CommandSpec>& table() {
          false,
          "scene, timescale, prefs KEY, guarded KEY, has KEY, field TARGET FIELD, active PATH, active-self PATH, "
          "exists PATH, text PATH, count TAG, position PATH AXIS, rotation PATH yaw, distance PATH PATH, axis NAME, "
-         "button NAME, hash or log"},
+         "button NAME, ads KEY, consent KEY, hash or log"},
         {"ads",
          {{"ads fill|fail KIND [after S] [\"TEXT\"]", "later loads of KIND (banner, interstitial, rewarded) fill or"},
           {"", "fail S real seconds after the request (default 0.5); ads never KIND: no answer"},
           {"ads viewer watch|close|stay [after S]", "what the viewer does S s after a full-screen advert shows (5)"},
-          {"ads watch | ads close", "the viewer watches the showing advert to the end, or closes it"}},
-         {{.word = "fill", .args = {choice(ad_kinds, "banner, interstitial or rewarded"), after(0.5)}, .changes_game = true,
+          {"ads watch | ads close", "the viewer watches the showing advert to the end, or closes it"},
+          {"ads adapter NAME ready|not-ready", "what the service's initialization reports of that adapter"},
+          {"ads", "list what the advert service did: per kind requests, loads, shows, units, state"},
+          {"", "(a banner's size and position), test devices, adapters"}},
+         {{.run = [](Exec& x, const Args&) { show_record(x, ads_record(platform::SimulatedAdService::of(x.rt()))); }},
+          {.word = "fill", .args = {choice(ad_kinds, "banner, interstitial or rewarded"), after(0.5)}, .changes_game = true,
            .setup = true, .run = [](Exec& x, const Args& a) { set_ad_answer(x, a, Answer::Outcome::Fill); }},
           {.word = "fail",
            .args = {choice(ad_kinds, "banner, interstitial or rewarded"), after(0.5), optional_text("the error's text", "No fill.")},
@@ -692,13 +787,23 @@ const std::vector<CommandSpec>& table() {
            }},
           {.word = "close", .changes_game = true, .setup = true, .run = [](Exec& x, const Args&) {
                if (!platform::SimulatedAdService::of(x.rt()).close()) x.fail("no full-screen advert is showing");
+           }},
+          {.word = "adapter", .args = {text("an adapter name"), choice({"ready", "not-ready"}, "ready or not-ready")},
+           .changes_game = true, .setup = true, .run = [](Exec& x, const Args& a) {
+               std::vector<platform::AdapterStatus>& adapters = platform::SimulatedAdService::of(x.rt()).adapters;
+               const auto it = std::find_if(adapters.begin(), adapters.end(), [&](const auto& s) { return s.name == a[0].text(); });
+               if (it == adapters.end()) adapters.push_back({a[0].text(), a[1].choice == 0});
+               else it->ready = a[1].choice == 0;
            }}}},
         {"consent",
          {{"consent status STATUS", "what the next update learns: unknown, not-required, required, obtained"},
           {"consent form available|unavailable", ""},
           {"consent fail update|load|show [\"TEXT\"]", "the next such step fails"},
-          {"consent dismiss | consent answer", "the player leaves the form, or gives consent"}},
-         {{.word = "status",
+          {"consent dismiss | consent answer", "the player leaves the form, or gives consent"},
+          {"consent", "list the consent service's record: status, updates, loads, shows, and the last"},
+          {"", "request's under-age tag, geography and test devices"}},
+         {{.run = [](Exec& x, const Args&) { show_record(x, consent_record(platform::SimulatedConsentService::of(x.rt()))); }},
+          {.word = "status",
            .args = {choice({"unknown", "not-required", "required", "obtained"}, "unknown, not-required, required or obtained")},
            .changes_game = true, .setup = true, .run = [](Exec& x, const Args& a) {
                platform::SimulatedConsentService::of(x.rt()).learnt_status = static_cast<platform::ConsentStatus>(a[0].choice);

@@ -48,6 +48,7 @@ TEST(ReplayScripts, MenuLevelAndOpenWorldSessionsReplayEqual) {
 // A session that writes every form of the command table that changes the game, on the shipped
 // content (an advert and the consent form show, so the viewer's and the player's answers run).
 const char* const every_change = R"(consent status required
+ads adapter Other not-ready
 consent form available
 ads fill interstitial after 0.1
 ads fail rewarded after 1 "no"

@@ -186,7 +186,7 @@ TEST(HostScriptParse, BadLinesNameTheLineAndWhatWasExpected) {
         {"log", "t.steppe:7: log: expected clear, got the end of the line"},
         {"expect", "t.steppe:7: expect: expected scene, timescale, prefs KEY, guarded KEY, has KEY, field TARGET FIELD, "
                    "active PATH, active-self PATH, exists PATH, text PATH, count TAG, position PATH AXIS, rotation PATH yaw, "
-                   "distance PATH PATH, axis NAME, button NAME, hash or log, got the end of the line"},
+                   "distance PATH PATH, axis NAME, button NAME, ads KEY, consent KEY, hash or log, got the end of the line"},
         {"expect count == 1", "t.steppe:7: expect: expected a tag after 'count', got '=='"},
         {"expect prefs >= 1", "t.steppe:7: expect: expected a key after 'prefs', got '>='"},
         {"expect exists == true", "t.steppe:7: expect: expected an object path after 'exists', got '=='"},
