@@ -9,7 +9,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/Settings.hpp"
 #include "host/Console.hpp"
+#include "host/Format.hpp"
+#include "host/Names.hpp"
 #include "host/FrontEnd.hpp"
 #include "host/Host.hpp"
 #include "host/Manual.hpp"
@@ -33,6 +36,7 @@ struct CliOptions {
     std::uint64_t seed = 0;
     bool json = false;
     std::vector<std::string> devices;  // --device KEY=VALUE, in order
+    std::vector<std::string> settings_set;  // play, run, replay: --setting KEY=VALUE, in order
     std::vector<fs::path> scripts;
     bool hash = false;
     std::int64_t hash_every = 0;
@@ -99,8 +103,44 @@ std::vector<Command> device_commands(const std::vector<std::string>& devices) {
     return out;
 }
 
+// --setting KEY=VALUE, each as its declared kind (a text as written), over the settings file's.
+// Throws StartupError naming the option for an unknown setting or a value of the wrong kind.
+nlohmann::json setting_overrides(const std::vector<std::string>& options) {
+    nlohmann::json out = nlohmann::json::object();
+    for (const std::string& option : options) {
+        const std::size_t eq = option.find('=');
+        const std::string key = option.substr(0, eq);
+        const std::string text = eq == std::string::npos ? std::string() : option.substr(eq + 1);
+        const auto& declared = engine::Settings::declarations();
+        const auto it = declared.find(key);
+        if (eq == std::string::npos || key.empty()) throw StartupError("--setting " + option + ": expected KEY=VALUE");
+        if (it == declared.end()) {
+            std::vector<std::string> names;
+            for (const auto& [name, declaration] : declared) names.push_back(name);
+            throw StartupError("--setting " + option + ": unknown setting '" + key + "'" + did_you_mean(key, names));
+        }
+        nlohmann::json value = text;  // a number or flag that does not read as one is refused as this text
+        using Type = engine::Settings::Type;
+        if (it->second.type == Type::Number) {
+            if (const auto n = parse_number(text)) value = *n;
+        } else if (it->second.type == Type::Integer) {
+            if (const auto n = parse_integer(text)) value = *n;
+        } else if (it->second.type == Type::Bool && (text == "true" || text == "false")) {
+            value = text == "true";
+        }
+        try {
+            engine::Settings().set(key, value);
+        } catch (const engine::SettingsError& e) {
+            throw StartupError("--setting " + option + ": " + e.what());
+        }
+        out[key] = value;
+    }
+    return out;
+}
+
 HostOptions host_options(const CliOptions& o) {
     HostOptions h;
+    h.setting_overrides = setting_overrides(o.settings_set);
     h.setup = device_commands(o.devices);
     h.setup_file = "--device";
     h.content_dir = o.content;
@@ -121,6 +161,7 @@ std::unique_ptr<Recorder> recorder_for(const CliOptions& o, HostOptions& options
     r.file = o.record;
     r.content_dir = o.content;
     r.settings_file = o.settings;
+    r.setting_overrides = options.setting_overrides;
     r.seed = o.seed;
     r.every = o.record_every;
     auto recorder = std::make_unique<Recorder>(r);
@@ -287,6 +328,9 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     replay_cmd->add_flag("--window", o.window, "watch it in the window");
     replay_cmd->add_flag("--verbose", o.verbose, "print the game's log and the commands' results");
     replay_cmd->add_option("--dump-state", o.dump_state, "FILE: at a difference, write the replay's state there, readable");
+    for (CLI::App* sub : {play_cmd, run_cmd, replay_cmd})
+        sub->add_option("--setting", o.settings_set, "KEY=VALUE: one setting, over those of --settings FILE (repeatable)")
+            ->allow_extra_args(false);
     CLI::App* help_cmd = app.add_subcommand("help", "the script and console commands");
     bool markdown = false, bash = false, man = false;
     std::string topic;
@@ -337,7 +381,13 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     Output output(out, err, o.json);
     if (*play_cmd) return play(o, in, output);
     if (*run_cmd) return run_scripts(o, output);
-    if (*replay_cmd) return replay({o.recording, o.content, o.window, o.verbose, o.dump_state}, output);
+    if (*replay_cmd) {
+        try {
+            return replay({o.recording, o.content, o.window, o.verbose, o.dump_state, setting_overrides(o.settings_set)}, output);
+        } catch (...) {
+            return failure_status(output);
+        }
+    }
     if (*list_cmd) o.prefs.action = PrefsRequest::Action::List;
     if (*get_cmd) o.prefs.action = PrefsRequest::Action::Get;
     if (*set_cmd) o.prefs.action = PrefsRequest::Action::Set;

@@ -58,6 +58,13 @@ Host::Host(const HostOptions& options, Output& output)
             throw StartupError(e.what());
         }
     }
+    for (auto it = options.setting_overrides.begin(); it != options.setting_overrides.end(); ++it) {
+        try {
+            settings->set(it.key(), it.value());
+        } catch (const engine::SettingsError& e) {
+            throw StartupError(std::string("--setting: ") + e.what());
+        }
+    }
 
     std::unique_ptr<engine::Storage> storage;
     if (!options.save_file.empty()) {

@@ -101,6 +101,7 @@ struct HostOptions {
     std::filesystem::path save_file;      // empty: an in-memory store, nothing kept
     bool durable_save = true;             // false: a throwaway save whose saves skip fsync
     std::filesystem::path settings_file;  // empty: every setting at its default
+    nlohmann::json setting_overrides = nlohmann::json::object();  // set over the file's: {"KEY": value}
     std::string scene;                    // empty: the first scene of the catalogue (the splash)
     std::uint64_t seed = 0;
     // Run on the runtime before the start scene loads (device, net, prefs, guarded, ads, consent, store

@@ -68,6 +68,7 @@ struct RecordingOptions {
     std::filesystem::path file;
     std::filesystem::path content_dir;
     std::filesystem::path settings_file;  // empty: the defaults
+    nlohmann::json setting_overrides = nlohmann::json::object();  // --setting: kept merged into the settings
     std::uint64_t seed = 0;
     std::int64_t every = 1;  // a hash after every N-th frame
 };
@@ -117,6 +118,7 @@ struct ReplayOptions {
     bool window = false;
     bool verbose = false;                // the game's log and the commands' results printed
     std::filesystem::path dump_state;    // empty: no dump at a difference
+    nlohmann::json setting_overrides = nlohmann::json::object();  // --setting: over the recorded settings
 };
 
 // Replays a recording; returns 0 (every hash equal), 1 (a difference, reported) or 2 (a recording
