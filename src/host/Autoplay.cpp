@@ -146,6 +146,9 @@ private:
     std::string shop();
     bool worth_shopping();
     std::string enter_level(const std::string& name);
+    bool restart_after_death(LevelResult& result, const std::string& scene_name);
+    bool gave_up(LevelResult& result, double start, double last_progress, double stall, double limit,
+                 const std::string& what, const std::string& on);
     LevelResult play_level(int level);
     bool fight_tick(LevelResult& result);
     void heal_if_low(LevelResult& result, const platform::PlayerCharacter& player);
@@ -153,6 +156,7 @@ private:
     engine::GameObject* nearest_living(const std::string& tag, const glm::vec3& around, float radius, float& distance);
     bool engage(LevelResult& result, const platform::PlayerCharacter& player, engine::GameObject& target, float distance);
     LevelResult play_world();
+    void play_world_after(std::vector<LevelResult>& results);
     void craft_runes(LevelResult& result);
     void daily_quest(LevelResult& result);
     bool enter_world();
@@ -257,6 +261,9 @@ std::string Bot::shop() {
     }
     arrows_seen_ = number_shown(screen + "ArrowCount", arrows_seen_);
     if (arrows_seen_ < 10 && number_shown(screen + "Panel1/Ok/Price", 1 << 30) <= money()) buy("Panel1", "Ok");
+    // A heal or two in hand, with what the gear left over.
+    while (number_shown("Canvas/Heals/HealCount", 0) < 2 && number_shown(screen + "Panel1/Sifa/Price", 1 << 30) <= money())
+        if (!buy("Panel1", "Sifa")) break;
     tap(screen + "Close");
     tick();
     return bought;
@@ -433,6 +440,35 @@ void Bot::walk_towards(const glm::vec3& here, const glm::vec3& goal, float stren
     set_axes(glm::dot(direction, right), glm::dot(direction, forward));
 }
 
+// At the game-over menu: counts the death and restarts the scene; false (with the reason) when it
+// has died too often.
+bool Bot::restart_after_death(LevelResult& result, const std::string& scene_name) {
+    ++result.deaths;
+    release_all();
+    if (result.deaths > options_.max_deaths) {
+        result.stopped = where("died " + std::to_string(result.deaths) + " times");
+        return false;
+    }
+    tap("Hud/OverMenu/Restart");
+    wait_for([&] { return in_scene(scene_name) && !shown("Hud/OverMenu"); }, 30.0);
+    return true;
+}
+
+// Whether the bot gives up (with the reason): nothing advanced for `stall` seconds, or `what` took
+// longer than `limit`. `on` is added to the stall's reason.
+bool Bot::gave_up(LevelResult& result, double start, double last_progress, double stall, double limit,
+                  const std::string& what, const std::string& on) {
+    if (rt().time() - last_progress > stall) {
+        result.stopped = where("nothing advanced for " + number_text(stall) + " s" + on);
+        return true;
+    }
+    if (rt().time() - start > limit) {
+        result.stopped = where(what + " took longer than " + number_text(limit) + " s");
+        return true;
+    }
+    return false;
+}
+
 // From the menu: taps the level's button and waits for the level. Empty when it is in, else why not.
 std::string Bot::enter_level(const std::string& name) {
     if (!tap("Canvas/LevelSelect/" + name))
@@ -462,14 +498,7 @@ LevelResult Bot::play_level(int level) {
             break;
         }
         if (shown("Hud/OverMenu")) {
-            ++result.deaths;
-            release_all();
-            if (result.deaths > options_.max_deaths) {
-                result.stopped = where("died " + std::to_string(result.deaths) + " times");
-                break;
-            }
-            tap("Hud/OverMenu/Restart");
-            wait_for([&] { return in_scene(name) && !shown("Hud/OverMenu"); }, 30.0);
+            if (!restart_after_death(result, name)) break;
             last_progress = rt().time();
             enemy_health = player_health = -1;
             continue;
@@ -486,14 +515,8 @@ LevelResult Bot::play_level(int level) {
         if (enemy_health >= 0 && foes < enemy_health - 1e-3f) last_progress = rt().time();
         enemy_health = foes;
         fight_tick(result);
-        if (rt().time() - last_progress > options_.stall_seconds) {
-            result.stopped = where("nothing advanced for " + number_text(options_.stall_seconds) + " s");
+        if (gave_up(result, start, last_progress, options_.stall_seconds, options_.level_seconds, "the level", ""))
             break;
-        }
-        if (rt().time() - start > options_.level_seconds) {
-            result.stopped = where("the level took longer than " + number_text(options_.level_seconds) + " s");
-            break;
-        }
     }
     release_all();
     result.game_seconds = rt().time() - start;
@@ -616,14 +639,7 @@ LevelResult Bot::play_world() {
     for (;;) {
         tick();
         if (shown("Hud/OverMenu")) {
-            ++result.deaths;
-            release_all();
-            if (result.deaths > options_.max_deaths) {
-                result.stopped = where("died " + std::to_string(result.deaths) + " times");
-                break;
-            }
-            tap("Hud/OverMenu/Restart");
-            wait_for([&] { return in_scene("OpenWorld") && !shown("Hud/OverMenu"); }, 30.0);
+            if (!restart_after_death(result, "OpenWorld")) break;
             last_progress = rt().time();
             last_objective.clear();
             continue;
@@ -649,15 +665,9 @@ LevelResult Bot::play_world() {
             if (glm::length(p - last_place) > 1.0f) last_place = p, last_progress = rt().time();
         }
         world_tick(result, objective, place);
-        if (rt().time() - last_progress > options_.stall_seconds * 3) {
-            result.stopped = where("nothing advanced for " + number_text(options_.stall_seconds * 3) +
-                                   " s on the objective '" + objective + "'");
+        if (gave_up(result, start, last_progress, options_.stall_seconds * 3, options_.world_seconds,
+                    "the mission chain", " on the objective '" + objective + "'"))
             break;
-        }
-        if (rt().time() - start > options_.world_seconds) {
-            result.stopped = where("the mission chain took longer than " + number_text(options_.world_seconds) + " s");
-            break;
-        }
     }
     release_all();
     result.game_seconds = rt().time() - start;
@@ -708,13 +718,20 @@ std::vector<LevelResult> Bot::play() {
             break;
         }
     }
-    if (!options_.openworld) return results;
+    if (options_.openworld) play_world_after(results);
+    return results;
+}
+
+// The open world once the levels are done: from the menu into the world, the chain to its end.
+void Bot::play_world_after(std::vector<LevelResult>& results) {
     const bool levels_done = options_.last_level < options_.first_level ||
                              (!results.empty() && results.back().completed && results.back().level == options_.last_level);
-    if (!levels_done) return results;
+    if (!levels_done) return;
     if (!in_scene("Menu") && (!tap("Hud/LevelMenu/Menu") || !reach_menu())) {
-        stop(0, where("the menu did not open for the open world"));
-        return results;
+        LevelResult stuck;
+        stuck.stopped = where("the menu did not open for the open world");
+        results.push_back(stuck);
+        return;
     }
     LevelResult world = play_world();
     output_.result("", 0, "autoplay",
@@ -724,7 +741,6 @@ std::vector<LevelResult> Bot::play() {
                        (world.completed ? std::string("completed") : "stopped: " + world.stopped) + " in " +
                        number_text(world.game_seconds) + " s of game time, " + std::to_string(world.deaths) + " deaths");
     results.push_back(world);
-    return results;
 }
 
 }  // namespace
