@@ -59,6 +59,14 @@ nlohmann::json read_settings(const fs::path& file) {
     }
 }
 
+// The settings a launch ran with: the file's, and the --setting values over them.
+nlohmann::json with_overrides(nlohmann::json settings, const nlohmann::json& overrides) {
+    if (overrides.empty()) return settings;
+    if (!settings.is_object()) settings = nlohmann::json::object();
+    for (auto it = overrides.begin(); it != overrides.end(); ++it) settings[it.key()] = it.value();
+    return settings;
+}
+
 }  // namespace
 
 std::string build_id() {
@@ -162,7 +170,7 @@ void Recorder::opened(Host& host) {
                    {"compiler", compiler_id()},
                    {"content", content_fingerprint(options_.content_dir)},
                    {"seed", options_.seed},
-                   {"settings", read_settings(options_.settings_file)},
+                   {"settings", with_overrides(read_settings(options_.settings_file), options_.setting_overrides)},
                    {"every", options_.every},
                    {"save", save_entries(rt.storage())}};
         record('h', header_.dump());

@@ -9,8 +9,9 @@
 //       was before the first launch (both stores' entries; floats by their bits). The guarded
 //       store's key is not kept: a replay seals the same values under a key of its own.
 //   'l' a launch (JSON): the start scene, and the setup commands that ran before it loaded.
-//   'c' a command that changed the game from outside (tap, call, set, move, turn, prefs and guarded
-//       writes, device, net, ads, consent, store), as its line: the frame it ran after, the text.
+//   'c' a command that changed the game from outside (a form the command table marks so: tap, call,
+//       set, move, turn, destroy, the stores' writes, device, net, ads, consent, store), as its
+//       line: the frame it ran after, the text.
 //   'i' an input event (engine::InputEvent) fed to the game's input state, whoever fed it: the
 //       frame it came after, kind, name, finger, point, value, on. Clicks reach a recording as the
 //       `tap` of the control's path, never as pixels.
@@ -71,6 +72,7 @@ struct RecordingOptions {
     std::filesystem::path file;
     std::filesystem::path content_dir;
     std::filesystem::path settings_file;  // empty: the defaults
+    nlohmann::json setting_overrides = nlohmann::json::object();  // --setting: kept merged into the settings
     std::uint64_t seed = 0;
     std::int64_t every = 1;  // a hash after every N-th frame
 };
@@ -122,6 +124,7 @@ struct ReplayOptions {
     bool window = false;
     bool verbose = false;                // the game's log and the commands' results printed
     std::filesystem::path dump_state;    // empty: no dump at a difference
+    nlohmann::json setting_overrides = nlohmann::json::object();  // --setting: over the recorded settings
 };
 
 // Replays a recording; returns 0 (every hash equal), 1 (a difference, reported) or 2 (a recording

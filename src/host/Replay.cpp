@@ -260,8 +260,9 @@ Recording read_recording(const fs::path& file) {
 }
 
 // The recorded settings, with the key file and the pictures kept inside the replay's folder.
-fs::path write_settings(const nlohmann::json& recorded, const fs::path& dir) {
+fs::path write_settings(const nlohmann::json& recorded, const nlohmann::json& overrides, const fs::path& dir) {
     nlohmann::json settings = recorded.is_object() ? recorded : nlohmann::json::object();
+    for (auto it = overrides.begin(); it != overrides.end(); ++it) settings[it.key()] = it.value();
     settings.erase("guardedKeyFile");
     settings["picturesFolder"] = (dir / "pictures").string();
     const fs::path file = dir / "settings.json";
@@ -469,12 +470,8 @@ int replay(const ReplayOptions& options, Output& output) {
     Recording rec;
     try {
         rec = read_recording(options.file);
-    } catch (const RecordingError& e) {
-        output.error(name + ": " + e.what());
-        return status_usage;
-    } catch (const engine::OutsideFileError& e) {
-        output.error(e.what());
-        return status_usage;
+    } catch (...) {
+        return failure_status(output, name);
     }
     const nlohmann::json content = content_fingerprint(options.content_dir);
     if (rec.header.value("content", nlohmann::json::object()).value("hash", "") != content["hash"]) {
@@ -498,7 +495,7 @@ int replay(const ReplayOptions& options, Output& output) {
         host_options.content_dir = options.content_dir;
         host_options.save_file = write_save(rec.header.value("save", nlohmann::json::array()), dir.path());
         host_options.durable_save = false;
-        host_options.settings_file = write_settings(rec.header.value("settings", nlohmann::json()), dir.path());
+        host_options.settings_file = write_settings(rec.header.value("settings", nlohmann::json()), options.setting_overrides, dir.path());
         host_options.seed = rec.header.value("seed", std::uint64_t{0});
         host_options.setup_file = name;
         RecordStream records(options.file);
@@ -538,24 +535,8 @@ int replay(const ReplayOptions& options, Output& output) {
                 return status_expect_failed;
             }
         }
-    } catch (const StartupError& e) {
-        output.error(name + ": " + e.what());
-        return status_usage;
-    } catch (const FrontEndError& e) {
-        output.error(std::string("--window: ") + e.what());
-        return status_usage;
-    } catch (const ScriptError& e) {
-        output.error(e.file(), e.line(), e.message());
-        return status_usage;
-    } catch (const engine::StorageError& e) {
-        output.error(name + ": " + e.what());
-        return status_usage;
-    } catch (const RecordingError& e) {
-        output.error(name + ": " + e.what());
-        return status_usage;
-    } catch (const engine::OutsideFileError& e) {
-        output.error(e.what());
-        return status_usage;
+    } catch (...) {
+        return failure_status(output, name);
     }
     output.result(name, 0, "replay", {{"launches", rec.launches.size()}, {"frames", frames}, {"hashes", compared}},
                   "replay " + name + ": " + std::to_string(rec.launches.size()) +

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -402,3 +403,56 @@ TEST_F(HostCli, UsageErrorsExitTwo) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the generated completion offers for a command line being typed (the last word partial),
+// as bash itself runs it.
+std::string completed(const Scratch& scratch, const std::string& script, const std::string& line) {
+    const auto file = scratch.write("complete.bash", script);
+    const auto driver = scratch.write("driver.bash", "source '" + file.string() + "'\n" +
+                                                         "COMP_WORDS=(" + line + ")\nCOMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n"
+                                                         "_steppe\necho \"${COMPREPLY[*]}\"\n");
+    const auto out = scratch.dir / "completed.txt";
+    if (std::system(("bash '" + driver.string() + "' > '" + out.string() + "' 2>&1").c_str()) != 0) return "(bash failed)";
+    std::string text = scratch.read(out);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+TEST_F(HostCli, TheBashCompletionOffersSubcommandsOptionsAndTheScriptCommands) {
+    const Ran r = run_steppe({"help", "--bash-completion"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const struct {
+        const char* line;
+        const char* offered;
+    } cases[] = {
+        {"steppe re", "replay"},
+        {"steppe prefs s", "set"},
+        {"steppe prefs set --gu", "--guarded"},
+        {"steppe run --hash", "--hash --hash-every"},
+        {"steppe run --con", "--content"},  // an option of the command line reaches every subcommand
+        {"steppe help scr", "screenshot"},  // the script commands, from the command table
+        {"steppe play --window --rec", "--record --record-every"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(completed(scratch, r.out, c.line), c.offered) << c.line;
+}
+
+TEST_F(HostCli, TheManualPageHoldsEverySubcommandAndEveryScriptCommand) {
+    const Ran r = run_steppe({"help", "--man"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out.starts_with(".TH STEPPE 1 ")) << r.out.substr(0, 80);
+    for (const char* part : {".SS steppe run\n", ".SS steppe prefs set\n", ".B \\-\\-record\\-every N\n",
+                             ".B wait S\n", ".B expect LEFT OP RIGHT\n", ".SH EXIT STATUS\n"})
+        EXPECT_TRUE(contains(r.out, part)) << part;
+    // No line of text starts with a dot or quote that roff would take for a request.
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || (line[0] != '.' && line[0] != '\'')) continue;
+        EXPECT_TRUE(line.starts_with(".TH ") || line.starts_with(".SH ") || line.starts_with(".SS ") ||
+                        line.starts_with(".B ") || line.starts_with(".I ") || line == ".TP" || line == ".PP" || line == ".br")
+            << line;
+    }
+}
