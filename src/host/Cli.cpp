@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/OutsideFiles.hpp"
 #include "engine/Settings.hpp"
 #include "host/Autoplay.hpp"
 #include "host/Console.hpp"
@@ -199,6 +200,9 @@ bool use_user_save(CliOptions& o, Output& output) {
     return true;
 }
 
+// Far above any script a person writes; what is larger is no script (or /dev/zero).
+constexpr std::uint64_t max_script_bytes = std::uint64_t{64} << 20;
+
 int run_scripts(CliOptions o, Output& output) {
     std::vector<Script> scripts;
     bool bad = false;
@@ -210,15 +214,15 @@ int run_scripts(CliOptions o, Output& output) {
             bad = true;
             continue;
         }
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            output.error(file.string() + ": cannot be read");
+        std::string text;
+        try {
+            text = engine::read_whole_file(file, max_script_bytes, "a script");
+        } catch (const engine::OutsideFileError& e) {
+            output.error(e.kind() == engine::OutsideFileError::Kind::Unreadable ? file.string() + ": cannot be read" : e.what());
             bad = true;
             continue;
         }
-        std::stringstream text;
-        text << in.rdbuf();
-        scripts.push_back(parse_script(text.str(), file.string()));
+        scripts.push_back(parse_script(text, file.string()));
         for (const ScriptError& e : scripts.back().errors) output.error(e.file(), e.line(), e.message());
         bad = bad || !scripts.back().errors.empty();
         if (scripts.back().errors.empty() && scripts.back().commands.empty()) {

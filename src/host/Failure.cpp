@@ -1,4 +1,5 @@
 // One mapping from the host's failures to exit statuses (see failure_status in Host.hpp).
+#include "engine/OutsideFiles.hpp"
 #include "engine/Settings.hpp"
 #include "engine/storage/Storage.hpp"
 #include "host/FrontEnd.hpp"
@@ -28,6 +29,9 @@ int failure_status(Output& output, const std::string& context) {
         return report(e.what());
     } catch (const recording::RecordingError& e) {
         return report(e.what());
+    } catch (const engine::OutsideFileError& e) {
+        output.error(e.what());  // it names its file already
+        return status_usage;
     }
 }
 

@@ -57,7 +57,8 @@ TEST(SettingsScript, ASettingFromTheCommandLineHoldsAndIsRecorded) {
         const char* option;
         const char* message;
     } bad[] = {
-        {"loadSeconds=slow", "--setting loadSeconds=slow: loadSeconds: expected a number, got \"slow\""},
+        {"loadSeconds=slow", "--setting loadSeconds=slow: loadSeconds: expected a number from 0 to 3600, got \"slow\""},
+        {"loadSeconds=-1", "--setting loadSeconds=-1: loadSeconds: expected a number from 0 to 3600, got -1"},
         {"loadSecond=1", "--setting loadSecond=1: unknown setting 'loadSecond' (did you mean 'loadSeconds'?)"},
         {"loadSeconds", "--setting loadSeconds: expected KEY=VALUE"},
     };

@@ -104,6 +104,7 @@ TEST_F(HostCli, BadInputExitsWithAMessageNamingItAndKeepsWhatWasSaved) {
         {"a folder", {folder}, "", 2, folder + ": is a folder, not a script (name the script files in it)\n"},
         {"a script with no command", {}, "# nothing yet\n\n", 2, "SCRIPT: holds no command: a run of it would check nothing\n"},
         {"a missing script", {missing}, "", 2, missing + ": cannot be read\n"},
+        {"a device", {"/dev/zero"}, "", 2, "/dev/zero: is a device, not a regular file\n"},
         {"bytes that are not text", {}, "tap \xff\xfe\n", 2, "SCRIPT:1: tap: no object at '\\xff\\xfe' (scene 'Start')\n"},
     };
     int n = 0;
@@ -238,7 +239,38 @@ TEST_F(HostCli, BadSettingsExitTwoWithTheirMessage) {
     const auto settings = scratch.write("bad-settings.json", R"({"loadSeconds": "slow"})");
     const Ran r = run("s.steppe", "scene\n", {"--settings", settings.string()});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, settings.string() + " /loadSeconds: expected a number, got \"slow\"\n");
+    EXPECT_EQ(r.err, settings.string() + " /loadSeconds: expected a number from 0 to 3600, got \"slow\"\n");
+}
+
+TEST_F(HostCli, SettingsOutOfRangeDeepOrNotAFileAreRefusedNamingFileAndKey) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    struct Case { std::string text; std::string error; };
+    const std::vector<Case> cases = {
+        {R"({"loadSeconds": 1e999})", " /loadSeconds: the number 1e999 is out of range (numbers must fit a double"},
+        {R"({"loadSeconds": -0.5})", " /loadSeconds: expected a number from 0 to 3600, got -0.5"},
+        {R"({"maxObjectsPerLoad": 99999999999999})", " /maxObjectsPerLoad: expected a whole number from 1 to 10000000, got 99999999999999"},
+        {R"({"maxObjectsPerLoad": 0})", " /maxObjectsPerLoad: expected a whole number from 1 to 10000000, got 0"},
+        {R"({"maxObjectsPerLoad": 2.5})", " /maxObjectsPerLoad: expected a whole number from 1 to 10000000, got 2.5"},
+        {R"({"promotionCode": ")" + std::string(5000, 'x') + "\"}", " /promotionCode: expected a text of at most 4096 bytes"},
+        {R"({"promotionCode": )" + deep + "}", " /promotionCode/0/0/0/"},
+        {"{\"pad\": \"" + std::string(2 << 20, ' ') + "\"}", ": is 2097163 bytes, more than the 1048576 bytes a settings file may hold"},
+    };
+    for (const Case& c : cases) {
+        const auto settings = scratch.write("bad-settings.json", c.text);
+        const Ran r = run("s.steppe", "scene\n", {"--settings", settings.string()});
+        EXPECT_EQ(r.status, 2) << c.error;
+        EXPECT_TRUE(contains(r.err, settings.string() + c.error)) << r.err.substr(0, 300);
+        EXPECT_EQ(r.out, "");  // nothing ran
+    }
+    const Ran deep_one = run("s.steppe", "scene\n", {"--settings", scratch.write("deep.json", R"({"promotionCode": )" + deep + "}").string()});
+    EXPECT_TRUE(contains(deep_one.err, ": nested deeper than 128 levels")) << deep_one.err.substr(0, 100);
+    // Not a regular file: refused at once, never read.
+    for (const std::string& file : {std::string("/dev/zero"), scratch.dir.string()}) {
+        const Ran r = run("s.steppe", "scene\n", {"--settings", file});
+        EXPECT_EQ(r.status, 2) << file;
+        EXPECT_TRUE(contains(r.err, file + ": is a ")) << r.err;
+        EXPECT_TRUE(contains(r.err, ", not a regular file")) << r.err;
+    }
 }
 
 TEST_F(HostCli, JsonGivesOneObjectPerLine) {
