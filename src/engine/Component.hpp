@@ -23,6 +23,7 @@
 #include "engine/Invoker.hpp"
 #include "engine/Object.hpp"
 #include "engine/Routine.hpp"
+#include "engine/SlotPool.hpp"
 
 namespace engine {
 
@@ -130,8 +131,8 @@ private:
     bool enable_called_ = false;   // on_enable ran and on_disable has not yet
     static constexpr std::uint8_t skip_fixed = 1, skip_update = 2, skip_late = 4;
     std::uint8_t skips_ = 0;       // per-frame hooks found not overridden
-    std::uint32_t first_routine_ = UINT32_MAX;  // the RoutineRunner slot heading this one's routines
-    std::uint32_t first_call_ = UINT32_MAX;     // the Scheduler slot heading this one's calls
+    SlotList routines_;        // this one's slots in the RoutineRunner's pool
+    SlotList calls_;           // this one's slots in the Scheduler's pool
     GameObject* game_object_ = nullptr;
 };
 

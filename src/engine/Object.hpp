@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/SlotPool.hpp"
+
 namespace engine {
 
 class Runtime;
@@ -54,15 +56,13 @@ public:
     ObjectId add(Object* object);
     void remove(ObjectId id);  // the id and every copy of it read empty from now on
     Object* get(ObjectId id) const {
-        if (id.index >= slots_.size()) return nullptr;
-        const Slot& slot = slots_[id.index];
-        return slot.generation == id.generation ? slot.object : nullptr;
+        return slots_.holds(id.index, id.generation) ? slots_[id.index].object : nullptr;
     }
-    std::size_t live_count() const { return live_; }
+    std::size_t live_count() const { return slots_.live(); }
     // Calls f(Object&) for each object in the table, in id (slot) order; those whose destruction
     // was asked for are included until they are freed (Object::alive() tells).
     template <class F> void for_each(F&& f) const {
-        for (const Slot& slot : slots_)
+        for (const Slot& slot : slots_.slots())
             if (slot.object) f(*slot.object);
     }
 
@@ -70,12 +70,10 @@ private:
     struct Slot {
         Object* object = nullptr;
         std::uint32_t generation = 1;
-        std::uint32_t next_free = 0;
+        std::uint32_t next_free = no_slot;
     };
     Runtime& owner_;
-    std::vector<Slot> slots_;
-    std::uint32_t free_head_ = UINT32_MAX;
-    std::size_t live_ = 0;
+    SlotPool<Slot> slots_;
 };
 
 inline Runtime& Object::runtime() const { return table_->owner(); }

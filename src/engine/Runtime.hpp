@@ -28,6 +28,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -134,9 +136,14 @@ public:
 
     // --- Services -----------------------------------------------------------------------------
     SceneManager& scenes() { return *scenes_; }
-    // The runtime's instance of a registered world system (WorldSystem.hpp).
+    // The runtime's instance of a registered world system (WorldSystem.hpp). A type that is not
+    // a world system does not compile; one never registered stops the program with its name.
     template <class T> T& system() const {
-        return static_cast<T&>(*systems_[world_systems::Slot<T>::index]);
+        static_assert(std::is_base_of_v<WorldSystem, T>, "system<T>(): T is not a WorldSystem");
+        const std::size_t index = world_systems::Slot<T>::index;
+        if (index >= systems_.size()) [[unlikely]]
+            world_systems::not_registered(typeid(T));
+        return static_cast<T&>(*systems_[index]);
     }
     const std::vector<std::unique_ptr<WorldSystem>>& systems() const { return systems_; }
     Physics& physics() { return *physics_; }

@@ -1,9 +1,13 @@
 #include "engine/WorldSystem.hpp"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "engine/Assert.hpp"
 #include "engine/Runtime.hpp"
 
 namespace engine {
@@ -27,6 +31,15 @@ bool declare(std::string_view name, int order, Factory make, std::size_t* slot) 
     decls().push_back({std::string(name), order, make, slot});
     sorted = false;
     return true;
+}
+
+void not_registered(const std::type_info& type) {
+    int status = 0;
+    char* readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    const std::string what = "system<" + std::string(status == 0 && readable ? readable : type.name()) +
+                             ">() asked for a type never registered with STEPPE_WORLD_SYSTEM";
+    std::free(readable);
+    internal_error("registered world system", what.c_str(), __FILE__, __LINE__);
 }
 
 std::vector<std::unique_ptr<WorldSystem>> make_all(Runtime& runtime) {

@@ -130,3 +130,18 @@ TEST_F(WorldSystemOrder, SceneUnloadIsReportedAfterItsObjectsEndAndLoadAfterTheN
 }
 
 }  // namespace
+
+namespace {
+
+class NeverRegisteredSystem final : public WorldSystem {};
+
+}  // namespace
+
+// Asking for a system nobody registered is our own bug: the program stops and names the type,
+// in every build, instead of reading past the runtime's systems.
+TEST(WorldSystemDeathTest, AskingForAnUnregisteredSystemStopsNamingTheType) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TestWorld world;
+    EXPECT_DEATH(world.rt.system<NeverRegisteredSystem>(),
+                 "system<.*NeverRegisteredSystem>\\(\\) asked for a type never registered");
+}
