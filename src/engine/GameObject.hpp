@@ -114,7 +114,7 @@ public:
     }
 
 private:
-    friend class Runtime;
+    friend class World;
     friend class Component;
     friend class Lifecycle;
     explicit GameObject(std::string name);

@@ -1,5 +1,6 @@
 #include "engine/Lifecycle.hpp"
 
+#include "engine/Assert.hpp"
 #include "engine/Component.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/RoutineRunner.hpp"
@@ -10,6 +11,12 @@ namespace engine {
 
 void Lifecycle::refresh_running(Component& c) {
     c.running_ = c.started_ && c.enabled_ && c.alive() && c.game_object_->active_in_hierarchy();
+}
+
+void Lifecycle::mark_destroyed(Component& c) {
+    STEPPE_ASSERT(c.alive(), "destruction is asked for once");
+    c.destroyed_ = true;
+    c.running_ = false;
 }
 
 void Lifecycle::component_added(Component& c) {

@@ -52,6 +52,9 @@ public:
     void end(GameObject& object);
 
     static void refresh_running(Component& component);
+    // Destruction was asked for: the component reads as gone and leaves the updates at once; its
+    // ending hooks run when the world frees it (end()).
+    static void mark_destroyed(Component& component);
 
 private:
     void activate(Component& component);

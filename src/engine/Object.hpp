@@ -39,7 +39,6 @@ public:
     Runtime& runtime() const;  // the runtime that made it
 
 private:
-    friend class Runtime;
     friend class ObjectTable;
     template <class T> friend class Ref;
     const ObjectTable* table_ = nullptr;  // the runtime's table; it knows its runtime

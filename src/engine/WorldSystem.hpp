@@ -9,7 +9,7 @@
 //   - `runtime.system<T>()` returns the runtime's instance of T (always there once registered);
 //     for a type never registered it stops the program, naming the type (a bug of ours).
 //   - Hooks of all systems run in ascending order; each hook has an empty default.
-// Where each hook runs in Runtime::step (see Runtime.hpp for the whole frame):
+// Where each hook runs in a frame (Frame.hpp has the whole frame):
 //   fixed_step(dt)        in every fixed step, right after the components' fixed_update
 //   frame(dt)             after the components' update, before scheduled calls and routines
 //   late_frame(dt)        after the components' late_update

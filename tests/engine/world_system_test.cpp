@@ -1,6 +1,6 @@
 // A spy world system, registered like any other, records where its hooks run among the
 // components' hooks: across one frame, a component's destruction, and a scene load and unload.
-// The orders compared are the ones written in WorldSystem.hpp and Runtime.hpp.
+// The orders compared are the ones written in WorldSystem.hpp and Frame.hpp.
 #include <gtest/gtest.h>
 
 #include <map>
