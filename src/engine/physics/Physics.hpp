@@ -68,6 +68,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/MemberList.hpp"
 #include "engine/Object.hpp"
 #include "engine/WorldSystem.hpp"
 #include "engine/physics/Collider.hpp"
@@ -224,7 +225,7 @@ private:
     std::size_t removed_ = 0;  // entries of proxies_ marked removed
     std::vector<SweepEntry> sweep_;       // parallel to proxies_, always
     std::vector<std::uint32_t> movers_;   // indices of the live colliders that are not scenery
-    std::vector<Rigidbody*> bodies_;
+    MemberList<Rigidbody, &Rigidbody::physics_place> bodies_;
     std::vector<Pair> pairs_, next_pairs_;
     std::size_t ended_pairs_ = 0;         // entries of pairs_ marked ended
     std::vector<PairRef> pair_index_;     // both sides of every pair not ended, sorted by key
