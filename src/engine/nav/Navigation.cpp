@@ -95,20 +95,9 @@ Navigation::~Navigation() = default;
 
 // --- the mesh ---------------------------------------------------------------------------------------
 
-void Navigation::add(NavShape& shape) {
-    if (shape.slot_ >= 0) return;
-    shape.slot_ = static_cast<int>(shapes_.size());
-    shapes_.push_back(&shape);
-}
+void Navigation::add(NavShape& shape) { shapes_.add(shape); }
 
-void Navigation::remove(NavShape& shape) {
-    if (shape.slot_ < 0) return;
-    // An ordered erase keeps the build input in the order the pieces joined.
-    const auto index = static_cast<std::size_t>(shape.slot_);
-    shapes_.erase(shapes_.begin() + static_cast<std::ptrdiff_t>(index));
-    for (std::size_t k = index; k < shapes_.size(); ++k) shapes_[k]->slot_ = static_cast<int>(k);
-    shape.slot_ = -1;
-}
+void Navigation::remove(NavShape& shape) { shapes_.remove(shape); }
 
 void Navigation::free_mesh() {
     for (Agent& a : agents_) a.crowd = -1, a.refused = false;
@@ -122,13 +111,13 @@ bool Navigation::rebuild() {
     free_mesh();
     NavBuildInput input;
     bool any_ground = false;
-    for (const NavShape* shape : shapes_) {
-        switch (shape->kind()) {
-            case NavShapeKind::Ground: input.add_box(shape->world_corners(), true); any_ground = true; break;
-            case NavShapeKind::Obstacle: input.add_box(shape->world_corners(), false); break;
-            case NavShapeKind::Blocked: input.add_blocked(shape->world_corners()); break;
+    shapes_.for_each([&](const NavShape& shape) {
+        switch (shape.kind()) {
+            case NavShapeKind::Ground: input.add_box(shape.world_corners(), true); any_ground = true; break;
+            case NavShapeKind::Obstacle: input.add_box(shape.world_corners(), false); break;
+            case NavShapeKind::Blocked: input.add_blocked(shape.world_corners()); break;
         }
-    }
+    });
     if (!any_ground) return false;
     std::string error;
     NavMeshPtr mesh = build_nav_mesh(input, build_settings, stats_, error);
