@@ -116,10 +116,7 @@ public:
     static constexpr std::uint8_t skip_fixed = 1, skip_update = 2, skip_late = 4;
 
 private:
-    friend class GameObject;
-    friend class Lifecycle;
-    friend class RoutineRunner;
-    friend class Scheduler;
+    friend class Lifecycle;  // drives every change of the state below (Lifecycle.hpp)
 
     void schedule(const Invoker& op, double delay, double interval, bool real);
     bool schedule_named(std::string_view op, double delay, double interval, bool real);

@@ -97,7 +97,7 @@ std::vector<Component*> GameObject::components() const {
 
 void GameObject::attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
-    raw->game_object_ = this;
+    Lifecycle::attach(*raw, *this);
     components_.push_back(std::move(component));
     runtime().world().component_attached(*raw);
 }

@@ -19,6 +19,11 @@ void Lifecycle::mark_destroyed(Component& c) {
     c.running_ = false;
 }
 
+void Lifecycle::attach(Component& c, GameObject& object) {
+    STEPPE_ASSERT(!c.game_object_, "a component joins one object once");
+    c.game_object_ = &object;
+}
+
 void Lifecycle::component_added(Component& c) {
     if (c.game_object_->placed_ && c.game_object_->active_in_hierarchy()) activate(c);
 }

@@ -33,14 +33,14 @@ public:
     virtual ~Object() = default;
 
     ObjectId id() const { return id_; }
+    const ObjectTable* object_table() const { return table_; }  // the table its id is read in
     // False once destruction was requested: the object is skipped from then on and freed at the
     // end of the frame.
     bool alive() const { return !destroyed_; }
     Runtime& runtime() const;  // the runtime that made it
 
 private:
-    friend class ObjectTable;
-    template <class T> friend class Ref;
+    friend class ObjectTable;  // the one place an object's id is given
     const ObjectTable* table_ = nullptr;  // the runtime's table; it knows its runtime
     ObjectId id_{};
 
@@ -84,22 +84,26 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* object) {
-        if (object && object->alive()) { table_ = object->table_; id_ = object->id_; }
+        // Qualified: a game type may have a field of the same name.
+        if (object && object->Object::alive()) {
+            table_ = object->Object::object_table();
+            id_ = object->Object::id();
+        }
     }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& other) : table_(other.table_), id_(other.id_) {}
+    Ref(const Ref<U>& other) : table_(other.object_table()), id_(other.id()) {}
 
     T* get() const { return table_ ? static_cast<T*>(table_->get(id_)) : nullptr; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
     ObjectId id() const { return id_; }
+    const ObjectTable* object_table() const { return table_; }
     void reset() { table_ = nullptr; id_ = {}; }
     bool operator==(const Ref& other) const { return id_ == other.id_ && table_ == other.table_; }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
 
 private:
-    template <class U> friend class Ref;
     const ObjectTable* table_ = nullptr;
     ObjectId id_{};
 };

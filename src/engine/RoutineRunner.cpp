@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "engine/Lifecycle.hpp"
 #include "engine/Runtime.hpp"
 
 namespace engine {
@@ -30,7 +31,7 @@ RoutineHandle RoutineRunner::start(Component& owner, Routine routine) {
     slot.coroutine = coroutine;
     slot.owner = owner.id();
     slot.live = true;
-    slots_.link_first(owner.routines_, index);
+    slots_.link_first(Lifecycle::routines_of(owner), index);
     const RoutineHandle handle{index, slot.generation};
     run(owner, index);
     return handle;
@@ -78,7 +79,7 @@ void RoutineRunner::file_timer(std::uint32_t index, bool real, double seconds) {
 void RoutineRunner::release(Component& owner, std::uint32_t index) {
     const Routine::Handle coroutine = slots_[index].coroutine;
     STEPPE_ASSERT(slots_[index].owner == owner.id(), "a routine leaves its own owner's list");
-    slots_.unlink(owner.routines_, index);
+    slots_.unlink(Lifecycle::routines_of(owner), index);
     slots_.release(index);
     // Last: the routine's locals are destroyed here, and their destructors may start or stop routines.
     if (coroutine) coroutine.destroy();
@@ -97,7 +98,7 @@ void RoutineRunner::stop(RoutineHandle handle) {
 }
 
 void RoutineRunner::stop_owned_by(Component& owner) {
-    std::uint32_t index = owner.routines_.head;
+    std::uint32_t index = Lifecycle::routines_of(owner).head;
     while (index != no_slot) {
         Slot& slot = slots_[index];
         if (slot.resuming) {  // on the stack: it ends when it suspends
@@ -106,7 +107,7 @@ void RoutineRunner::stop_owned_by(Component& owner) {
             continue;
         }
         release(owner, index);
-        index = owner.routines_.head;  // the ended routine's locals may have changed the list
+        index = Lifecycle::routines_of(owner).head;  // the ended routine's locals may have changed the list
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Component.hpp"
+#include "engine/Lifecycle.hpp"
 
 namespace engine {
 
@@ -105,18 +106,18 @@ void Scheduler::add(Component& owner, const Invoker& op, Clock clock, double now
     call.op = op;
     call.owner = owner.id();
     call.interval = interval;
-    calls_.link_first(owner.calls_, slot);
+    calls_.link_first(Lifecycle::calls_of(owner), slot);
     wheels_[static_cast<int>(clock)].push({now + std::max(0.0, delay), seq_++, slot, call.generation});
 }
 
 void Scheduler::retire(Component& owner, std::uint32_t slot) {
     STEPPE_ASSERT(calls_[slot].owner == owner.id(), "a call leaves its own owner's list");
-    calls_.unlink(owner.calls_, slot);
+    calls_.unlink(Lifecycle::calls_of(owner), slot);
     calls_.release(slot);
 }
 
 void Scheduler::cancel(Component& owner, const Invoker* op) {
-    for (std::uint32_t i = owner.calls_.head; i != no_slot;) {
+    for (std::uint32_t i = Lifecycle::calls_of(owner).head; i != no_slot;) {
         const std::uint32_t next = calls_[i].next;
         if (!op || calls_[i].op == *op) retire(owner, i);
         i = next;
@@ -124,7 +125,7 @@ void Scheduler::cancel(Component& owner, const Invoker* op) {
 }
 
 bool Scheduler::pending(const Component& owner, const Invoker* op) const {
-    for (std::uint32_t i = owner.calls_.head; i != no_slot; i = calls_[i].next)
+    for (std::uint32_t i = Lifecycle::calls_of(owner).head; i != no_slot; i = calls_[i].next)
         if (!op || calls_[i].op == *op) return true;
     return false;
 }
