@@ -48,12 +48,18 @@ std::vector<std::unique_ptr<WorldSystem>> make_all(Runtime& runtime) {
         std::sort(list.begin(), list.end(), [](const Decl& a, const Decl& b) {
             return a.order != b.order ? a.order < b.order : a.name < b.name;
         });
-        for (std::size_t i = 0; i < list.size(); ++i) *list[i].slot = i;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            STEPPE_ASSERT(i == 0 || list[i - 1].name != list[i].name, "a world system type registers once");
+            *list[i].slot = i;
+        }
         sorted = true;
     }
     std::vector<std::unique_ptr<WorldSystem>> out;
     out.reserve(list.size());
-    for (const Decl& d : list) out.push_back(d.make(runtime));
+    for (const Decl& d : list) {
+        out.push_back(d.make(runtime));
+        STEPPE_ASSERT(out.back() != nullptr, "a world system's factory makes an instance");
+    }
     return out;
 }
 

@@ -141,9 +141,15 @@ public:
             if (!p.ended) f(p.lo, p.hi, p.trigger);
     }
 
+    // For Collider and Rigidbody only (their on_enable / on_disable, and a body's awake).
+    void add(Collider& collider);
+    void remove(Collider& collider);
+    void add(Rigidbody& body);
+    void remove(Rigidbody& body);
+    // A Rigidbody woke, or is about to be freed: every proxy looks its body up again.
+    void bodies_changed() { ++body_epoch_; }
+
 private:
-    friend class Collider;
-    friend class Rigidbody;
 
     struct Proxy {
         Collider* collider = nullptr;    // null: removed, dropped by the next compact_proxies
@@ -186,14 +192,8 @@ private:
         geom::Contact contact;
     };
 
-    void add(Collider& collider);
-    void remove(Collider& collider);
-    void add(Rigidbody& body);
-    void remove(Rigidbody& body);
     void compact_proxies();
     void build_pair_index();
-    // A Rigidbody woke, or is about to be freed: every proxy looks its body up again.
-    void bodies_changed() { ++body_epoch_; }
 
     void integrate(float dt);
     void refresh_proxies();
