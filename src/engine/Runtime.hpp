@@ -2,8 +2,8 @@
 // frame), its objects (World.hpp: ownership, deferred destruction, tags, finding), the world
 // systems (WorldSystem.hpp; reached with system<T>()), the scene manager and the run's services
 // (store, settings, device, input, random numbers, log, scheduled calls, routines). The frame's and
-// the world's methods are forwarded under the same names, so `runtime.step(dt)` and
-// `runtime.find("Player")` read as before; their rules are in those two headers.
+// the world's methods are forwarded under the same names (`runtime.step(dt)`,
+// `runtime.find("Player")`); their rules are in those two headers.
 #pragma once
 
 #include <cstdint>

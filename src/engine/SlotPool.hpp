@@ -78,9 +78,12 @@ public:
         free_head_ = index;
     }
 
-    // True when slot `index` is taken and still at `generation`.
+    // True when slot `index` still holds what was taken at `generation`. The generation alone
+    // tells: a slot's generation moves on as what it held ends, so a free slot matches no handle.
     bool holds(std::uint32_t index, std::uint32_t generation) const {
-        return index < slots_.size() && slots_[index].generation == generation && slots_[index].next_free == taken;
+        if (index >= slots_.size() || slots_[index].generation != generation) return false;
+        STEPPE_ASSERT(slots_[index].next_free == taken, "a slot that matches a handle is taken");
+        return true;
     }
 
     Slot& operator[](std::uint32_t index) { return at(index); }
