@@ -138,20 +138,9 @@ Navigation::~Navigation() = default;
 
 // --- the mesh ---------------------------------------------------------------------------------------
 
-void Navigation::add(NavShape& shape) {
-    if (shape.slot_ >= 0) return;
-    shape.slot_ = static_cast<int>(shapes_.size());
-    shapes_.push_back(&shape);
-}
+void Navigation::add(NavShape& shape) { shapes_.add(shape); }
 
-void Navigation::remove(NavShape& shape) {
-    if (shape.slot_ < 0) return;
-    // An ordered erase keeps the build input in the order the pieces joined.
-    const auto index = static_cast<std::size_t>(shape.slot_);
-    shapes_.erase(shapes_.begin() + static_cast<std::ptrdiff_t>(index));
-    for (std::size_t k = index; k < shapes_.size(); ++k) shapes_[k]->slot_ = static_cast<int>(k);
-    shape.slot_ = -1;
-}
+void Navigation::remove(NavShape& shape) { shapes_.remove(shape); }
 
 void Navigation::free_mesh() {
     for (Agent& a : agents_) a.crowd = -1, a.refused = false;
@@ -178,15 +167,16 @@ bool Navigation::rebuild() {
     stale_ = false;
     NavBuildInput input;
     bool any_ground = false;
-    for (std::size_t i = 0; i < shapes_.size(); ++i) {
-        const NavShape* shape = shapes_[i];
-        const int source = static_cast<int>(i);
-        switch (shape->kind()) {
-            case NavShapeKind::Ground: input.add_box(shape->world_corners(), true, source); any_ground = true; break;
-            case NavShapeKind::Obstacle: input.add_box(shape->world_corners(), false, source); break;
-            case NavShapeKind::Blocked: input.add_blocked(shape->world_corners(), source); break;
+    std::vector<const NavShape*> sources;  // by the source number the build names in its errors
+    shapes_.for_each([&](const NavShape& shape) {
+        const int source = static_cast<int>(sources.size());
+        sources.push_back(&shape);
+        switch (shape.kind()) {
+            case NavShapeKind::Ground: input.add_box(shape.world_corners(), true, source); any_ground = true; break;
+            case NavShapeKind::Obstacle: input.add_box(shape.world_corners(), false, source); break;
+            case NavShapeKind::Blocked: input.add_blocked(shape.world_corners(), source); break;
         }
-    }
+    });
     if (!any_ground) return false;
     const NavMeshKey key = nav_mesh_key(input, build_settings);
     std::string note;
@@ -204,7 +194,7 @@ bool Navigation::rebuild() {
         std::vector<unsigned char> tile = build_nav_mesh_data(input, build_settings, stats_, error);
         if (tile.empty()) {
             std::string text = "Navigation: the mesh could not be built: " + error.text;
-            if (error.source >= 0) text += " (" + describe(*shapes_[static_cast<std::size_t>(error.source)]) + ")";
+            if (error.source >= 0) text += " (" + describe(*sources[static_cast<std::size_t>(error.source)]) + ")";
             runtime_.log_error(text + "; the scene has no navigation mesh");
             stats_ = NavMeshStats{};
             return false;
@@ -249,7 +239,8 @@ void Navigation::scene_loaded(int) { rebuild(); }
 // here: a scene change would otherwise pay for a mesh nobody uses.
 void Navigation::scene_unloaded(int) {
     free_mesh();
-    stale_ = std::any_of(shapes_.begin(), shapes_.end(), [](const NavShape* s) { return s->kind() == NavShapeKind::Ground; });
+    stale_ = false;
+    shapes_.for_each([&](const NavShape& shape) { stale_ = stale_ || shape.kind() == NavShapeKind::Ground; });
 }
 
 // --- queries ----------------------------------------------------------------------------------------

@@ -42,7 +42,9 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/MemberList.hpp"
 #include "engine/WorldSystem.hpp"
+#include "engine/nav/NavGeometry.hpp"
 #include "engine/nav/NavMeshBuild.hpp"
 
 class dtCrowd;
@@ -150,10 +152,12 @@ public:
     void scene_loaded(int scene_handle) override;
     void scene_unloaded(int scene_handle) override;
 
-private:
-    friend class NavShape;
+    // For NavShape only (its on_enable / on_disable): the pieces the next build reads, in the
+    // order they joined.
     void add(NavShape& shape);
     void remove(NavShape& shape);
+
+private:
 
     struct Agent {
         GameObject* object = nullptr;
@@ -184,7 +188,7 @@ private:
     bool halted(const Agent& agent) const;
 
     Runtime& runtime_;
-    std::vector<NavShape*> shapes_;
+    MemberList<NavShape, &NavShape::navigation_place> shapes_;
     std::vector<Agent> agents_;
     std::vector<int> free_slots_;
     std::size_t agent_count_ = 0;
