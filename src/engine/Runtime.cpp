@@ -168,8 +168,7 @@ void Runtime::place(const std::vector<GameObject*>& roots) {
         mark(mark, *root);
         if (!root->parent_) roots_.push_back(root);
     }
-    for (GameObject* root : roots)
-        if (root->alive()) lifecycle_.update_active(*root, root->parent_ ? root->parent_->active_in_hierarchy_ : true);
+    lifecycle_.place(roots);
 }
 
 void Runtime::discard(const std::vector<GameObject*>& roots) {
