@@ -20,6 +20,7 @@ const std::map<std::string, std::string> start_scene = {
     {"weapons_arrows.steppe", "OpenWorld"},
     {"weapons_mounted.steppe", "OpenWorld"},
     {"weapons_water.steppe", "OpenWorld"},
+    {"weapons_aim_sword.steppe", "OpenWorld"},
 };
 
 TEST(WeaponsScripts, EachScriptPassesFromItsScene) {
