@@ -46,11 +46,29 @@ void Lifecycle::enabled_changed(Component& c) {
 void Lifecycle::update_active(GameObject& o, bool parent_active) {
     const bool now = parent_active && o.active_self_;
     if (now == o.active_in_hierarchy_) return;
-    o.active_in_hierarchy_ = now;
-    if (now)
+    if (now) {
+        mark_active(o);
         activate_tree(o);
-    else
+    } else {
+        o.active_in_hierarchy_ = false;
         deactivate_tree(o);
+    }
+}
+
+void Lifecycle::place(const std::vector<GameObject*>& roots) {
+    // Every flag of the load first, so a creation hook's lookup finds any active object of it.
+    for (GameObject* root : roots) {
+        const bool parent_active = root->parent_ ? root->parent_->active_in_hierarchy_ : true;
+        if (root->alive() && parent_active && root->active_self_ && !root->active_in_hierarchy_) mark_active(*root);
+    }
+    for (GameObject* root : roots)
+        if (root->alive() && root->active_in_hierarchy_) activate_tree(*root);
+}
+
+void Lifecycle::mark_active(GameObject& o) {
+    o.active_in_hierarchy_ = true;
+    for (GameObject* child : o.children_)
+        if (child->alive() && child->placed_ && child->active_self_) mark_active(*child);
 }
 
 void Lifecycle::activate(Component& c) {
@@ -75,9 +93,10 @@ void Lifecycle::activate_tree(GameObject& o) {
         activate(*o.components_[i]);
     }
     for (std::size_t i = 0; i < o.children_.size(); ++i) {
-        if (!o.active_in_hierarchy_) return;
+        if (!o.active_in_hierarchy_ || !o.alive()) return;
         GameObject* child = o.children_[i];
-        if (child->alive() && child->placed_) update_active(*child, true);
+        // Its flag was set with its parent's; a hook may have turned it off since.
+        if (child->alive() && child->placed_ && child->active_in_hierarchy_) activate_tree(*child);
     }
 }
 

@@ -4,10 +4,15 @@
 //
 // The order (pinned by tests/engine/lifecycle_test.cpp and world_system_test.cpp):
 //   becoming active    an object becomes active in the hierarchy when it is placed in the world,
-//                      or its own flag or an ancestor's turns on. Its components, in order: awake
-//                      once (even when disabled); then, when enabled, on_enable and a start queued
-//                      for the next frame. Then its children, in order, the same way. A hook that
-//                      deactivates or destroys the object ends the walk there.
+//                      or its own flag or an ancestor's turns on. First every object that becomes
+//                      active with it (its active descendants; for a scene load or a template
+//                      instance, every active object of the load, placed all at once) reads as
+//                      active, so a creation hook's lookup by name, tag or type finds any of them
+//                      wherever it stands in the file. Then the hooks, object by object in scene
+//                      order: its components, in order: awake once (even when disabled); then,
+//                      when enabled, on_enable and a start queued for the next frame. Then its
+//                      children, in order, the same way. A hook that deactivates or destroys an
+//                      object ends the walk there (an object not yet reached then runs no hook).
 //   becoming inactive  its components, in order: they stop taking part in updates, their routines
 //                      end, and on_disable runs if on_enable had; then its children, in order.
 //   enabling           on an active object: awake first if it never ran, then on_enable and start
@@ -46,6 +51,9 @@ public:
     // Recomputes whether the object is active in the hierarchy (its own flag and `parent_active`)
     // and runs the hooks of the change, if any, for it and its placed children.
     void update_active(GameObject& object, bool parent_active);
+    // Newly placed trees (a scene's roots, or a template instance): every active flag first, then
+    // the hooks, root by root.
+    void place(const std::vector<GameObject*>& roots);
     // Step 2 of a frame: start() of the components queued since the last frame.
     void run_starts();
     // The ending hooks of a component, or of an object's components and then its children's.
@@ -65,6 +73,7 @@ public:
 
 private:
     void activate(Component& component);
+    void mark_active(GameObject& object);  // the flags of a tree that becomes active, no hook
     void activate_tree(GameObject& object);
     void deactivate_tree(GameObject& object);
     void deactivate(Component& component);

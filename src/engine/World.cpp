@@ -58,9 +58,7 @@ void World::place(const std::vector<GameObject*>& roots) {
         mark(mark, *root);
         if (!root->parent_) roots_.push_back(root);
     }
-    for (GameObject* root : roots)
-        if (root->alive())
-            runtime_.lifecycle().update_active(*root, root->parent_ ? root->parent_->active_in_hierarchy_ : true);
+    runtime_.lifecycle().place(roots);
 }
 
 void World::discard(const std::vector<GameObject*>& roots) {

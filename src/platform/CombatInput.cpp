@@ -5,6 +5,8 @@
 #include "engine/anim/ClipPlayer.hpp"
 #include "engine/physics/Collider.hpp"
 #include "platform/ContactDamage.hpp"
+#include "platform/ItemInventory.hpp"
+#include "platform/PlayerCharacter.hpp"
 #include "platform/VirtualInput.hpp"
 
 namespace platform {
@@ -40,11 +42,20 @@ void CombatInput::update() {
         if (elapsed_ >= len) end();
         return;
     }
-    if (VirtualInput::button(aim_button)) return;
+    if (bow_aims()) return;
     if (VirtualInput::button_down(weak_button))
         begin(Attack::Weak);
     else if (VirtualInput::button_down(strong_button))
         begin(Attack::Strong);
+}
+
+bool CombatInput::bow_aims() const {
+    if (!VirtualInput::button(aim_button)) return false;
+    if (const auto* rider = get_component<PlayerCharacter>(); rider && rider->riding) return true;  // the mounted bow aims
+    const auto* inventory = get_component<ItemInventory>();
+    if (!inventory) return true;  // nothing says what is in hand: the held aim button decides, as for the bow
+    const ItemInventory::Held* held = inventory->find_held(inventory->weapon());
+    return held && held->def->kind == ItemKind::Bow;
 }
 
 void CombatInput::begin(Attack attack) {

@@ -2,8 +2,11 @@
 //
 // Rules:
 // - In its update, a press (the frame the button went down) of `weak_button` or `strong_button`
-//   starts that attack, unless an attack is under way or `aim_button` is held (while aiming the
-//   strong button shoots the bow instead, which is the bow's business).
+//   starts that attack, unless an attack is under way or a bow aims: `aim_button` held with a bow
+//   in the weapon hand of the object's ItemInventory, or held while its PlayerCharacter rides (the
+//   mounted bow aims then). While aiming the strong button shoots the bow instead, which is the
+//   bow's business. On foot a held aim button with a sword in hand holds back nothing; on an
+//   object without an ItemInventory the held aim button alone holds attacks back.
 // - An attack lasts its length in seconds of game time: the length of its clip (weak_clip,
 //   strong_clip) when the object's ClipPlayer has it, which then plays it from the start; else
 //   weak_length or strong_length. It arms `hit_box` (enables the collider,
@@ -65,6 +68,7 @@ private:
     void begin(Attack attack);
     void end();
     void set_armed(bool on);
+    bool bow_aims() const;
     float length() const;
 
     Attack attack_ = Attack::None;

@@ -18,6 +18,7 @@ void HealthComponent::set_health(float value) {
     current_ = value;
     if (current_ > 0.0f) dead_ = false;
     on_health_changed.invoke();
+    die_if_spent();
 }
 
 void HealthComponent::take_damage(float damage) {
@@ -25,6 +26,10 @@ void HealthComponent::take_damage(float damage) {
     current_ -= damage;
     on_damage.invoke(damage);
     on_health_changed.invoke();
+    die_if_spent();
+}
+
+void HealthComponent::die_if_spent() {
     // A listener may have healed or revived it meanwhile; only a health still at or below 0 dies.
     if (dead_ || current_ > 0.0f || !alive()) return;
     dead_ = true;

@@ -8,9 +8,11 @@
 // - set_health(v) sets the current health to v as given and raises on_health_changed. A value above
 //   0 on a dead character revives it: the death event may then fire again.
 // - take_damage(d), d > 0, on a living character: the current health falls by d, then on_damage
-//   (carrying d) and on_health_changed run, in that order; when the health has reached 0 or less
-//   for the first time since the last revive, dead() turns true and on_death runs, once, after
-//   them. Damage to a dead character, and d ≤ 0, change nothing and raise nothing.
+//   (carrying d) and on_health_changed run, in that order. Damage to a dead character, and d ≤ 0,
+//   change nothing and raise nothing.
+// - Death is one rule for both: when the health has reached 0 or less (set or taken) for the first
+//   time since the last revive, dead() turns true and on_death runs, once, after the events above.
+//   Setting 0 or less on a dead character raises on_health_changed only.
 // - The events are SceneEvents: scene data binds operations to them, code adds listeners.
 #pragma once
 
@@ -39,6 +41,8 @@ protected:
     void awake() override;
 
 private:
+    void die_if_spent();
+
     float current_ = 100.0f;
     bool dead_ = false;
 };

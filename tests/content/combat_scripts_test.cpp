@@ -39,6 +39,7 @@ const std::vector<ScriptRun> scripts = {
     {"combat_heals.steppe", "Level7"},
     {"combat_armor.steppe", "Level7"},
     {"combat_mounted_death.steppe", "Level7"},
+    {"combat_health_zero.steppe", "Level7"},
 };
 
 TEST(CombatScripts, EachScriptPassesOnAFreshSave) {

@@ -55,14 +55,16 @@ TEST(HudContent, TheButtonsClickAlsoWhilePaused) {
     engine::GameObject* pause = hud->find_child("PauseButton");
     pause->get_component<engine::Button>()->click();
     ASSERT_EQ(world.rt.time_scale(), 0.0);
-    EXPECT_EQ(pause->get_component<engine::AudioSource>()->played(), std::vector<std::string>{"ButtonClick"});
+    EXPECT_EQ(pause->get_component<engine::AudioSource>()->play_count(), 1);
+    EXPECT_EQ(pause->get_component<engine::AudioSource>()->last_play()->clip, "ButtonClick");
     world.frames(1);
     engine::GameObject* menu = hud->find_child("PauseMenu/PauseMenuPanel/Menu");
     ASSERT_NE(menu->get_component<engine::AudioSource>(), nullptr) << "the menu's buttons start while the game is paused";
     menu->get_component<engine::Button>()->click();
     EXPECT_EQ(world.rt.time_scale(), 1.0);
     EXPECT_TRUE(TavoPause::Status()) << "leaving keeps the pause status for the next scene";
-    EXPECT_EQ(menu->get_component<engine::AudioSource>()->played(), std::vector<std::string>{"ButtonClick"});
+    EXPECT_EQ(menu->get_component<engine::AudioSource>()->play_count(), 1);
+    EXPECT_EQ(menu->get_component<engine::AudioSource>()->last_play()->clip, "ButtonClick");
     EXPECT_EQ(world.errors(), 0u);
 }
 

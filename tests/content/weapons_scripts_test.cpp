@@ -19,6 +19,8 @@ const std::map<std::string, std::string> start_scene = {
     {"weapons_switch.steppe", "OpenWorld"},
     {"weapons_arrows.steppe", "OpenWorld"},
     {"weapons_mounted.steppe", "OpenWorld"},
+    {"weapons_water.steppe", "OpenWorld"},
+    {"weapons_aim_sword.steppe", "OpenWorld"},
 };
 
 TEST(WeaponsScripts, EachScriptPassesFromItsScene) {

@@ -96,6 +96,24 @@ TEST_F(LifecycleTest, InactiveObjectAwakesOnFirstActivationParentFirst) {
     EXPECT_TRUE(child->active_self());
 }
 
+TEST_F(LifecycleTest, ActivationSetsTheWholeTreesFlagsBeforeItsFirstHook) {
+    auto* parent = world.make("P");
+    parent->set_active(false);
+    Spy* p = spy("p", parent);  // the first child; what it looks for comes after it
+    world.make("Off", parent)->set_active(false);
+    GameObject* last = world.make("Last", world.make("Branch", parent));
+    last->set_tag("Enemy");
+    p->on_hook = [&](Spy&, const std::string& hook) {
+        if (hook != "awake") return;
+        calls.push_back(std::string("finds Last: ") + (world.rt.find("Last") == last ? "yes" : "no"));
+        calls.push_back(std::string("finds Enemy: ") + (world.rt.find_with_tag("Enemy") == last ? "yes" : "no"));
+        calls.push_back(std::string("finds Off: ") + (world.rt.find("Off") ? "yes" : "no"));
+    };
+    parent->set_active(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"p:awake", "finds Last: yes", "finds Enemy: yes", "finds Off: no",
+                                               "p:on_enable"}));
+}
+
 TEST_F(LifecycleTest, ObjectsCreatedInsideCallbacksStartNextFrame) {
     Spy* a = spy("a");
     Spy* made = nullptr;

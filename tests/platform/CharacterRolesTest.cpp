@@ -67,6 +67,41 @@ TEST(HealthComponent, BlowsGoBelowZeroTheDeathRunsOnceAndADeadCharacterTakesNoth
         << "exactly 0 is dead, and a revived character can die again";
 }
 
+// Every way the health reaches 0 or below is one death: the event once, until a revive. Rows: the
+// steps ("set V" or "hit D"), then the events they raise and whether the character ends dead.
+TEST(HealthComponent, HealthSetOrTakenToZeroIsOneDeathUntilARevive) {
+    const struct {
+        std::vector<std::pair<const char*, float>> steps;
+        std::vector<std::string> events;
+        bool dead;
+    } rows[] = {
+        {{{"set", 0}}, {"changed", "death"}, true},
+        {{{"set", -5}}, {"changed", "death"}, true},
+        {{{"set", 0}, {"set", 0}, {"set", -1}}, {"changed", "death", "changed", "changed"}, true},
+        {{{"hit", 100}, {"set", 0}}, {"damage 100", "changed", "death", "changed"}, true},
+        {{{"set", 0}, {"hit", 10}}, {"changed", "death"}, true},
+        {{{"set", 0}, {"set", 30}, {"set", 0}}, {"changed", "death", "changed", "changed", "death"}, true},
+        {{{"set", 0}, {"set", 30}}, {"changed", "death", "changed"}, false},
+    };
+    for (const auto& row : rows) {
+        TestWorld w;
+        auto* h = w.make_with<HealthComponent>("Soldier");
+        HealthLog log;
+        log.watch(*h);
+        std::string trace;
+        for (const auto& [kind, value] : row.steps) {
+            trace += std::string(kind) + " " + std::to_string(value) + "; ";
+            if (std::string_view(kind) == "set")
+                h->set_health(value);
+            else
+                h->take_damage(value);
+        }
+        SCOPED_TRACE(trace);
+        EXPECT_EQ(log.events, row.events);
+        EXPECT_EQ(h->dead(), row.dead);
+    }
+}
+
 TEST(HealthComponent, RaisingTheMaximumDoesNotRefillAndAHealInTheDamageEventSavesTheCharacter) {
     TestWorld w;
     auto* h = w.make_with<HealthComponent>("Player");

@@ -181,4 +181,35 @@ TEST_F(Player, TheBowAimsWhileHeldAndItsArrowsHurtWhatTheyHit) {
     EXPECT_EQ(shots, 2);
 }
 
+// Melee attacks wait while a bow aims: the aim button held with a bow in hand, or on horseback
+// (the mounted bow aims). On foot with a sword in hand (or nothing) a held aim button holds
+// nothing back. Rows: the item drawn (-1: none), riding, the aim button, whether a press of the
+// weak button starts an attack.
+TEST_F(Player, AHeldAimButtonHoldsMeleeBackOnlyWhileABowAims) {
+    auto* inv = player->add_component<ItemInventory>();
+    auto* input = player->add_component<CombatInput>();
+    const struct {
+        int item;
+        bool riding;
+        bool aim;
+        bool attacks;
+    } rows[] = {{20, false, true, false}, {23, false, true, true}, {-1, false, true, true},
+                {20, false, false, true}, {23, true, true, false}, {23, true, false, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "item " << row.item << (row.riding ? ", riding" : "")
+                                          << (row.aim ? ", aim held" : ""));
+        pc->riding = row.riding;
+        inv->unequip(0, true);
+        if (row.item >= 0) inv->equip(inv->add_item(row.item, 1, false), 0, true, true);
+        w.rt.input().set_button("LT", row.aim);
+        w.frames();
+        const int before = input->attacks_started();
+        w.rt.input().set_button("RB", true);
+        w.frames();
+        w.rt.input().set_button("RB", false);
+        EXPECT_EQ(input->attacks_started() - before, row.attacks ? 1 : 0);
+        w.seconds(1.0);  // the attack ends
+    }
+}
+
 }  // namespace

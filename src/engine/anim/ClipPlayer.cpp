@@ -1,7 +1,6 @@
 #include "engine/anim/ClipPlayer.hpp"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/Printable.hpp"
 #include "engine/Runtime.hpp"
@@ -143,10 +142,7 @@ void ClipPlayer::advance(double dt) {
         if (!s.playing || s.started_frame == frame) continue;
         const Clip& c = clips[i];
         s.time += dt;
-        if (c.loop && c.length > 0.0f)
-            s.time = std::fmod(s.time, static_cast<double>(c.length));
-        else
-            s.time = std::min(s.time, static_cast<double>(std::max(c.length, 0.0f)));
+        if (!c.loop) s.time = std::min(s.time, static_cast<double>(std::max(c.length, 0.0f)));
         if (s.fade_length <= 0.0f) continue;
         s.fade_elapsed += static_cast<float>(dt);
         const float share = std::min(s.fade_elapsed / s.fade_length, 1.0f);

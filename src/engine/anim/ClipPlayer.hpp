@@ -10,7 +10,8 @@
 //   weight rises to 1 while every other playing clip's weight falls to 0; a clip whose weight
 //   reaches 0 stops. A clip fading out no longer counts as playing, though its time still runs.
 //   A fade of 0 or less is play(name).
-// - A looping clip's time wraps: 0 <= time < length. A clip that does not loop holds its end:
+// - A clip's time grows while it plays: a looping clip's time passes its length (time / length
+//   counts its passes, as an animator's normalized time does). A clip that does not loop holds its end:
 //   once its time reaches its length it stays there, still the clip playing (is_playing() true,
 //   finished() true), and play(name) of it goes on holding. So a check of "time past 90 % of its
 //   length" made on a 0.1 s tick is always seen. To play it again, stop it (or play another clip)
@@ -58,7 +59,8 @@ public:
     bool is_playing(std::string_view name) const;  // playing and not fading out
     bool is_playing() const;                        // any clip is
     bool finished(std::string_view name) const;     // a clip that does not loop, held at its end
-    float time(std::string_view name) const;        // seconds into the clip; 0 when stopped
+    float time(std::string_view name) const;        // seconds since the clip started (past its length
+                                                    // when it loops); 0 when stopped
     float length(std::string_view name) const;      // 0 for an unknown clip
     float weight(std::string_view name) const;      // 0 to 1
     std::string current() const;                    // the playing clip's name; "" when none

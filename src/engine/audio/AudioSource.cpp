@@ -25,8 +25,11 @@ bool AudioSource::can_play(const char* what) const {
 }
 
 void AudioSource::record(const std::string& name, float scale, bool one_shot) {
-    played_.push_back(name);
-    plays_.push_back(Play{name, mute ? 0.0f : volume * scale, one_shot, runtime().real_time()});
+    last_play_.clip = name;  // reuses the text's room: no allocation once a name as long has played
+    last_play_.volume = mute ? 0.0f : volume * scale;
+    last_play_.one_shot = one_shot;
+    last_play_.real_time = runtime().real_time();
+    ++play_count_;
 }
 
 void AudioSource::play() {

@@ -1,5 +1,6 @@
-// AudioSource: plays sound clips. Headless: no samples are mixed; every play is recorded so
-// tests and the host can see what the player would have heard, and in what order.
+// AudioSource: plays sound clips. Headless: no samples are mixed; each source counts its plays and
+// keeps the latest one (clip, volume, kind, time), so tests and the host can see how often and
+// what the player last heard. The record takes the same room however long a session runs.
 //
 // Rules:
 // - Audio runs in real time: a clip's playback ignores the time scale and goes on while the game
@@ -50,9 +51,8 @@ public:
     bool is_paused() const { return paused_; }
     double time() const;         // position in the main clip, seconds (0 when stopped or ended)
 
-    int play_count() const { return static_cast<int>(plays_.size()); }  // one-shots included
-    const std::vector<std::string>& played() const { return played_; }  // clip names in order
-    const std::vector<Play>& plays() const { return plays_; }           // the same, in full
+    int play_count() const { return play_count_; }  // every play so far, one-shots included
+    const Play* last_play() const { return play_count_ > 0 ? &last_play_ : nullptr; }  // null before the first
 
 protected:
     void on_enable() override;
@@ -71,8 +71,8 @@ private:
     double position_at_resume_ = 0.0;    // clip seconds already played then
     float rate_ = 1.0f;                  // pitch taken at the last (re)start
     std::vector<double> one_shot_ends_;  // real times at which the one-shots fall silent
-    std::vector<std::string> played_;
-    std::vector<Play> plays_;
+    int play_count_ = 0;
+    Play last_play_;
     bool enabled_before_ = false;        // play_on_awake has had its chance
 };
 

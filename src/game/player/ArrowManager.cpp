@@ -92,14 +92,9 @@ void ArrowManager::AimChanger() {
 }
 
 void ArrowManager::AimFalser() {
-    if (Aim) {
-        Aim = false;
-        show_buttons(true);
-    } else if (!isInUse) {
-        return;  // neither aim mode nor an aim on foot: nothing to release
-    }
-    // An aim taken on foot is released too: left held, it would outlast the swim and keep the
-    // drawn sword from striking until the aim button was tapped again.
+    if (!Aim) return;  // an aim taken on foot stays: it holds back no sword (CombatInput)
+    Aim = false;
+    show_buttons(true);
     isInUse = false;
     set_button(runtime(), aim_button, false);
 }

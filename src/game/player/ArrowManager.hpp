@@ -10,7 +10,9 @@
 //   ends it. Without arrows the tap shows `OkYetersiz` instead.
 // - mounted aim mode: `Aim`, with `Buttons` and `SwordButton` hidden. AimChanger enters it only
 //   with arrows left and out of water; it ends by a second toggle, by AimFalser (entering water),
-//   or when HorseAddArrow finds the count empty.
+//   or when HorseAddArrow finds the count empty. AimFalser outside aim mode does nothing: an aim
+//   taken on foot stays held through a swim or a switch to the sword, and holds no sword back
+//   (melee attacks wait only while a bow in hand aims).
 // The manager sits on the same object as Silah, which calls AimFalse when the bow is drawn.
 // Order at start: load the count, show it, clear Aim, release "LT", release "RB" and "RT".
 #pragma once
@@ -48,7 +50,7 @@ public:
     void SilahEkle();                  // adds (id, amount, autoEquip) to Player's inventory
     void AimBut();                     // the aim button
     void AimChanger();                 // toggles mounted aim mode
-    void AimFalser();                  // leaves aim mode and releases an aim (also one taken on foot)
+    void AimFalser();                  // only in aim mode: leaves it and releases the aim
     void AimFalse();                   // releases the aim
     void InputReset();                 // releases "RB" and "RT"
     void BtnUse();                     // unlocks AimButton

@@ -112,7 +112,8 @@ void Bot::BotAI() {
 }
 
 bool Bot::attack_playing() const {
-    return anim && anim->is_playing(attackClip) && !anim->finished(attackClip);
+    // A clip that does not loop holds its end; the swing lasts until a tick has seen that end.
+    return anim && anim->is_playing(attackClip) && !(anim->finished(attackClip) && impacted);
 }
 
 void Bot::swing_over_check() {
@@ -120,6 +121,7 @@ void Bot::swing_over_check() {
     impacted = false;
     soundplayed = false;
     disarm();  // the next swing's blow is a new contact
+    if (anim && anim->finished(attackClip)) anim->stop(attackClip);  // so the next swing starts over
 }
 
 void Bot::follow_or_stand(bool stand) {
@@ -140,9 +142,8 @@ void Bot::attack() {
         transform().look_at({there.x, transform().position().y, there.z});
     }
     if (!anim) return;
-    if (anim->finished(attackClip)) anim->stop(attackClip);  // a swing held at its end starts over
     anim->play(attackClip);
-    const float time = anim->time(attackClip);
+    const float time = anim->time(attackClip);  // grows through a looping clip's passes
     const float length = anim->length(attackClip);
     if (time > 0.9f * length && !impacted) {
         impacted = true;

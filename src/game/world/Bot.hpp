@@ -25,10 +25,13 @@
 // goes on); past 90 % of the clip, once per swing, sets `impacted` and arms the hit box; past 10 %,
 // once per swing, plays AtakSesi on `aud` when both are set.
 // Decisions this soldier makes where the design leaves room:
+// - The clip's time read is the one that grows while it plays (a looping clip's passes its
+//   length), so the 90 % and 10 % marks are passed whatever the clip's length against the tick.
 // - The swing is over when the attack clip no longer plays, or, for a clip that does not loop,
-//   once it holds its end: the next tick clears the latches, disarms the hit box and starts the
-//   clip over, so a soldier in reach swings again and again and each swing's blow is a fresh
-//   contact. A looping attack clip never ends: it arms once until the soldier stops swinging.
+//   once it holds its end and a tick has armed there: the next tick clears the latches, disarms
+//   the hit box and starts the clip over, so a soldier in reach swings again and again and each
+//   swing's blow is a fresh contact. A looping attack clip never ends: it arms once until the
+//   soldier stops swinging.
 // - Dying is final: once dieMethod has run, every tick dies on, with a target or without one (a
 //   dying soldier whose target fell never gets up to follow). Until then a soldier at 0 health
 //   with no target follows or stands.

@@ -45,7 +45,7 @@ TEST_F(ClipPlayerTest, PlayKeepsAPlayingClipGoingAndStopsTheOthers) {
     EXPECT_EQ(p->current(), "run");
     step(0.1);
     step(1.0);
-    EXPECT_NEAR(p->time("run"), 0.3f, 1e-5f);  // a looping clip wraps
+    EXPECT_NEAR(p->time("run"), 1.1f, 1e-5f);  // a looping clip's time passes its length
     EXPECT_FLOAT_EQ(p->length("run"), 0.8f);
     p->stop();
     EXPECT_FALSE(p->is_playing());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,10 @@ using steppe_test::TestWorld;
 
 namespace {
 
-using Names = std::vector<std::string>;
+// The latest play's clip name, "(none)" before the first.
+std::string last_clip(const AudioSource& source) {
+    return source.last_play() ? source.last_play()->clip : "(none)";
+}
 
 class AudioSourceTest : public ::testing::Test {
 protected:
@@ -34,7 +38,8 @@ protected:
 TEST_F(AudioSourceTest, PlayOnAwakePlaysOnTheFirstEnableOnly) {
     AudioSource* music = loaded_source({"Theme", 30.0f}, true);
     EXPECT_TRUE(music->is_playing());
-    EXPECT_EQ(music->played(), Names{"Theme"});
+    EXPECT_EQ(music->play_count(), 1);
+    EXPECT_EQ(last_clip(*music), "Theme");
 
     music->game_object().set_active(false);
     EXPECT_FALSE(music->is_playing());  // deactivation stops it
@@ -42,7 +47,7 @@ TEST_F(AudioSourceTest, PlayOnAwakePlaysOnTheFirstEnableOnly) {
     music->set_enabled(false);
     music->set_enabled(true);
     world.frames(3);
-    EXPECT_EQ(music->played(), Names{"Theme"});
+    EXPECT_EQ(music->play_count(), 1);
     EXPECT_FALSE(music->is_playing());
 }
 
@@ -59,23 +64,35 @@ TEST_F(AudioSourceTest, WithoutPlayOnAwakeOrWithoutAClipNothingPlays) {
     EXPECT_EQ(world.errors(), 0u);
 }
 
-TEST_F(AudioSourceTest, RecordsEveryPlayInOrderWithItsVolume) {
+TEST_F(AudioSourceTest, CountsEveryPlayAndKeepsTheLatestWithItsVolume) {
     AudioSource* source = loaded_source({"Swing", 1.0f}, false);
+    EXPECT_EQ(source->last_play(), nullptr);
     source->volume = 0.5f;
-    source->play();
-    source->play_one_shot({"Click", 0.1f}, 0.5f);
-    source->play_one_shot({}, 1.0f);  // no clip: nothing
-    source->mute = true;
-    source->clip = {"Hit", 1.0f};
-    source->play();
-    EXPECT_EQ(source->played(), (Names{"Swing", "Click", "Hit"}));
-    EXPECT_EQ(source->play_count(), 3);
-    ASSERT_EQ(source->plays().size(), 3u);
-    EXPECT_FALSE(source->plays()[0].one_shot);
-    EXPECT_FLOAT_EQ(source->plays()[0].volume, 0.5f);
-    EXPECT_TRUE(source->plays()[1].one_shot);
-    EXPECT_FLOAT_EQ(source->plays()[1].volume, 0.25f);
-    EXPECT_FLOAT_EQ(source->plays()[2].volume, 0.0f);  // muted, still played
+    // Rows: what is played, then the count and the latest play it leaves.
+    const struct {
+        const char* step;
+        std::function<void()> play;
+        int count;
+        AudioSource::Play last;
+    } rows[] = {
+        {"the main clip", [&] { source->play(); }, 1, {"Swing", 0.5f, false}},
+        {"a one-shot at half volume", [&] { source->play_one_shot({"Click", 0.1f}, 0.5f); }, 2, {"Click", 0.25f, true}},
+        {"a one-shot without a clip", [&] { source->play_one_shot({}, 1.0f); }, 2, {"Click", 0.25f, true}},
+        {"a muted main clip", [&] { source->mute = true; source->clip = {"Hit", 1.0f}; source->play(); }, 3, {"Hit", 0.0f, false}},
+        {"a long name, then a short one", [&] { source->play_one_shot({"HornOfTheWesternOutpost", 1.0f});
+                                                  source->play_one_shot({"Ox", 1.0f}); }, 5, {"Ox", 0.0f, true}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.step);
+        world.seconds(0.25);
+        row.play();
+        EXPECT_EQ(source->play_count(), row.count);
+        ASSERT_NE(source->last_play(), nullptr);
+        EXPECT_EQ(source->last_play()->clip, row.last.clip);
+        EXPECT_FLOAT_EQ(source->last_play()->volume, row.last.volume);
+        EXPECT_EQ(source->last_play()->one_shot, row.last.one_shot);
+    }
+    EXPECT_NEAR(source->last_play()->real_time, world.rt.real_time(), 1e-9);
     EXPECT_TRUE(source->is_playing());
 }
 
@@ -149,7 +166,8 @@ TEST_F(AudioSourceTest, OneShotSoundsOverTheMainClipWithoutTouchingIt) {
     EXPECT_FALSE(source->is_playing());
     source->play_one_shot({"Click", 0.5f});
     source->play_one_shot({"Click", 0.5f});  // overlapping is allowed
-    EXPECT_EQ(source->played(), (Names{"Click", "Click", "Click"}));
+    EXPECT_EQ(source->play_count(), 3);
+    EXPECT_EQ(last_clip(*source), "Click");
 }
 
 TEST_F(AudioSourceTest, ADisabledOrInactiveSourceDoesNotPlay) {

@@ -33,6 +33,17 @@ void TestSceneProbe::Say(const std::string& text) { calls().push_back(name() + "
 void TestSceneProbe::Point(GameObject* at) { calls().push_back(name() + ".Point(" + (at ? at->path() : "none") + ")"); }
 void TestSceneProbe::awake() { calls().push_back(name() + ".awake"); }
 
+void TestSceneSeeker::awake() { look("awake"); }
+void TestSceneSeeker::on_enable() { look("on_enable"); }
+
+void TestSceneSeeker::look(const std::string& hook) {
+    auto path_of = [](const GameObject* o) { return o ? o->path() : std::string("none"); };
+    const TestSceneBox* box = runtime().find_object_of_type<TestSceneBox>();
+    TestSceneProbe::calls().push_back(name() + "." + hook + " name=" + path_of(runtime().find(seek)) +
+                                      " tag=" + path_of(runtime().find_with_tag(seek)) +
+                                      " type=" + path_of(box ? &box->game_object() : nullptr));
+}
+
 ContentDir::ContentDir() {
     std::random_device seed;
     path_ = std::filesystem::temp_directory_path() /
@@ -59,11 +70,13 @@ void ContentDir::remove(const std::string& file) const { std::filesystem::remove
 using steppe_test::TestSceneAbstract;
 using steppe_test::TestSceneBox;
 using steppe_test::TestSceneProbe;
+using steppe_test::TestSceneSeeker;
 using steppe_test::TestSceneShape;
 
 STEPPE_COMPONENT(TestSceneShape).field("size", &TestSceneShape::size).op("Grow", &TestSceneShape::Grow);
 STEPPE_COMPONENT(TestSceneBox).base<TestSceneShape>().field("sides", &TestSceneBox::sides);
 STEPPE_COMPONENT(TestSceneAbstract);
+STEPPE_COMPONENT(TestSceneSeeker).field("seek", &TestSceneSeeker::seek);
 STEPPE_COMPONENT(TestSceneProbe)
     .field("count", &TestSceneProbe::count)
     .field("speed", &TestSceneProbe::speed)

@@ -73,6 +73,21 @@ protected:
     void awake() override;
 };
 
+// Looks objects up from its creation hooks, as a component that finds its partners when it is
+// created does: by name (find), by tag and by type (the first TestSceneBox). What each hook found is
+// recorded in TestSceneProbe::calls() as "Object.hook name=PATH tag=PATH type=PATH" ("none": nothing).
+class TestSceneSeeker : public engine::Component {
+public:
+    std::string seek;  // the name and the tag looked up
+
+protected:
+    void awake() override;
+    void on_enable() override;
+
+private:
+    void look(const std::string& hook);
+};
+
 // A temporary content folder (scenes/, templates/) with helpers to write files into it.
 class ContentDir {
 public:

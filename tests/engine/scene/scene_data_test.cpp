@@ -206,6 +206,40 @@ TEST_F(SceneDataTest, ObjectsAreBuiltUnplacedAndRunNoHookUntilPlaced) {
     EXPECT_EQ(TestSceneProbe::calls(), (std::vector<std::string>{"A.awake", "B.awake"}));
 }
 
+TEST_F(SceneDataTest, CreationHooksFindEveryActiveObjectOfTheLoadWhereverItStands) {
+    // The found object comes last in its file; an inactive one (or one under an inactive parent)
+    // earlier in the file is skipped, because every active state is set before the first hook runs.
+    dir.write("templates/Rig", R"({"format": 1, "template": "Rig", "object": {
+      "name": "Rig", "components": [{"type": "TestSceneSeeker", "seek": "Water"}],
+      "children": [{"name": "Mast", "children": [{"name": "Sail"}]},
+                   {"name": "Water", "tag": "Water", "active": false, "components": [{"type": "TestSceneBox"}]},
+                   {"name": "Keel", "children": [{"name": "Water", "tag": "Water", "components": [{"type": "TestSceneBox"}]}]}]}})");
+    dir.write("scenes/Level", R"({"format": 1, "scene": "Level", "objects": [
+      {"name": "Hud", "children": [{"name": "Seeker", "components": [{"type": "TestSceneSeeker", "seek": "Water"}]}]},
+      {"name": "Hidden", "active": false, "children": [{"name": "Water", "tag": "Water", "components": [{"type": "TestSceneBox"}]}]},
+      {"name": "Lake", "children": [{"name": "Water", "tag": "Water", "components": [{"type": "TestSceneBox"}]}]}
+    ]})");
+    struct Case {
+        const char* load;
+        std::vector<std::string> found;
+    } cases[] = {
+        {"scene", {"Seeker.awake name=Lake/Water tag=Lake/Water type=Lake/Water",
+                   "Seeker.on_enable name=Lake/Water tag=Lake/Water type=Lake/Water"}},
+        {"template", {"Rig.awake name=Rig/Keel/Water tag=Rig/Keel/Water type=Rig/Keel/Water",
+                      "Rig.on_enable name=Rig/Keel/Water tag=Rig/Keel/Water type=Rig/Keel/Water"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.load);
+        TestWorld fresh;
+        TestSceneProbe::calls().clear();
+        if (std::string_view(c.load) == "scene")
+            fresh.rt.place(library.build_scene(fresh.rt, "Level", 1));
+        else
+            fresh.rt.place({library.build_template(fresh.rt, "Rig", nullptr, 1)});
+        EXPECT_EQ(TestSceneProbe::calls(), c.found);
+    }
+}
+
 TEST_F(SceneDataTest, AComponentMayStartDisabledAndAnOverrideMayEnableIt) {
     dir.write("scenes/Base", R"({"format": 1, "scene": "Base", "objects": [
       {"name": "A", "components": [{"type": "TestSceneProbe", "enabled": false}, {"type": "TestSceneBox", "enabled": false}]}

@@ -63,7 +63,7 @@ struct Squad {
     engine::AudioSource* voice = nullptr;
     engine::BoxCollider* hit_box = nullptr;
 
-    explicit Squad(bool looping_attack = false) : w(TestWorld::repo_content_dir) {
+    explicit Squad(bool looping_attack = false, float attack_length = 0.8f) : w(TestWorld::repo_content_dir) {
         hero = w.make("Hero");
         hero->set_tag("Player");
         hero->add_component<platform::PlayerCharacter>();
@@ -72,7 +72,7 @@ struct Squad {
         soldier->set_tag("Ally");
         clips = soldier->add_component<engine::ClipPlayer>();
         clips->clips = {{"Run", 0.8f, true}, {"Idle", 1.0f, true}, {"Death", 2.0f, false},
-                        {"Attack", 0.8f, looping_attack}};
+                        {"Attack", attack_length, looping_attack}};
         clips->clip = "Idle";
         soldier->add_component<platform::NavAgent>();
         voice = soldier->add_component<engine::AudioSource>();
@@ -185,6 +185,30 @@ TEST(Bot, ALoopingSwingArmsAndSoundsOnceUntilItStops) {
     foe->transform().set_position({0, 0, 1});
     EXPECT_EQ(armings(sq, 1.5).size(), 1u);
     EXPECT_EQ(sq.swings_heard(), 2);
+}
+
+// A clip whose length lines up with the 0.1 s tick (1 s: the ticks fall on 0.9 and 1.0) still
+// arms: once per swing for a clip that does not loop, once until it stops for a looping one.
+TEST(Bot, EverySwingArmsWhateverItsClipsLengthAgainstTheTick) {
+    const struct {
+        float length;
+        bool loop;
+    } rows[] = {{0.8f, false}, {1.0f, false}, {1.2f, false}, {0.8f, true}, {1.0f, true}, {1.2f, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "clip " << row.length << " s" << (row.loop ? ", looping" : ""));
+        Squad sq(row.loop, row.length);
+        sq.enemy("Foe", {0, 0, 1});
+        sq.until_thinking();
+        ASSERT_EQ(sq.bot->last_action(), Action::Attack);
+        const std::vector<float> at = armings(sq, 4.0);
+        // A swing that does not loop lasts its clip and one tick more.
+        const std::size_t swings = row.loop ? 1u : static_cast<std::size_t>(4.0f / (row.length + 0.1f));
+        EXPECT_GE(at.size(), swings);
+        EXPECT_LE(at.size(), row.loop ? 1u : swings + 1);
+        for (float t : at) EXPECT_GT(t, 0.9f * row.length);
+        EXPECT_GE(sq.swings_heard(), static_cast<int>(at.size()));
+        EXPECT_LE(sq.swings_heard(), static_cast<int>(at.size()) + 1);
+    }
 }
 
 TEST(Bot, TwoEnemiesAtTheSameDistanceTheFirstInSceneOrderWins) {

@@ -343,14 +343,12 @@ TEST(PauseButtonSound, EachClickPlaysTheSoundOnce) {
     world.frames(5);
     EXPECT_EQ(source->play_count(), 0) << "the source never plays by itself";
 
-    button->click();
-    button->click();  // at once: the two plays overlap
-    world.rt.set_time_scale(0.0);
-    button->click();  // audio goes on while the game is paused
-    ASSERT_EQ(source->play_count(), 3);
-    for (const AudioSource::Play& play : source->plays()) {
-        EXPECT_EQ(play.clip, "Click");
-        EXPECT_TRUE(play.one_shot);
+    for (int i = 1; i <= 3; ++i) {
+        if (i == 3) world.rt.set_time_scale(0.0);  // audio goes on while the game is paused
+        button->click();                            // the first two at once: the plays overlap
+        ASSERT_EQ(source->play_count(), i);
+        EXPECT_EQ(source->last_play()->clip, "Click");
+        EXPECT_TRUE(source->last_play()->one_shot);
     }
     EXPECT_TRUE(source->is_playing());
 
