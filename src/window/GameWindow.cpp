@@ -23,6 +23,7 @@
 #include "engine/ui/Image.hpp"
 #include "engine/ui/InputField.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "engine/ui/ScrollRect.hpp"
 #include "engine/ui/Slider.hpp"
 #include "engine/ui/Text.hpp"
 #include "engine/ui/Toggle.hpp"
@@ -254,8 +255,15 @@ void GameWindow::handle(const FrameInput& input) {
         camera_.follow = false;
     }
     if (input.pan != glm::vec2(0.0f)) camera_.pan_pixels(input.pan, options_.width);
-    if (input.wheel != 0 && !m.pointer_on_panels)
-        camera_.zoom_at(input.pointer, std::pow(0.85f, input.wheel), options_.width, options_.height);
+    if (input.wheel != 0 && !m.pointer_on_panels) {
+        // Over a scrolled list the wheel scrolls it (a `set` line, within its children's reach);
+        // elsewhere it zooms the view.
+        if (const UiScroll* list = layout_.scroll_at(input.pointer)) {
+            if (person) scroll_list(*list, -input.wheel * scroll_step);
+        } else {
+            camera_.zoom_at(input.pointer, std::pow(0.85f, input.wheel), options_.width, options_.height);
+        }
+    }
 
     if (person) type_into_field(input);
 
@@ -400,6 +408,15 @@ bool GameWindow::run_command(const std::string& line) {
         command_error_ = e.what();
         return false;
     }
+}
+
+bool GameWindow::scroll_list(const UiScroll& list, float device_pixels) {
+    const auto* scroll = list.object->get_component<engine::ScrollRect>();
+    if (!scroll || !scroll->vertical) return false;
+    const float to = std::clamp(scroll->scroll.y + device_pixels, 0.0f, std::max(0.0f, list.reach.y));
+    if (to == scroll->scroll.y) return false;
+    const std::string value = "[" + number_word(scroll->horizontal ? scroll->scroll.x : 0.0) + "," + number_word(to) + "]";
+    return run_for(*list.object, set_line(*list.object, "ScrollRect", "scroll", value));
 }
 
 bool GameWindow::run_for(const engine::GameObject& object, const std::string& line) {
@@ -557,7 +574,9 @@ UiRect GameWindow::minimap_rect() const {
     if (!designer_.minimap) return {};
     const float w = std::min(220.0f, static_cast<float>(options_.width) * 0.3f);
     const float h = w * 0.75f;
-    const float top = host_.banner().empty() ? 8.0f : 36.0f;  // below the banner
+    // Below the HUD's top row (the device screen's top 130 pixels), and the banner's 28 more.
+    const float scale = static_cast<float>(options_.height) / static_cast<float>(std::max(1, host_.runtime().device().screen_height));
+    const float top = 130.0f * scale + (host_.banner().empty() ? 0.0f : 28.0f);
     return {{static_cast<float>(options_.width) - w - 8.0f, top}, {w, h}};
 }
 
@@ -578,11 +597,32 @@ struct Fills {
         bool filled;
     };
     std::vector<Rect> rects;  // in drawing order, faces and outlines interleaved
+    ImVec2 clip_lo{-FLT_MAX, -FLT_MAX}, clip_hi{FLT_MAX, FLT_MAX};  // what is drawn is cut to this
 
     void add(ImVec2 lo, ImVec2 hi, ImU32 col, float = 0.0f) { push(lo, hi, col, true); }
-    void outline(ImVec2 lo, ImVec2 hi, ImU32 col, float = 0.0f) { push(lo, hi, col, false); }
+    void outline(ImVec2 lo, ImVec2 hi, ImU32 col, float = 0.0f) {
+        // An outline cut by the clip is drawn as the edges that are left (a list's scrolled row).
+        if (lo.x >= clip_lo.x && lo.y >= clip_lo.y && hi.x <= clip_hi.x && hi.y <= clip_hi.y) {
+            push(lo, hi, col, false);
+            return;
+        }
+        if (lo.y >= clip_lo.y) push(lo, {hi.x, lo.y + 1}, col, true);
+        if (hi.y <= clip_hi.y) push({lo.x, hi.y - 1}, hi, col, true);
+        push(lo, {lo.x + 1, hi.y}, col, true);
+        push({hi.x - 1, lo.y}, hi, col, true);
+    }
     void push(ImVec2 lo, ImVec2 hi, ImU32 col, bool filled) {
+        lo = {std::max(lo.x, clip_lo.x), std::max(lo.y, clip_lo.y)};
+        hi = {std::min(hi.x, clip_hi.x), std::min(hi.y, clip_hi.y)};
         if (hi.x > lo.x && hi.y > lo.y && (col >> IM_COL32_A_SHIFT) != 0) rects.push_back({{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, col, filled});
+    }
+    void clip(const UiRect& r) {
+        clip_lo = v(r.min);
+        clip_hi = v(r.max());
+    }
+    void unclip() {
+        clip_lo = {-FLT_MAX, -FLT_MAX};
+        clip_hi = {FLT_MAX, FLT_MAX};
     }
     void draw(SDL_Renderer* renderer) const {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
@@ -718,7 +758,10 @@ void GameWindow::draw() {
     }
     for (const UiItem& item : layout_.items) {
         engine::GameObject& o = *item.object;
+        if (item.visible.size.x <= 0.0f || item.visible.size.y <= 0.0f) continue;  // scrolled out of its list
         Box b(item.rect);
+        fills.clip(item.visible);
+        dl.PushClipRect(v(item.visible.min), v(item.visible.max()), true);
         if (item.automatic) fills.add(b.lo, b.hi, IM_COL32(20, 24, 30, 160));
         for (const engine::Component* c : o.components()) {
             if (!c->alive()) continue;
@@ -734,7 +777,7 @@ void GameWindow::draw() {
                 }
             } else if (const auto* button = dynamic_cast<const engine::Button*>(c)) {
                 const bool live = button->accepts_input();
-                const bool hover = live && item.rect.contains(m.pointer);
+                const bool hover = live && item.visible.contains(m.pointer);
                 fills.add(b.lo, b.hi, hover ? IM_COL32(90, 120, 170, 230) : live ? IM_COL32(60, 80, 120, 220) : IM_COL32(70, 70, 70, 200), 3.0f);
                 fills.outline(b.lo, b.hi, IM_COL32(200, 210, 230, 255), 3.0f);
                 if (!o.get_component<engine::Text>()) draw_label(dl, item.rect, o.name(), IM_COL32(230, 230, 230, 255));
@@ -766,6 +809,8 @@ void GameWindow::draw() {
                 draw_runs(dl, parse_rich_text(text->text, text->color), item.rect, item.automatic ? 13.0f : size, text->drawn_alpha(), !item.automatic);
             }
         }
+        dl.PopClipRect();
+        fills.unclip();
     }
     // an open drop-down's list, over everything
     if (engine::Dropdown* dd = m.open_dropdown.get()) {

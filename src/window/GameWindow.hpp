@@ -45,7 +45,7 @@
 // - Time: advance(steps) runs that many fixed frames of Host::frame_seconds; the designer's
 //   speed is a number of such steps a second, never a larger step. While paused nothing runs
 //   except a single step asked for.
-// - The minimap (top-right corner, below the banner): the whole scene's picture, redrawn every
+// - The minimap (right edge, below the HUD's top row and the banner): the whole scene's picture, redrawn every
 //   minimap_refresh draws and when the scene changes, with a dot for the player and for every
 //   MapMarker that is on, at their objects' positions in this frame (so they follow them). It is
 //   drawn over the world and under the UI, so it never hides a widget.
@@ -183,6 +183,11 @@ public:
     // Click-to-move: sends the agent (see the rules) to the ground point under `pixel`. False when
     // there is no agent to send or the line was refused.
     bool send_agent(glm::vec2 pixel);
+    // Scrolls a list (a ScrollRect of the layout) down by `device_pixels` (up when negative),
+    // kept between the top and its children's reach: a `set PATH#ScrollRect scroll [X,Y]` line.
+    // False when it does not move or the line was refused.
+    bool scroll_list(const UiScroll& list, float device_pixels);
+    static constexpr float scroll_step = 120.0f;  // device pixels a wheel notch scrolls
     // Turns the player about the vertical axis by `degrees` (a `turn` line); false (command_error)
     // without a player.
     bool turn_player(float degrees);
