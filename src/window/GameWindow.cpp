@@ -47,7 +47,7 @@ std::filesystem::path default_font_file() {
 }
 
 GameWindow::GameWindow(host::Host& host, const WindowOptions& options)
-    : impl_(std::make_unique<Impl>()), host_(host), options_(options) {
+    : impl_(std::make_unique<Impl>()), host_(host), options_(options), designer_shown_(options.designer) {
     if (options_.width <= 0 || options_.height <= 0) throw WindowError("the window needs a positive width and height");
     if (!options_.headless && !display_available()) throw WindowError("no window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     if (options_.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
@@ -78,6 +78,10 @@ GameWindow::GameWindow(host::Host& host, const WindowOptions& options)
     impl_->imgui_renderer = impl_->imgui_platform && ImGui_ImplSDLRenderer_Init(impl_->renderer);
     if (!impl_->imgui_renderer) throw WindowError("the UI toolkit could not start on the renderer");
     camera_.fit(host_.runtime(), options_.width, options_.height);
+    if (!options_.designer) {  // the player's view: on the player, near enough that a fight fills it
+        camera_.follow = true;
+        camera_.units_across = fight_units;
+    }
     camera_.update(host_.runtime());
     layout_ = layout_ui(host_.runtime(), options_.width, options_.height);
 }

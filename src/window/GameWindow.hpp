@@ -5,7 +5,8 @@
 //   the screenshot, drawn into one kept picture and a streaming texture, its window rectangle
 //   from ViewCamera), the designer's overlays (Overlay.hpp) and the selected object's outline,
 //   the minimap, then every active UI widget at its UiLayout rectangle, the player character's
-//   message line, (with `designer`) the designer's panels, and last the host's banner when it is
+//   message line, the designer's panels while shown (WindowOptions::designer at first; F1 flips
+//   them), and last the host's banner when it is
 //   not empty (a red bar across the top, its text in white: a replay that diverged). No game
 //   component knows the window exists.
 // - The recording rule: the window changes the game in two ways only. Input (keys, axes, buttons,
@@ -94,7 +95,7 @@ struct WindowOptions {
     int width = 960;
     int height = 540;
     bool headless = false;  // SDL's dummy video driver and the software renderer: no display needed
-    bool designer = true;   // the designer's panels (controls, legend, inspector, stats)
+    bool designer = true;   // the designer's panels (controls, legend, inspector, stats) shown at first
     std::filesystem::path font_file{};  // a TrueType font for the texts; empty: the built-in font
 };
 
@@ -124,6 +125,7 @@ struct FrameInput {
     bool step_once = false;
     int speed_change = 0;  // -1 slower, +1 faster
     bool toggle_follow = false;
+    bool toggle_designer = false;  // F1: the designer's panels shown or hidden
     bool fit = false;
 };
 
@@ -141,6 +143,7 @@ class GameWindow {
 public:
     static constexpr int speeds[] = {1, 5, 15, 30, 60, 120, 240};  // steps a second
     static constexpr int minimap_refresh = 30;                      // draws between minimap pictures
+    static constexpr float fight_units = 26.0f;  // metres across the player's view: a fight fills it
     static constexpr const char* origin = "window";                 // the origin of its command lines
 
     GameWindow(host::Host& host, const WindowOptions& options);  // throws WindowError
@@ -168,6 +171,7 @@ public:
     int width() const { return options_.width; }
     int height() const { return options_.height; }
     bool paused() const { return paused_; }
+    bool designer_shown() const { return designer_shown_; }
     void set_paused(bool paused) { paused_ = paused; }
     int steps_per_second() const { return speeds[speed_index_]; }
     std::string selected_path() const;  // empty when nothing is selected
@@ -218,6 +222,8 @@ private:
     void draw_designer();
     void draw_world();
     void draw_minimap();
+    void draw_figures();   // the characters, their blows, arrows and map markers off screen
+    void draw_floating();  // the damage numbers, over everything of the world
     void inspect_field(const engine::Component& component, const std::string& type, const engine::FieldInfo& field);
     void press_control(engine::GameObject& object);
     void type_into_field(const FrameInput& input);
@@ -231,6 +237,7 @@ private:
     ViewCamera camera_;
     UiLayout layout_;
     bool paused_ = false;
+    bool designer_shown_ = true;
     bool pending_step_ = false;
     int speed_index_ = 4;
     double last_frame_ms_ = 0.0;

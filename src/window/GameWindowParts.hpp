@@ -36,6 +36,7 @@
 #include "host/Host.hpp"
 #include "host/Script.hpp"
 #include "platform/Localizer.hpp"
+#include "platform/HealthComponent.hpp"
 #include "platform/MapMarker.hpp"
 #include "platform/NavAgent.hpp"
 #include "platform/PlayerCharacter.hpp"
@@ -154,6 +155,24 @@ struct GameWindow::Impl {
     int minimap_age = GameWindow::minimap_refresh;  // draws since the minimap's picture was made
     std::string minimap_scene;
     std::vector<Segment> segments;
+    // What the world view remembers between draws, to show change: each character's health at the
+    // last draw and when it was last hit and died, the damage numbers rising, the blows' arcs.
+    struct Character {
+        engine::Ref<platform::HealthComponent> health;
+        float last = 0.0f;
+        std::uint64_t hit_frame = 0;   // game frame of the latest blow taken (0: none yet)
+        std::uint64_t dead_frame = 0;  // game frame it was first seen dead (0: alive)
+    };
+    std::vector<Character> characters;
+    struct Blow {
+        glm::vec3 at;        // where the one hit stood
+        float damage;
+        std::uint64_t frame;
+        bool has_arc;        // a striker stood near: the swing's arc in front of it
+        glm::vec3 striker;
+        glm::vec3 striker_forward;
+    };
+    std::vector<Blow> blows;
 
     ~Impl() {
         if (imgui) {

@@ -59,6 +59,7 @@ void GameWindow::draw() {
     Fills fills;
     const float text_scale = static_cast<float>(options_.height) / static_cast<float>(std::max(1, rt.device().screen_height));
 
+    draw_floating();  // the world's damage numbers, under the UI's texts
     for (const UiPanel& panel : layout_.panels) {
         Box b(panel.header);
         fills.add(b.lo, b.hi, IM_COL32(20, 24, 30, 200));
@@ -148,7 +149,7 @@ void GameWindow::draw() {
         const std::string shown = engine::printable(host_.banner());
         top.AddText({8.0f, 7.0f}, IM_COL32(255, 255, 255, 255), shown.c_str());
     }
-    if (options_.designer) draw_designer();
+    if (designer_shown_) draw_designer();
 
     ImGui::Render();
     fills.draw(m.renderer);

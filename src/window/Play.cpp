@@ -24,6 +24,7 @@ std::string key_name(SDL_Keycode key) {
 // Designer keys; true when the key was one.
 bool designer_key(SDL_Keycode key, FrameInput& input) {
     switch (key) {
+        case SDLK_F1: input.toggle_designer = true; return true;
         case SDLK_F5: input.toggle_pause = true; return true;
         case SDLK_F6: input.step_once = true; return true;
         case SDLK_F7: input.speed_change -= 1; return true;
@@ -141,6 +142,7 @@ int play_window(host::Host& host, const WindowOptions& options) {
     host::register_front_end({&display_available, [](host::Host& host) {
                                   WindowOptions options;
                                   options.font_file = default_font_file();
+                                  options.designer = false;  // the player's view; F1 shows the panels
                                   return play_window(host, options);
                               }});
     return true;
