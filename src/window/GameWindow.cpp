@@ -77,6 +77,7 @@ GameWindow::GameWindow(host::Host& host, const WindowOptions& options)
     impl_->imgui_platform = ImGui_ImplSDL2_InitForSDLRenderer(impl_->window);
     impl_->imgui_renderer = impl_->imgui_platform && ImGui_ImplSDLRenderer_Init(impl_->renderer);
     if (!impl_->imgui_renderer) throw WindowError("the UI toolkit could not start on the renderer");
+    impl_->icons.load(impl_->renderer, host_.runtime().content_dir() / "sprites");
     camera_.fit(host_.runtime(), options_.width, options_.height);
     if (!options_.designer) {  // the player's view: on the player, near enough that a fight fills it
         camera_.follow = true;

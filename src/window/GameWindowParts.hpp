@@ -10,6 +10,7 @@
 #include <imgui_impl_sdlrenderer.h>
 
 #include <algorithm>
+#include <map>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -125,7 +126,34 @@ void draw_label(ImDrawList& dl, const UiRect& rect, const std::string& text, ImU
 
 }  // namespace parts
 
+// The icon sheet (content/sprites/icons.png with its index icons.json, made by
+// scripts/make_sprites.py): the icon a sprite name shows, or the colour a sprite without one is
+// drawn in.
+struct IconSheet {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0, cell = 64, columns = 8;
+    std::map<std::string, int, std::less<>> cells;    // sprite name -> cell
+    std::map<std::string, ImU32, std::less<>> looks;  // sprite name -> colour
+    ImU32 panel = IM_COL32(26, 32, 48, 216);          // any other sprite
+
+    // Reads the index and the picture under `dir` into a texture of `renderer`; no folder: no icons.
+    // Throws WindowError naming the file when one is there but unusable.
+    void load(SDL_Renderer* renderer, const std::filesystem::path& dir);
+    int cell_of(std::string_view sprite) const {
+        const auto it = cells.find(sprite);
+        return it == cells.end() ? -1 : it->second;
+    }
+    ImU32 look_of(std::string_view sprite) const {
+        const auto it = looks.find(sprite);
+        return it == looks.end() ? panel : it->second;
+    }
+    // The texture coordinates of a cell.
+    ImVec2 uv_min(int c) const { return {static_cast<float>((c % columns) * cell) / static_cast<float>(width), static_cast<float>((c / columns) * cell) / static_cast<float>(height)}; }
+    ImVec2 uv_max(int c) const { return {static_cast<float>((c % columns + 1) * cell) / static_cast<float>(width), static_cast<float>((c / columns + 1) * cell) / static_cast<float>(height)}; }
+};
+
 struct GameWindow::Impl {
+    IconSheet icons;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* world = nullptr;
@@ -182,6 +210,7 @@ struct GameWindow::Impl {
             ImGui::DestroyContext(imgui);
         }
         if (minimap) SDL_DestroyTexture(minimap);
+        if (icons.texture) SDL_DestroyTexture(icons.texture);
         if (world) SDL_DestroyTexture(world);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);

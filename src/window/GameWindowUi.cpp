@@ -1,29 +1,149 @@
 // The UI drawn over the world: every widget at its layout rectangle, the message line, the banner.
 #include "window/GameWindowParts.hpp"
 
+#include <fstream>
+
+#include "engine/render/Png.hpp"
+
 namespace steppe::window {
 
 using namespace parts;
 
+namespace {
+
+// "#RRGGBBAA" as a colour; nullopt when it is not one.
+std::optional<ImU32> hex_colour(const std::string& text) {
+    if (text.size() != 9 || text[0] != '#') return std::nullopt;
+    std::uint32_t value = 0;
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        const char c = text[i];
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0) return std::nullopt;
+        value = value * 16 + static_cast<std::uint32_t>(digit);
+    }
+    return rgba_to_imgui(value);
+}
+
+// Whether the object or a child of it shows a text (a button's label).
+bool has_label(const engine::GameObject& o) {
+    if (o.get_component<engine::Text>()) return true;
+    for (const engine::GameObject* child : o.children())
+        if (child->active_self() && child->get_component<engine::Text>()) return true;
+    return false;
+}
+
+}  // namespace
+
+void IconSheet::load(SDL_Renderer* renderer, const std::filesystem::path& dir) {
+    const std::filesystem::path index_file = dir / "icons.json", picture_file = dir / "icons.png";
+    std::error_code ec;
+    if (!std::filesystem::exists(index_file, ec)) return;
+    const auto bad = [&](const std::filesystem::path& file, const std::string& what) {
+        return WindowError("the icon sheet " + file.string() + ": " + what);
+    };
+    nlohmann::json index;
+    try {
+        std::ifstream in(index_file);
+        index = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::exception& e) {
+        throw bad(index_file, std::string("not JSON (") + e.what() + ")");
+    }
+    if (!index.is_object() || index.value("format", 0) != 1) throw bad(index_file, "expected {\"format\": 1, ...}");
+    try {
+        cell = index.at("cell").get<int>();
+        columns = index.at("columns").get<int>();
+        if (cell <= 0 || columns <= 0) throw bad(index_file, "\"cell\" and \"columns\" must be positive");
+        const nlohmann::json& icons = index.at("icons");
+        for (const auto& [sprite, icon] : index.at("sprites").items()) {
+            if (!icons.contains(icon.get<std::string>())) throw bad(index_file, "the sprite " + sprite + " names no icon \"" + icon.get<std::string>() + "\"");
+            cells[sprite] = icons.at(icon.get<std::string>()).get<int>();
+        }
+        const nlohmann::json looks_of = index.value("looks", nlohmann::json::object());
+        for (const auto& [sprite, colour] : looks_of.items()) {
+            const std::optional<ImU32> c = hex_colour(colour.get<std::string>());
+            if (!c) throw bad(index_file, "the look of " + sprite + ": expected \"#RRGGBBAA\"");
+            looks[sprite] = *c;
+        }
+        if (index.contains("panel")) {
+            const std::optional<ImU32> c = hex_colour(index.at("panel").get<std::string>());
+            if (!c) throw bad(index_file, "\"panel\": expected \"#RRGGBBAA\"");
+            panel = *c;
+        }
+    } catch (const nlohmann::json::exception& e) {
+        throw bad(index_file, std::string("expected cell, columns, icons and sprites (") + e.what() + ")");
+    }
+    engine::Picture picture;
+    std::string error;
+    if (!engine::read_png(picture_file, picture, error)) throw bad(picture_file, error);
+    width = picture.width;
+    height = picture.height;
+    for (const auto& [sprite, c] : cells)
+        if ((c / columns + 1) * cell > height || c < 0) throw bad(index_file, "the icon of " + sprite + " lies outside the picture");
+    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!texture) throw bad(picture_file, std::string("no texture: ") + SDL_GetError());
+    SDL_UpdateTexture(texture, nullptr, picture.rgba.data(), width * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+}
+
 namespace parts {
 
 void draw_runs(ImDrawList& dl, const std::vector<TextRun>& runs, const UiRect& rect, float size, float alpha, bool centred) {
+    // Words (a word keeps the space after it) flow into lines as wide as the rectangle; a line
+    // break in the text starts a new line; the block of lines sits in the middle of the height.
     ImFont* font = ImGui::GetFont();
-    float width = 0;
+    struct Piece {
+        const TextRun* run;
+        std::string text;
+        float size, width;
+    };
+    struct Line {
+        std::vector<Piece> pieces;
+        float width = 0.0f, height = 0.0f;
+    };
+    std::vector<Line> lines(1);
+    const float room = std::max(1.0f, rect.size.x - 6.0f);
     for (const TextRun& run : runs) {
         const float s = run.size > 0 ? size * static_cast<float>(run.size) / 14.0f : size;
-        width += font->CalcTextSizeA(s, FLT_MAX, 0.0f, run.text.c_str()).x + (run.bold ? 1.0f : 0.0f);
-    }
-    float x = centred && width < rect.size.x ? rect.min.x + (rect.size.x - width) * 0.5f : rect.min.x + 3.0f;
-    const float y = rect.min.y + std::max(0.0f, (rect.size.y - size) * 0.5f);
-    dl.PushClipRect(v(rect.min), v(rect.max()), true);
-    for (const TextRun& run : runs) {
-        const float s = run.size > 0 ? size * static_cast<float>(run.size) / 14.0f : size;
-        const ImU32 col = to_imgui(run.color, alpha);
         const std::string shown = engine::printable(run.text);
-        dl.AddText(font, s, {x, y}, col, shown.c_str());
-        if (run.bold) dl.AddText(font, s, {x + 1.0f, y}, col, shown.c_str());
-        x += font->CalcTextSizeA(s, FLT_MAX, 0.0f, shown.c_str()).x + (run.bold ? 1.0f : 0.0f);
+        std::size_t at = 0;
+        while (at < shown.size()) {
+            if (shown[at] == '\n') {
+                lines.emplace_back();
+                ++at;
+                continue;
+            }
+            std::size_t end = shown.find_first_of(" \n", at);
+            if (end == std::string::npos) end = shown.size();
+            else if (shown[end] == ' ') ++end;
+            Piece piece{&run, shown.substr(at, end - at), s, 0.0f};
+            piece.width = font->CalcTextSizeA(s, FLT_MAX, 0.0f, piece.text.c_str()).x + (run.bold ? 1.0f : 0.0f);
+            Line& line = lines.back();
+            if (!line.pieces.empty() && line.width + piece.width > room + font->CalcTextSizeA(s, FLT_MAX, 0.0f, " ").x) lines.emplace_back();
+            Line& into = lines.back();
+            into.width += piece.width;
+            into.height = std::max(into.height, s);
+            into.pieces.push_back(std::move(piece));
+            at = end;
+        }
+    }
+    float total = 0.0f;
+    for (Line& line : lines) {
+        if (line.height == 0.0f) line.height = size;
+        total += line.height * 1.1f;
+    }
+    float y = rect.min.y + std::max(0.0f, (rect.size.y - total) * 0.5f);
+    dl.PushClipRect(v(rect.min), v(rect.max()), true);
+    for (const Line& line : lines) {
+        float x = centred && line.width < rect.size.x ? rect.min.x + (rect.size.x - line.width) * 0.5f : rect.min.x + 3.0f;
+        for (const Piece& piece : line.pieces) {
+            const ImU32 col = to_imgui(piece.run->color, alpha);
+            const float top = y + (line.height - piece.size);
+            dl.AddText(font, piece.size, {x, top}, col, piece.text.c_str());
+            if (piece.run->bold) dl.AddText(font, piece.size, {x + 1.0f, top}, col, piece.text.c_str());
+            x += piece.width;
+        }
+        y += line.height * 1.1f;
     }
     dl.PopClipRect();
 }
@@ -71,25 +191,40 @@ void GameWindow::draw() {
         Box b(item.rect);
         fills.clip(item.visible);
         dl.PushClipRect(v(item.visible.min), v(item.visible.max()), true);
+        const bool control = o.get_component<engine::Selectable>() != nullptr;
+        int icon = -1;
+        ImU32 icon_tint = 0;
+        float icon_fill = 1.0f;
         if (item.automatic) fills.add(b.lo, b.hi, IM_COL32(20, 24, 30, 160));
         for (const engine::Component* c : o.components()) {
             if (!c->alive()) continue;
             if (const auto* image = dynamic_cast<const engine::Image*>(c)) {
+                // An icon when the sheet has one for the sprite (over a control's face, after it);
+                // else a rectangle in the sprite's look times the image's colour, its fill share
+                // from the left (a bar). Without a sprite, the image's colour alone.
                 const float alpha = image->color.a * image->drawn_alpha();
-                const ImVec2 fill_hi{b.lo.x + (b.hi.x - b.lo.x) * image->fill_amount, b.hi.y};
-                fills.add(b.lo, fill_hi, to_imgui(image->color, image->drawn_alpha()));
-                if (!item.automatic || image->sprite) {
-                    std::string label = image->sprite ? image->sprite.name : std::string("Image");
-                    if (alpha < 1.0f) label += " a" + std::to_string(static_cast<int>(std::lround(alpha * 100))) + "%";
-                    if (alpha > 0.02f) fills.outline(b.lo, b.hi, IM_COL32(0, 0, 0, static_cast<int>(120 * std::min(1.0f, alpha))));
-                    if (alpha > 0.02f && item.rect.size.y >= 12) draw_label(dl, {item.rect.min, {item.rect.size.x, 14.0f}}, label, IM_COL32(40, 40, 40, 255), false);
+                const int cell = image->sprite ? m.icons.cell_of(image->sprite.name) : -1;
+                if (cell >= 0 && m.icons.texture) {
+                    icon = cell;
+                    icon_tint = to_imgui({image->color.r, image->color.g, image->color.b, alpha});
+                    icon_fill = image->fill_amount;
+                } else if (!control || !image->sprite) {
+                    const ImU32 look = image->sprite ? m.icons.look_of(image->sprite.name) : IM_COL32(255, 255, 255, 255);
+                    const auto channel = [](ImU32 col, int shift) { return static_cast<float>((col >> shift) & 0xFF) / 255.0f; };
+                    const engine::Color shade{image->color.r * channel(look, IM_COL32_R_SHIFT), image->color.g * channel(look, IM_COL32_G_SHIFT),
+                                              image->color.b * channel(look, IM_COL32_B_SHIFT), alpha * channel(look, IM_COL32_A_SHIFT)};
+                    const ImVec2 fill_hi{b.lo.x + (b.hi.x - b.lo.x) * image->fill_amount, b.hi.y};
+                    fills.add(b.lo, fill_hi, to_imgui(shade));
+                    if (item.automatic) draw_label(dl, item.rect, image->sprite ? image->sprite.name : std::string("Image"), IM_COL32(200, 200, 200, 255), false);
                 }
             } else if (const auto* button = dynamic_cast<const engine::Button*>(c)) {
                 const bool live = button->accepts_input();
                 const bool hover = live && item.visible.contains(m.pointer);
                 fills.add(b.lo, b.hi, hover ? IM_COL32(90, 120, 170, 230) : live ? IM_COL32(60, 80, 120, 220) : IM_COL32(70, 70, 70, 200), 3.0f);
                 fills.outline(b.lo, b.hi, IM_COL32(200, 210, 230, 255), 3.0f);
-                if (!o.get_component<engine::Text>()) draw_label(dl, item.rect, o.name(), IM_COL32(230, 230, 230, 255));
+                if (!has_label(o) && !o.get_component<engine::Image>()) draw_label(dl, item.rect, o.name(), IM_COL32(230, 230, 230, 255));
+                else if (!has_label(o) && o.get_component<engine::Image>() && m.icons.cell_of(o.get_component<engine::Image>()->sprite.name) < 0)
+                    draw_label(dl, item.rect, o.name(), IM_COL32(230, 230, 230, 255));
             } else if (const auto* toggle = dynamic_cast<const engine::Toggle*>(c)) {
                 const float s = std::min(item.rect.size.y, 18.0f);
                 const ImVec2 lo{b.lo.x + 2, b.lo.y + (item.rect.size.y - s) * 0.5f};
@@ -114,9 +249,21 @@ void GameWindow::draw() {
                 fills.outline(b.lo, b.hi, focused ? IM_COL32(60, 120, 220, 255) : IM_COL32(120, 120, 120, 255), 2.0f);
                 draw_label(dl, item.rect, field->text + (focused ? "|" : ""), IM_COL32(20, 20, 20, 255), false);
             } else if (const auto* text = dynamic_cast<const engine::Text*>(c)) {
-                const float size = std::max(9.0f, static_cast<float>(text->font_size) * text_scale * 1.4f);
+                // Its own size, and at least what suits its rectangle's height (a phone's texts are
+                // large): up to 28 device pixels.
+                const float fitted = std::min(item.rect.size.y * 0.6f, 28.0f * text_scale * 1.4f);
+                const float size = std::max(9.0f, std::max(static_cast<float>(text->font_size) * text_scale * 1.4f, fitted));
                 draw_runs(dl, parse_rich_text(text->text, text->color), item.rect, item.automatic ? 13.0f : size, text->drawn_alpha(), !item.automatic);
             }
+        }
+        if (icon >= 0) {
+            // Square, as large as fits with a little room, centred; a fill share cuts it from the right.
+            const float side = std::min(b.hi.x - b.lo.x, b.hi.y - b.lo.y) * (control ? 0.8f : 1.0f);
+            const ImVec2 lo{(b.lo.x + b.hi.x - side) * 0.5f, (b.lo.y + b.hi.y - side) * 0.5f};
+            const ImVec2 uv0 = m.icons.uv_min(icon), uv1 = m.icons.uv_max(icon);
+            const float f = std::clamp(icon_fill, 0.0f, 1.0f);
+            dl.AddImage(reinterpret_cast<ImTextureID>(m.icons.texture), lo, {lo.x + side * f, lo.y + side}, uv0,
+                        {uv0.x + (uv1.x - uv0.x) * f, uv1.y}, icon_tint);
         }
         dl.PopClipRect();
         fills.unclip();

@@ -4,6 +4,7 @@
 
 #include "engine/GameObject.hpp"
 #include "engine/Runtime.hpp"
+#include "engine/ui/Image.hpp"
 #include "platform/HealthComponent.hpp"
 #include "window/WindowSession.hpp"
 
@@ -68,6 +69,27 @@ TEST(WindowFight, ABlowOnASoldierShowsOnItsBarAndAsItsDamage) {
             if ((c >> 24) > 200 && ((c >> 16) & 0xFF) > 180 && ((c >> 8) & 0xFF) < 120) ++yellow;
         }
     EXPECT_GT(yellow, 10) << "no damage number over the soldier";
+}
+
+// A filled image draws its fill share from the left: the HUD's health bar in its red.
+TEST(WindowFight, TheHudsHealthBarShowsItsFillAmount) {
+    Session s("Level1", {.designer = false});
+    s.window.set_paused(true);
+    auto* bar = s.rt().find_path("Hud/Bars/HealthBar")->get_component<engine::Image>();
+    ASSERT_NE(bar, nullptr);
+    for (const float fill : {1.0f, 0.5f, 0.2f}) {
+        bar->set_fill_amount(fill);
+        s.window.frame({});
+        const steppe::window::UiItem* item = s.item("Hud/Bars/HealthBar");
+        ASSERT_NE(item, nullptr);
+        const engine::Picture p = s.window.pixels();
+        const int y = static_cast<int>(item->rect.min.y + item->rect.size.y * 0.5f);
+        int red = 0;
+        for (int x = 0; x < p.width; ++x)
+            if (rgb(p.pixel(x, y)) == 0xD83030FFu) ++red;
+        EXPECT_NEAR(red, item->rect.size.x * fill, 2.0f) << "fill " << fill;
+        if (fill == 0.5f) s.keep("hud_half_health");
+    }
 }
 
 }  // namespace window_fight_test
