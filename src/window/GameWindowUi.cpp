@@ -231,7 +231,7 @@ void GameWindow::draw() {
                 const ImVec2 hi{lo.x + s, lo.y + s};
                 fills.add(lo, hi, toggle->accepts_input() ? IM_COL32(235, 235, 235, 255) : IM_COL32(140, 140, 140, 255));
                 if (toggle->is_on) fills.add({lo.x + 4, lo.y + 4}, {hi.x - 4, hi.y - 4}, IM_COL32(40, 140, 60, 255));
-                if (!o.get_component<engine::Text>()) draw_label(dl, {{hi.x + 4, b.lo.y}, {b.hi.x - hi.x - 4, item.rect.size.y}}, o.name(), IM_COL32(230, 230, 230, 255), false);
+                if (!has_label(o)) draw_label(dl, {{hi.x + 4, b.lo.y}, {b.hi.x - hi.x - 4, item.rect.size.y}}, o.name(), IM_COL32(230, 230, 230, 255), false);
             } else if (const auto* slider = dynamic_cast<const engine::Slider*>(c)) {
                 const float mid = (b.lo.y + b.hi.y) * 0.5f;
                 fills.add({b.lo.x, mid - 3}, {b.hi.x, mid + 3}, IM_COL32(120, 120, 120, 255));
