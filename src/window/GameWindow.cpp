@@ -59,15 +59,20 @@ GameWindow::GameWindow(host::Host& host, const WindowOptions& options)
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (!options_.headless && (driver == "dummy" || driver == "offscreen"))
         throw WindowError("no window: SDL found no display, only its '" + driver + "' video driver");
-    const Uint32 flags = options_.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+    Uint32 flags = options_.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.fullscreen && !options_.headless) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     impl_->window = SDL_CreateWindow("steppe", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width, options_.height, flags);
     if (!impl_->window) throw WindowError(std::string("no window: ") + SDL_GetError());
     if (!options_.headless) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
     if (!impl_->renderer) throw WindowError(std::string("no renderer for the window: ") + SDL_GetError());
-    impl_->world = SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, options_.width, options_.height);
-    if (!impl_->world) throw WindowError(std::string("no texture for the world: ") + SDL_GetError());
-    SDL_SetTextureBlendMode(impl_->world, SDL_BLENDMODE_NONE);  // the picture is opaque: a plain copy
+    // Drawn at the renderer's own pixels: sharp on a high-density display and when full screen.
+    int out_w = options_.width, out_h = options_.height;
+    if (!options_.headless && SDL_GetRendererOutputSize(impl_->renderer, &out_w, &out_h) == 0 && out_w > 0 && out_h > 0) {
+        options_.width = out_w;
+        options_.height = out_h;
+    }
+    make_world_texture();
     impl_->imgui = ImGui::CreateContext();
     ImGui::SetCurrentContext(impl_->imgui);
     ImGui::GetIO().IniFilename = nullptr;  // no layout file beside the game
@@ -89,10 +94,31 @@ GameWindow::GameWindow(host::Host& host, const WindowOptions& options)
 
 GameWindow::~GameWindow() = default;
 
+void GameWindow::make_world_texture() {
+    if (impl_->world) SDL_DestroyTexture(impl_->world);
+    impl_->world = SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, options_.width, options_.height);
+    if (!impl_->world) throw WindowError(std::string("no texture for the world: ") + SDL_GetError());
+    SDL_SetTextureBlendMode(impl_->world, SDL_BLENDMODE_NONE);  // the picture is opaque: a plain copy
+}
+
+float GameWindow::pixel_ratio() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(impl_->window, &w, &h);
+    return w > 0 ? static_cast<float>(options_.width) / static_cast<float>(w) : 1.0f;
+}
+
+void GameWindow::resize(int width, int height) {
+    if (width < 1 || height < 1 || (width == options_.width && height == options_.height)) return;
+    options_.width = width;
+    options_.height = height;
+    if (options_.headless) SDL_SetWindowSize(impl_->window, width, height);  // a real one was resized by its frame
+    make_world_texture();
+    layout_ = layout_ui(host_.runtime(), options_.width, options_.height);
+}
+
 glm::vec2 GameWindow::to_device(glm::vec2 pixel) const {
-    const engine::Device& d = host_.runtime().device();
-    return {pixel.x * static_cast<float>(d.screen_width) / static_cast<float>(options_.width),
-            (static_cast<float>(options_.height) - pixel.y) * static_cast<float>(d.screen_height) / static_cast<float>(options_.height)};
+    const glm::vec2 screen = ui_screen(host_.runtime(), options_.width, options_.height);
+    return {pixel.x * screen.x / static_cast<float>(options_.width), (static_cast<float>(options_.height) - pixel.y) * screen.y / static_cast<float>(options_.height)};
 }
 
 void GameWindow::advance(int steps) {

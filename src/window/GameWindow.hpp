@@ -96,6 +96,7 @@ struct WindowOptions {
     int height = 540;
     bool headless = false;  // SDL's dummy video driver and the software renderer: no display needed
     bool designer = true;   // the designer's panels (controls, legend, inspector, stats) shown at first
+    bool fullscreen = false;  // fills the display (a desktop-sized window); otherwise width × height, resizable
     std::filesystem::path font_file{};  // a TrueType font for the texts; empty: the built-in font
 };
 
@@ -126,6 +127,7 @@ struct FrameInput {
     int speed_change = 0;  // -1 slower, +1 faster
     bool toggle_follow = false;
     bool toggle_designer = false;  // F1: the designer's panels shown or hidden
+    glm::ivec2 resized{0};         // the window's new size in drawing pixels; zero: unchanged
     bool fit = false;
 };
 
@@ -153,6 +155,10 @@ public:
 
     // Takes the frame's input: the game's input state, the widgets, the camera, the designer keys.
     void handle(const FrameInput& input);
+    // Takes a new size in drawing pixels (a resized window; on a high-density display more
+    // pixels than the window's points): the world picture and the layout follow it. Ignores a size
+    // below 1.
+    void resize(int width, int height);
     // Runs `steps` fixed frames (the camera follows after them). The layout is dropped until the
     // next draw (its objects may be gone), so clicks between a step and a draw reach no widget.
     void advance(int steps);
@@ -170,6 +176,9 @@ public:
     ViewCamera& camera() { return camera_; }
     int width() const { return options_.width; }
     int height() const { return options_.height; }
+    // Drawing pixels per window point (above 1 on a high-density display): pointer positions from
+    // SDL come in points.
+    float pixel_ratio() const;
     bool paused() const { return paused_; }
     bool designer_shown() const { return designer_shown_; }
     void set_paused(bool paused) { paused_ = paused; }
@@ -222,6 +231,7 @@ private:
     void draw_designer();
     void draw_world();
     void draw_minimap();
+    void make_world_texture();  // at the window's size
     void draw_figures();   // the characters, their blows, arrows and map markers off screen
     void draw_floating();  // the damage numbers, over everything of the world
     void inspect_field(const engine::Component& component, const std::string& type, const engine::FieldInfo& field);

@@ -69,6 +69,7 @@ void GameWindow::handle(const FrameInput& input) {
     speed_index_ = std::clamp(speed_index_ + input.speed_change, 0, static_cast<int>(std::size(speeds)) - 1);
     if (input.toggle_follow) camera_.follow = !camera_.follow;
     if (input.toggle_designer) designer_shown_ = !designer_shown_;
+    if (input.resized.x > 0) resize(input.resized.x, input.resized.y);
     if (input.fit) {
         camera_.fit(rt, options_.width, options_.height);
         camera_.follow = false;

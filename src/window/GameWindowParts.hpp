@@ -182,6 +182,7 @@ struct GameWindow::Impl {
     engine::TopDownWindow minimap_window;
     int minimap_age = GameWindow::minimap_refresh;  // draws since the minimap's picture was made
     std::string minimap_scene;
+    glm::ivec2 minimap_size{0};
     std::vector<Segment> segments;
     // What the world view remembers between draws, to show change: each character's health at the
     // last draw and when it was last hit and died, the damage numbers rising, the blows' arcs.

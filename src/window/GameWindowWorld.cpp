@@ -119,12 +119,17 @@ void GameWindow::draw_minimap() {
     const int w = static_cast<int>(r.size.x), h = static_cast<int>(r.size.y);
     if (w <= 0 || h <= 0) return;
     // The scene's picture changes slowly: it is redrawn now and then, the dots every frame.
-    if (++m.minimap_age >= minimap_refresh || m.minimap_scene != rt.scenes().active_scene() || !m.minimap) {
+    if (++m.minimap_age >= minimap_refresh || m.minimap_scene != rt.scenes().active_scene() || !m.minimap || m.minimap_size != glm::ivec2(w, h)) {
         m.minimap_age = 0;
         m.minimap_scene = rt.scenes().active_scene();
         m.minimap_window = engine::top_down_window(rt, w, h);
         engine::draw_top_down(rt, w, h, m.minimap_window, m.minimap_picture);
+        if (m.minimap && (m.minimap_size.x != w || m.minimap_size.y != h)) {  // the window was resized
+            SDL_DestroyTexture(m.minimap);
+            m.minimap = nullptr;
+        }
         if (!m.minimap) {
+            m.minimap_size = {w, h};
             m.minimap = SDL_CreateTexture(m.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
             if (!m.minimap) return;
             SDL_SetTextureBlendMode(m.minimap, SDL_BLENDMODE_NONE);

@@ -45,6 +45,7 @@ int play_window(host::Host& host, const WindowOptions& options) {
                                   WindowOptions options;
                                   options.font_file = default_font_file();
                                   options.designer = false;  // the player's view; F1 shows the panels
+                                  options.fullscreen = host::front_end_fullscreen();
                                   return play_window(host, options);
                               }});
     return true;

@@ -1,6 +1,7 @@
 #include "window/UiLayout.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/GameObject.hpp"
@@ -156,10 +157,17 @@ bool is_widget(const engine::GameObject& object) {
     return false;
 }
 
+glm::vec2 ui_screen(engine::Runtime& runtime, int width, int height) {
+    const engine::Device& device = runtime.device();
+    const float w = static_cast<float>(std::max(1, device.screen_width)), h = static_cast<float>(std::max(1, device.screen_height));
+    const float window_aspect = static_cast<float>(std::max(1, width)) / static_cast<float>(std::max(1, height));
+    if (std::abs(window_aspect - w / h) < 0.01f) return {w, h};
+    return {std::round(h * window_aspect), h};
+}
+
 UiLayout layout_ui(engine::Runtime& runtime, int width, int height) {
     Builder b;
-    const engine::Device& device = runtime.device();
-    const glm::vec2 screen{static_cast<float>(std::max(1, device.screen_width)), static_cast<float>(std::max(1, device.screen_height))};
+    const glm::vec2 screen = ui_screen(runtime, width, height);
     b.screen = {{0.0f, 0.0f}, screen};
     b.scale = glm::vec2(static_cast<float>(width), static_cast<float>(height)) / screen;
     b.height = static_cast<float>(height);

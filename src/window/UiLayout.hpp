@@ -3,8 +3,8 @@
 // Rules:
 // - A widget is an object active in the hierarchy holding a live Text, Image, Button, Toggle,
 //   Slider, Dropdown or InputField (the same set `look` lists).
-// - The UI is laid out in the device's screen (Device::screen_width × screen_height, y up), then
-//   scaled to the window. An object holding a Canvas covers the whole screen; an object with a
+// - The UI is laid out in the device's screen (Device::screen_width × screen_height, y up; as wide
+//   as the window's shape makes it: ui_screen()), then scaled to the window. An object holding a Canvas covers the whole screen; an object with a
 //   RectTransform sits inside its parent's rectangle (the screen when the parent has none) by
 //   its anchors and edge offsets. An object without a RectTransform passes its parent's rectangle
 //   on to its children (a plain group).
@@ -87,6 +87,11 @@ struct UiLayout {
 inline constexpr float auto_row = 26.0f;
 inline constexpr float auto_column = 200.0f;
 
+// The screen the UI is laid out in for a window of width × height: the device's height, and as
+// wide as the window's shape makes it (the device's own width when the shapes agree), so the UI
+// scales evenly from the device's reference resolution and its anchors take up a wider or
+// squarer window.
+glm::vec2 ui_screen(engine::Runtime& runtime, int width, int height);
 // Whether the object holds a widget (see the rules).
 bool is_widget(const engine::GameObject& object);
 // The layout of every active widget for a window of width × height pixels.

@@ -37,13 +37,21 @@ FrameInput EventReader::poll() {
     FrameInput input;
     int mx = 0, my = 0;
     SDL_GetMouseState(&mx, &my);
-    input.pointer = {static_cast<float>(mx), static_cast<float>(my)};
+    const float ratio = window_.pixel_ratio();  // points to drawing pixels
+    input.pointer = glm::vec2(static_cast<float>(mx), static_cast<float>(my)) * ratio;
     const bool typing = ImGui::GetIO().WantTextInput;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         ImGui_ImplSDL2_ProcessEvent(&e);
         switch (e.type) {
             case SDL_QUIT: quit_ = true; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    int w = 0, h = 0;
+                    SDL_GetRendererOutputSize(SDL_GetRenderer(SDL_GetWindowFromID(e.window.windowID)), &w, &h);
+                    input.resized = {w, h};
+                }
+                break;
             case SDL_KEYDOWN:
                 if (e.key.repeat || typing) break;
                 if (e.key.keysym.sym == SDLK_BACKSPACE) input.backspace = true;
@@ -59,7 +67,7 @@ FrameInput EventReader::poll() {
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID) break;  // a touch arrives as a touch
-                input.pointer = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+                input.pointer = glm::vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)) * ratio;
                 if (e.button.button == SDL_BUTTON_LEFT) {
                     input.pointer_pressed = true;
                     primary_held_ = true;
@@ -75,7 +83,7 @@ FrameInput EventReader::poll() {
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                if (e.motion.state & SDL_BUTTON_MMASK) input.pan += glm::vec2(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel));
+                if (e.motion.state & SDL_BUTTON_MMASK) input.pan += glm::vec2(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel)) * ratio;
                 break;
             case SDL_MOUSEWHEEL:
                 if (e.wheel.which == SDL_TOUCH_MOUSEID) break;

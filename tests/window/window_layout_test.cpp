@@ -172,4 +172,30 @@ TEST(ShippedLayout, TheLevelSelectScrollsDownToItsLastLevel) {
     }
 }
 
+// A window resized to another shape keeps the HUD in its corners at one even scale: the height's
+// share of the device's reference height.
+TEST(ShippedLayout, AResizedWindowKeepsTheHudInItsCornersAtOneScale) {
+    window_support::Session s("Level1", {.designer = false});
+    s.window.set_paused(true);
+    s.window.frame({});
+    struct Size {
+        int width, height;
+    };
+    for (const Size size : {Size{1280, 960}, Size{1280, 720}, Size{1680, 720}}) {
+        steppe::window::FrameInput in;
+        in.resized = {size.width, size.height};
+        s.window.frame(in);
+        EXPECT_EQ(s.window.pixels().width, size.width);
+        const float scale = static_cast<float>(size.height) / 1080.0f;
+        const UiItem* pause = s.item("Hud/PauseButton");
+        const UiItem* health = s.item("Hud/Bars/HealthBar");
+        ASSERT_TRUE(pause && health);
+        EXPECT_NEAR(pause->rect.max().x, static_cast<float>(size.width) - 20.0f * scale, 1.0f) << size.width << "x" << size.height;
+        EXPECT_NEAR(pause->rect.min.y, 20.0f * scale, 1.0f);
+        EXPECT_NEAR(health->rect.min.x, 24.0f * scale, 1.0f);
+        EXPECT_NEAR(health->rect.size.x / health->rect.size.y, 512.0f / 36.0f, 0.05f) << "stretched, not scaled";
+    }
+    s.keep("resized_wide");
+}
+
 }  // namespace window_layout_test
