@@ -50,9 +50,16 @@
 //   minimap_refresh draws and when the scene changes, with a dot for the player and for every
 //   MapMarker that is on, at their objects' positions in this frame (so they follow them). It is
 //   drawn over the world and under the UI, so it never hides a widget.
-// - A Text is drawn centred in its rectangle (left-aligned in an automatic panel), in its colour
-//   times its drawn alpha, bold markup drawn twice a pixel apart; an Image as a rectangle of its
-//   colour (its fill share from the left) labelled with its sprite name and alpha.
+// - A Text is drawn centred in its rectangle (left-aligned in an automatic panel), wrapped into
+//   lines as wide as it, in its colour times its drawn alpha, bold markup drawn twice a pixel
+//   apart. An Image whose sprite has an icon in the icon sheet (content/sprites) is that icon in
+//   its colour and alpha (over a control's face); any other a rectangle of its sprite's look times
+//   its colour, its fill share from the left (a bar).
+// - The world: over TopDown's picture, each character (a HealthComponent's object) as a figure
+//   facing its way, a bar over the damaged, a blow's flash, rising damage and the striker's arc,
+//   the dead lying and fading, arrows in flight, and pointers at the edge to map markers off
+//   screen. Without the designer (the player's view) the camera follows the player at
+//   fight_units across.
 // - Texts are drawn in WindowOptions::font_file when one is given (Latin with its extensions,
 //   Greek, Cyrillic and Arabic glyphs; Arabic unjoined, left to right); without one, in ImGui's
 //   built-in font, which draws glyphs outside Latin-1 as '?'. `steppe play` takes the system's
