@@ -12,8 +12,10 @@ using namespace parts;
 namespace {
 
 // The font's glyph ranges: Latin with its extensions (Turkish, Spanish, Swedish, German), Greek,
-// Cyrillic, Arabic (drawn unjoined, left to right) and general punctuation.
-const ImWchar font_ranges[] = {0x0020, 0x00FF, 0x0100, 0x024F, 0x0370, 0x03FF, 0x0400, 0x052F, 0x0600, 0x06FF, 0x2000, 0x206F, 0};
+// Cyrillic, Arabic with Urdu's letters and the joined presentation forms the texts are shaped into
+// (Bidi.hpp), and general punctuation.
+const ImWchar font_ranges[] = {0x0020, 0x00FF, 0x0100, 0x024F, 0x0370, 0x03FF, 0x0400, 0x052F, 0x0600, 0x06FF,
+                               0x0750, 0x077F, 0x2000, 0x206F, 0xFB50, 0xFDFF, 0xFE70, 0xFEFF, 0};
 
 // Whether the bytes open as a TrueType or OpenType font (the font builder asserts on others).
 bool looks_like_font(const std::vector<char>& bytes) {

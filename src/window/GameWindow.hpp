@@ -61,7 +61,7 @@
 //   screen. Without the designer (the player's view) the camera follows the player at
 //   fight_units across.
 // - Texts are drawn in WindowOptions::font_file when one is given (Latin with its extensions,
-//   Greek, Cyrillic and Arabic glyphs; Arabic unjoined, left to right); without one, in ImGui's
+//   Greek, Cyrillic and Arabic glyphs; Arabic and Urdu joined and right to left: Bidi.hpp); without one, in ImGui's
 //   built-in font, which draws glyphs outside Latin-1 as '?'. `steppe play` takes the system's
 //   DejaVu Sans when it is installed (default_font_file()).
 #pragma once

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/render/Png.hpp"
+#include "window/Bidi.hpp"
 
 namespace steppe::window {
 
@@ -105,7 +106,7 @@ void draw_runs(ImDrawList& dl, const std::vector<TextRun>& runs, const UiRect& r
     const float room = std::max(1.0f, rect.size.x - 6.0f);
     for (const TextRun& run : runs) {
         const float s = run.size > 0 ? size * static_cast<float>(run.size) / 14.0f : size;
-        const std::string shown = engine::printable(run.text);
+        const std::string shown = engine::printable(display_order(run.text));
         std::size_t at = 0;
         while (at < shown.size()) {
             if (shown[at] == '\n') {
