@@ -228,11 +228,12 @@ void GameWindow::draw_figures() {
             continue;
         }
         const bool flash = c.hit_frame && now - c.hit_frame < flash_frames;
-        shapes.disc(at, {r + 2.0f, r + 2.0f}, 0.0f, sdl_colour(flash ? 0xFFFFFFFFu : 0x101418FFu));   // outline
-        shapes.disc(at, {r, r}, 0.0f, sdl_colour(flash ? 0xFFF0A0FFu : colour));                       // body
+        const int sides = std::clamp(static_cast<int>(r * 1.5f), 8, 20);  // a small figure needs few
+        shapes.disc(at, {r + 2.0f, r + 2.0f}, 0.0f, sdl_colour(flash ? 0xFFFFFFFFu : 0x101418FFu), sides);   // outline
+        shapes.disc(at, {r, r}, 0.0f, sdl_colour(flash ? 0xFFF0A0FFu : colour), sides);                       // body
         const glm::vec2 side{-facing.y, facing.x};
         shapes.triangle(at + facing * (r * 1.7f), at + side * (r * 0.7f), at - side * (r * 0.7f), sdl_colour(0x101418FFu));  // where it faces
-        shapes.disc(at + facing * (r * 0.35f), {r * 0.45f, r * 0.45f}, 0.0f, sdl_colour(0xF0D8B8FFu), 12);                  // head
+        shapes.disc(at + facing * (r * 0.35f), {r * 0.45f, r * 0.45f}, 0.0f, sdl_colour(0xF0D8B8FFu), std::max(6, sides / 2));  // head
         if (!hc->full() && hc->max_health > 0) {
             const float bw = std::max(24.0f, r * 3.0f), bh = 5.0f;
             const glm::vec2 lo{at.x - bw * 0.5f, at.y - r - 14.0f};
