@@ -29,6 +29,9 @@
 //   * keys: A/D or Left/Right drive the axis "Horizontal", W/S or Up/Down "Vertical"; Q holds the
 //     button "LT", E "RB", Space "RT", Left Shift "Sprint"; every held key is also held under its
 //     own name (lower case, as "k"), for the game's key reads.
+//   * a gamepad: the left stick drives the two axes where no movement key does (beyond a dead zone
+//     of pad_dead_zone); its held buttons (FrameInput::pad_buttons) hold the game's buttons with
+//     the keys; the right stick pans the view while it does not follow the player.
 //   * the primary pointer on a control: a Button or Toggle is tapped; a Slider takes the value
 //     under the pointer while held; a Dropdown opens its list below it and a click on an entry
 //     chooses it; an InputField takes the keyboard (typed text, Backspace, Enter to submit)
@@ -128,6 +131,12 @@ struct FrameInput {
     bool enter = false;
     std::vector<std::string> keys_held;  // key names, lower case ("a", "left shift", "up", "space")
     std::vector<FingerEvent> fingers;
+    // a gamepad (SDL's game controller): the left stick (x right, y forward, -1..1), the right
+    // stick, and the game's buttons its triggers, bumper and face button hold ("LT", "RT", "RB",
+    // "Sprint")
+    glm::vec2 stick{0.0f};
+    glm::vec2 look{0.0f};
+    std::vector<std::string> pad_buttons;
     // designer keys
     bool toggle_pause = false;
     bool step_once = false;
@@ -218,6 +227,8 @@ public:
     static constexpr float arrive_distance = 0.5f;
     static constexpr int walk_frames_limit = 60 * 30;
     static constexpr float degrees_per_pixel = 0.5f;  // drag-to-rotate
+    static constexpr float pad_dead_zone = 0.2f;      // a stick nearer its middle reads 0
+    static constexpr float pad_pan_pixels = 12.0f;    // the right stick's pan a frame at full tilt
     // The weather switches: the children of the root object "Weather", shown or hidden through
     // its ActiveSwitch. False when there is no such child or switch.
     bool set_weather(const std::string& name, bool shown);

@@ -56,11 +56,17 @@ void GameWindow::handle(const FrameInput& input) {
         float& axis = std::string_view(k[0]) == "Horizontal" ? horizontal : vertical;
         if (value != 0) axis = value;
     }
+    if (horizontal == 0 && vertical == 0 && glm::length(input.stick) > pad_dead_zone) {
+        horizontal = std::clamp(input.stick.x, -1.0f, 1.0f);
+        vertical = std::clamp(input.stick.y, -1.0f, 1.0f);
+    }
     if (m.walk_to) steer_player(horizontal, vertical);
     in.set_axis("Horizontal", horizontal);
     in.set_axis("Vertical", vertical);
-    for (const auto& b : button_keys)
-        if (held(b[1]) != in.button(b[0])) in.set_button(b[0], held(b[1]));
+    for (const auto& b : button_keys) {
+        const bool on = held(b[1]) || std::find(input.pad_buttons.begin(), input.pad_buttons.end(), b[0]) != input.pad_buttons.end();
+        if (on != in.button(b[0])) in.set_button(b[0], on);
+    }
     }
 
     // designer keys, camera
@@ -75,6 +81,8 @@ void GameWindow::handle(const FrameInput& input) {
         camera_.follow = false;
     }
     if (input.pan != glm::vec2(0.0f)) camera_.pan_pixels(input.pan, options_.width);
+    if (!camera_.follow && glm::length(input.look) > pad_dead_zone)
+        camera_.pan_pixels(glm::vec2(-input.look.x, input.look.y) * pad_pan_pixels, options_.width);
     if (input.wheel != 0 && !m.pointer_on_panels) {
         // Over a scrolled list the wheel scrolls it (a `set` line, within its children's reach);
         // elsewhere it zooms the view.

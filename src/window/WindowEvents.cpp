@@ -33,6 +33,15 @@ bool designer_key(SDL_Keycode key, FrameInput& input) {
 
 }  // namespace
 
+EventReader::EventReader(GameWindow& window) : window_(window) {
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // without one, no gamepad: the keys still work
+}
+
+EventReader::~EventReader() {
+    for (void* c : controllers_) SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
 FrameInput EventReader::poll() {
     FrameInput input;
     int mx = 0, my = 0;
@@ -45,6 +54,45 @@ FrameInput EventReader::poll() {
         ImGui_ImplSDL2_ProcessEvent(&e);
         switch (e.type) {
             case SDL_QUIT: quit_ = true; break;
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) controllers_.push_back(c);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                std::erase_if(controllers_, [&](void* c) {
+                    if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(static_cast<SDL_GameController*>(c))) != e.cdevice.which) return false;
+                    SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
+                    return true;
+                });
+                stick_ = look_ = glm::vec2(0.0f);
+                pad_held_.clear();
+                break;
+            case SDL_CONTROLLERAXISMOTION: {
+                const float value = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
+                const auto hold = [&](const char* name, bool on) {
+                    std::erase(pad_held_, name);
+                    if (on) pad_held_.push_back(name);
+                };
+                switch (e.caxis.axis) {
+                    case SDL_CONTROLLER_AXIS_LEFTX: stick_.x = value; break;
+                    case SDL_CONTROLLER_AXIS_LEFTY: stick_.y = -value; break;  // SDL's y runs down
+                    case SDL_CONTROLLER_AXIS_RIGHTX: look_.x = value; break;
+                    case SDL_CONTROLLER_AXIS_RIGHTY: look_.y = -value; break;
+                    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: hold("LT", value > 0.5f); break;
+                    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: hold("RT", value > 0.5f); break;
+                    default: break;
+                }
+                break;
+            }
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: {
+                const char* name = e.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER ? "RB"
+                                   : e.cbutton.button == SDL_CONTROLLER_BUTTON_A           ? "Sprint"
+                                                                                           : nullptr;
+                if (!name) break;
+                std::erase(pad_held_, name);
+                if (e.type == SDL_CONTROLLERBUTTONDOWN) pad_held_.push_back(name);
+                break;
+            }
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     int w = 0, h = 0;
@@ -106,6 +154,9 @@ FrameInput EventReader::poll() {
     }
     input.pointer_held = primary_held_;
     input.keys_held = held_;
+    input.stick = stick_;
+    input.look = look_;
+    input.pad_buttons = pad_held_;
     return input;
 }
 
