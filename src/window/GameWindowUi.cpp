@@ -259,8 +259,11 @@ void GameWindow::draw() {
         }
         if (icon >= 0) {
             // Square, as large as fits with a little room, centred; a fill share cuts it from the right.
-            const float side = std::min(b.hi.x - b.lo.x, b.hi.y - b.lo.y) * (control ? 0.8f : 1.0f);
-            const ImVec2 lo{(b.lo.x + b.hi.x - side) * 0.5f, (b.lo.y + b.hi.y - side) * 0.5f};
+            // A labelled control keeps its label readable: the icon goes small into its top-right corner.
+            const bool labelled = control && has_label(o);
+            const float side = std::min(b.hi.x - b.lo.x, b.hi.y - b.lo.y) * (labelled ? 0.42f : control ? 0.8f : 1.0f);
+            const ImVec2 lo = labelled ? ImVec2{b.hi.x - side - 3.0f, b.lo.y + 3.0f}
+                                       : ImVec2{(b.lo.x + b.hi.x - side) * 0.5f, (b.lo.y + b.hi.y - side) * 0.5f};
             const ImVec2 uv0 = m.icons.uv_min(icon), uv1 = m.icons.uv_max(icon);
             const float f = std::clamp(icon_fill, 0.0f, 1.0f);
             dl.AddImage(reinterpret_cast<ImTextureID>(m.icons.texture), lo, {lo.x + side * f, lo.y + side}, uv0,
