@@ -29,6 +29,10 @@
 #include "window/GameWindow.hpp"
 #include "window/WindowEvents.hpp"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace window_xvfb_test {
 
 using steppe::window::UiItem;
@@ -88,8 +92,26 @@ struct XServer {
     }
 };
 
+// While it lives, what is allocated is not counted as leaked: the X display's own libraries (the
+// X client and the desktop bus SDL starts with a real display, loaded and unloaded as SDL needs
+// them) keep allocations to the process's end, which the leak checker would blame on the window.
+// The window's own code is leak-checked by the headless tests, which open no display.
+struct SystemLibrariesMayKeep {
+    SystemLibrariesMayKeep() {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_disable();
+#endif
+    }
+    ~SystemLibrariesMayKeep() {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan_enable();
+#endif
+    }
+};
+
 // A window on the X server over a host of the repository's content, driven through SDL's queue.
 struct Played {
+    SystemLibrariesMayKeep display_libraries;  // for the session on the X display
     std::ostringstream out, err;
     steppe::host::Output output{out, err, false};
     steppe::host::Host host;
@@ -324,6 +346,8 @@ TEST(WindowOnXServer, InOpenWorldAWalkIntoACaptureZoneFillsItsBar) {
         p.quick_frame();
     }
     p.frame();
+    bar = p.item("Zones/Canvas/NorthCampBar");  // the layout of this frame
+    ASSERT_NE(bar, nullptr);
     const int later = p.row_count(*bar, slider_blue);
     EXPECT_GT(later, early + 10) << "the bar did not fill: " << early << " then " << later << " pixels";
     EXPECT_GT(p.rt().find_path("Zones/Canvas/NorthCampBar")->get_component<engine::Slider>()->value(), 0.0f);
