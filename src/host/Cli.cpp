@@ -46,6 +46,7 @@ struct CliOptions {
     PrefsRequest prefs;
     bool window = false;   // play, replay: --window
     bool console = false;  // play: --console
+    bool fullscreen = false;  // play: --fullscreen
     fs::path record;       // play, run: --record FILE
     std::int64_t record_every = 1;
     fs::path recording;    // replay: FILE
@@ -328,6 +329,7 @@ int play(CliOptions o, std::istream& in, Output& output) {
     const bool interactive = &in == &std::cin && isatty(STDIN_FILENO);
     // The window when asked, or by default for a person at a terminal with a display.
     const bool windowed = o.window || (!o.console && interactive && front_end_available());
+    set_front_end_fullscreen(o.fullscreen);
     std::unique_ptr<Recorder> recorder;
     try {
         HostOptions options = host_options(o);
@@ -386,7 +388,8 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
 
     CLI::App* play_cmd = app.add_subcommand("play", "the game in a window (with a display) or the console, on the player's save");
     CLI::Option* window_flag = play_cmd->add_flag("--window", o.window, "play in a window (an error without a display)");
-    play_cmd->add_flag("--console", o.console, "play in the text console")->excludes(window_flag);
+    CLI::Option* console_flag = play_cmd->add_flag("--console", o.console, "play in the text console")->excludes(window_flag);
+    play_cmd->add_flag("--fullscreen", o.fullscreen, "the window fills the display")->excludes(console_flag);
     CLI::App* run_cmd = app.add_subcommand("run", "play scripts; exit 0 only when every expect held");
     run_cmd->add_option("SCRIPT", o.scripts, "script files, run one after another on one save")->required();
     run_cmd->add_flag("--hash", o.hash, "print each script's state hash at its end (before its save)");

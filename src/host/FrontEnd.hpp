@@ -25,5 +25,8 @@ struct FrontEnd {
 void register_front_end(const FrontEnd& front_end);  // the last registration wins
 const FrontEnd* front_end();                         // nullptr: none linked in
 bool front_end_available();                          // one is linked in and can show now
+// How the person asked the front end to show: filling the display (`steppe play --fullscreen`).
+void set_front_end_fullscreen(bool fullscreen);
+bool front_end_fullscreen();
 
 }  // namespace steppe::host

@@ -5,7 +5,8 @@
 //   the screenshot, drawn into one kept picture and a streaming texture, its window rectangle
 //   from ViewCamera), the designer's overlays (Overlay.hpp) and the selected object's outline,
 //   the minimap, then every active UI widget at its UiLayout rectangle, the player character's
-//   message line, (with `designer`) the designer's panels, and last the host's banner when it is
+//   message line, the designer's panels while shown (WindowOptions::designer at first; F1 flips
+//   them), and last the host's banner when it is
 //   not empty (a red bar across the top, its text in white: a replay that diverged). No game
 //   component knows the window exists.
 // - The recording rule: the window changes the game in two ways only. Input (keys, axes, buttons,
@@ -28,6 +29,9 @@
 //   * keys: A/D or Left/Right drive the axis "Horizontal", W/S or Up/Down "Vertical"; Q holds the
 //     button "LT", E "RB", Space "RT", Left Shift "Sprint"; every held key is also held under its
 //     own name (lower case, as "k"), for the game's key reads.
+//   * a gamepad: the left stick drives the two axes where no movement key does (beyond a dead zone
+//     of pad_dead_zone); its held buttons (FrameInput::pad_buttons) hold the game's buttons with
+//     the keys; the right stick pans the view while it does not follow the player.
 //   * the primary pointer on a control: a Button or Toggle is tapped; a Slider takes the value
 //     under the pointer while held; a Dropdown opens its list below it and a click on an entry
 //     chooses it; an InputField takes the keyboard (typed text, Backspace, Enter to submit)
@@ -45,15 +49,22 @@
 // - Time: advance(steps) runs that many fixed frames of Host::frame_seconds; the designer's
 //   speed is a number of such steps a second, never a larger step. While paused nothing runs
 //   except a single step asked for.
-// - The minimap (top-right corner, below the banner): the whole scene's picture, redrawn every
+// - The minimap (right edge, below the HUD's top row and the banner): the whole scene's picture, redrawn every
 //   minimap_refresh draws and when the scene changes, with a dot for the player and for every
 //   MapMarker that is on, at their objects' positions in this frame (so they follow them). It is
 //   drawn over the world and under the UI, so it never hides a widget.
-// - A Text is drawn centred in its rectangle (left-aligned in an automatic panel), in its colour
-//   times its drawn alpha, bold markup drawn twice a pixel apart; an Image as a rectangle of its
-//   colour (its fill share from the left) labelled with its sprite name and alpha.
+// - A Text is drawn centred in its rectangle (left-aligned in an automatic panel), wrapped into
+//   lines as wide as it, in its colour times its drawn alpha, bold markup drawn twice a pixel
+//   apart. An Image whose sprite has an icon in the icon sheet (content/sprites) is that icon in
+//   its colour and alpha (over a control's face); any other a rectangle of its sprite's look times
+//   its colour, its fill share from the left (a bar).
+// - The world: over TopDown's picture, each character (a HealthComponent's object) as a figure
+//   facing its way, a bar over the damaged, a blow's flash, rising damage and the striker's arc,
+//   the dead lying and fading, arrows in flight, and pointers at the edge to map markers off
+//   screen. Without the designer (the player's view) the camera follows the player at
+//   fight_units across.
 // - Texts are drawn in WindowOptions::font_file when one is given (Latin with its extensions,
-//   Greek, Cyrillic and Arabic glyphs; Arabic unjoined, left to right); without one, in ImGui's
+//   Greek, Cyrillic and Arabic glyphs; Arabic and Urdu joined and right to left: Bidi.hpp); without one, in ImGui's
 //   built-in font, which draws glyphs outside Latin-1 as '?'. `steppe play` takes the system's
 //   DejaVu Sans when it is installed (default_font_file()).
 #pragma once
@@ -94,7 +105,8 @@ struct WindowOptions {
     int width = 960;
     int height = 540;
     bool headless = false;  // SDL's dummy video driver and the software renderer: no display needed
-    bool designer = true;   // the designer's panels (controls, legend, inspector, stats)
+    bool designer = true;   // the designer's panels (controls, legend, inspector, stats) shown at first
+    bool fullscreen = false;  // fills the display (a desktop-sized window); otherwise width × height, resizable
     std::filesystem::path font_file{};  // a TrueType font for the texts; empty: the built-in font
 };
 
@@ -119,11 +131,19 @@ struct FrameInput {
     bool enter = false;
     std::vector<std::string> keys_held;  // key names, lower case ("a", "left shift", "up", "space")
     std::vector<FingerEvent> fingers;
+    // a gamepad (SDL's game controller): the left stick (x right, y forward, -1..1), the right
+    // stick, and the game's buttons its triggers, bumper and face button hold ("LT", "RT", "RB",
+    // "Sprint")
+    glm::vec2 stick{0.0f};
+    glm::vec2 look{0.0f};
+    std::vector<std::string> pad_buttons;
     // designer keys
     bool toggle_pause = false;
     bool step_once = false;
     int speed_change = 0;  // -1 slower, +1 faster
     bool toggle_follow = false;
+    bool toggle_designer = false;  // F1: the designer's panels shown or hidden
+    glm::ivec2 resized{0};         // the window's new size in drawing pixels; zero: unchanged
     bool fit = false;
 };
 
@@ -141,6 +161,7 @@ class GameWindow {
 public:
     static constexpr int speeds[] = {1, 5, 15, 30, 60, 120, 240};  // steps a second
     static constexpr int minimap_refresh = 30;                      // draws between minimap pictures
+    static constexpr float fight_units = 26.0f;  // metres across the player's view: a fight fills it
     static constexpr const char* origin = "window";                 // the origin of its command lines
 
     GameWindow(host::Host& host, const WindowOptions& options);  // throws WindowError
@@ -150,6 +171,10 @@ public:
 
     // Takes the frame's input: the game's input state, the widgets, the camera, the designer keys.
     void handle(const FrameInput& input);
+    // Takes a new size in drawing pixels (a resized window; on a high-density display more
+    // pixels than the window's points): the world picture and the layout follow it. Ignores a size
+    // below 1.
+    void resize(int width, int height);
     // Runs `steps` fixed frames (the camera follows after them). The layout is dropped until the
     // next draw (its objects may be gone), so clicks between a step and a draw reach no widget.
     void advance(int steps);
@@ -167,7 +192,11 @@ public:
     ViewCamera& camera() { return camera_; }
     int width() const { return options_.width; }
     int height() const { return options_.height; }
+    // Drawing pixels per window point (above 1 on a high-density display): pointer positions from
+    // SDL come in points.
+    float pixel_ratio() const;
     bool paused() const { return paused_; }
+    bool designer_shown() const { return designer_shown_; }
     void set_paused(bool paused) { paused_ = paused; }
     int steps_per_second() const { return speeds[speed_index_]; }
     std::string selected_path() const;  // empty when nothing is selected
@@ -183,6 +212,11 @@ public:
     // Click-to-move: sends the agent (see the rules) to the ground point under `pixel`. False when
     // there is no agent to send or the line was refused.
     bool send_agent(glm::vec2 pixel);
+    // Scrolls a list (a ScrollRect of the layout) down by `device_pixels` (up when negative),
+    // kept between the top and its children's reach: a `set PATH#ScrollRect scroll [X,Y]` line.
+    // False when it does not move or the line was refused.
+    bool scroll_list(const UiScroll& list, float device_pixels);
+    static constexpr float scroll_step = 120.0f;  // device pixels a wheel notch scrolls
     // Turns the player about the vertical axis by `degrees` (a `turn` line); false (command_error)
     // without a player.
     bool turn_player(float degrees);
@@ -193,6 +227,8 @@ public:
     static constexpr float arrive_distance = 0.5f;
     static constexpr int walk_frames_limit = 60 * 30;
     static constexpr float degrees_per_pixel = 0.5f;  // drag-to-rotate
+    static constexpr float pad_dead_zone = 0.2f;      // a stick nearer its middle reads 0
+    static constexpr float pad_pan_pixels = 12.0f;    // the right stick's pan a frame at full tilt
     // The weather switches: the children of the root object "Weather", shown or hidden through
     // its ActiveSwitch. False when there is no such child or switch.
     bool set_weather(const std::string& name, bool shown);
@@ -213,6 +249,9 @@ private:
     void draw_designer();
     void draw_world();
     void draw_minimap();
+    void make_world_texture();  // at the window's size
+    void draw_figures();   // the characters, their blows, arrows and map markers off screen
+    void draw_floating();  // the damage numbers, over everything of the world
     void inspect_field(const engine::Component& component, const std::string& type, const engine::FieldInfo& field);
     void press_control(engine::GameObject& object);
     void type_into_field(const FrameInput& input);
@@ -226,6 +265,7 @@ private:
     ViewCamera camera_;
     UiLayout layout_;
     bool paused_ = false;
+    bool designer_shown_ = true;
     bool pending_step_ = false;
     int speed_index_ = 4;
     double last_frame_ms_ = 0.0;

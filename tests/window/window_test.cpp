@@ -35,7 +35,7 @@ TEST(GameWindow, MenuButtonIsDrawnAtItsRectangleAndAClickReachesChoosen) {
     s.window.frame({});
     const UiItem* sag = s.item("FrontEnd/Heroes/Sag");
     ASSERT_NE(sag, nullptr);
-    EXPECT_TRUE(sag->automatic);  // the menu's widgets have no RectTransform
+    EXPECT_FALSE(sag->automatic);  // laid out by its RectTransform, not in a panel list
     const engine::Picture before = s.window.pixels();
     ASSERT_EQ(before.width, 960);
     // The button's face (below its sprite label) differs from the world behind it.

@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 namespace engine {
 
@@ -93,6 +95,39 @@ bool write_png(const Picture& image, const std::filesystem::path& file, std::str
         error = "the file could not be written: " + renamed.message();
         return false;
     }
+    return true;
+}
+
+bool read_png(const std::filesystem::path& file, Picture& image, std::string& error) {
+    image = {};
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = file.string() + ": cannot be read";
+        return false;
+    }
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::unique_ptr<spng_ctx, ContextFree> ctx(spng_ctx_new(0));
+    if (!ctx) {
+        error = file.string() + ": no PNG decoder";
+        return false;
+    }
+    std::size_t size = 0;
+    spng_ihdr header{};
+    int rc = spng_set_png_buffer(ctx.get(), bytes.data(), bytes.size());
+    if (rc == 0) rc = spng_get_ihdr(ctx.get(), &header);
+    if (rc == 0) rc = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size);
+    Picture decoded;
+    if (rc == 0) {
+        decoded.width = static_cast<int>(header.width);
+        decoded.height = static_cast<int>(header.height);
+        decoded.rgba.resize(size);
+        rc = spng_decode_image(ctx.get(), decoded.rgba.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
+    }
+    if (rc != 0) {
+        error = file.string() + ": not a PNG picture (" + spng_strerror(rc) + ")";
+        return false;
+    }
+    image = std::move(decoded);
     return true;
 }
 

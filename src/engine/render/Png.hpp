@@ -20,5 +20,8 @@ namespace engine {
 // The PNG bytes of the image; empty (with `error` set) on failure.
 std::vector<std::uint8_t> encode_png(const Picture& image, std::string& error);
 bool write_png(const Picture& image, const std::filesystem::path& file, std::string& error);
+// Reads a PNG file of any colour type as 8-bit RGBA into `image`; false (with `error` naming the
+// file and what went wrong, `image` left empty) when it cannot be read or is no PNG.
+bool read_png(const std::filesystem::path& file, Picture& image, std::string& error);
 
 }  // namespace engine
