@@ -28,7 +28,10 @@
 //   or the key file (".<name>.tmp-XXXXXX") are removed at the next open.
 // - A guarded value that fails its check when the save is opened reads as missing and is reported
 //   through the error sink by key name; its sealed bytes stay in the file until the key is written
-//   again.
+//   again. When not one guarded value opens, the key file is not the save's: the save is refused
+//   with a StorageError naming the key file.
+// - A refused open writes nothing and leaves nothing behind: no WAL beside the save, and no save
+//   when it was this open that made it.
 // - Key names and other bytes from the file reach messages through engine::printable().
 // - One thread only: nothing here is synchronised.
 #pragma once
@@ -159,7 +162,9 @@ private:
     void keep_in_memory(const std::string& reason);  // copies the file into memory; saves then fail
     void obtain_key(const std::filesystem::path& key_path);
     void load();          // both rows into plain_ and sealed_; throws when a blob is malformed
-    void open_guarded();  // sealed_ into guarded_, reporting each value that fails its check
+    // sealed_ into guarded_, reporting each value that fails its check; throws StorageError naming
+    // the key file when none opens.
+    void open_guarded(const std::filesystem::path& key_path);
     void write_pending();
     void set_plain(std::string_view key, PlainValue value);
     void report(const std::string& message) const;
