@@ -197,6 +197,7 @@ std::unique_ptr<Storage> Storage::open_file(const std::filesystem::path& save, c
     const std::filesystem::path key_path =
         opts.key_file.empty() ? std::filesystem::path(save.string() + ".key") : opts.key_file;
     auto storage = std::unique_ptr<Storage>(new Storage(save, opts.error_sink));
+    storage->checkpoint_pages_ = std::max(1, opts.checkpoint_pages);
     const Companions before(save);
     try {
         try {
@@ -246,12 +247,27 @@ void Storage::attach(const std::filesystem::path& save, bool durable) {
         if (unwritable_.empty()) {
             backend_->db.exec("PRAGMA journal_mode = WAL");
             backend_->db.exec(durable ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = OFF");
+            // The store runs the checkpoints itself, in place of SQLite's automatic ones, so that
+            // one that fails is reported.
+            sqlite3_wal_hook(backend_->db.get(), &Storage::after_commit, this);
         }
     } catch (const sqlite::Failure& e) {
         if (!unwritable_.empty() || !write_refused(e)) throw;
         keep_in_memory(std::string("cannot be written (") + e.what() + ")");
         if (version < schema::version) schema::migrate(backend_->db, version);
     }
+}
+
+int Storage::after_commit(void* self, sqlite3* db, const char* schema, int pages) {
+    auto* storage = static_cast<Storage*>(self);
+    if (pages < storage->checkpoint_pages_) return SQLITE_OK;
+    const int rc = sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    // The commit stands whatever happens here: its pages are in the log, which the next
+    // checkpoint (or the next open) writes back.
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+        storage->checkpoint_failure_ =
+            std::string(sqlite3_errstr(rc)) + " (code " + std::to_string(sqlite3_extended_errcode(db)) + ")";
+    return SQLITE_OK;
 }
 
 bool Storage::connect(const std::filesystem::path& save) {
@@ -441,6 +457,11 @@ bool Storage::save() {
     if (problem.empty()) {
         plain_pending_.clear();
         guarded_pending_.clear();
+        if (!checkpoint_failure_.empty()) {
+            report(where() + ": progress is saved in the file's log, but writing the log back into the file failed (" +
+                   checkpoint_failure_ + "); a later save or the next start tries again");
+            checkpoint_failure_.clear();
+        }
         return true;
     }
     ++failed_saves_;
