@@ -99,16 +99,20 @@ public:
         changes_.clear();
         undurable_removals_.clear();
     }
-    // Back to the real VFS; what the cut left is written into the files.
-    void cut_power(std::mt19937& rng) {
+    // Back to the real VFS; what the cut left is written into the files. Returns how many removed
+    // files came back.
+    int cut_power(std::mt19937& rng) {
         sqlite3_vfs_register(real_, 1);
         for (auto& [path, changes] : changes_) leave_on_disk(path, changes, rng);
         changes_.clear();
+        int back = 0;
         for (const auto& [path, bytes] : undurable_removals_) {
             if (rng() % 2 == 0) continue;  // this removal reached the disk
             storage_test::write_bytes(path, bytes);
+            ++back;
         }
         undurable_removals_.clear();
+        return back;
     }
     // Around an open; `recovering`: the log holds frames, so the open recovers them.
     void opening(bool on, bool recovering = false) {
@@ -356,6 +360,7 @@ struct CutRun {
     int cuts_in_open = 0;           // cuts that left no open store (before or during the open)
     int lost_saves = 0;             // opens that found an older round than the last acknowledged one
     int clean_closes = 0;
+    int removals_undone = 0;        // removed files a cut brought back
     std::int32_t acknowledged = 0;  // the last round whose save returned true
     std::vector<std::string> problems;
 };
@@ -414,7 +419,7 @@ CutRun run_cuts(int cuts, bool durable, unsigned seed) {
         if (!opened) ++run.cuts_in_open;
         if (power.cut_in_checkpoint()) ++run.cuts_in_checkpoint;
         if (power.cut_in_recovery()) ++run.cuts_in_recovery;
-        power.cut_power(rng);
+        run.removals_undone += power.cut_power(rng);
         if (const auto check = integrity_check_of_copy(save); check != "ok")
             run.problems.push_back(at + "the integrity check says " + check);
     }
@@ -429,12 +434,14 @@ TEST(StoragePowerCut, NoCutCorruptsTheSaveOrLosesAnAcknowledgedSave) {
     EXPECT_GE(run.cuts_in_checkpoint, 300);
     EXPECT_GE(run.cuts_in_recovery, 100);
     EXPECT_GT(run.clean_closes, 50);
+    EXPECT_GT(run.removals_undone, 0);
     EXPECT_EQ(run.lost_saves, 0);
     EXPECT_GT(run.acknowledged, 3000);  // several saves between cuts, and the log wrapped many times
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::cout << "[          ] " << run.cuts << " power cuts (" << run.cuts_in_checkpoint << " in checkpoints, "
               << run.cuts_in_recovery << " in the recovery of an open, " << run.cuts_in_open
-              << " leaving no open store), " << run.clean_closes << " clean closes; the run reached round "
+              << " leaving no open store), " << run.clean_closes << " clean closes, " << run.removals_undone
+              << " removed logs brought back; the run reached round "
               << run.acknowledged << " in " << seconds << " s\n";
 }
 
