@@ -9,10 +9,15 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/OutsideFiles.hpp"
+#include "engine/Settings.hpp"
 #include "host/Autoplay.hpp"
 #include "host/Console.hpp"
+#include "host/Format.hpp"
+#include "host/Names.hpp"
 #include "host/FrontEnd.hpp"
 #include "host/Host.hpp"
+#include "host/Manual.hpp"
 #include "host/Output.hpp"
 #include "host/PrefsCommand.hpp"
 #include "host/Recording.hpp"
@@ -33,6 +38,7 @@ struct CliOptions {
     std::uint64_t seed = 0;
     bool json = false;
     std::vector<std::string> devices;  // --device KEY=VALUE, in order
+    std::vector<std::string> settings_set;  // play, run, replay: --setting KEY=VALUE, in order
     std::vector<fs::path> scripts;
     bool hash = false;
     std::int64_t hash_every = 0;
@@ -68,6 +74,13 @@ std::optional<fs::path> user_data_dir() {
     return std::nullopt;
 }
 
+// Built navigation meshes: $XDG_CACHE_HOME/steppe/nav, or ~/.cache/steppe/nav; empty without either.
+fs::path user_nav_cache_dir() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "steppe" / "nav";
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".cache" / "steppe" / "nav";
+    return {};
+}
+
 }  // namespace
 
 // The console's history is the user's state, not the game's data: it stays beside no save.
@@ -101,8 +114,44 @@ std::vector<Command> device_commands(const std::vector<std::string>& devices) {
     return out;
 }
 
+// --setting KEY=VALUE, each as its declared kind (a text as written), over the settings file's.
+// Throws StartupError naming the option for an unknown setting or a value of the wrong kind.
+nlohmann::json setting_overrides(const std::vector<std::string>& options) {
+    nlohmann::json out = nlohmann::json::object();
+    for (const std::string& option : options) {
+        const std::size_t eq = option.find('=');
+        const std::string key = option.substr(0, eq);
+        const std::string text = eq == std::string::npos ? std::string() : option.substr(eq + 1);
+        const auto& declared = engine::Settings::declarations();
+        const auto it = declared.find(key);
+        if (eq == std::string::npos || key.empty()) throw StartupError("--setting " + option + ": expected KEY=VALUE");
+        if (it == declared.end()) {
+            std::vector<std::string> names;
+            for (const auto& [name, declaration] : declared) names.push_back(name);
+            throw StartupError("--setting " + option + ": unknown setting '" + key + "'" + did_you_mean(key, names));
+        }
+        nlohmann::json value = text;  // a number or flag that does not read as one is refused as this text
+        using Type = engine::Settings::Type;
+        if (it->second.type == Type::Number) {
+            if (const auto n = parse_number(text)) value = *n;
+        } else if (it->second.type == Type::Integer) {
+            if (const auto n = parse_integer(text)) value = *n;
+        } else if (it->second.type == Type::Bool && (text == "true" || text == "false")) {
+            value = text == "true";
+        }
+        try {
+            engine::Settings().set(key, value);
+        } catch (const engine::SettingsError& e) {
+            throw StartupError("--setting " + option + ": " + e.what());
+        }
+        out[key] = value;
+    }
+    return out;
+}
+
 HostOptions host_options(const CliOptions& o) {
     HostOptions h;
+    h.setting_overrides = setting_overrides(o.settings_set);
     h.setup = device_commands(o.devices);
     h.setup_file = "--device";
     h.content_dir = o.content;
@@ -123,6 +172,7 @@ std::unique_ptr<Recorder> recorder_for(const CliOptions& o, HostOptions& options
     r.file = o.record;
     r.content_dir = o.content;
     r.settings_file = o.settings;
+    r.setting_overrides = options.setting_overrides;
     r.seed = o.seed;
     r.every = o.record_every;
     auto recorder = std::make_unique<Recorder>(r);
@@ -157,6 +207,9 @@ bool use_user_save(CliOptions& o, Output& output) {
     return true;
 }
 
+// Far above any script a person writes; what is larger is no script (or /dev/zero).
+constexpr std::uint64_t max_script_bytes = std::uint64_t{64} << 20;
+
 int run_scripts(CliOptions o, Output& output) {
     std::vector<Script> scripts;
     bool bad = false;
@@ -168,15 +221,15 @@ int run_scripts(CliOptions o, Output& output) {
             bad = true;
             continue;
         }
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            output.error(file.string() + ": cannot be read");
+        std::string text;
+        try {
+            text = engine::read_whole_file(file, max_script_bytes, "a script");
+        } catch (const engine::OutsideFileError& e) {
+            output.error(e.kind() == engine::OutsideFileError::Kind::Unreadable ? file.string() + ": cannot be read" : e.what());
             bad = true;
             continue;
         }
-        std::stringstream text;
-        text << in.rdbuf();
-        scripts.push_back(parse_script(text.str(), file.string()));
+        scripts.push_back(parse_script(text, file.string()));
         for (const ScriptError& e : scripts.back().errors) output.error(e.file(), e.line(), e.message());
         bad = bad || !scripts.back().errors.empty();
         if (scripts.back().errors.empty() && scripts.back().commands.empty()) {
@@ -201,12 +254,8 @@ int run_scripts(CliOptions o, Output& output) {
         options.durable_save = !temp;  // a throwaway save need not survive a power cut
         recorder = recorder_for(o, options);
         for (const Script& script : scripts) status = worse(status, play_script(options, output, script));
-    } catch (const StartupError& e) {
-        output.error(e.what());
-        status = status_usage;
-    } catch (const ScriptError& e) {
-        output.error(e.file(), e.line(), e.message());
-        status = status_usage;
+    } catch (...) {
+        status = failure_status(output);
     }
     return close_recording(recorder.get(), status, output);
 }
@@ -269,12 +318,8 @@ int autoplay_run(CliOptions o, Output& output) {
             status = worse(status, status_usage);
         }
         return close_recording(recorder.get(), status, output);
-    } catch (const StartupError& e) {
-        output.error(e.what());
-        return close_recording(recorder.get(), status_usage, output);
-    } catch (const ScriptError& e) {
-        output.error(e.file(), e.line(), e.message());
-        return close_recording(recorder.get(), status_usage, output);
+    } catch (...) {
+        return close_recording(recorder.get(), failure_status(output), output);
     }
 }
 
@@ -286,11 +331,11 @@ int play(CliOptions o, std::istream& in, Output& output) {
     std::unique_ptr<Recorder> recorder;
     try {
         HostOptions options = host_options(o);
+        options.nav_cache_folder = user_nav_cache_dir();  // the player's game keeps its meshes
         recorder = recorder_for(o, options);
         return close_recording(recorder.get(), play_on(o, options, in, output, interactive, windowed), output);
-    } catch (const StartupError& e) {
-        output.error(e.what());
-        return close_recording(recorder.get(), status_usage, output);
+    } catch (...) {
+        return close_recording(recorder.get(), failure_status(output), output);
     }
 }
 
@@ -358,6 +403,9 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     replay_cmd->add_flag("--window", o.window, "watch it in the window");
     replay_cmd->add_flag("--verbose", o.verbose, "print the game's log and the commands' results");
     replay_cmd->add_option("--dump-state", o.dump_state, "FILE: at a difference, write the replay's state there, readable");
+    for (CLI::App* sub : {play_cmd, run_cmd, replay_cmd})
+        sub->add_option("--setting", o.settings_set, "KEY=VALUE: one setting, over those of --settings FILE (repeatable)")
+            ->allow_extra_args(false);
     CLI::App* autoplay_cmd = app.add_subcommand("autoplay", "a bot plays the story levels with a player's inputs; exit 0 when it completes them all");
     autoplay_cmd->add_option("--levels", o.levels, "A-B: the levels to play, in turn (default 1-20)");
     autoplay_cmd->add_flag("--openworld", o.autoplay.openworld, "after the levels, play the open world's mission chain");
@@ -368,8 +416,13 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     autoplay_cmd->add_option("--stall", o.autoplay.stall_seconds, "S: game seconds without progress before it gives a level up (default 30)")
         ->check(CLI::Range(1.0, 3600.0));
     CLI::App* help_cmd = app.add_subcommand("help", "the script and console commands");
-    bool markdown = false;
-    help_cmd->add_flag("--markdown", markdown, "as docs/host.md's command list holds it");
+    bool markdown = false, bash = false, man = false;
+    std::string topic;
+    help_cmd->add_option("COMMAND", topic, "one command's lines");
+    CLI::Option* markdown_flag = help_cmd->add_flag("--markdown", markdown, "as docs/host.md's command list holds it");
+    CLI::Option* bash_flag = help_cmd->add_flag("--bash-completion", bash, "a bash completion script for steppe");
+    help_cmd->add_flag("--man", man, "the manual page, in roff")->excludes(markdown_flag)->excludes(bash_flag);
+    bash_flag->excludes(markdown_flag);
     CLI::App* prefs_cmd = app.add_subcommand("prefs", "read and edit a save");
     prefs_cmd->require_subcommand(1);
     CLI::App* list_cmd = prefs_cmd->add_subcommand("list", "every key of both stores");
@@ -402,7 +455,10 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     }
 
     if (*help_cmd) {
-        out << (markdown ? help_markdown() : help_text());
+        out << (bash       ? bash_completion(app)
+                : man      ? manual_page(app)
+                : markdown ? help_markdown()
+                           : help_text(topic));
         return status_ok;
     }
     complete_defaults(o);
@@ -410,7 +466,13 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     if (*play_cmd) return play(o, in, output);
     if (*run_cmd) return run_scripts(o, output);
     if (*autoplay_cmd) return autoplay_run(o, output);
-    if (*replay_cmd) return replay({o.recording, o.content, o.window, o.verbose, o.dump_state}, output);
+    if (*replay_cmd) {
+        try {
+            return replay({o.recording, o.content, o.window, o.verbose, o.dump_state, setting_overrides(o.settings_set)}, output);
+        } catch (...) {
+            return failure_status(output);
+        }
+    }
     if (*list_cmd) o.prefs.action = PrefsRequest::Action::List;
     if (*get_cmd) o.prefs.action = PrefsRequest::Action::Get;
     if (*set_cmd) o.prefs.action = PrefsRequest::Action::Set;

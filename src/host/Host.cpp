@@ -7,6 +7,7 @@
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Settings.hpp"
+#include "engine/nav/NavMeshCache.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/storage/Storage.hpp"
 #include "host/Names.hpp"
@@ -33,6 +34,10 @@ void collect_paths(const engine::GameObject& object, std::vector<std::string>& o
 
 }  // namespace
 
+STEPPE_SETTING(nav_cache_folder, "navCacheFolder", Text, "",
+               "where built navigation meshes are kept between runs; empty: the user's cache folder when playing, "
+               "in memory only for run and replay");
+
 std::filesystem::path guarded_key_file(const engine::Settings& settings, const std::filesystem::path& save) {
     const std::filesystem::path configured = settings.text("guardedKeyFile");
     if (configured.empty() || configured.is_absolute()) return configured;
@@ -58,6 +63,16 @@ Host::Host(const HostOptions& options, Output& output)
             throw StartupError(e.what());
         }
     }
+    for (auto it = options.setting_overrides.begin(); it != options.setting_overrides.end(); ++it) {
+        try {
+            settings->set(it.key(), it.value());
+        } catch (const engine::SettingsError& e) {
+            throw StartupError(std::string("--setting: ") + e.what());
+        }
+    }
+
+    const std::filesystem::path nav_cache = settings->text("navCacheFolder");
+    engine::NavMeshCache::shared().set_folder(nav_cache.empty() ? options.nav_cache_folder : nav_cache);
 
     std::unique_ptr<engine::Storage> storage;
     if (!options.save_file.empty()) {
@@ -187,20 +202,9 @@ std::vector<std::string> Host::component_types(const std::string& path) const {
     return out;
 }
 
-namespace {
-
-bool is_setup(const Command& command) {
-    return std::holds_alternative<cmd::Device>(command.action) || std::holds_alternative<cmd::Net>(command.action) ||
-           std::holds_alternative<cmd::Prefs>(command.action) || std::holds_alternative<cmd::Guarded>(command.action) ||
-           std::holds_alternative<cmd::Ads>(command.action) || std::holds_alternative<cmd::Consent>(command.action) ||
-           std::holds_alternative<cmd::Purchase>(command.action);
-}
-
-}  // namespace
-
 std::size_t setup_prefix(const Script& script) {
     std::size_t n = 0;
-    while (n < script.commands.size() && is_setup(script.commands[n])) ++n;
+    while (n < script.commands.size() && script.commands[n].setup()) ++n;
     return n;
 }
 
