@@ -59,7 +59,12 @@ std::shared_ptr<const ItemCatalogue> ItemCatalogue::load(const std::filesystem::
     static std::map<std::filesystem::path, std::shared_ptr<const ItemCatalogue>> cache;
     std::lock_guard guard(lock);
     if (auto it = cache.find(path); it != cache.end()) return it->second;
+    auto catalogue = read(path);
+    cache.emplace(path, catalogue);
+    return catalogue;
+}
 
+std::shared_ptr<const ItemCatalogue> ItemCatalogue::read(const std::filesystem::path& path) {
     Reader r{path.filename().string()};
     const Json doc = engine::JsonReader::parse_file(path, r.file);
     if (!doc.is_object()) r.fail("", "expected an object with \"format\" and \"items\"");
@@ -90,7 +95,6 @@ std::shared_ptr<const ItemCatalogue> ItemCatalogue::load(const std::filesystem::
     }
     std::sort(catalogue->items_.begin(), catalogue->items_.end(),
               [](const ItemDef& a, const ItemDef& b) { return a.id < b.id; });
-    cache.emplace(path, catalogue);
     return catalogue;
 }
 

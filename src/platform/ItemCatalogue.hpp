@@ -33,6 +33,8 @@ public:
 
     // The catalogue of `path` (read at the first call; throws SceneDataError when it is bad).
     static std::shared_ptr<const ItemCatalogue> load(const std::filesystem::path& path);
+    // The catalogue of `path` read afresh, whatever was read before (throws SceneDataError).
+    static std::shared_ptr<const ItemCatalogue> read(const std::filesystem::path& path);
     // The catalogue of a content folder: CONTENT/items.json.
     static std::shared_ptr<const ItemCatalogue> of_content(const std::filesystem::path& content_dir);
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -93,7 +94,10 @@ void remove_stale_temps(const std::filesystem::path& target) {
     std::error_code ec;
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.size() != prefix.size() + suffix || name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (name.size() < prefix.size() + suffix || name.compare(0, prefix.size(), prefix) != 0) continue;
+        // The database SQLite was building in it may have left its journal, WAL or WAL index.
+        const std::string_view rest = std::string_view(name).substr(prefix.size() + suffix);
+        if (!rest.empty() && rest != "-journal" && rest != "-wal" && rest != "-shm") continue;
         std::error_code ignored;
         if (it->is_regular_file(ignored)) std::filesystem::remove(it->path(), ignored);
     }

@@ -49,8 +49,8 @@ private:
     std::filesystem::path dir_;
 };
 
-// Removes the temporary files ("<dir>/.<name>.tmp-XXXXXX") that a process killed while creating
-// `target` left behind. Call only while holding the save, so no creation is under way. Never throws;
+// Removes the temporary files ("<dir>/.<name>.tmp-XXXXXX", and the "-journal", "-wal" and "-shm"
+// files of a database being built in one) that a process killed while creating `target` left behind. Call only while holding the save, so no creation is under way. Never throws;
 // a file that cannot be removed stays.
 void remove_stale_temps(const std::filesystem::path& target);
 

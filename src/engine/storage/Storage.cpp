@@ -28,6 +28,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <set>
 #include <bit>
@@ -50,6 +51,36 @@ std::optional<FileId> file_id(const std::filesystem::path& file) {
     if (::stat(file.c_str(), &st) != 0) return std::nullopt;
     return FileId{st.st_dev, st.st_ino};
 }
+
+// The files SQLite keeps beside a save, as they were before an open, so that a refused open can
+// take away the ones it made. Only empty ones go: a WAL with frames in it is somebody's progress.
+class Companions {
+public:
+    explicit Companions(const std::filesystem::path& save) : save_(save) {
+        for (std::size_t i = 0; i < suffixes.size(); ++i) {
+            std::error_code ec;
+            existed_[i] = std::filesystem::symlink_status(name(i), ec).type() != std::filesystem::file_type::not_found;
+        }
+    }
+    // Removes the companions that did not exist before and are empty; with `save_too`, also the
+    // save itself and every companion (they are all this open's own).
+    void remove_new(bool save_too) const {
+        std::error_code ec;
+        for (std::size_t i = 0; i < suffixes.size(); ++i) {
+            if (existed_[i] && !save_too) continue;
+            const std::filesystem::path file = name(i);
+            if (std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::regular) continue;
+            if (save_too || std::filesystem::file_size(file, ec) == 0) std::filesystem::remove(file, ec);
+        }
+        if (save_too) std::filesystem::remove(save_, ec);
+    }
+
+private:
+    static constexpr std::array<const char*, 3> suffixes = {"-wal", "-shm", "-journal"};
+    std::filesystem::path name(std::size_t i) const { return save_.string() + suffixes[i]; }
+    std::filesystem::path save_;
+    std::array<bool, 3> existed_{};
+};
 
 int primary_code(const sqlite::Failure& e) { return e.code() & 0xff; }  // the extended code's base
 
@@ -160,29 +191,42 @@ std::unique_ptr<Storage> Storage::open_file(const std::filesystem::path& save, c
         cannot_create = save_file::create(save);
         id = file_id(save);
     }
+    const bool created = status.type() == std::filesystem::file_type::not_found && cannot_create.empty();
     if (cannot_create.empty()) save_file::check_header(save);
 
     const std::filesystem::path key_path =
         opts.key_file.empty() ? std::filesystem::path(save.string() + ".key") : opts.key_file;
     auto storage = std::unique_ptr<Storage>(new Storage(save, opts.error_sink));
+    storage->checkpoint_pages_ = std::max(1, opts.checkpoint_pages);
+    const Companions before(save);
     try {
-        if (cannot_create.empty()) {
-            storage->attach(save, opts.durable);
-            files::remove_stale_temps(save);
-            files::remove_stale_temps(key_path);
-        } else {
-            storage->backend_ = std::make_unique<Backend>(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-            schema::migrate(storage->backend_->db, 0);
-            storage->unwritable_ = cannot_create;
-            storage->report(storage->where() + " " + cannot_create + "; the game starts with no progress, and "
-                                                                      "nothing can be saved this run");
+        try {
+            if (cannot_create.empty()) {
+                storage->attach(save, opts.durable);
+            } else {
+                storage->backend_ = std::make_unique<Backend>(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+                schema::migrate(storage->backend_->db, 0);
+                storage->unwritable_ = cannot_create;
+                storage->report(storage->where() + " " + cannot_create +
+                                "; the game starts with no progress, and nothing can be saved this run");
+            }
+            storage->backend_->prepare();
+            storage->load();
+            storage->obtain_key(key_path);
+            storage->open_guarded(key_path);
+        } catch (const sqlite::Failure& e) {
+            throw unreadable(save, e);
         }
-        storage->backend_->prepare();
-        storage->load();
-        storage->obtain_key(key_path);
-        storage->open_guarded();
-    } catch (const sqlite::Failure& e) {
-        throw unreadable(save, e);
+    } catch (...) {
+        // A refused save is left as it was found: the connection goes without a checkpoint, and
+        // what opening it made beside it goes too (a save made by this open included).
+        storage.reset();
+        before.remove_new(created);
+        throw;
+    }
+    if (cannot_create.empty()) {
+        files::remove_stale_temps(save);
+        files::remove_stale_temps(key_path);
     }
     storage->backend_->db.set_checkpoint_on_close(true);
     if (id) {
@@ -203,12 +247,27 @@ void Storage::attach(const std::filesystem::path& save, bool durable) {
         if (unwritable_.empty()) {
             backend_->db.exec("PRAGMA journal_mode = WAL");
             backend_->db.exec(durable ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = OFF");
+            // The store runs the checkpoints itself, in place of SQLite's automatic ones, so that
+            // one that fails is reported.
+            sqlite3_wal_hook(backend_->db.get(), &Storage::after_commit, this);
         }
     } catch (const sqlite::Failure& e) {
         if (!unwritable_.empty() || !write_refused(e)) throw;
         keep_in_memory(std::string("cannot be written (") + e.what() + ")");
         if (version < schema::version) schema::migrate(backend_->db, version);
     }
+}
+
+int Storage::after_commit(void* self, sqlite3* db, const char* schema, int pages) {
+    auto* storage = static_cast<Storage*>(self);
+    if (pages < storage->checkpoint_pages_) return SQLITE_OK;
+    const int rc = sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    // The commit stands whatever happens here: its pages are in the log, which the next
+    // checkpoint (or the next open) writes back.
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+        storage->checkpoint_failure_ =
+            std::string(sqlite3_errstr(rc)) + " (code " + std::to_string(sqlite3_extended_errcode(db)) + ")";
+    return SQLITE_OK;
 }
 
 bool Storage::connect(const std::filesystem::path& save) {
@@ -315,16 +374,25 @@ void Storage::load() {
     }
 }
 
-void Storage::open_guarded() {
+void Storage::open_guarded(const std::filesystem::path& key_path) {
+    std::vector<std::string_view> failed;
     for (const auto& [key, sealed] : sealed_) {
         const auto value = seal::open_int(key_, key, sealed, schema::seal_version);
-        if (!value) {
-            report(where() + ": guarded value of key '" + printable(key) +
-                   "' failed its integrity check (altered, moved or sealed with another key); it reads as missing");
-            continue;
-        }
-        guarded_.emplace(key, *value);
+        if (value)
+            guarded_.emplace(key, *value);
+        else
+            failed.push_back(key);
     }
+    // Not one value opens: this is another key than the save's, and playing on would write the
+    // defaults over every guarded value.
+    if (!sealed_.empty() && guarded_.empty())
+        throw StorageError("key file '" + key_path.string() + "' opens none of the " + std::to_string(sealed_.size()) +
+                               " guarded values of save file '" + path_.string() +
+                               "': it is not the key they were sealed with; restore the save's own key file",
+                           key_path);
+    for (const std::string_view key : failed)
+        report(where() + ": guarded value of key '" + printable(key) +
+               "' failed its integrity check (altered, moved or sealed with another key); it reads as missing");
 }
 
 int Storage::get_int(std::string_view key) const {
@@ -389,6 +457,11 @@ bool Storage::save() {
     if (problem.empty()) {
         plain_pending_.clear();
         guarded_pending_.clear();
+        if (!checkpoint_failure_.empty()) {
+            report(where() + ": progress is saved in the file's log, but writing the log back into the file failed (" +
+                   checkpoint_failure_ + "); a later save or the next start tries again");
+            checkpoint_failure_.clear();
+        }
         return true;
     }
     ++failed_saves_;

@@ -17,6 +17,8 @@
 //   opening a save another process holds is refused with a StorageError naming the file. A second
 //   open of a save this process holds is refused before it touches the file (closing any handle
 //   on the file would drop the process's lock on it).
+// - A save whose commit reached the log but whose checkpoint (writing the log back into the file)
+//   failed returns true, since its progress is durable, and reports the failed checkpoint.
 // - A failing save (read-only file, full disk, file-size limit, I/O error) reports through the
 //   error sink, keeps the pending writes for the next save and returns false; nothing saved before
 //   is lost. A save that cannot be written at all (read-only media, a full disk) still opens: its
@@ -28,7 +30,10 @@
 //   or the key file (".<name>.tmp-XXXXXX") are removed at the next open.
 // - A guarded value that fails its check when the save is opened reads as missing and is reported
 //   through the error sink by key name; its sealed bytes stay in the file until the key is written
-//   again.
+//   again. When not one guarded value opens, the key file is not the save's: the save is refused
+//   with a StorageError naming the key file.
+// - A refused open writes nothing and leaves nothing behind: no WAL beside the save, and no save
+//   when it was this open that made it.
 // - Key names and other bytes from the file reach messages through engine::printable().
 // - One thread only: nothing here is synchronised.
 #pragma once
@@ -48,6 +53,8 @@
 #include <unordered_set>
 #include <utility>
 #include <vector>
+
+struct sqlite3;
 
 namespace engine {
 
@@ -71,6 +78,9 @@ using StorageErrorSink = std::function<void(const std::string& message)>;
 struct StorageOptions {
     std::filesystem::path key_file{};  // the guarded store's key; empty: the save path + ".key"
     StorageErrorSink error_sink{};     // where problems go, from the open on; empty: standard error
+    // After a save, the log is written back into the file (a checkpoint) once it holds this many
+    // pages (of 4 KiB); at least 1.
+    int checkpoint_pages = 1000;
     bool durable = true;  // false: saves skip every fsync (synchronous OFF): a throwaway save whose
                           // latest saves a power cut may lose; a process crash still loses nothing saved
 };
@@ -159,9 +169,14 @@ private:
     void keep_in_memory(const std::string& reason);  // copies the file into memory; saves then fail
     void obtain_key(const std::filesystem::path& key_path);
     void load();          // both rows into plain_ and sealed_; throws when a blob is malformed
-    void open_guarded();  // sealed_ into guarded_, reporting each value that fails its check
+    // sealed_ into guarded_, reporting each value that fails its check; throws StorageError naming
+    // the key file when none opens.
+    void open_guarded(const std::filesystem::path& key_path);
     void write_pending();
     void set_plain(std::string_view key, PlainValue value);
+    // SQLite's hook after each commit to the log: checkpoints once the log holds
+    // checkpoint_pages_ pages, keeping a failure for save() to report.
+    static int after_commit(void* self, sqlite3* db, const char* schema, int pages);
     void report(const std::string& message) const;
     std::string where() const;  // the save named for messages
 
@@ -179,6 +194,8 @@ private:
     std::string unwritable_;  // why saves cannot reach the file; empty when they can
     std::optional<std::pair<std::uint64_t, std::uint64_t>> file_id_;  // the save's device and inode while open
     int failed_saves_ = 0;
+    int checkpoint_pages_ = 1000;        // the log's size in pages that starts a checkpoint
+    std::string checkpoint_failure_;     // why the last checkpoint failed, until save() reports it
 };
 
 // The store the game's facades use: the one the current runtime set, or null when none is set.

@@ -1,6 +1,7 @@
 // Faults found by trying the store from outside: a second process on one save, a blocked -shm file,
 // media that takes no writes, a file-size limit, and what a killed first start leaves behind.
 #include "engine/storage/Storage.hpp"
+#include "engine/storage/Body.hpp"
 
 #include "engine/storage/StorageTestSupport.hpp"
 #include "support/NoFileWrites.hpp"
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -200,8 +202,13 @@ TEST(StorageLeftovers, StaleTemporaryFilesAreRemovedAtOpen) {
     TempDir dir;
     const fs::path save = dir / "save.db";
     make_small_save(save);
-    const std::vector<std::string> stale = {".save.db.tmp-Ab3xYz", ".save.db.key.tmp-000000"};
-    const std::vector<std::string> kept = {".save.db.tmp-toolong", ".other.db.tmp-Ab3xYz", "save.db.tmp-Ab3xYz"};
+    // A first start killed while SQLite built the new save leaves the database's companions too.
+    const std::vector<std::string> stale = {".save.db.tmp-Ab3xYz",         ".save.db.key.tmp-000000",
+                                            ".save.db.tmp-Ab3xYz-journal", ".save.db.tmp-Q9w8e7-wal",
+                                            ".save.db.tmp-Q9w8e7-shm"};
+    const std::vector<std::string> kept = {".save.db.tmp-toolong", ".other.db.tmp-Ab3xYz", "save.db.tmp-Ab3xYz",
+                                           ".save.db.tmp-Ab3xYz-other", ".save.db.tmp-Ab3xYz-wal2",
+                                           ".other.db.tmp-Ab3xYz-wal"};
     for (const auto& name : stale) write_bytes(dir / name, Bytes(4096, 1));
     for (const auto& name : kept) write_bytes(dir / name, Bytes(16, 2));
     const auto s = Storage::open_file(save);
@@ -214,6 +221,27 @@ TEST(StorageLeftovers, StaleTemporaryFilesAreRemovedAtOpen) {
 
 namespace {
 
+// Flips a byte of the sealed value of `key`, so that it alone fails its check.
+void spoil_guarded_value(const fs::path& save, const std::string& key) {
+    storage_test::RawDb db(save);
+    const auto bodies = db.column("SELECT hex(body) FROM store WHERE id = 2");
+    ASSERT_EQ(bodies.size(), 1u);
+    Bytes old_body;
+    for (std::size_t i = 0; i + 1 < bodies[0].size(); i += 2)
+        old_body.push_back(static_cast<unsigned char>(std::stoi(bodies[0].substr(i, 2), nullptr, 16)));
+    Bytes body;
+    ASSERT_TRUE(engine::body::read_guarded(old_body, [&](std::string_view k, std::span<const unsigned char> sealed) {
+        Bytes bytes(sealed.begin(), sealed.end());
+        if (k == key) bytes.back() ^= 1;
+        engine::body::put_guarded(body, k, bytes);
+    }));
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db.get(), "UPDATE store SET body = ?1 WHERE id = 2", -1, &s, nullptr);
+    sqlite3_bind_blob(s, 1, body.data(), static_cast<int>(body.size()), SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(s), SQLITE_DONE);
+    sqlite3_finalize(s);
+}
+
 // A key name from the file reaches the message escaped, never as raw control bytes.
 TEST(StorageLeftovers, KeyNamesInMessagesArePrintable) {
     TempDir dir;
@@ -222,15 +250,136 @@ TEST(StorageLeftovers, KeyNamesInMessagesArePrintable) {
     {
         auto s = Storage::open_file(save);
         s->guarded_set_int(key, 5);
+        s->guarded_set_int("CurrentMoney", 6);
         ASSERT_TRUE(s->save());
     }
-    write_bytes(save.string() + ".key", Bytes(32, 9));  // another key: the value fails its check
+    spoil_guarded_value(save, key);
     ErrorLog errors;
     const auto s = Storage::open_file(save, {.error_sink = errors.sink()});
     EXPECT_FALSE(s->guarded_has_key(key));
     ASSERT_EQ(errors.messages.size(), 1u);
     EXPECT_TRUE(errors.mentions("'Bad\\x1b[2J\\xff'")) << errors.messages.front();
     EXPECT_FALSE(errors.mentions("\x1b")) << errors.messages.front();
+}
+
+}  // namespace
+
+namespace {
+
+// Every file of a folder with its bytes: what a refused open must leave exactly as it was.
+std::map<std::string, Bytes> folder_contents(const fs::path& dir) {
+    std::map<std::string, Bytes> out;
+    for (const auto& entry : fs::directory_iterator(dir)) out.emplace(entry.path().filename().string(), read_bytes(entry.path()));
+    return out;
+}
+
+// A save of many keys, so that cutting it short leaves its pages incomplete.
+void make_large_save(const fs::path& save) {
+    auto s = Storage::open_file(save);
+    for (int i = 0; i < 3000; ++i) s->set_int("Level" + std::to_string(i), i);
+    s->guarded_set_int("CurrentMoney", 250);
+    ASSERT_TRUE(s->save());
+}
+
+struct RefusedOpen {
+    const char* name;
+    std::function<void(const fs::path& save)> make;  // leaves the folder as the open finds it
+    const char* names;                               // what the error names: "save" or "key"
+};
+
+const RefusedOpen refused_opens[] = {
+    {"a truncated save",
+     [](const fs::path& save) {
+         make_large_save(save);
+         fs::resize_file(save, fs::file_size(save) / 2);
+     },
+     "save"},
+    {"its key file missing",
+     [](const fs::path& save) {
+         make_small_save(save);
+         fs::remove(save.string() + ".key");
+     },
+     "key"},
+    {"a 5-byte key file",
+     [](const fs::path& save) {
+         make_small_save(save);
+         write_bytes(save.string() + ".key", Bytes(5, 3));
+     },
+     "key"},
+    {"another save's key file",
+     [](const fs::path& save) {
+         make_small_save(save);
+         write_bytes(save.string() + ".key", Bytes(32, 9));
+     },
+     "key"},
+    {"no save yet and a 5-byte key file", [](const fs::path& save) { write_bytes(save.string() + ".key", Bytes(5, 3)); },
+     "key"},
+};
+
+// A refused open changes no byte of the folder and leaves no file behind (no empty WAL, no save
+// it made itself), and a second try is refused the same way.
+TEST(StorageRefusedOpen, LeavesTheFolderAsItWas) {
+    for (const RefusedOpen& refused : refused_opens) {
+        SCOPED_TRACE(refused.name);
+        TempDir dir;
+        const fs::path save = dir / "save.db";
+        refused.make(save);
+        const auto before = folder_contents(dir.path());
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                Storage::open_file(save);
+                ADD_FAILURE() << "the open was not refused";
+            } catch (const StorageError& e) {
+                const fs::path named = std::string(refused.names) == "key" ? fs::path(save.string() + ".key") : save;
+                EXPECT_EQ(e.file(), named) << e.what();
+            }
+            const auto after = folder_contents(dir.path());
+            EXPECT_EQ(after.size(), before.size());
+            for (const auto& [name, bytes] : after) {
+                EXPECT_TRUE(before.contains(name)) << name << " appeared";
+                if (before.contains(name)) {
+                    EXPECT_TRUE(before.at(name) == bytes) << name << " changed";
+                }
+            }
+        }
+    }
+}
+
+// A key file that opens none of the guarded values is another save's: the save is refused naming
+// the key file, so the game cannot write defaults over them, and the right key opens them all again.
+TEST(StorageRefusedOpen, AKeyThatOpensNoGuardedValueRefusesTheSave) {
+    TempDir dir;
+    const fs::path save = dir / "save.db";
+    const fs::path key = save.string() + ".key";
+    {
+        auto s = Storage::open_file(save);
+        s->guarded_set_int("CurrentMoney", 500);
+        s->guarded_set_int("CurrentArrow", 100);
+        s->set_int("Level3", 1);
+        ASSERT_TRUE(s->save());
+    }
+    const Bytes right_key = read_bytes(key);
+    write_bytes(key, Bytes(32, 9));
+    try {
+        Storage::open_file(save);
+        ADD_FAILURE() << "the save opened with another key";
+    } catch (const StorageError& e) {
+        EXPECT_EQ(e.file(), key);
+        EXPECT_TRUE(has(e.what(), "key file '" + key.string() + "' opens none of the 2 guarded values")) << e.what();
+    }
+    // The host refuses it with status 2 and plays nothing.
+    const fs::path script = dir / "spend.steppe";
+    const std::string text = "prefs set Level3 2\n";
+    write_bytes(script, Bytes(text.begin(), text.end()));
+    const Ran r = run_steppe_limited({"run", script.string(), "--save", save.string()}, RLIM_INFINITY);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_TRUE(has(r.err, "key file '" + key.string() + "'")) << r.err;
+
+    write_bytes(key, right_key);
+    const auto s = Storage::open_file(save);
+    EXPECT_EQ(s->guarded_get_int("CurrentMoney"), 500);
+    EXPECT_EQ(s->guarded_get_int("CurrentArrow"), 100);
+    EXPECT_EQ(s->get_int("Level3"), 1);
 }
 
 }  // namespace

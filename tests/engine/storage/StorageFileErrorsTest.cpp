@@ -398,27 +398,6 @@ TEST(StorageTamper, SpoiledGuardedValueReadsAsMissing) {
     }
 }
 
-TEST(StorageTamper, AnotherKeyFileOpensNoGuardedValue) {
-    TempDir dir;
-    const fs::path save = dir / "save.db";
-    {
-        auto s = Storage::open_file(save);
-        s->guarded_set_int("CurrentMoney", 500);
-        s->guarded_set_int("CurrentArrow", 100);
-        s->set_int("Level3", 1);
-        ASSERT_TRUE(s->save());
-    }
-    write_bytes(key_of(save), pseudo_random_bytes(32));
-    ErrorLog errors;
-    const auto s = Storage::open_file(save, {.error_sink = errors.sink()});
-    EXPECT_FALSE(s->guarded_has_key("CurrentMoney"));
-    EXPECT_FALSE(s->guarded_has_key("CurrentArrow"));
-    EXPECT_EQ(s->get_int("Level3"), 1);
-    EXPECT_EQ(errors.messages.size(), 2u);
-    EXPECT_TRUE(errors.mentions("'CurrentMoney'"));
-    EXPECT_TRUE(errors.mentions("'CurrentArrow'"));
-}
-
 // --- Saves that fail ---------------------------------------------------------------------
 
 using steppe_test::NoFileWrites;
