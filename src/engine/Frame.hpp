@@ -27,7 +27,9 @@
 
 namespace engine {
 
+class FrameProfile;
 class Runtime;
+class WorldSystem;
 
 class Frame {
 public:
@@ -45,6 +47,9 @@ public:
     double time_scale() const { return time_scale_; }
     void set_time_scale(double scale) { time_scale_ = scale < 0 ? 0 : scale; }
     std::uint64_t frame_count() const { return frame_; }
+    // Times every frame into `profile` (engine/FrameProfile.hpp) until set to null; null: untimed.
+    void set_profile(FrameProfile* profile);
+    FrameProfile* profile() const { return profile_; }
 
     // --- For the world (World.hpp) -----------------------------------------------------------------
     void component_added(Component& component);
@@ -72,6 +77,9 @@ private:
     }
     void fixed_steps();
     void end_of_frame();
+    void mark(std::uint8_t phase);
+    template <class F> void run_systems(F&& hook);
+    template <class F> void run_hook(Hook list, std::uint8_t skip_bit, F&& hook);
 
     Runtime& runtime_;
     std::vector<Component*> hook_lists_[hook_count];
@@ -79,6 +87,7 @@ private:
     double time_ = 0, real_time_ = 0, delta_ = 0, unscaled_delta_ = 0, time_scale_ = 1, fixed_acc_ = 0;
     bool in_fixed_ = false;
     std::uint64_t frame_ = 0;
+    FrameProfile* profile_ = nullptr;
 };
 
 }  // namespace engine

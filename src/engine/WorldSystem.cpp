@@ -63,5 +63,11 @@ std::vector<std::unique_ptr<WorldSystem>> make_all(Runtime& runtime) {
     return out;
 }
 
+std::vector<std::string> names() {
+    std::vector<std::string> out;
+    for (const Decl& d : decls()) out.push_back(d.name);
+    return out;
+}
+
 }  // namespace world_systems
 }  // namespace engine

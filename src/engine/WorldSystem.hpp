@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <typeinfo>
 #include <vector>
@@ -53,6 +54,9 @@ bool declare(std::string_view name, int order, Factory make, std::size_t* slot);
 
 // One instance of every declared system, in their order (used by the runtime's constructor).
 std::vector<std::unique_ptr<WorldSystem>> make_all(Runtime& runtime);
+
+// The registered type names, in the runtimes' order of systems (once a runtime has been made).
+std::vector<std::string> names();
 
 // Stops the program: system<T>() was asked for a type never registered.
 [[noreturn]] void not_registered(const std::type_info& type);

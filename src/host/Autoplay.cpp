@@ -26,6 +26,7 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Text.hpp"
 #include "host/Host.hpp"
+#include "host/Plot.hpp"
 #include "platform/HealthComponent.hpp"
 #include "platform/MapMarker.hpp"
 #include "platform/PlayerCharacter.hpp"
@@ -764,50 +765,6 @@ std::string report_csv(const std::vector<LevelResult>& results) {
             << r.money_earned << ',' << r.silver_earned << ',' << quoted(r.bought) << ',' << quoted(r.stopped) << '\n';
     return out.str();
 }
-
-}  // namespace steppe::host
-
-namespace steppe::host {
-
-namespace {
-
-// A plain RGBA canvas for the plot: filled rectangles and straight lines, nothing more.
-class Canvas {
-public:
-    Canvas(int width, int height, std::uint32_t background) {
-        picture_.width = width;
-        picture_.height = height;
-        picture_.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-        fill(0, 0, width, height, background);
-    }
-    void fill(int x0, int y0, int x1, int y1, std::uint32_t color) {
-        for (int y = std::max(0, y0); y < std::min(picture_.height, y1); ++y)
-            for (int x = std::max(0, x0); x < std::min(picture_.width, x1); ++x) put(x, y, color);
-    }
-    void line(double x0, double y0, double x1, double y1, std::uint32_t color, int thickness) {
-        const int steps = static_cast<int>(std::max(std::abs(x1 - x0), std::abs(y1 - y0))) + 1;
-        for (int i = 0; i <= steps; ++i) {
-            const double t = static_cast<double>(i) / steps;
-            const int x = static_cast<int>(std::lround(x0 + (x1 - x0) * t));
-            const int y = static_cast<int>(std::lround(y0 + (y1 - y0) * t));
-            fill(x - thickness / 2, y - thickness / 2, x + (thickness + 1) / 2, y + (thickness + 1) / 2, color);
-        }
-    }
-    const engine::Picture& picture() const { return picture_; }
-
-private:
-    void put(int x, int y, std::uint32_t color) {
-        auto* p = &picture_.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(picture_.width) +
-                                  static_cast<std::size_t>(x)) * 4];
-        p[0] = static_cast<std::uint8_t>(color >> 24);
-        p[1] = static_cast<std::uint8_t>(color >> 16);
-        p[2] = static_cast<std::uint8_t>(color >> 8);
-        p[3] = static_cast<std::uint8_t>(color);
-    }
-    engine::Picture picture_;
-};
-
-}  // namespace
 
 // The plot: levels along x; game time per level as blue bars, health lost as a red line, each
 // scaled to its own maximum (the top of the plot); levels not completed are marked by a grey bar

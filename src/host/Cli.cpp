@@ -11,7 +11,9 @@
 
 #include "engine/OutsideFiles.hpp"
 #include "engine/Settings.hpp"
+#include "engine/FrameProfile.hpp"
 #include "host/Autoplay.hpp"
+#include "host/Plot.hpp"
 #include "host/Console.hpp"
 #include "host/Format.hpp"
 #include "host/Names.hpp"
@@ -51,6 +53,8 @@ struct CliOptions {
     std::int64_t record_every = 1;
     fs::path recording;    // replay: FILE
     bool verbose = false;  // replay: --verbose
+    fs::path profile;             // run: --profile FILE (CSV)
+    fs::path profile_plot;        // run: --plot PNG
     std::string levels = "1-20";  // autoplay: --levels A-B
     AutoplayOptions autoplay;     // autoplay: the rest of its options
 };
@@ -211,6 +215,39 @@ bool use_user_save(CliOptions& o, Output& output) {
 // Far above any script a person writes; what is larger is no script (or /dev/zero).
 constexpr std::uint64_t max_script_bytes = std::uint64_t{64} << 20;
 
+// Writes `text` to `file`, refusing a name that stands for no regular file (engine/OutsideFiles).
+bool write_text_file(const fs::path& file, const std::string& text, std::string& error) {
+    try {
+        engine::check_replaceable(file);
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!(out << text) || !out.flush()) {
+        error = "cannot be written";
+        return false;
+    }
+    return true;
+}
+
+// --profile FILE: the run's frames as CSV, a summary for a person, and with --plot the frame times
+// as a picture. A file that cannot be written is a usage error, said.
+int write_profile(const CliOptions& o, const engine::FrameProfile& profile, Output& output) {
+    int status = status_ok;
+    std::string error;
+    if (!write_text_file(o.profile, engine::profile_csv(profile), error)) {
+        output.error("--profile " + o.profile.string() + ": " + error);
+        status = status_usage;
+    }
+    output.result("", 0, "profile", {{"frames", profile.frames().size()}}, engine::profile_summary(profile));
+    if (!o.profile_plot.empty() && !write_profile_plot(profile, o.profile_plot, error)) {
+        output.error("--plot " + o.profile_plot.string() + ": " + error);
+        status = status_usage;
+    }
+    return status;
+}
+
 int run_scripts(CliOptions o, Output& output) {
     std::vector<Script> scripts;
     bool bad = false;
@@ -254,7 +291,10 @@ int run_scripts(CliOptions o, Output& output) {
         HostOptions options = host_options(o);
         options.durable_save = !temp;  // a throwaway save need not survive a power cut
         recorder = recorder_for(o, options);
+        engine::FrameProfile profile;
+        if (!o.profile.empty()) options.profile = &profile;
         for (const Script& script : scripts) status = worse(status, play_script(options, output, script));
+        if (!o.profile.empty()) status = worse(status, write_profile(o, profile, output));
     } catch (...) {
         status = failure_status(output);
     }
@@ -309,11 +349,11 @@ int autoplay_run(CliOptions o, Output& output) {
                           (o.autoplay.openworld ? " levels and the open world completed" : " levels completed"));
         int status = completed == wanted ? status_ok : status_expect_failed;
         if (!saved) status = worse(status, status_save_failed);
-        if (!o.autoplay.report_file.empty() && !(std::ofstream(o.autoplay.report_file) << report_csv(results))) {
-            output.error("--report " + o.autoplay.report_file.string() + ": cannot be written");
+        std::string error;
+        if (!o.autoplay.report_file.empty() && !write_text_file(o.autoplay.report_file, report_csv(results), error)) {
+            output.error("--report " + o.autoplay.report_file.string() + ": " + error);
             status = worse(status, status_usage);
         }
-        std::string error;
         if (!o.autoplay.plot_file.empty() && !write_difficulty_plot(results, o.autoplay.plot_file, error)) {
             output.error("--plot " + o.autoplay.plot_file.string() + ": " + error);
             status = worse(status, status_usage);
@@ -396,6 +436,9 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     run_cmd->add_option("--hash-every", o.hash_every, "N: print the state hash after every N-th frame")
         ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 40));
     run_cmd->add_option("--dump-state", o.dump_state, "FILE: write each script's end state, readable, for diffing");
+    CLI::Option* profile_option =
+        run_cmd->add_option("--profile", o.profile, "FILE: every frame's time by phase, world system and hook, as CSV");
+    run_cmd->add_option("--plot", o.profile_plot, "PNG: with --profile, the frame times as a picture")->needs(profile_option);
     for (CLI::App* sub : {play_cmd, run_cmd}) {
         sub->add_option("--record", o.record, "FILE: record the session (what came from outside, and the state hashes)");
         sub->add_option("--record-every", o.record_every, "N: keep the state hash of every N-th frame in the recording (default 1)")

@@ -94,6 +94,7 @@ Host::Host(const HostOptions& options, Output& output)
     runtime_options.storage = std::move(storage);
     runtime_options.settings = std::move(settings);
     runtime_ = std::make_unique<engine::Runtime>(std::move(runtime_options));
+    if (options.profile) runtime_->frame().set_profile(options.profile);
     // What the runtime logged while it was being built (a bad catalogue, say) is printed too.
     for (const engine::LogEntry& entry : runtime_->log().entries()) output_.log(entry);
     runtime_->log().set_sink([this](const engine::LogEntry& entry) { output_.log(entry); });

@@ -47,6 +47,7 @@
 
 namespace engine {
 class Component;
+class FrameProfile;
 class GameObject;
 class Runtime;
 class Settings;
@@ -118,6 +119,8 @@ struct HostOptions {
     std::filesystem::path dump_state;
     // Told of every outside change and frame from the setup on (nullptr: nobody watches).
     FrameObserver* observer = nullptr;
+    // Times every frame of the run (engine/FrameProfile.hpp); nullptr: untimed.
+    engine::FrameProfile* profile = nullptr;
     // Where built navigation meshes are kept between runs (empty: in memory only, for this
     // process); the setting "navCacheFolder" replaces it.
     std::filesystem::path nav_cache_folder;
