@@ -12,6 +12,7 @@
 #include "host/Console.hpp"
 #include "host/FrontEnd.hpp"
 #include "host/Host.hpp"
+#include "host/Interrupt.hpp"
 #include "host/Output.hpp"
 #include "host/PrefsCommand.hpp"
 #include "host/Recording.hpp"
@@ -197,7 +198,11 @@ int run_scripts(CliOptions o, Output& output) {
         HostOptions options = host_options(o);
         options.durable_save = !temp;  // a throwaway save need not survive a power cut
         recorder = recorder_for(o, options);
-        for (const Script& script : scripts) status = worse(status, play_script(options, output, script));
+        catch_interrupts(true);  // SIGINT and SIGTERM end the run as its normal end does
+        for (const Script& script : scripts) {
+            status = worse(status, play_script(options, output, script));
+            if (interrupt_signal() != 0) break;  // the scripts after it do not run
+        }
     } catch (const StartupError& e) {
         output.error(e.what());
         status = status_usage;
@@ -205,7 +210,10 @@ int run_scripts(CliOptions o, Output& output) {
         output.error(e.file(), e.line(), e.message());
         status = status_usage;
     }
-    return close_recording(recorder.get(), status, output);
+    status = close_recording(recorder.get(), status, output);
+    if (const int signal = take_interrupt(); signal != 0 && status != status_usage && status != status_save_failed)
+        return interrupted_status(signal);
+    return status;
 }
 
 int play_on(const CliOptions& o, const HostOptions& options, std::istream& in, Output& output, bool interactive,
