@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ clang pkg-config nlohmann-json3-dev libglm-dev libcli11-dev libedit-dev
           googletest libgtest-dev libbenchmark-dev libsqlite3-dev libsodium-dev librecast-dev
-          libspng-dev libsdl2-dev libimgui-dev libxxhash-dev fonts-dejavu-core)
+          libspng-dev libsdl2-dev libimgui-dev libfontconfig-dev libxxhash-dev fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

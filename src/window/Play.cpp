@@ -10,6 +10,7 @@
 #include "host/FrontEnd.hpp"
 #include "host/Host.hpp"
 #include "window/GameWindow.hpp"
+#include "window/SystemFont.hpp"
 
 namespace steppe::window {
 
@@ -140,7 +141,7 @@ int play_window(host::Host& host, const WindowOptions& options) {
 [[maybe_unused]] const bool registered = [] {
     host::register_front_end({&display_available, [](host::Host& host) {
                                   WindowOptions options;
-                                  options.font_file = default_font_file();
+                                  options.font_file = system_font_file();
                                   return play_window(host, options);
                               }});
     return true;
