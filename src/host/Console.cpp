@@ -1,5 +1,6 @@
 #include "host/Console.hpp"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -145,6 +146,10 @@ bool typed_at_prompt = false;  // a key came since the prompt was shown
 
 int read_key(FILE*) {
     for (;;) {
+        // A Ctrl-C that came just before the read began is seen within a tenth of a second.
+        if (interrupt_signal() != 0) return EOF;
+        pollfd ready{STDIN_FILENO, POLLIN, 0};
+        if (::poll(&ready, 1, 100) <= 0) continue;  // nothing yet, or a signal: look again
         unsigned char key = 0;
         const ssize_t n = ::read(STDIN_FILENO, &key, 1);
         if (n == 1) {

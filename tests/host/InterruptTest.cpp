@@ -26,10 +26,18 @@ struct LiveSteppe {
     int in = -1;   // standard input
     std::string seen;
 
-    // Reads until `part` has appeared (true) or 20 s have passed (false).
-    bool wait_for(const std::string& part) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!contains(seen, part)) {
+    LiveSteppe() = default;
+    LiveSteppe(LiveSteppe&& other) noexcept : pid(other.pid), out(other.out), in(other.in), seen(std::move(other.seen)) {
+        other.pid = other.out = other.in = -1;
+    }
+    LiveSteppe& operator=(LiveSteppe&&) = delete;
+
+    // Reads until `part` has appeared at or after `from` in what was seen (true) or `patience`
+    // has passed (false).
+    bool wait_for(const std::string& part, std::size_t from = 0,
+                  std::chrono::milliseconds patience = std::chrono::seconds(20)) {
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        while (seen.find(part, from) == std::string::npos) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             pollfd fd{out, POLLIN, 0};
             if (::poll(&fd, 1, 100) <= 0) continue;
@@ -40,12 +48,28 @@ struct LiveSteppe {
         }
         return true;
     }
+    // Types `keys` and waits until `shown` appears after them (the echo, or an answer).
+    bool type_and_see(const std::string& keys, const std::string& shown) {
+        const std::size_t from = seen.size();
+        type(keys);
+        return wait_for(shown, from);
+    }
+    ~LiveSteppe() {
+        // A test that stopped early leaves no steppe behind.
+        if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        if (out >= 0) ::close(out);
+        if (in >= 0 && in != out) ::close(in);
+    }
     void type(const std::string& keys) const { ASSERT_EQ(::write(in, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
     // The exit status (128 + signal for a death by signal).
     int finish() {
-        while (wait_for("\x01never")) {}  // drain what is left until the output closes
+        while (wait_for("\x01never", seen.size())) {}  // drain what is left until the output closes
         int status = 0;
         ::waitpid(pid, &status, 0);
+        pid = -1;  // reaped
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     // The lines of /proc/PID/maps that name a window library.
@@ -146,20 +170,25 @@ TEST(HostInterrupt, CtrlCAtATerminalStopsTheCommandClearsTheLineAndEndsOnlyTwice
     const auto save = scratch.dir / "save.db";
     LiveSteppe live = start_on_terminal({"play", "--console", "--content", scratch.content.string(), "--save", save.string()});
     ASSERT_TRUE(live.wait_for("steppe> ")) << live.seen;
-    live.type("prefs set Probe 7\r");
-    live.type("wait 86400\r");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    live.type("\x03");  // Ctrl-C, as the terminal sends it
-    ASSERT_TRUE(live.wait_for("interrupted at frame")) << live.seen;
-    live.type("scene\r");
-    ASSERT_TRUE(live.wait_for("\nStart\r\n")) << live.seen;
-    live.type("prefs set Probe 8");  // typed, then dropped by Ctrl-C: never runs
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    live.type("\x03");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(live.type_and_see("prefs set Probe 7\r", "steppe> ")) << live.seen;
+    // Once the line is taken (its end echoed), the long wait runs until Ctrl-C.
+    ASSERT_TRUE(live.type_and_see("wait 86400\r", "86400\r\n")) << live.seen;
+    // Ctrl-C, as the terminal sends it; again if the wait had not begun yet when it came.
+    bool interrupted = false;
+    for (int tries = 0; tries < 5 && !interrupted; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const std::size_t from = live.seen.size();
+        live.type("\x03");
+        interrupted = live.wait_for("interrupted at frame", from, std::chrono::seconds(2)) || contains(live.seen, "interrupted at frame");
+    }
+    ASSERT_TRUE(interrupted) << live.seen;
+    ASSERT_TRUE(live.type_and_see("scene\r", "\nStart\r\n")) << live.seen;
+    // Typed (the echo seen), then dropped by Ctrl-C: it never runs, and a fresh prompt shows.
+    ASSERT_TRUE(live.type_and_see("prefs set Probe 8", "Probe 8")) << live.seen;
+    ASSERT_TRUE(live.type_and_see("\x03", "steppe> ")) << live.seen;
     EXPECT_FALSE(contains(live.seen, "again")) << live.seen;
-    live.type("\x03");  // the first at an empty prompt only says how to end
-    ASSERT_TRUE(live.wait_for("Ctrl-C again")) << live.seen;
+    // The first at an empty prompt only says how to end.
+    ASSERT_TRUE(live.type_and_see("\x03", "Ctrl-C again")) << live.seen;
     EXPECT_EQ(live.window_libraries(), "");
     live.type("\x03");
     EXPECT_EQ(live.finish(), 0) << live.seen;
