@@ -52,10 +52,13 @@ int worse(int a, int b) {
     return rank(a) >= rank(b) ? a : b;
 }
 
+// The content beside the program, else where an install puts it, else the source tree's.
 fs::path default_content() {
     std::error_code error;
     const fs::path exe = fs::read_symlink("/proc/self/exe", error);
     if (!error && fs::is_directory(exe.parent_path() / "content", error)) return exe.parent_path() / "content";
+    if (!error && fs::is_directory(exe.parent_path() / STEPPE_INSTALLED_CONTENT, error))
+        return (exe.parent_path() / STEPPE_INSTALLED_CONTENT).lexically_normal();
     return fs::path(STEPPE_SOURCE_DIR) / "content";
 }
 

@@ -7,7 +7,8 @@
 //
 // Options (before or after the subcommand):
 //   --content DIR    scenes/, templates/ and settings.json; default: the content/ folder beside
-//                    the executable when there is one, else the source tree's content/
+//                    the executable when there is one, else an install's share/steppe/content,
+//                    else the source tree's content/
 //   --save FILE      play and prefs: default $XDG_DATA_HOME/steppe/save.db (or
 //                    ~/.local/share/steppe/save.db); run: a fresh temporary save, removed after
 //   --scene NAME     the start scene; default: the first of the catalogue (the splash)
