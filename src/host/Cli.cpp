@@ -9,15 +9,19 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/Printable.hpp"
+
 #include "host/Console.hpp"
 #include "host/FrontEnd.hpp"
 #include "host/Host.hpp"
 #include "host/Interrupt.hpp"
+#include "host/Names.hpp"
 #include "host/Output.hpp"
 #include "host/PrefsCommand.hpp"
 #include "host/Recording.hpp"
 #include "host/Script.hpp"
 #include "host/TempDir.hpp"
+#include "host/Version.hpp"
 
 namespace steppe::host {
 
@@ -264,14 +268,34 @@ int prefs(CliOptions o, Output& output) {
     return prefs_command(o.prefs, o.save, o.settings, output);
 }
 
+// The first word of `args` that is neither an option nor an option's value, when it names no
+// subcommand of `app` (a mistyped command); nothing otherwise.
+std::optional<std::string> unknown_command(const CLI::App& app, const std::vector<std::string>& args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--") return std::nullopt;
+        if (arg.starts_with('-')) {
+            const std::size_t eq = arg.find('=');
+            const CLI::Option* option = app.get_option_no_throw(arg.substr(0, eq));
+            if (option && option->get_type_size() != 0 && eq == std::string::npos) ++i;  // its value follows
+            continue;
+        }
+        for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; }))
+            if (sub->check_name(arg)) return std::nullopt;
+        return arg;
+    }
+    return std::nullopt;
+}
+
 void add_common_options(CLI::App& app, CliOptions& o) {
-    app.add_option("--content", o.content, "folder with scenes/, templates/ and settings.json");
-    app.add_option("--save", o.save, "the save file (play, prefs: the player's; run: a temporary one)");
-    app.add_option("--scene", o.scene, "the start scene (default: the first of the catalogue)");
-    app.add_option("--seed", o.seed, "the random seed (default 0)");
-    app.add_option("--settings", o.settings, "the settings file (default: CONTENT/settings.json)");
+    app.add_option("--content", o.content, "folder with scenes/, templates/ and settings.json")->type_name("DIR");
+    app.add_option("--save", o.save, "the save file (play, prefs: the player's; run: a temporary one)")->type_name("FILE");
+    app.add_option("--scene", o.scene, "the start scene (default: the first of the catalogue)")->type_name("NAME");
+    app.add_option("--seed", o.seed, "the random seed (default 0)")->type_name("N");
+    app.add_option("--settings", o.settings, "the settings file (default: CONTENT/settings.json)")->type_name("FILE");
     app.add_flag("--json", o.json, "one JSON object per line on standard output");
-    app.add_option("--device", o.devices, "KEY=VALUE: language, ram, shader or aspect, set before the start scene loads")
+    app.add_option("--device", o.devices, "language, ram, shader or aspect, set before the start scene loads")
+        ->type_name("KEY=VALUE")
         ->allow_extra_args(false);
 }
 
@@ -287,21 +311,26 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     CLI::Option* window_flag = play_cmd->add_flag("--window", o.window, "play in a window (an error without a display)");
     play_cmd->add_flag("--console", o.console, "play in the text console")->excludes(window_flag);
     CLI::App* run_cmd = app.add_subcommand("run", "play scripts; exit 0 only when every expect held");
-    run_cmd->add_option("SCRIPT", o.scripts, "script files, run one after another on one save")->required();
+    run_cmd->add_option("SCRIPT", o.scripts, "script files, run one after another on one save")->required()->type_name("FILE");
     run_cmd->add_flag("--hash", o.hash, "print each script's state hash at its end (before its save)");
-    run_cmd->add_option("--hash-every", o.hash_every, "N: print the state hash after every N-th frame")
+    run_cmd->add_option("--hash-every", o.hash_every, "print the state hash after every N-th frame")
+        ->type_name("N")
         ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 40));
-    run_cmd->add_option("--dump-state", o.dump_state, "FILE: write each script's end state, readable, for diffing");
+    run_cmd->add_option("--dump-state", o.dump_state, "write each script's end state to FILE, readable, for diffing")
+        ->type_name("FILE");
     for (CLI::App* sub : {play_cmd, run_cmd}) {
-        sub->add_option("--record", o.record, "FILE: record the session (what came from outside, and the state hashes)");
-        sub->add_option("--record-every", o.record_every, "N: keep the state hash of every N-th frame in the recording (default 1)")
+        sub->add_option("--record", o.record, "record the session in FILE (what came from outside, and the state hashes)")
+            ->type_name("FILE");
+        sub->add_option("--record-every", o.record_every, "keep the state hash of every N-th frame in the recording (default 1)")
+            ->type_name("N")
             ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 40));
     }
     CLI::App* replay_cmd = app.add_subcommand("replay", "replay a recording headless; exit 0 when every hash is equal, 1 at a difference, 2 for another content or format");
-    replay_cmd->add_option("FILE", o.recording, "the recording")->required();
+    replay_cmd->add_option("FILE", o.recording, "the recording")->required()->type_name("FILE");
     replay_cmd->add_flag("--window", o.window, "watch it in the window");
     replay_cmd->add_flag("--verbose", o.verbose, "print the game's log and the commands' results");
-    replay_cmd->add_option("--dump-state", o.dump_state, "FILE: at a difference, write the replay's state there, readable");
+    replay_cmd->add_option("--dump-state", o.dump_state, "at a difference, write the replay's state to FILE, readable")
+        ->type_name("FILE");
     CLI::App* help_cmd = app.add_subcommand("help", "the script and console commands");
     bool markdown = false;
     help_cmd->add_flag("--markdown", markdown, "as docs/host.md's command list holds it");
@@ -309,10 +338,10 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     prefs_cmd->require_subcommand(1);
     CLI::App* list_cmd = prefs_cmd->add_subcommand("list", "every key of both stores");
     CLI::App* get_cmd = prefs_cmd->add_subcommand("get", "a key's value");
-    get_cmd->add_option("KEY", o.prefs.key)->required();
+    get_cmd->add_option("KEY", o.prefs.key)->required()->type_name("KEY");
     CLI::App* set_cmd = prefs_cmd->add_subcommand("set", "write a key and save");
-    set_cmd->add_option("KEY", o.prefs.key)->required();
-    set_cmd->add_option("VALUE", o.prefs.value)->required();
+    set_cmd->add_option("KEY", o.prefs.key)->required()->type_name("KEY");
+    set_cmd->add_option("VALUE", o.prefs.value)->required()->type_name("VALUE");
     set_cmd->add_flag("--guarded", o.prefs.guarded, "write the guarded store");
     bool as_int = false, as_float = false, as_text = false;
     CLI::Option* int_flag = set_cmd->add_flag("--int", as_int, "store a whole number (default: the key's kind)");
@@ -320,9 +349,17 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     set_cmd->add_flag("--text", as_text, "refused: the stores hold numbers only")->excludes(int_flag)->excludes(float_flag);
     int_flag->excludes(float_flag);
     CLI::App* delete_cmd = prefs_cmd->add_subcommand("delete", "remove a plain key and save");
-    delete_cmd->add_option("KEY", o.prefs.key)->required();
+    delete_cmd->add_option("KEY", o.prefs.key)->required()->type_name("KEY");
     for (CLI::App* sub : {play_cmd, run_cmd, replay_cmd, prefs_cmd, list_cmd, get_cmd, set_cmd, delete_cmd}) sub->fallthrough();
 
+    app.set_version_flag("--version", version_text(), "the version, the build id, the compiler and the libraries");
+
+    if (const auto unknown = unknown_command(app, args)) {
+        std::vector<std::string> names;
+        for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) names.push_back(sub->get_name());
+        err << "steppe: unknown command '" << engine::printable(*unknown) << "'" << did_you_mean(*unknown, names) << '\n';
+        return status_usage;
+    }
     std::vector<const char*> argv = {"steppe"};
     for (const std::string& arg : args) argv.push_back(arg.c_str());
     try {
@@ -331,8 +368,11 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
         return app.exit(e, out, err);
     } catch (const CLI::CallForAllHelp& e) {
         return app.exit(e, out, err);
+    } catch (const CLI::CallForVersion&) {
+        out << version_text();
+        return status_ok;
     } catch (const CLI::ParseError& e) {
-        app.exit(e, out, err);
+        err << "steppe: " << e.what() << " (steppe --help lists the commands and options)\n";
         return status_usage;
     }
 

@@ -174,7 +174,7 @@ bool ends_console(Output& output, bool& armed) {
     }
     if (armed) return true;
     armed = true;
-    output.note("(Ctrl-C again, Ctrl-D or 'quit' saves and ends)");
+    output.note("steppe: Ctrl-C again, Ctrl-D or 'quit' saves and ends");
     return false;
 }
 
@@ -210,7 +210,7 @@ void read_interactive(Host& host, Output& output, const std::filesystem::path& h
         if (line.find_first_not_of(" \t") != std::string::npos) add_history(line.c_str());
         const bool goes_on = handle_line(host, output, line, line_no);
         if (const int signal = take_interrupt(); signal == SIGTERM) break;
-        else if (signal == SIGINT) output.note("interrupted at frame " + std::to_string(host.runtime().frame_count()));
+        else if (signal == SIGINT) output.note("steppe: interrupted at frame " + std::to_string(host.runtime().frame_count()));
         if (!goes_on) break;
     }
     if (!history_file.empty()) {

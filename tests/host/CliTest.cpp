@@ -54,7 +54,7 @@ TEST_F(HostCli, AFailedExpectExitsOneWithBothSidesAndTheRestStillRuns) {
                       "expect text Canvas/Title == Broken\n"
                       "scene\n");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, (scratch.dir / "fail.steppe").string() +
+    EXPECT_EQ(r.err, "steppe: " + (scratch.dir / "fail.steppe").string() +
                          ":2: expect failed: expect text Canvas/Title == Broken (left: Welcome, right: Broken)\n");
     EXPECT_EQ(r.out, "Start\n");
 }
@@ -116,7 +116,7 @@ TEST_F(HostCli, BadInputExitsWithAMessageNamingItAndKeepsWhatWasSaved) {
         std::string err = c.err;
         if (const auto at = err.find("SCRIPT"); at != std::string::npos) err.replace(at, 6, script);
         EXPECT_EQ(r.status, c.status) << c.what;
-        EXPECT_EQ(r.err, err) << c.what;
+        EXPECT_EQ(r.err, "steppe: " + err) << c.what;
         EXPECT_EQ(r.out, "") << c.what;
         // A bad line anywhere runs nothing; the writes before a run-time error are saved.
         EXPECT_EQ(prefs({"get", "Kept"}).out, c.text.starts_with("prefs set Kept 5") ? "5\n" : "") << c.what;
@@ -124,7 +124,7 @@ TEST_F(HostCli, BadInputExitsWithAMessageNamingItAndKeepsWhatWasSaved) {
 
     const Ran far = prefs({"set", "F", "1.0e300"});
     EXPECT_EQ(far.status, 2);
-    EXPECT_EQ(far.err, "prefs: F: expected a number from -3.4e38 to 3.4e38, got '1.0e300'\n");
+    EXPECT_EQ(far.err, "steppe: prefs: F: expected a number from -3.4e38 to 3.4e38, got '1.0e300'\n");
 }
 
 TEST_F(HostCli, TheDeviceIsSetBeforeAStartSceneGivenWithSceneWakesUp) {
@@ -148,7 +148,7 @@ TEST_F(HostCli, TheDeviceIsSetBeforeAStartSceneGivenWithSceneWakesUp) {
     }
     const Ran bad = run_steppe({"run", scratch.write("rig.steppe", low).string(), "--content", content, "--device", "shader=lots"});
     EXPECT_EQ(bad.status, 2);
-    EXPECT_EQ(bad.err, "--device shader=lots: device: expected a shader level (a whole number from 0 to 100), got 'lots'\n");
+    EXPECT_EQ(bad.err, "steppe: --device shader=lots: device: expected a shader level (a whole number from 0 to 100), got 'lots'\n");
 }
 
 TEST_F(HostCli, PrefsRoundTripThroughTheSaveAndTheShell) {
@@ -198,7 +198,7 @@ TEST_F(HostCli, PrefsRoundTripThroughTheSaveAndTheShell) {
         const Ran r = prefs(step.args);
         EXPECT_EQ(r.status, step.status) << step.args[0] << " " << step.args[1] << ": " << r.err;
         EXPECT_EQ(r.out, step.out) << step.args[0] << " " << step.args[1];
-        EXPECT_EQ(r.err, step.err) << step.args[0] << " " << step.args[1];
+        EXPECT_EQ(r.err, *step.err ? "steppe: " + std::string(step.err) : std::string()) << step.args[0] << " " << step.args[1];
     }
 
     EXPECT_EQ(prefs({"list"}).out,
@@ -237,7 +237,7 @@ TEST_F(HostCli, BadSettingsExitTwoWithTheirMessage) {
     const auto settings = scratch.write("bad-settings.json", R"({"loadSeconds": "slow"})");
     const Ran r = run("s.steppe", "scene\n", {"--settings", settings.string()});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, settings.string() + " /loadSeconds: expected a number, got \"slow\"\n");
+    EXPECT_EQ(r.err, "steppe: " + settings.string() + " /loadSeconds: expected a number, got \"slow\"\n");
 }
 
 TEST_F(HostCli, JsonGivesOneObjectPerLine) {
@@ -287,7 +287,7 @@ TEST_F(HostCli, PlayReadsAPipeAndSavesAtANormalEnd) {
         const Ran r = steppe("play", {"--save", save.string()}, c.input);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, "Start\n");
-        EXPECT_EQ(r.err, "console:3: unknown command 'bogus' (try 'help')\n");
+        EXPECT_EQ(r.err, "steppe: console:3: unknown command 'bogus' (try 'help')\n");
         EXPECT_EQ(prefs({"get", "A"}).out, "3\n");
         EXPECT_EQ(prefs({"get", "B"}).status, c.saved_b ? 0 : 1);
     }

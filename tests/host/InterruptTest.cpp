@@ -183,6 +183,9 @@ TEST(HostInterrupt, CtrlCAtATerminalStopsTheCommandClearsTheLineAndEndsOnlyTwice
     }
     ASSERT_TRUE(interrupted) << live.seen;
     ASSERT_TRUE(live.type_and_see("scene\r", "\nStart\r\n")) << live.seen;
+    // Keys typed before the prompt shows reach the terminal, not the line (a Ctrl-C drops them).
+    ASSERT_TRUE(live.wait_for("steppe> ", live.seen.rfind("Start"))) << live.seen;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the line editor takes the terminal
     // Typed (the echo seen), then dropped by Ctrl-C: it never runs, and a fresh prompt shows.
     ASSERT_TRUE(live.type_and_see("prefs set Probe 8", "Probe 8")) << live.seen;
     ASSERT_TRUE(live.type_and_see("\x03", "steppe> ")) << live.seen;
