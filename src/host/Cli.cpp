@@ -277,7 +277,7 @@ std::optional<std::string> unknown_command(const CLI::App& app, const std::vecto
         if (arg.starts_with('-')) {
             const std::size_t eq = arg.find('=');
             const CLI::Option* option = app.get_option_no_throw(arg.substr(0, eq));
-            if (option && option->get_type_size() != 0 && eq == std::string::npos) ++i;  // its value follows
+            if (option && option->get_items_expected_min() > 0 && eq == std::string::npos) ++i;  // its value follows
             continue;
         }
         for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; }))

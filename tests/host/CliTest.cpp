@@ -370,3 +370,41 @@ TEST_F(HostCli, UsageErrorsExitTwo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HostCliAsATool, UnknownCommandsNameTheNearestAndVersionSaysWhatRuns) {
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{"pley"}, 2, "steppe: unknown command 'pley' (did you mean 'play'?)\n"},
+        {{"--content", "/tmp", "--json", "relpay", "x.rec"}, 2, "steppe: unknown command 'relpay' (did you mean 'replay'?)\n"},
+        {{"zzzzzz"}, 2, "steppe: unknown command 'zzzzzz'\n"},
+        {{"run"}, 2, "steppe: SCRIPT is required (steppe --help lists the commands and options)\n"},
+    };
+    for (const auto& c : cases) {
+        const Ran r = run_steppe(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args[0];
+        EXPECT_EQ(r.err, c.err) << c.args[0];
+        EXPECT_EQ(r.out, "") << c.args[0];
+    }
+    const Ran version = run_steppe({"--version"});
+    EXPECT_EQ(version.status, 0);
+    std::istringstream lines(version.out);
+    std::string name, build, compiler, libraries;
+    std::getline(lines, name), std::getline(lines, build), std::getline(lines, compiler), std::getline(lines, libraries);
+    EXPECT_TRUE(name.starts_with("steppe ")) << version.out;
+    EXPECT_EQ(build.size(), std::string("build ").size() + 16) << version.out;  // the id recordings carry
+    EXPECT_TRUE(compiler.starts_with("compiler ")) << version.out;
+    EXPECT_TRUE(contains(libraries, "SQLite 3.") && contains(libraries, "libsodium")) << version.out;
+    // Option help names what an option takes.
+    const Ran help = run_steppe({"run", "--help"});
+    EXPECT_TRUE(contains(help.out, "--dump-state FILE")) << help.out;
+    EXPECT_TRUE(contains(help.out, "--hash-every N")) << help.out;
+    EXPECT_FALSE(contains(help.out, "TEXT")) << help.out;
+    EXPECT_TRUE(contains(run_steppe({"--help"}).out, "--device KEY=VALUE"));
+}
+
+}  // namespace
