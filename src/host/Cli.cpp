@@ -11,6 +11,7 @@
 
 #include "engine/Printable.hpp"
 
+#include "host/Check.hpp"
 #include "host/Console.hpp"
 #include "host/FrontEnd.hpp"
 #include "host/Host.hpp"
@@ -331,6 +332,10 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     replay_cmd->add_flag("--verbose", o.verbose, "print the game's log and the commands' results");
     replay_cmd->add_option("--dump-state", o.dump_state, "at a difference, write the replay's state to FILE, readable")
         ->type_name("FILE");
+    CLI::App* check_cmd = app.add_subcommand("check", "read every scene, template, animator, item catalogue and "
+                                                       "settings file of the content without playing; exit 0 when "
+                                                       "clean, 1 with findings");
+    check_cmd->fallthrough();
     CLI::App* help_cmd = app.add_subcommand("help", "the script and console commands");
     bool markdown = false;
     help_cmd->add_flag("--markdown", markdown, "as docs/host.md's command list holds it");
@@ -384,6 +389,7 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     Output output(out, err, o.json);
     if (*play_cmd) return play(o, in, output);
     if (*run_cmd) return run_scripts(o, output);
+    if (*check_cmd) return check_content(o.content, output);
     if (*replay_cmd) return replay({o.recording, o.content, o.window, o.verbose, o.dump_state}, output);
     if (*list_cmd) o.prefs.action = PrefsRequest::Action::List;
     if (*get_cmd) o.prefs.action = PrefsRequest::Action::Get;
