@@ -11,6 +11,7 @@
 
 #include "engine/Printable.hpp"
 
+#include "host/Autoplay.hpp"
 #include "host/Check.hpp"
 #include "host/Console.hpp"
 #include "host/FrontEnd.hpp"
@@ -49,6 +50,8 @@ struct CliOptions {
     std::int64_t record_every = 1;
     fs::path recording;    // replay: FILE
     bool verbose = false;  // replay: --verbose
+    std::string levels = "1-20";  // autoplay: --levels A-B
+    AutoplayOptions autoplay;     // autoplay: the rest of its options
 };
 
 // The worse of two exit statuses: usage errors, then failed saves, then failed expects.
@@ -227,6 +230,70 @@ int run_scripts(CliOptions o, Output& output) {
 int play_on(const CliOptions& o, const HostOptions& options, std::istream& in, Output& output, bool interactive,
             bool windowed);
 
+// --levels A-B as two level numbers from 1 to 110, A <= B; false when it does not read so.
+bool parse_levels(const std::string& text, AutoplayOptions& into) {
+    int a = 0, b = 0;
+    char dash = 0, extra = 0;
+    std::istringstream in(text);
+    if (!(in >> a)) return false;
+    if (!(in >> dash)) b = a;
+    else if (dash != '-' || !(in >> b) || (in >> extra)) return false;
+    if (a < 1 || b > 110 || a > b) return false;
+    into.first_level = a;
+    into.last_level = b;
+    return true;
+}
+
+int autoplay_run(CliOptions o, Output& output) {
+    if (!parse_levels(o.levels, o.autoplay)) {
+        output.error("--levels " + o.levels + ": expected A-B, two level numbers from 1 to 110 with A <= B");
+        return status_usage;
+    }
+    std::optional<TempDir> temp;
+    std::unique_ptr<Recorder> recorder;
+    try {
+        if (o.save.empty()) {
+            temp.emplace("steppe-autoplay", "the save");
+            o.save = temp->path() / "save.db";
+        }
+        if (!o.dump_state.empty() && !std::ofstream(o.dump_state, std::ios::trunc))
+            throw StartupError("--dump-state " + o.dump_state.string() + ": cannot be written");
+        HostOptions options = host_options(o);
+        options.durable_save = !temp;
+        recorder = recorder_for(o, options);
+        Host host(options, output);
+        const std::vector<LevelResult> results = autoplay(host, o.autoplay, output);
+        // Where the bot stopped, readable, for a look beside the recording's replay.
+        const bool stopped = results.empty() || !results.back().completed;
+        if (stopped && !o.dump_state.empty() && !host.report_end_state("autoplay")) return status_usage;
+        const bool saved = host.finish();
+        int completed = 0;
+        for (const LevelResult& r : results) completed += r.completed;
+        const int wanted = o.autoplay.last_level - o.autoplay.first_level + 1 + (o.autoplay.openworld ? 1 : 0);
+        output.result("", 0, "autoplay", {{"completed", completed}, {"levels", wanted}},
+                      "autoplay: " + std::to_string(completed) + " of " + std::to_string(wanted) +
+                          (o.autoplay.openworld ? " levels and the open world completed" : " levels completed"));
+        int status = completed == wanted ? status_ok : status_expect_failed;
+        if (!saved) status = worse(status, status_save_failed);
+        if (!o.autoplay.report_file.empty() && !(std::ofstream(o.autoplay.report_file) << report_csv(results))) {
+            output.error("--report " + o.autoplay.report_file.string() + ": cannot be written");
+            status = worse(status, status_usage);
+        }
+        std::string error;
+        if (!o.autoplay.plot_file.empty() && !write_difficulty_plot(results, o.autoplay.plot_file, error)) {
+            output.error("--plot " + o.autoplay.plot_file.string() + ": " + error);
+            status = worse(status, status_usage);
+        }
+        return close_recording(recorder.get(), status, output);
+    } catch (const StartupError& e) {
+        output.error(e.what());
+        return close_recording(recorder.get(), status_usage, output);
+    } catch (const ScriptError& e) {
+        output.error(e.file(), e.line(), e.message());
+        return close_recording(recorder.get(), status_usage, output);
+    }
+}
+
 int play(CliOptions o, std::istream& in, Output& output) {
     if (!use_user_save(o, output)) return status_usage;
     const bool interactive = &in == &std::cin && isatty(STDIN_FILENO);
@@ -336,6 +403,18 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
                                                        "settings file of the content without playing; exit 0 when "
                                                        "clean, 1 with findings");
     check_cmd->fallthrough();
+    CLI::App* autoplay_cmd = app.add_subcommand("autoplay", "a bot plays the story levels with a player's inputs; exit 0 when it completes them all");
+    autoplay_cmd->add_option("--levels", o.levels, "the levels to play, in turn (default 1-20)")->type_name("A-B");
+    autoplay_cmd->add_flag("--openworld", o.autoplay.openworld, "after the levels, play the open world's mission chain");
+    autoplay_cmd->add_option("--report", o.autoplay.report_file, "one CSV row per level played in FILE")->type_name("FILE");
+    autoplay_cmd->add_option("--plot", o.autoplay.plot_file, "game time and health lost per level, as a PNG picture in FILE")
+        ->type_name("FILE");
+    autoplay_cmd->add_option("--record", o.record, "record the session in FILE, to replay it")->type_name("FILE");
+    autoplay_cmd->add_option("--dump-state", o.dump_state, "where the bot stopped, the game's state, readable, in FILE")
+        ->type_name("FILE");
+    autoplay_cmd->add_option("--stall", o.autoplay.stall_seconds, "game seconds without progress before it gives a level up (default 30)")
+        ->type_name("S")
+        ->check(CLI::Range(1.0, 3600.0));
     CLI::App* help_cmd = app.add_subcommand("help", "the script and console commands");
     bool markdown = false;
     help_cmd->add_flag("--markdown", markdown, "as docs/host.md's command list holds it");
@@ -355,7 +434,7 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     int_flag->excludes(float_flag);
     CLI::App* delete_cmd = prefs_cmd->add_subcommand("delete", "remove a plain key and save");
     delete_cmd->add_option("KEY", o.prefs.key)->required()->type_name("KEY");
-    for (CLI::App* sub : {play_cmd, run_cmd, replay_cmd, prefs_cmd, list_cmd, get_cmd, set_cmd, delete_cmd}) sub->fallthrough();
+    for (CLI::App* sub : {play_cmd, run_cmd, replay_cmd, autoplay_cmd, prefs_cmd, list_cmd, get_cmd, set_cmd, delete_cmd}) sub->fallthrough();
 
     app.set_version_flag("--version", version_text(), "the version, the build id, the compiler and the libraries");
 
@@ -390,6 +469,7 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     if (*play_cmd) return play(o, in, output);
     if (*run_cmd) return run_scripts(o, output);
     if (*check_cmd) return check_content(o.content, output);
+    if (*autoplay_cmd) return autoplay_run(o, output);
     if (*replay_cmd) return replay({o.recording, o.content, o.window, o.verbose, o.dump_state}, output);
     if (*list_cmd) o.prefs.action = PrefsRequest::Action::List;
     if (*get_cmd) o.prefs.action = PrefsRequest::Action::Get;

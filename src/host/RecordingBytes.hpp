@@ -1,6 +1,7 @@
 // RecordingBytes: the encoding of a recording's records (the layout is in Recording.hpp), shared by
-// the recorder and the replay: LEB128 whole numbers (signed ones zig-zagged), fixed-width
-// little-endian hashes and floats, texts as a length and their bytes. A ByteReader never reads past its
+// the recorder and the replay, in the engine's byte encoding (engine/Bytes.hpp): LEB128 whole
+// numbers (signed ones zig-zagged), fixed-width little-endian hashes and floats, texts as a length
+// and their bytes. A ByteReader never reads past its
 // bytes: what is missing or malformed is a RecordingError naming the byte where it was expected.
 #pragma once
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Bytes.hpp"
 #include "engine/StateHash.hpp"
 
 namespace steppe::host::recording {
@@ -19,30 +21,17 @@ inline constexpr std::string_view magic = "STEPPE-RECORDING\n";
 
 class ByteWriter {
 public:
-    explicit ByteWriter(std::string& out) : out_(out) { out_.clear(); }
-    void u8(unsigned char v) { out_.push_back(static_cast<char>(v)); }
-    void uv(std::uint64_t v) {  // LEB128
-        do {
-            unsigned char b = v & 0x7f;
-            v >>= 7;
-            u8(v ? b | 0x80 : b);
-        } while (v);
-    }
-    void sv(std::int64_t v) { uv((static_cast<std::uint64_t>(v) << 1) ^ static_cast<std::uint64_t>(v >> 63)); }
-    void u32(std::uint32_t v) { fixed(&v, sizeof v); }
-    void u64(std::uint64_t v) { fixed(&v, sizeof v); }
-    void f32(float v) { u32(std::bit_cast<std::uint32_t>(v)); }
-    void text(std::string_view s) {
-        uv(s.size());
-        out_.append(s);
-    }
+    explicit ByteWriter(std::string& out) : w_(out) { out.clear(); }
+    void u8(unsigned char v) { w_.u8(v); }
+    void uv(std::uint64_t v) { w_.uv(v); }  // LEB128
+    void sv(std::int64_t v) { w_.sv(v); }   // zig-zagged LEB128
+    void u32(std::uint32_t v) { w_.u32(v); }
+    void u64(std::uint64_t v) { w_.u64(v); }
+    void f32(float v) { w_.f32(v); }
+    void text(std::string_view s) { w_.text_uv(s); }
 
 private:
-    void fixed(const void* p, std::size_t n) {
-        static_assert(std::endian::native == std::endian::little, "recordings are little-endian");
-        out_.append(static_cast<const char*>(p), n);
-    }
-    std::string& out_;
+    engine::bytes::ByteWriter<std::string> w_;
 };
 
 class RecordingError : public std::runtime_error {
@@ -50,61 +39,57 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The engine's reader (engine/Bytes.hpp), each shortfall a RecordingError naming the byte where
+// the value was expected.
 class ByteReader {
 public:
-    ByteReader(std::string_view bytes, std::size_t base) : bytes_(bytes), base_(base) {}
-    bool at_end() const { return at_ == bytes_.size(); }
-    std::size_t offset() const { return base_ + at_; }
+    ByteReader(std::string_view bytes, std::size_t base) : r_(bytes), base_(base) {}
+    bool at_end() const { return r_.at_end(); }
+    std::size_t left() const { return r_.left(); }
+    std::size_t offset() const { return base_ + r_.offset(); }
     unsigned char u8() {
-        need(1, "a byte");
-        return static_cast<unsigned char>(bytes_[at_++]);
+        std::uint8_t v = 0;
+        if (!r_.u8(v)) fail(unfinished("a byte"));
+        return v;
     }
     std::uint64_t uv() {
         std::uint64_t v = 0;
-        for (int shift = 0; shift < 64; shift += 7) {
-            const unsigned char b = u8();
-            v |= std::uint64_t{b & 0x7fu} << shift;
-            if (!(b & 0x80)) return v;
-        }
+        if (r_.uv(v)) return v;
+        // Either the bytes end inside the number, or it runs past 64 bits.
+        if (r_.left() < 10) fail(unfinished("a byte"));
         fail("a number of at most 64 bits");
     }
-    std::int64_t sv() {
-        const std::uint64_t z = uv();
-        return static_cast<std::int64_t>((z >> 1) ^ (~(z & 1) + 1));
+    std::int64_t sv() { return engine::bytes::unzigzag(uv()); }
+    std::uint32_t u32() {
+        std::uint32_t v = 0;
+        if (!r_.u32(v)) fail(unfinished("4 bytes"));
+        return v;
     }
-    std::uint32_t u32() { return fixed<std::uint32_t>(); }
-    std::uint64_t u64() { return fixed<std::uint64_t>(); }
+    std::uint64_t u64() {
+        std::uint64_t v = 0;
+        if (!r_.u64(v)) fail(unfinished("8 bytes"));
+        return v;
+    }
     float f32() { return std::bit_cast<float>(u32()); }
     std::string text() {
         const std::uint64_t n = uv();
-        need(n, "a text of " + std::to_string(n) + " bytes");
-        std::string s(bytes_.substr(at_, n));
-        at_ += n;
-        return s;
+        return std::string(take(n, "a text of " + std::to_string(n) + " bytes"));
     }
     std::string_view take(std::uint64_t n, const std::string& what) {
-        need(n, what);
-        const std::string_view s = bytes_.substr(at_, n);
-        at_ += n;
-        return s;
+        std::span<const unsigned char> b;
+        if (n > r_.left() || !r_.take(static_cast<std::size_t>(n), b)) fail(unfinished(what));
+        return {reinterpret_cast<const char*>(b.data()), b.size()};
     }
     [[noreturn]] void fail(const std::string& expected) const {
         throw RecordingError("at byte " + std::to_string(offset()) + ": expected " + expected);
     }
 
 private:
-    void need(std::uint64_t n, const std::string& what) const {
-        if (n > bytes_.size() - at_) fail(what + ", got the end of the file (an unfinished recording?)");
+    static std::string unfinished(const std::string& what) {
+        return what + ", got the end of the file (an unfinished recording?)";
     }
-    template <class T>
-    T fixed() {
-        T v;
-        std::memcpy(&v, take(sizeof v, std::to_string(sizeof v) + " bytes").data(), sizeof v);
-        return v;
-    }
-    std::string_view bytes_;
+    engine::bytes::ByteReader r_;
     std::size_t base_;
-    std::size_t at_ = 0;
 };
 
 inline std::string hex64(std::uint64_t v) { return engine::StateHash::hex(v); }

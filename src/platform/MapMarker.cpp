@@ -6,10 +6,6 @@
 
 namespace platform {
 
-void MapMarker::awake() {
-    if (!shownAtStart) set_enabled(false);
-}
-
 glm::vec3 MapMarker::world_position() const { return transform().position(); }
 
 const std::string& MapMarker::map_label() const { return label.empty() ? name() : label; }
@@ -25,7 +21,6 @@ std::vector<MapMarker*> MapMarker::shown_markers(const engine::Runtime& runtime)
 using platform::MapMarker;
 STEPPE_COMPONENT(MapMarker)
     .field("label", &MapMarker::label)
-    .field("shownAtStart", &MapMarker::shownAtStart)
     .view("shown", &MapMarker::shown)
     .view("position", &MapMarker::world_position)
     .op("Show", &MapMarker::show)

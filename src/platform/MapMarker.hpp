@@ -4,7 +4,7 @@
 // Rules:
 // - A marker is on (shown) while it is enabled and its object active in the hierarchy: hiding
 //   its object hides it, and switching it off (hide(), or disabling the component) hides it
-//   whatever the object does. Scene data writes `shownAtStart` false for a marker the game
+//   whatever the object does. Scene data writes `"enabled": false` for a marker the game
 //   switches on later (an EventForAll enables it, a capture zone shows its object).
 // - While on, it shows the world position of its object, read afresh each time: it follows the
 //   object as it moves. `label` names it on the map; empty: the object's name.
@@ -28,7 +28,6 @@ namespace platform {
 class MapMarker : public engine::Component {
 public:
     std::string label;          // shown on the map; empty: the object's name
-    bool shownAtStart = true;   // false: switched off when it awakes, until show()
 
     bool shown() const { return is_active_and_enabled(); }  // on: enabled and its object active
     void show() { set_enabled(true); }
@@ -39,9 +38,6 @@ public:
 
     // The markers that are on, in scene (creation) order.
     static std::vector<MapMarker*> shown_markers(const engine::Runtime& runtime);
-
-protected:
-    void awake() override;
 };
 
 }  // namespace platform

@@ -76,7 +76,7 @@ void MeleeAI::start() {
         death_ = health->on_death.add_listener([this] { die(); });
         if (health->dead()) die();
     }
-    invoke_repeating("think", think_interval, think_interval);
+    invoke_repeating(&MeleeAI::think, think_interval, think_interval);
 }
 
 void MeleeAI::pick_target() {
@@ -168,8 +168,8 @@ void MeleeAI::act(Action a) {
             if (hit_box) {
                 if (auto* blow = hit_box->get_component<ContactDamage>()) blow->damage = damage;
                 hit_box->set_enabled(true);
-                cancel_invoke("Disarm");
-                invoke("Disarm", strike_seconds);
+                cancel_invoke(&MeleeAI::Disarm);
+                invoke(&MeleeAI::Disarm, strike_seconds);
             }
             break;
         }

@@ -3,6 +3,7 @@
 #include "engine/Printable.hpp"
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
+#include "engine/WhileAlive.hpp"
 #include "platform/Services.hpp"
 
 namespace platform {
@@ -36,14 +37,12 @@ void SimulatedPurchaseService::frame(double) {
 void PurchaseButton::Purchase() {
     if (productId.empty() || pending_) return;
     pending_ = true;
-    engine::Ref<PurchaseButton> self(this);
-    PurchaseService::of(runtime()).purchase(productId, [self](const PurchaseResult& result) {
-        PurchaseButton* button = self.get();
-        if (!button) return;
-        button->pending_ = false;
-        if (result.ok) button->onPurchaseComplete.invoke();
-        else button->onPurchaseFailed.invoke();
-    });
+    const auto done = [](PurchaseButton& button, const PurchaseResult& result) {
+        button.pending_ = false;
+        if (result.ok) button.onPurchaseComplete.invoke();
+        else button.onPurchaseFailed.invoke();
+    };
+    PurchaseService::of(runtime()).purchase(productId, engine::while_alive(this, done));
 }
 
 STEPPE_WORLD_SYSTEM(SimulatedPurchaseService, 42)

@@ -29,6 +29,7 @@ const std::vector<content_test::ScriptChain> cases = {
      {{"quests_runes.steppe", "OpenWorld"}, {"quests_runes_again.steppe", "OpenWorld"}}},
     {"a daily quest played and claimed", {{"quests_daily.steppe", "OpenWorld"}}},
     {"the mission chain", {{"quests_mission.steppe", "OpenWorld"}}},
+    {"the mission chain played in the world", {{"quests_chain.steppe", "OpenWorld"}}},
 };
 
 TEST(QuestsScripts, EachScriptPasses) { content_test::expect_chains_pass(cases); }
@@ -95,13 +96,24 @@ TEST(QuestsContent, TheQuestGiverAndTheMissionChainAreComplete) {
         if (*flag) Prefs::set_int(flag, 0);
     }
 
+    // Ten gated steps, each moving the chain on once in its turn; only the first is open at start.
+    for (int k = 1; k <= 10; ++k) {
+        SCOPED_TRACE("step " + std::to_string(k));
+        const engine::GameObject* step = w.rt.find_path("Shops/Chain/Step" + std::to_string(k));
+        ASSERT_NE(step, nullptr);
+        const auto* gate = step->get_component<engine::Gate>();
+        ASSERT_NE(gate, nullptr);
+        EXPECT_EQ(gate->open, k == 1);
+        ASSERT_FALSE(gate->onPass.bindings().empty());
+        EXPECT_EQ(gate->onPass.bindings()[0].target.get(), m);
+        EXPECT_TRUE(gate->onPass.bindings()[0].text.ends_with(".GelecekGorev"));
+    }
     const engine::GameObject* market = w.rt.find_path("Shops/Market");
     ASSERT_NE(market, nullptr);
-    const auto* relay = market->get_component<ColEnt>();  // one-shot: the chain moves on once
+    const auto* relay = market->get_component<ColEnt>();  // one-shot: the first step passes once
     ASSERT_NE(relay, nullptr);
     ASSERT_EQ(relay->OnEnter.bindings().size(), 1u);
-    EXPECT_EQ(relay->OnEnter.bindings()[0].target.get(), m);
-    EXPECT_TRUE(relay->OnEnter.bindings()[0].text.ends_with(".GelecekGorev"));
+    EXPECT_TRUE(relay->OnEnter.bindings()[0].text.ends_with(".Pass"));
 }
 
 }  // namespace quests_scripts

@@ -43,7 +43,7 @@ TEST(ZonesScripts, EveryZonesScriptIsPlayed) { content_test::expect_every_script
 // A scene of three markers: one on, one switched off in its data, one on an inactive object.
 const char* const map_scene = R"({"format": 1, "scene": "Map", "objects": [
   {"name": "Camp", "position": [1, 0, 2], "components": [{"type": "MapMarker", "label": "Raiders' camp"}]},
-  {"name": "Well", "position": [-3, 0, 4], "components": [{"type": "MapMarker", "shownAtStart": false}]},
+  {"name": "Well", "position": [-3, 0, 4], "components": [{"type": "MapMarker", "enabled": false}]},
   {"name": "Cave", "active": false, "components": [{"type": "MapMarker"}]}
 ]})";
 

@@ -1,7 +1,7 @@
 // HashSink: the bytes a state hash is taken over, written field by field.
 //
 // Rules:
-// - Values go in as fixed-width little-endian bytes: whole numbers as 64 bits, floats and doubles
+// - Values go in as fixed-width little-endian bytes (engine/Bytes.hpp): whole numbers as 64 bits, floats and doubles
 //   by their bits (so -0 and 0 differ, and every NaN keeps its payload), texts as their length and
 //   then their bytes. The same state gives the same bytes with every compiler and library.
 // - The sink appends to a buffer it is given together with the count of bytes in use: the buffer
@@ -15,6 +15,8 @@
 #include <cstring>
 #include <string_view>
 #include <vector>
+
+#include "engine/Bytes.hpp"
 
 namespace engine {
 
@@ -51,13 +53,10 @@ public:
         used_ += size;
         return at;
     }
-    [[gnu::always_inline]] void u64(std::uint64_t v) {  // 8 bytes, little-endian
-        static_assert(std::endian::native == std::endian::little, "the hash bytes are little-endian");
-        bytes(&v, sizeof v);
-    }
+    [[gnu::always_inline]] void u64(std::uint64_t v) { engine::bytes::store_le(claim(sizeof v), v); }  // little-endian
     void i64(std::int64_t v) { u64(static_cast<std::uint64_t>(v)); }
-    void boolean(bool v) { const unsigned char b = v ? 1 : 0; bytes(&b, 1); }
-    void f32(float v) { const std::uint32_t b = std::bit_cast<std::uint32_t>(v); bytes(&b, sizeof b); }
+    void boolean(bool v) { *claim(1) = v ? 1 : 0; }
+    void f32(float v) { engine::bytes::store_le(claim(4), std::bit_cast<std::uint32_t>(v)); }
     void f64(double v) { u64(std::bit_cast<std::uint64_t>(v)); }
     [[gnu::always_inline]] void text(std::string_view s) { u64(s.size()); bytes(s.data(), s.size()); }  // length, then bytes
 

@@ -6,6 +6,30 @@
 
 namespace engine {
 
+void Counter::Add(int amount) {
+    value += amount;
+    if (target <= 0 || reached || value < target) return;
+    reached = true;
+    onReached.invoke();
+}
+
+void Gate::Pass() {
+    if (!open) {
+        pending = pending || remember;
+        return;
+    }
+    if (once) open = false;  // first: what the pass runs may pass again
+    ++passed;
+    onPass.invoke();
+}
+
+void Gate::Open() {
+    open = true;
+    if (!pending) return;
+    pending = false;
+    Pass();
+}
+
 void Spawner::Spawn() {
     if (!spawned_template) return;
     const Transform& t = transform();
@@ -61,9 +85,22 @@ using namespace engine;
 
 STEPPE_COMPONENT(Counter)
     .field("value", &Counter::value)
+    .field("target", &Counter::target)
+    .field("reached", &Counter::reached)
+    .field("onReached", &Counter::onReached)
     .op("Add", &Counter::Add)
     .op("Increment", &Counter::Increment)
     .op("Reset", &Counter::Reset);
+STEPPE_COMPONENT(Gate)
+    .field("open", &Gate::open)
+    .field("once", &Gate::once)
+    .field("remember", &Gate::remember)
+    .field("pending", &Gate::pending)
+    .field("passed", &Gate::passed)
+    .field("onPass", &Gate::onPass)
+    .op("Pass", &Gate::Pass)
+    .op("Open", &Gate::Open)
+    .op("Close", &Gate::Close);
 STEPPE_COMPONENT(DelayedCall)
     .field("delay", &DelayedCall::delay)
     .field("onFire", &DelayedCall::onFire)

@@ -1,7 +1,13 @@
 // Designer's kit: small generic components for wiring scenes without code, and for proving the
 // runtime end to end (content/proof). Each is a thin use of one runtime service.
 //
-//   Counter       an integer a scene can add to and reset (ops Add(int), Increment, Reset)
+//   Counter       an integer a scene can add to and reset (ops Add(int), Increment, Reset); with a
+//                 `target` above 0, `onReached` runs once when the count first reaches it (again
+//                 only after a Reset)
+//   Gate          Pass() invokes `onPass` while the gate is open, and closes it when `once` is set;
+//                 Open() and Close(): steps of a chain that count only in their order. With
+//                 `remember`, a pass that comes while the gate is closed is kept and delivered when
+//                 it opens (an objective done early still counts, in its turn)
 //   DelayedCall   Schedule(): after `delay` seconds of game time, invokes `onFire`
 //   Spawner       Spawn(): makes an object from its template ("template") at its own position
 //   Pulse         while enabled, a routine invokes `onPulse` every `interval` seconds, `count` times
@@ -23,10 +29,26 @@ namespace engine {
 
 class Counter : public Component {
 public:
-    int value = 0;  // the count
-    void Add(int amount) { value += amount; }
-    void Increment() { ++value; }
-    void Reset() { value = 0; }
+    int value = 0;   // the count
+    int target = 0;  // 0: none; else onReached runs when the count first reaches it
+    bool reached = false;
+    SceneEvent onReached;
+    void Add(int amount);
+    void Increment() { Add(1); }
+    void Reset() { value = 0, reached = false; }
+};
+
+class Gate : public Component {
+public:
+    bool open = true;  // scene data closes the later steps of a chain
+    bool once = true;      // a pass closes the gate
+    bool remember = true;  // a pass while closed waits for Open()
+    bool pending = false;  // a pass came while closed and waits
+    int passed = 0;        // passes so far
+    SceneEvent onPass;
+    void Pass();
+    void Open();
+    void Close() { open = false; }
 };
 
 class DelayedCall : public Component {

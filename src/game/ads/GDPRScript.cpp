@@ -4,6 +4,7 @@
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Settings.hpp"
+#include "engine/WhileAlive.hpp"
 
 STEPPE_SETTING(consent_test_device, "consentTestDeviceId", Text, "",
                "the test device passed with every consent status request");
@@ -21,10 +22,7 @@ void GDPRScript::start() {
     parameters.tag_for_under_age_of_consent = false;
     parameters.debug.geography = platform::DebugGeography::EEA;
     parameters.debug.test_device_ids.push_back(runtime().settings().text("consentTestDeviceId"));
-    engine::Ref<GDPRScript> self(this);
-    service().update(parameters, [self](const platform::ConsentError& error) {
-        if (self) self->OnConsentInfoUpdated(error);
-    });
+    service().update(parameters, engine::while_alive(this, &GDPRScript::OnConsentInfoUpdated));
 }
 
 void GDPRScript::OnConsentInfoUpdated(const platform::ConsentError& error) {
@@ -33,20 +31,14 @@ void GDPRScript::OnConsentInfoUpdated(const platform::ConsentError& error) {
 }
 
 void GDPRScript::LoadConsentForm() {
-    engine::Ref<GDPRScript> self(this);
-    service().load_form([self](platform::ConsentForm form, const platform::ConsentError& error) {
-        if (self) self->OnLoadConsentForm(form, error);
-    });
+    service().load_form(engine::while_alive(this, &GDPRScript::OnLoadConsentForm));
 }
 
 void GDPRScript::OnLoadConsentForm(platform::ConsentForm form, const platform::ConsentError& error) {
     if (failed(error)) return;
     _consentForm = form;
     if (service().status() != platform::ConsentStatus::Required) return;
-    engine::Ref<GDPRScript> self(this);
-    service().show_form(_consentForm, [self](const platform::ConsentError& dismissed) {
-        if (self) self->OnShowForm(dismissed);
-    });
+    service().show_form(_consentForm, engine::while_alive(this, &GDPRScript::OnShowForm));
 }
 
 void GDPRScript::OnShowForm(const platform::ConsentError& error) {

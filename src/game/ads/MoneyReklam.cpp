@@ -3,6 +3,7 @@
 #include "game/base/ReklamScript.hpp"
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
+#include "engine/WhileAlive.hpp"
 #include "game/player/MoneyManager.hpp"
 
 void MoneyReklam::start() {
@@ -22,10 +23,7 @@ void MoneyReklam::RewardedWithCount(int Count) {
 }
 
 void MoneyReklam::ask() {
-    engine::Ref<MoneyReklam> self(this);
-    ReklamScript::RewardedReklamGoster([self](const Reward& reward) {
-        if (self) self->RewardedReklamGosterildi(reward);
-    });
+    ReklamScript::RewardedReklamGoster(engine::while_alive(this, &MoneyReklam::RewardedReklamGosterildi));
 }
 
 void MoneyReklam::RewardedReklamGosterildi(const Reward&) {

@@ -7,6 +7,7 @@
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Settings.hpp"
+#include "engine/WhileAlive.hpp"
 #include "game/base/Keys.hpp"
 #include "game/base/Prefs.hpp"
 #include "platform/SimulatedAdService.hpp"
@@ -71,12 +72,11 @@ void ReklamScriptManager::awake() {
     rewardedVideoKimligi = trimmed(rewardedVideoKimligi);
     testDeviceID = trimmed(testDeviceID);
 
-    engine::Ref<ReklamScriptManager> self(this);
-    service().initialize([self](const std::vector<platform::AdapterStatus>& adapters) {
-        if (!self) return;
-        for (const platform::AdapterStatus& a : adapters)
-            self->log("Adapter: " + engine::printable(a.name) + (a.ready ? " is initialized." : " not ready."));
-    });
+    service().initialize(engine::while_alive(
+        this, [](ReklamScriptManager& self, const std::vector<platform::AdapterStatus>& adapters) {
+            for (const platform::AdapterStatus& a : adapters)
+                self.log("Adapter: " + engine::printable(a.name) + (a.ready ? " is initialized." : " not ready."));
+        }));
     platform::RequestConfiguration configuration;
     if (testModu && !testDeviceID.empty()) configuration.test_device_ids.push_back(testDeviceID);
     configuration.child_directed = cocuklaraYonelikReklamGoster;
@@ -125,11 +125,8 @@ void ReklamScriptManager::BannerReklamYukle() {
     bannerReklam = test_unit ? service().create_banner(setting("testBannerUnitId"), platform::AdSize::FullWidthAdaptive,
                                                        bannerPozisyonu)
                              : service().create_banner(bannerKimligi, platform::AdSize::Standard, platform::AdPosition::Bottom);
-    engine::Ref<ReklamScriptManager> self(this);
     platform::AdEvents events;
-    events.failed_to_load = [self](const std::string& error) {
-        if (self) self->BannerYuklenemedi(error);
-    };
+    events.failed_to_load = engine::while_alive(this, &ReklamScriptManager::BannerYuklenemedi);
     service().set_events(bannerReklam, std::move(events));
     service().load(bannerReklam, ReklamIstegiOlustur());
     service().hide(bannerReklam);  // shown only by BannerGoster
@@ -157,17 +154,16 @@ bool ReklamScriptManager::request_full_screen(AdKind kind) {
                              : interstitial ? interstitialKimligi
                                             : rewardedVideoKimligi;
     ad = service().create(kind, unit);
-    engine::Ref<ReklamScriptManager> self(this);
     platform::AdEvents events;
     if (interstitial) {
-        events.closed = [self] { if (self) self->InterstitialDelegate(); };
-        events.failed_to_load = [self](const std::string& e) { if (self) self->InterstitialYuklenemedi(e); };
+        events.closed = engine::while_alive(this, &ReklamScriptManager::InterstitialDelegate);
+        events.failed_to_load = engine::while_alive(this, &ReklamScriptManager::InterstitialYuklenemedi);
     } else {
-        events.closed = [self] { if (self) self->RewardedVideoDelegate(); };
-        events.failed_to_load = [self](const std::string& e) { if (self) self->RewardedVideoYuklenemedi(e); };
-        events.reward_earned = [self](const platform::AdReward& r) {
-            if (self) self->RewardedVideoOdullendir(Reward{r.type, r.amount});
-        };
+        events.closed = engine::while_alive(this, &ReklamScriptManager::RewardedVideoDelegate);
+        events.failed_to_load = engine::while_alive(this, &ReklamScriptManager::RewardedVideoYuklenemedi);
+        events.reward_earned = engine::while_alive(this, [](ReklamScriptManager& self, const platform::AdReward& r) {
+            self.RewardedVideoOdullendir(Reward{r.type, r.amount});
+        });
     }
     service().set_events(ad, std::move(events));
     service().load(ad, ReklamIstegiOlustur());

@@ -4,6 +4,7 @@
 #include "engine/GameObject.hpp"
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
+#include "engine/WhileAlive.hpp"
 #include "game/base/Keys.hpp"
 #include "game/base/Prefs.hpp"
 #include "game/player/MoneyManager.hpp"
@@ -14,10 +15,7 @@ void RewardedInGame::start() {
 }
 
 void RewardedInGame::VidmoRewarded() {
-    engine::Ref<RewardedInGame> self(this);
-    ReklamScript::RewardedReklamGoster([self](const Reward& reward) {
-        if (self) self->RewardedReklamGosterildi(reward);
-    });
+    ReklamScript::RewardedReklamGoster(engine::while_alive(this, &RewardedInGame::RewardedReklamGosterildi));
 }
 
 void RewardedInGame::RewardedReklamGosterildi(const Reward&) {

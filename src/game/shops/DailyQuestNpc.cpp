@@ -5,6 +5,7 @@
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/ui/Text.hpp"
+#include "engine/WhileAlive.hpp"
 #include "game/flow/LoadScene.hpp"
 #include "game/base/Keys.hpp"
 #include "game/base/Prefs.hpp"
@@ -104,18 +105,16 @@ void DailyQuestNpc::open_row(QuestDisplay& row, int level) {
     }
     engine::Button* button = row.EventButton.get();
     if (!button) return;
-    const engine::Ref<DailyQuestNpc> self(this);
-    button->on_click.add_listener([self, level] {
-        if (DailyQuestNpc* npc = self.get())
-            if (auto* changer = npc->get_component<LoadScene>()) changer->ChangeToScene(keys::level(level));
-    }).keep();
+    button->on_click.add_listener(engine::while_alive(this, [level](DailyQuestNpc& npc) {
+        if (auto* changer = npc.get_component<LoadScene>()) changer->ChangeToScene(keys::level(level));
+    })).keep();
     if (Prefs::get_int(keys::level_quest(level)) != 1) return;
     button->on_click.clear_bindings();
     button->on_click.remove_all_listeners();
     set_label(*button, "Claim Reward");
-    button->on_click.add_listener([self, level, btn = engine::Ref<engine::Button>(button)] {
-        if (DailyQuestNpc* npc = self.get()) npc->ClaimReward(level, btn.get());
-    }).keep();
+    button->on_click.add_listener(engine::while_alive(this, [level, btn = engine::Ref<engine::Button>(button)](DailyQuestNpc& npc) {
+        npc.ClaimReward(level, btn.get());
+    })).keep();
 }
 
 void DailyQuestNpc::ClaimReward(int quest, engine::Button* btn) {

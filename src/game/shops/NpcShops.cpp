@@ -4,6 +4,7 @@
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/WhileAlive.hpp"
 #include "game/base/Keys.hpp"
 #include "game/base/Prefs.hpp"
 #include "game/shops/ItemDisplay.hpp"
@@ -111,19 +112,16 @@ void NpcShops::show_gate(ItemDisplay& row, const Item& item) const {
 void NpcShops::set_action(ItemDisplay& row, const Item& item) {
     engine::Button* button = row.CraftButton.get();
     if (!button) return;
-    const engine::Ref<NpcShops> self(this);
     if (Prefs::get_int(item.itemName) != 1) {
-        button->on_click.add_listener([self, item] {
-            if (NpcShops* shop = self.get()) shop->Buy(item);
-        }).keep();
+        button->on_click.add_listener(engine::while_alive(this, [item](NpcShops& shop) { shop.Buy(item); })).keep();
         return;
     }
     button->set_interactable(true);
     clear_actions(*button);
     set_label(*button, "Use");
-    button->on_click.add_listener([self, effect = item.effectAmount, name = item.itemName] {
-        if (NpcShops* shop = self.get()) shop->UseRune(effect, name);
-    }).keep();
+    button->on_click.add_listener(engine::while_alive(this, [effect = item.effectAmount, name = item.itemName](NpcShops& shop) {
+        shop.UseRune(effect, name);
+    })).keep();
     if (Prefs::has_key(keys::item_used(item.itemName))) {
         set_label(*button, "Active");
         clear_actions(*button);

@@ -3,6 +3,7 @@
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/physics/Collider.hpp"
+#include "engine/WhileAlive.hpp"
 #include "platform/MeleeAI.hpp"
 #include "platform/PlayerCharacter.hpp"
 #include "platform/Tween.hpp"
@@ -91,10 +92,7 @@ void CaptureSystem::on_trigger_enter(engine::Collider& other) {
     const platform::TweenId id = tweens.to(
         *bar, [slider] { return slider->value(); }, [slider](float v) { slider->set_value(v); }, bar_end,
         static_cast<float>(captureTime));
-    const engine::Ref<CaptureSystem> self(this);
-    tweens.on_complete(id, [self] {
-        if (CaptureSystem* zone = self.get()) zone->bar_full();
-    });
+    tweens.on_complete(id, engine::while_alive(this, &CaptureSystem::bar_full));
 }
 
 void CaptureSystem::on_trigger_exit(engine::Collider& other) {

@@ -6,12 +6,6 @@
 #include "platform/MapMarker.hpp"
 #include "platform/MeleeAI.hpp"
 
-void EventForAll::awake() {
-    if (!sleepAtStart) return;
-    if (AIActivate) set_ai(false);
-    if (mapMarkerActivate) set_markers(false);
-}
-
 void EventForAll::start() {
     if (AIActivate) invoke(&EventForAll::ActiveAI, time);
     if (mapMarkerActivate) invoke(&EventForAll::ActiveMapMarker, time);
@@ -43,6 +37,5 @@ STEPPE_COMPONENT(EventForAll)
     .field("AIActivate", &EventForAll::AIActivate)
     .field("mapMarkerActivate", &EventForAll::mapMarkerActivate)
     .field("time", &EventForAll::time)
-    .field("sleepAtStart", &EventForAll::sleepAtStart)
     .op("ActiveAI", &EventForAll::ActiveAI)
     .op("ActiveMapMarker", &EventForAll::ActiveMapMarker);

@@ -7,10 +7,8 @@
 // - ActiveAI enables, for each direct child in child order, its MeleeAI and then its
 //   AIStateMachine; ActiveMapMarker enables each direct child's MapMarker. Grandchildren are
 //   never visited.
-// - Scene data cannot write a component as disabled, so `sleepAtStart` puts to sleep, when this
-//   component awakes, what it will wake: the MeleeAI and AIStateMachine of each direct child
-//   (with AIActivate) and their MapMarkers (with mapMarkerActivate). Children added after that
-//   are left as they are.
+// - What it wakes starts asleep where scene data writes it so ("enabled": false on the children's
+//   MeleeAI, AIStateMachine and MapMarker); it never puts anything to sleep itself.
 #pragma once
 
 #include "engine/Component.hpp"
@@ -20,13 +18,11 @@ public:
     bool AIActivate = false;         // wake the children's soldiers
     bool mapMarkerActivate = false;  // switch the children's map markers on
     float time = 0.0f;               // seconds from start to the wake-up
-    bool sleepAtStart = false;       // at awake: switch off what the wake-up switches on
 
     void ActiveAI();
     void ActiveMapMarker();
 
 protected:
-    void awake() override;
     void start() override;
 
 private:

@@ -286,11 +286,14 @@ struct Group {
             o->add_component<platform::MapMarker>();
         }
         for (Component* c : grandchild->components()) c->set_enabled(false);
+        // What it will wake starts asleep, as scene data writes it ("enabled": false).
+        if (ai) child->get_component<platform::MeleeAI>()->set_enabled(false);
+        if (ai) child->get_component<platform::AIStateMachine>()->set_enabled(false);
+        if (markers) child->get_component<platform::MapMarker>()->set_enabled(false);
         auto* e = root->add_component<EventForAll>();
         e->AIActivate = ai;
         e->mapMarkerActivate = markers;
         e->time = 2;
-        e->sleepAtStart = true;
         root->set_active(true);
     }
     static bool on(const GameObject* o, bool ai) {
@@ -339,9 +342,7 @@ TEST(MapMarker, ShownWhileOnAndItsObjectActiveFollowingTheObject) {
     auto* a = w.make_with<platform::MapMarker>("Tower");
     auto* b = w.make_with<platform::MapMarker>("Camp");
     GameObject* c_object = w.make("Hidden");
-    c_object->set_active(false);  // it awakes once active, with its field set
-    c_object->add_component<platform::MapMarker>()->shownAtStart = false;
-    c_object->set_active(true);
+    c_object->add_component<platform::MapMarker>()->set_enabled(false);  // as "enabled": false writes it
     EXPECT_FALSE(c_object->get_component<platform::MapMarker>()->shown());
     b->label = "Camp of the raiders";
     w.frames();

@@ -2,6 +2,7 @@
 
 #include "engine/GameObject.hpp"
 #include "engine/Registry.hpp"
+#include "engine/WhileAlive.hpp"
 #include "engine/ui/Button.hpp"
 
 void ButtonSound::start() {
@@ -10,10 +11,8 @@ void ButtonSound::start() {
     source->play_on_awake = false;
     source_ = source;
     if (engine::Button* button = get_component<engine::Button>())
-        // A handle, not `this`: the button may outlive this component.
-        button->on_click.add_listener([self = engine::Ref<ButtonSound>(this)] {
-            if (ButtonSound* s = self.get()) s->PlaySound();
-        }).keep();
+        // The button may outlive this component.
+        button->on_click.add_listener(engine::while_alive(this, &ButtonSound::PlaySound)).keep();
 }
 
 void ButtonSound::PlaySound() {
