@@ -436,7 +436,8 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     delete_cmd->add_option("KEY", o.prefs.key)->required()->type_name("KEY");
     for (CLI::App* sub : {play_cmd, run_cmd, replay_cmd, autoplay_cmd, prefs_cmd, list_cmd, get_cmd, set_cmd, delete_cmd}) sub->fallthrough();
 
-    app.set_version_flag("--version", version_text(), "the version, the build id, the compiler and the libraries");
+    // Only when asked: the build id hashes the whole program.
+    app.set_version_flag("--version", std::function<std::string()>(version_text), "the version, the build id, the compiler and the libraries");
 
     if (const auto unknown = unknown_command(app, args)) {
         std::vector<std::string> names;
