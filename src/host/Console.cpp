@@ -162,9 +162,11 @@ int read_key(FILE*) {
 }
 
 // How a prompt that returned no line ends: true when the console ends (Ctrl-D, SIGTERM, or a
-// second Ctrl-C at an empty prompt), false when it shows a fresh prompt.
-bool ends_console(Output& output, bool& armed) {
+// second Ctrl-C at an empty prompt), false when it shows a fresh prompt. A SIGTERM is noted in
+// `terminated`.
+bool ends_console(Output& output, bool& armed, bool& terminated) {
     const int signal = take_interrupt();
+    terminated = signal == SIGTERM;
     if (signal != SIGINT) return true;
     std::fputs("\n", stdout);
     std::fflush(stdout);
@@ -178,7 +180,8 @@ bool ends_console(Output& output, bool& armed) {
     return false;
 }
 
-void read_interactive(Host& host, Output& output, const std::filesystem::path& history_file) {
+// Returns true when SIGTERM ended it.
+bool read_interactive(Host& host, Output& output, const std::filesystem::path& history_file) {
     completing_host = &host;
     rl_catch_signals = 0;  // the console's own handler notes Ctrl-C (host/Interrupt.hpp)
     rl_getc_function = read_key;
@@ -196,11 +199,12 @@ void read_interactive(Host& host, Output& output, const std::filesystem::path& h
                 "; 'help' lists the commands, Tab completes, 'quit' saves and ends");
     int line_no = 0;
     bool armed = false;  // the last prompt ended with a Ctrl-C on an empty line
+    bool terminated = false;
     for (;;) {
         typed_at_prompt = false;
         char* raw = readline("steppe> ");
         if (!raw) {
-            if (ends_console(output, armed)) break;
+            if (ends_console(output, armed, terminated)) break;
             continue;
         }
         armed = false;
@@ -209,8 +213,10 @@ void read_interactive(Host& host, Output& output, const std::filesystem::path& h
         ++line_no;
         if (line.find_first_not_of(" \t") != std::string::npos) add_history(line.c_str());
         const bool goes_on = handle_line(host, output, line, line_no);
-        if (const int signal = take_interrupt(); signal == SIGTERM) break;
-        else if (signal == SIGINT) output.note("steppe: interrupted at frame " + std::to_string(host.runtime().frame_count()));
+        if (const int signal = take_interrupt(); signal == SIGTERM) {
+            terminated = true;
+            break;
+        } else if (signal == SIGINT) output.note("steppe: interrupted at frame " + std::to_string(host.runtime().frame_count()));
         if (!goes_on) break;
     }
     if (!history_file.empty()) {
@@ -219,6 +225,7 @@ void read_interactive(Host& host, Output& output, const std::filesystem::path& h
         write_history(history_file.c_str());
     }
     completing_host = nullptr;
+    return terminated;
 }
 
 }  // namespace
@@ -233,16 +240,17 @@ std::vector<std::string> completions(Host& host, const std::string& line_before,
 
 int run_console(Host& host, Output& output, std::istream& in, bool interactive,
                 const std::filesystem::path& history_file) {
+    int signal = 0;
     if (interactive) {
-        read_interactive(host, output, history_file);
+        if (read_interactive(host, output, history_file)) signal = SIGTERM;
     } else {
         // From a pipe, SIGINT and SIGTERM end the console as the end of input does, saved.
         if (&in == &std::cin) catch_interrupts(true);
         int line_no = 0;
         for (std::string line; interrupt_signal() == 0 && std::getline(in, line);)
             if (!handle_line(host, output, line, ++line_no)) break;
+        signal = take_interrupt();
     }
-    const int signal = take_interrupt();
     if (!host.finish()) return status_save_failed;
     if (signal != 0) return interrupted_status(signal);
     return host.failed_expects() > 0 ? status_expect_failed : status_ok;

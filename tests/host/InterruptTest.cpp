@@ -198,6 +198,17 @@ TEST(HostInterrupt, CtrlCAtATerminalStopsTheCommandClearsTheLineAndEndsOnlyTwice
     EXPECT_EQ(probe_of(scratch, save), "7\n");
 }
 
+TEST(HostInterrupt, SigtermEndsATerminalConsoleSaved) {
+    Scratch scratch;
+    const auto save = scratch.dir / "save.db";
+    LiveSteppe live = start_on_terminal({"play", "--console", "--content", scratch.content.string(), "--save", save.string()});
+    ASSERT_TRUE(live.wait_for("steppe> ")) << live.seen;
+    ASSERT_TRUE(live.type_and_see("prefs set Probe 7\r", "steppe> ")) << live.seen;
+    ::kill(live.pid, SIGTERM);  // at the prompt
+    EXPECT_EQ(live.finish(), 143) << live.seen;
+    EXPECT_EQ(probe_of(scratch, save), "7\n");
+}
+
 TEST(HostInterrupt, TheProgramNeedsNoWindowLibrary) {
     // What `help` and `prefs` load is what the program needs: no window library among it.
     FILE* pipe = ::popen(("readelf -d '" + std::string(STEPPE_BINARY) + "'").c_str(), "r");
