@@ -17,9 +17,10 @@
 
 namespace engine {
 
-STEPPE_SETTING(max_objects_per_load, "maxObjectsPerLoad", Integer, 200000,
-               "objects one scene load or one instantiate may build, templates expanded");
-STEPPE_SETTING(load_seconds, "loadSeconds", Number, 0.5, "simulated time a background scene load takes, real seconds");
+STEPPE_SETTING_RANGE(max_objects_per_load, "maxObjectsPerLoad", Integer, 200000, 1, 10000000,
+                     "objects one scene load or one instantiate may build, templates expanded");
+STEPPE_SETTING_RANGE(load_seconds, "loadSeconds", Number, 0.5, 0, 3600,
+                     "simulated time a background scene load takes, real seconds");
 
 namespace {
 std::vector<Runtime*>& live_runtimes() {

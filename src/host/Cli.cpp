@@ -9,15 +9,19 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/OutsideFiles.hpp"
 #include "engine/Printable.hpp"
+#include "engine/Settings.hpp"
 
 #include "host/Autoplay.hpp"
 #include "host/Check.hpp"
 #include "host/Console.hpp"
+#include "host/Format.hpp"
+#include "host/Names.hpp"
 #include "host/FrontEnd.hpp"
 #include "host/Host.hpp"
 #include "host/Interrupt.hpp"
-#include "host/Names.hpp"
+#include "host/Manual.hpp"
 #include "host/Output.hpp"
 #include "host/PrefsCommand.hpp"
 #include "host/Recording.hpp"
@@ -39,6 +43,7 @@ struct CliOptions {
     std::uint64_t seed = 0;
     bool json = false;
     std::vector<std::string> devices;  // --device KEY=VALUE, in order
+    std::vector<std::string> settings_set;  // play, run, replay: --setting KEY=VALUE, in order
     std::vector<fs::path> scripts;
     bool hash = false;
     std::int64_t hash_every = 0;
@@ -110,8 +115,44 @@ std::vector<Command> device_commands(const std::vector<std::string>& devices) {
     return out;
 }
 
+// --setting KEY=VALUE, each as its declared kind (a text as written), over the settings file's.
+// Throws StartupError naming the option for an unknown setting or a value of the wrong kind.
+nlohmann::json setting_overrides(const std::vector<std::string>& options) {
+    nlohmann::json out = nlohmann::json::object();
+    for (const std::string& option : options) {
+        const std::size_t eq = option.find('=');
+        const std::string key = option.substr(0, eq);
+        const std::string text = eq == std::string::npos ? std::string() : option.substr(eq + 1);
+        const auto& declared = engine::Settings::declarations();
+        const auto it = declared.find(key);
+        if (eq == std::string::npos || key.empty()) throw StartupError("--setting " + option + ": expected KEY=VALUE");
+        if (it == declared.end()) {
+            std::vector<std::string> names;
+            for (const auto& [name, declaration] : declared) names.push_back(name);
+            throw StartupError("--setting " + option + ": unknown setting '" + key + "'" + did_you_mean(key, names));
+        }
+        nlohmann::json value = text;  // a number or flag that does not read as one is refused as this text
+        using Type = engine::Settings::Type;
+        if (it->second.type == Type::Number) {
+            if (const auto n = parse_number(text)) value = *n;
+        } else if (it->second.type == Type::Integer) {
+            if (const auto n = parse_integer(text)) value = *n;
+        } else if (it->second.type == Type::Bool && (text == "true" || text == "false")) {
+            value = text == "true";
+        }
+        try {
+            engine::Settings().set(key, value);
+        } catch (const engine::SettingsError& e) {
+            throw StartupError("--setting " + option + ": " + e.what());
+        }
+        out[key] = value;
+    }
+    return out;
+}
+
 HostOptions host_options(const CliOptions& o) {
     HostOptions h;
+    h.setting_overrides = setting_overrides(o.settings_set);
     h.setup = device_commands(o.devices);
     h.setup_file = "--device";
     h.content_dir = o.content;
@@ -132,6 +173,7 @@ std::unique_ptr<Recorder> recorder_for(const CliOptions& o, HostOptions& options
     r.file = o.record;
     r.content_dir = o.content;
     r.settings_file = o.settings;
+    r.setting_overrides = options.setting_overrides;
     r.seed = o.seed;
     r.every = o.record_every;
     auto recorder = std::make_unique<Recorder>(r);
@@ -166,6 +208,9 @@ bool use_user_save(CliOptions& o, Output& output) {
     return true;
 }
 
+// Far above any script a person writes; what is larger is no script (or /dev/zero).
+constexpr std::uint64_t max_script_bytes = std::uint64_t{64} << 20;
+
 int run_scripts(CliOptions o, Output& output) {
     std::vector<Script> scripts;
     bool bad = false;
@@ -177,15 +222,15 @@ int run_scripts(CliOptions o, Output& output) {
             bad = true;
             continue;
         }
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            output.error(file.string() + ": cannot be read");
+        std::string text;
+        try {
+            text = engine::read_whole_file(file, max_script_bytes, "a script");
+        } catch (const engine::OutsideFileError& e) {
+            output.error(e.kind() == engine::OutsideFileError::Kind::Unreadable ? file.string() + ": cannot be read" : e.what());
             bad = true;
             continue;
         }
-        std::stringstream text;
-        text << in.rdbuf();
-        scripts.push_back(parse_script(text.str(), file.string()));
+        scripts.push_back(parse_script(text, file.string()));
         for (const ScriptError& e : scripts.back().errors) output.error(e.file(), e.line(), e.message());
         bad = bad || !scripts.back().errors.empty();
         if (scripts.back().errors.empty() && scripts.back().commands.empty()) {
@@ -214,12 +259,8 @@ int run_scripts(CliOptions o, Output& output) {
             status = worse(status, play_script(options, output, script));
             if (interrupt_signal() != 0) break;  // the scripts after it do not run
         }
-    } catch (const StartupError& e) {
-        output.error(e.what());
-        status = status_usage;
-    } catch (const ScriptError& e) {
-        output.error(e.file(), e.line(), e.message());
-        status = status_usage;
+    } catch (...) {
+        status = failure_status(output);
     }
     status = close_recording(recorder.get(), status, output);
     if (const int signal = take_interrupt(); signal != 0 && status != status_usage && status != status_save_failed)
@@ -285,12 +326,8 @@ int autoplay_run(CliOptions o, Output& output) {
             status = worse(status, status_usage);
         }
         return close_recording(recorder.get(), status, output);
-    } catch (const StartupError& e) {
-        output.error(e.what());
-        return close_recording(recorder.get(), status_usage, output);
-    } catch (const ScriptError& e) {
-        output.error(e.file(), e.line(), e.message());
-        return close_recording(recorder.get(), status_usage, output);
+    } catch (...) {
+        return close_recording(recorder.get(), failure_status(output), output);
     }
 }
 
@@ -304,9 +341,8 @@ int play(CliOptions o, std::istream& in, Output& output) {
         HostOptions options = host_options(o);
         recorder = recorder_for(o, options);
         return close_recording(recorder.get(), play_on(o, options, in, output, interactive, windowed), output);
-    } catch (const StartupError& e) {
-        output.error(e.what());
-        return close_recording(recorder.get(), status_usage, output);
+    } catch (...) {
+        return close_recording(recorder.get(), failure_status(output), output);
     }
 }
 
@@ -382,16 +418,16 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     run_cmd->add_option("SCRIPT", o.scripts, "script files, run one after another on one save")->required()->type_name("FILE");
     run_cmd->add_flag("--hash", o.hash, "print each script's state hash at its end (before its save)");
     run_cmd->add_option("--hash-every", o.hash_every, "print the state hash after every N-th frame")
-        ->type_name("N")
-        ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 40));
+        ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 40))
+        ->type_name("N");
     run_cmd->add_option("--dump-state", o.dump_state, "write each script's end state to FILE, readable, for diffing")
         ->type_name("FILE");
     for (CLI::App* sub : {play_cmd, run_cmd}) {
         sub->add_option("--record", o.record, "record the session in FILE (what came from outside, and the state hashes)")
             ->type_name("FILE");
         sub->add_option("--record-every", o.record_every, "keep the state hash of every N-th frame in the recording (default 1)")
-            ->type_name("N")
-            ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 40));
+            ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 40))
+            ->type_name("N");
     }
     CLI::App* replay_cmd = app.add_subcommand("replay", "replay a recording headless; exit 0 when every hash is equal, 1 at a difference, 2 for another content or format");
     replay_cmd->add_option("FILE", o.recording, "the recording")->required()->type_name("FILE");
@@ -399,6 +435,10 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     replay_cmd->add_flag("--verbose", o.verbose, "print the game's log and the commands' results");
     replay_cmd->add_option("--dump-state", o.dump_state, "at a difference, write the replay's state to FILE, readable")
         ->type_name("FILE");
+    for (CLI::App* sub : {play_cmd, run_cmd, replay_cmd})
+        sub->add_option("--setting", o.settings_set, "one setting, over those of --settings FILE (repeatable)")
+            ->type_name("KEY=VALUE")
+            ->allow_extra_args(false);
     CLI::App* check_cmd = app.add_subcommand("check", "read every scene, template, animator, item catalogue and "
                                                        "settings file of the content without playing; exit 0 when "
                                                        "clean, 1 with findings");
@@ -413,11 +453,16 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     autoplay_cmd->add_option("--dump-state", o.dump_state, "where the bot stopped, the game's state, readable, in FILE")
         ->type_name("FILE");
     autoplay_cmd->add_option("--stall", o.autoplay.stall_seconds, "game seconds without progress before it gives a level up (default 30)")
-        ->type_name("S")
-        ->check(CLI::Range(1.0, 3600.0));
+        ->check(CLI::Range(1.0, 3600.0))
+        ->type_name("S");
     CLI::App* help_cmd = app.add_subcommand("help", "the script and console commands");
-    bool markdown = false;
-    help_cmd->add_flag("--markdown", markdown, "as docs/host.md's command list holds it");
+    bool markdown = false, bash = false, man = false;
+    std::string topic;
+    help_cmd->add_option("COMMAND", topic, "one command's lines")->type_name("COMMAND");
+    CLI::Option* markdown_flag = help_cmd->add_flag("--markdown", markdown, "as docs/host.md's command list holds it");
+    CLI::Option* bash_flag = help_cmd->add_flag("--bash-completion", bash, "a bash completion script for steppe");
+    help_cmd->add_flag("--man", man, "the manual page, in roff")->excludes(markdown_flag)->excludes(bash_flag);
+    bash_flag->excludes(markdown_flag);
     CLI::App* prefs_cmd = app.add_subcommand("prefs", "read and edit a save");
     prefs_cmd->require_subcommand(1);
     CLI::App* list_cmd = prefs_cmd->add_subcommand("list", "every key of both stores");
@@ -462,7 +507,10 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     }
 
     if (*help_cmd) {
-        out << (markdown ? help_markdown() : help_text());
+        out << (bash       ? bash_completion(app)
+                : man      ? manual_page(app)
+                : markdown ? help_markdown()
+                           : help_text(topic));
         return status_ok;
     }
     complete_defaults(o);
@@ -471,7 +519,13 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     if (*run_cmd) return run_scripts(o, output);
     if (*check_cmd) return check_content(o.content, output);
     if (*autoplay_cmd) return autoplay_run(o, output);
-    if (*replay_cmd) return replay({o.recording, o.content, o.window, o.verbose, o.dump_state}, output);
+    if (*replay_cmd) {
+        try {
+            return replay({o.recording, o.content, o.window, o.verbose, o.dump_state, setting_overrides(o.settings_set)}, output);
+        } catch (...) {
+            return failure_status(output);
+        }
+    }
     if (*list_cmd) o.prefs.action = PrefsRequest::Action::List;
     if (*get_cmd) o.prefs.action = PrefsRequest::Action::Get;
     if (*set_cmd) o.prefs.action = PrefsRequest::Action::Set;

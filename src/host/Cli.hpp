@@ -3,7 +3,8 @@
 //   steppe play  [options]                 the interactive console on the player's save
 //   steppe run   SCRIPT... [options]       play scripts; exit 0 only when every expect held
 //   steppe prefs [options] list | get KEY | set KEY VALUE [--guarded|--int|--float] | delete KEY
-//   steppe help  [--markdown]              the commands of scripts and the console
+//   steppe help  [COMMAND] [--markdown|--man|--bash-completion]   the commands of scripts and the
+//                                          console; a manual page; a bash completion script
 //   steppe check [--content DIR]           every content file read without playing (Check.hpp)
 //   steppe --version                       version, build id, compiler, library versions
 //
@@ -21,6 +22,7 @@
 //   --settings FILE  default: CONTENT/settings.json when it exists, else every default
 //   --json           one JSON object per line on standard output (see Output.hpp)
 //   --device K=V     repeatable: `device K V` before the start scene loads (shader=45, ram=512)
+//   --setting K=V    play, run, replay; repeatable: one setting over the settings file's
 //   run --hash       each script's state hash at its end, before its save ("hash end FRAME HEX")
 //   run --hash-every N   the state hash after every N-th frame ("hash frame FRAME HEX")
 //   run --dump-state FILE   each script's end state appended to FILE as text (emptied first)

@@ -56,6 +56,7 @@ std::vector<std::string> members_of(Host& host, const std::string& target, bool 
     std::vector<std::string> names;
     for (const engine::TypeInfo* type : types_of_target(host, target))
         for (std::string& name : ops ? op_names(*type) : field_names(*type)) names.push_back(std::move(name));
+    if (!ops) names.emplace_back(enabled_field);
     return names;
 }
 
@@ -79,33 +80,63 @@ std::vector<std::string> store_keys(Host& host, bool guarded) {
     return keys;
 }
 
+// The words that may stand at one argument of a form; `words` are the line's words before it,
+// `first` the index of the form's first argument among them.
+std::vector<std::string> arg_candidates(Host& host, const Form& form, std::size_t index, const std::vector<std::string>& words,
+                                        std::size_t first, const std::string& word) {
+    const ArgSpec& spec = form.args[index];
+    // The word of the TARGET before a FIELD or an operation.
+    const auto target_word = [&]() -> std::string {
+        for (std::size_t i = index; i-- > 0;)
+            if (form.args[i].kind == ArgKind::Target && first + i < words.size()) return words[first + i];
+        return {};
+    };
+    switch (spec.completes) {
+        case Completes::PlainKeys: return store_keys(host, false);
+        case Completes::GuardedKeys: return store_keys(host, true);
+        case Completes::CommandWords: return command_words();
+        case Completes::Nothing: break;
+    }
+    switch (spec.kind) {
+        case ArgKind::Target: return targets(host, word);
+        case ArgKind::Path: return host.object_paths();
+        case ArgKind::Field: return members_of(host, target_word(), false);
+        case ArgKind::Operation: return members_of(host, target_word(), true);
+        case ArgKind::Choice: return spec.words;
+        case ArgKind::Language: return engine::language_names();
+        case ArgKind::Compare: return spec.words.empty() ? std::vector<std::string>{"==", "!=", "<", "<=", ">", ">="} : spec.words;
+        default: return {};
+    }
+}
+
+// What the command table offers for the word being typed after `words`.
 std::vector<std::string> candidates(Host& host, const std::vector<std::string>& words, const std::string& word) {
     if (words.empty()) return command_words();
-    const std::string& command = words[0];
-    const std::size_t at = words.size();  // index of the word being typed
-    const CommandSpec* spec = find_command(command);
+    const CommandSpec* spec = find_command(words[0]);
     if (!spec) return {};
-    if (at == 1 && !spec->sub_words.empty()) return spec->sub_words;  // the table's second words
-    if (command == "prefs") return at == 2 && words[1] != "save" && words[1] != "list" ? store_keys(host, false)
-                                                                                       : std::vector<std::string>{};
-    if (command == "guarded") return at == 2 ? store_keys(host, true) : std::vector<std::string>{};
-    if (command == "device") return at == 2 && words[1] == "language" ? engine::language_names() : std::vector<std::string>{};
-    if (command == "button") return at == 2 ? std::vector<std::string>{"down", "up"} : std::vector<std::string>{};
-    if (command == "help") return at == 1 ? command_words() : std::vector<std::string>{};
-    if (command == "expect") {
-        const std::string& left = words[1];
-        if (left == "log") return at == 2 ? std::vector<std::string>{"contains", "lacks"} : std::vector<std::string>{};
-        if (at == 2 && (left == "field" || left == "text" || left == "active" || left == "exists")) return targets(host, word);
-        if (at == 2 && (left == "prefs" || left == "has")) return store_keys(host, false);
-        if (at == 2 && left == "guarded") return store_keys(host, true);
-        if (at == 3 && left == "field") return members_of(host, words[2], false);
-        return {"==", "!=", "<", "<=", ">", ">="};
+    const Form* form = spec->form_without_word();
+    std::size_t first = 1;  // the index of the form's first argument among the words
+    if (words.size() > 1) {
+        for (const Form& f : spec->forms)
+            if (!f.word.empty() && words[1] == f.word) form = &f, first = 2;
+    } else if (!spec->sub_words().empty()) {
+        std::vector<std::string> out = spec->sub_words();
+        if (form && !form->args.empty())
+            for (std::string& option : arg_candidates(host, *form, 0, words, first, word)) out.push_back(std::move(option));
+        return out;
     }
-    if (command == "tap" || command == "call" || command == "get" || command == "set" || command == "move" || command == "turn" || command == "where" ||
-        command == "fields" || command == "ops") {
-        if (at == 1) return targets(host, word);
-        if (at == 2 && command == "call") return members_of(host, words[1], true);
-        if (at == 2 && (command == "get" || command == "set")) return members_of(host, words[1], false);
+    if (!form) return {};
+    // Walk the arguments to the one being typed: an argument after its keyword takes two words.
+    std::size_t at = first;
+    for (std::size_t i = 0; i < form->args.size(); ++i) {
+        const ArgSpec& arg = form->args[i];
+        if (!arg.keyword.empty()) {
+            if (at == words.size()) return {std::string(arg.keyword)};
+            if (words[at] != arg.keyword) continue;
+            if (++at == words.size()) return {};
+        }
+        if (at == words.size()) return arg_candidates(host, *form, i, words, first, word);
+        ++at;
     }
     return {};
 }

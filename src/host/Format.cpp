@@ -75,9 +75,43 @@ nlohmann::json tidy_json(const nlohmann::json& value) {
     return value;
 }
 
+namespace {
+
+bool non_finite(const nlohmann::json& value) {
+    if (value.is_number_float()) return !std::isfinite(value.get<double>());
+    if (value.is_structured())
+        for (const nlohmann::json& element : value)
+            if (non_finite(element)) return true;
+    return false;
+}
+
+// Compact JSON but for infinite and undefined numbers, written inf, -inf and nan.
+std::string dump_with_infinities(const nlohmann::json& value) {
+    if (value.is_number_float() && !std::isfinite(value.get<double>())) return format_number(value.get<double>());
+    if (!non_finite(value)) return value.dump();
+    std::string out;
+    if (value.is_array()) {
+        for (const nlohmann::json& element : value) out += (out.empty() ? "" : ",") + dump_with_infinities(element);
+        return "[" + out + "]";
+    }
+    for (auto it = value.begin(); it != value.end(); ++it)
+        out += (out.empty() ? "" : ",") + nlohmann::json(it.key()).dump() + ":" + dump_with_infinities(it.value());
+    return "{" + out + "}";
+}
+
+}  // namespace
+
+nlohmann::json readable_json(const nlohmann::json& value) {
+    if (value.is_number_float() && !std::isfinite(value.get<double>())) return format_number(value.get<double>());
+    if (!value.is_structured()) return tidy_json(value);
+    nlohmann::json out = value;
+    for (auto& element : out) element = readable_json(element);
+    return out;
+}
+
 std::string display_json(const nlohmann::json& value) {
     if (value.is_string()) return value.get<std::string>();
-    return tidy_json(value).dump();
+    return dump_with_infinities(tidy_json(value));
 }
 
 }  // namespace steppe::host

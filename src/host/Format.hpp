@@ -24,7 +24,11 @@ std::string format_float_value(float value);
 // A copy of `value` whose numbers that are exactly floats hold the float's shortest decimal value,
 // so printed results say 0.1 rather than 0.10000000149011612.
 nlohmann::json tidy_json(const nlohmann::json& value);
-// A result for people: a text as it is, anything else as compact JSON with tidy numbers.
+// For --json output: tidy numbers, and the infinite and undefined ones (which JSON cannot hold) as
+// the texts "inf", "-inf" and "nan".
+nlohmann::json readable_json(const nlohmann::json& value);
+// A result for people: a text as it is, anything else as compact JSON with tidy numbers; an
+// infinite number is inf (-inf), an undefined one nan.
 std::string display_json(const nlohmann::json& value);
 
 }  // namespace steppe::host

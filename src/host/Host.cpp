@@ -59,6 +59,13 @@ Host::Host(const HostOptions& options, Output& output)
             throw StartupError(e.what());
         }
     }
+    for (auto it = options.setting_overrides.begin(); it != options.setting_overrides.end(); ++it) {
+        try {
+            settings->set(it.key(), it.value());
+        } catch (const engine::SettingsError& e) {
+            throw StartupError(std::string("--setting: ") + e.what());
+        }
+    }
 
     std::unique_ptr<engine::Storage> storage;
     if (!options.save_file.empty()) {
@@ -189,20 +196,9 @@ std::vector<std::string> Host::component_types(const std::string& path) const {
     return out;
 }
 
-namespace {
-
-bool is_setup(const Command& command) {
-    return std::holds_alternative<cmd::Device>(command.action) || std::holds_alternative<cmd::Net>(command.action) ||
-           std::holds_alternative<cmd::Prefs>(command.action) || std::holds_alternative<cmd::Guarded>(command.action) ||
-           std::holds_alternative<cmd::Ads>(command.action) || std::holds_alternative<cmd::Consent>(command.action) ||
-           std::holds_alternative<cmd::Purchase>(command.action);
-}
-
-}  // namespace
-
 std::size_t setup_prefix(const Script& script) {
     std::size_t n = 0;
-    while (n < script.commands.size() && is_setup(script.commands[n])) ++n;
+    while (n < script.commands.size() && script.commands[n].setup()) ++n;
     return n;
 }
 

@@ -62,12 +62,20 @@ enum Status : int {
     status_save_failed = 3,    // a save of the store failed during the run
 };
 
+// The exit status of the failure being handled, once reported on `output`; call it inside a catch
+// block. Every failure of a run that is no bug of ours ends in status_usage: a script error as
+// "FILE:LINE: MESSAGE", a window that cannot open as "--window: ...", and a startup, settings,
+// save or recording error as its message after `context` ("FILE: ", empty for none). Anything
+// else is rethrown.
+int failure_status(Output& output, const std::string& context = "");
+
 class Host;
 
 // Watches a run from outside, frame by frame: the recorder and the replayer (host/Recording.hpp).
-// A host calls it for every command that changes the game from outside (tap, call, set, move, turn,
-// prefs and guarded writes, device, net, ads, consent, store; the input commands reach the game's
-// input state, which the observer reads itself), before each frame and after it.
+// A host calls it for every command whose form the command table marks as changing the game from
+// outside (tap, call, set, move, turn, destroy, the stores' writes, device, net, ads, consent,
+// store; the input commands reach the game's input state, which the observer reads itself),
+// before each frame and after it.
 // The calls, in a launch's order: opened (the runtime and its store exist, before the setup
 // commands), command_ran for each setup command, loaded (the start scene is in), then
 // command_ran, before_frame and after_frame as the run goes, and finished (at finish(), before its
@@ -94,10 +102,12 @@ struct HostOptions {
     std::filesystem::path save_file;      // empty: an in-memory store, nothing kept
     bool durable_save = true;             // false: a throwaway save whose saves skip fsync
     std::filesystem::path settings_file;  // empty: every setting at its default
+    nlohmann::json setting_overrides = nlohmann::json::object();  // set over the file's: {"KEY": value}
     std::string scene;                    // empty: the first scene of the catalogue (the splash)
     std::uint64_t seed = 0;
-    // Run on the runtime before the start scene loads (device, net, prefs, guarded, ads, consent, store
-    // only: the others need a scene); `setup_file` names them in messages.
+    // Run on the runtime before the start scene loads (only forms the command table marks as setup:
+    // device, net, prefs, guarded, ads, consent, store; the others need a scene); `setup_file`
+    // names them in messages.
     std::vector<Command> setup;
     std::string setup_file;
     // The state hash (engine/StateHash.hpp): `hash_final` prints it when a script ends (before
@@ -159,7 +169,7 @@ private:
         engine::GameObject* object = nullptr;
         engine::Component* component = nullptr;  // set for PATH#Type and @Type
     };
-    class Run;  // one command's execution: the visitor over its action
+    friend class Exec;  // one command's execution (Commands.cpp)
 
     Resolved resolve(const Target& target, const std::string& file, int line) const;
     void print_hash(const std::string& file, const char* when);
@@ -194,8 +204,8 @@ std::vector<engine::StoredEntry> listing(const engine::Storage& storage);
 // - a JSON list or object ([1,2,3]): compared as JSON, numbers within 1e-4.
 bool compare_values(const nlohmann::json& left, CompareOp op, const Value& right);
 
-// How many of the script's first commands are setup: device, net, prefs, guarded, ads, consent and store commands
-// before any other command. They do not touch the scene, so they may run before it loads.
+// How many of the script's first commands are setup (Form::setup: device, net, prefs, guarded,
+// ads, consent and store) before any other command. They do not touch the scene, so they may run before it loads.
 std::size_t setup_prefix(const Script& script);
 
 // Plays `script` as one launch of the game: a Host whose setup is the options' setup followed by

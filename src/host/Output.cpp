@@ -44,7 +44,7 @@ void Output::result(const std::string& file, int line, std::string_view command,
         if (!file.empty()) j["file"] = file;
         if (line > 0) j["line"] = line;
         j["command"] = command;
-        j["value"] = ordered(tidy_json(value));
+        j["value"] = ordered(readable_json(value));
         emit(j);
         return;
     }
@@ -58,7 +58,7 @@ void Output::expect(const std::string& file, int line, const std::string& expect
                     const nlohmann::json& right) {
     if (json_) {
         emit(Ordered{{"type", "expect"}, {"file", file}, {"line", line}, {"ok", ok}, {"expect", expect},
-                     {"left", ordered(tidy_json(left))}, {"right", ordered(tidy_json(right))}});
+                     {"left", ordered(readable_json(left))}, {"right", ordered(readable_json(right))}});
         return;
     }
     if (ok) return;

@@ -179,9 +179,8 @@ int prefs_command(const PrefsRequest& request, const std::filesystem::path& save
     if (!settings_file.empty()) {
         try {
             settings = engine::Settings::from_file(settings_file);
-        } catch (const engine::SettingsError& e) {
-            output.error(e.what());
-            return status_usage;
+        } catch (...) {
+            return failure_status(output);
         }
     }
     std::error_code error;
@@ -195,9 +194,8 @@ int prefs_command(const PrefsRequest& request, const std::filesystem::path& save
     std::unique_ptr<engine::Storage> storage;
     try {
         storage = engine::Storage::open_file(save, options);
-    } catch (const engine::StorageError& e) {
-        output.error(e.what());
-        return status_usage;
+    } catch (...) {
+        return failure_status(output);
     }
     return PrefsRun(request, *storage, output).run();
 }

@@ -6,7 +6,10 @@
 
 #include <xxhash.h>
 
+#include "engine/OutsideFiles.hpp"
 #include "engine/Printable.hpp"
+#include "engine/Settings.hpp"
+#include "engine/scene/JsonReader.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/storage/Storage.hpp"
 #include "host/RecordingBytes.hpp"
@@ -48,12 +51,20 @@ nlohmann::json save_entries(const engine::Storage& storage) {
 
 nlohmann::json read_settings(const fs::path& file) {
     if (file.empty()) return nullptr;
-    std::ifstream in(file, std::ios::binary);
     try {
-        return nlohmann::json::parse(in);
-    } catch (const nlohmann::json::exception&) {
+        return engine::JsonReader::parse(engine::read_whole_file(file, engine::Settings::max_file_bytes, "a settings file"),
+                                         file.string());
+    } catch (const std::runtime_error&) {
         return nullptr;  // the host has refused it already
     }
+}
+
+// The settings a launch ran with: the file's, and the --setting values over them.
+nlohmann::json with_overrides(nlohmann::json settings, const nlohmann::json& overrides) {
+    if (overrides.empty()) return settings;
+    if (!settings.is_object()) settings = nlohmann::json::object();
+    for (auto it = overrides.begin(); it != overrides.end(); ++it) settings[it.key()] = it.value();
+    return settings;
 }
 
 }  // namespace
@@ -122,6 +133,15 @@ std::string content_difference(const nlohmann::json& recorded, const nlohmann::j
 
 Recorder::Recorder(const RecordingOptions& options) : options_(options), part_(options.file.string() + ".part") {
     if (options_.every < 1) options_.every = 1;
+    // Checked before anything plays: the session ends in a rename onto FILE, which would fail on a
+    // folder and swap a device node or a link for a file.
+    for (const fs::path& name : {options_.file, part_}) {
+        try {
+            engine::check_replaceable(name);
+        } catch (const engine::OutsideFileError& e) {
+            throw StartupError("--record " + options.file.string() + ": " + e.what());
+        }
+    }
     out_.open(part_, std::ios::binary | std::ios::trunc);
     if (!out_) throw StartupError("--record " + options.file.string() + ": " + part_.string() + " cannot be written");
     out_ << magic;
@@ -150,7 +170,7 @@ void Recorder::opened(Host& host) {
                    {"compiler", compiler_id()},
                    {"content", content_fingerprint(options_.content_dir)},
                    {"seed", options_.seed},
-                   {"settings", read_settings(options_.settings_file)},
+                   {"settings", with_overrides(read_settings(options_.settings_file), options_.setting_overrides)},
                    {"every", options_.every},
                    {"save", save_entries(rt.storage())}};
         record('h', header_.dump());
@@ -257,6 +277,12 @@ bool Recorder::close(std::string& error) {
     out_.close();
     if (!out_) {
         error = part_.string() + " could not be written";
+        return false;
+    }
+    try {
+        engine::check_replaceable(options_.file);  // what stands there now
+    } catch (const engine::OutsideFileError& e) {
+        error = std::string(e.what()) + " (the session is kept in " + part_.string() + ")";
         return false;
     }
     std::error_code e;

@@ -9,12 +9,14 @@
 //       was before the first launch (both stores' entries; floats by their bits). The guarded
 //       store's key is not kept: a replay seals the same values under a key of its own.
 //   'l' a launch (JSON): the start scene, and the setup commands that ran before it loaded.
-//   'c' a command that changed the game from outside (tap, call, set, move, turn, prefs and guarded
-//       writes, device, net, ads, consent, store), as its line: the frame it ran after, the text.
+//   'c' a command that changed the game from outside (a form the command table marks so: tap, call,
+//       set, move, turn, destroy, the stores' writes, device, net, ads, consent, store), as its
+//       line: the frame it ran after, the text.
 //   'i' an input event (engine::InputEvent) fed to the game's input state, whoever fed it: the
 //       frame it came after, kind, name, finger, point, value, on. Clicks reach a recording as the
 //       `tap` of the control's path, never as pixels.
-//   'f' the state hash after a frame (every `every`-th frame): the frame, six parts, the total.
+//   'f' the state hash after a frame (every `every`-th frame): the frame, six parts, the total
+//       (XXH3 over the six parts; a replay refuses a hash whose parts do not make it as damaged).
 //   's' after each 'f', the slots (StateSlot) whose digest changed since the last 'f', with
 //       32-bit digests, then the slots that are gone: what names the first differing field.
 //   'e' the launch's end: its last frame and the hash then (before its save).
@@ -24,7 +26,9 @@
 // when the recording closes, so an interrupted recording never passes for a whole one (one whose
 // game never started is removed).
 //
-// Replay (replay()): reads the recording, refuses one of another format or content (exit 2,
+// Replay (replay()): reads the recording as a stream, one record at a time (so its memory does not
+// grow with the session's length; a file that is no regular file, does not start with the magic
+// text, or holds a record over 64 MB is refused unread), refuses one of another format or content (exit 2,
 // naming what differs: the format, or the content files changed, added or missing), notes one
 // made by another build and replays it all the same. Each launch runs headless on a copy of the
 // recorded save in a temporary folder (never the player's save), with the recorded seed, settings
@@ -68,6 +72,7 @@ struct RecordingOptions {
     std::filesystem::path file;
     std::filesystem::path content_dir;
     std::filesystem::path settings_file;  // empty: the defaults
+    nlohmann::json setting_overrides = nlohmann::json::object();  // --setting: kept merged into the settings
     std::uint64_t seed = 0;
     std::int64_t every = 1;  // a hash after every N-th frame
 };
@@ -75,7 +80,9 @@ struct RecordingOptions {
 // Records every launch of the hosts it observes (HostOptions::observer), one after another.
 class Recorder : public FrameObserver {
 public:
-    explicit Recorder(const RecordingOptions& options);  // throws StartupError when FILE.part cannot be written
+    // Throws StartupError when FILE.part cannot be written, or when FILE or FILE.part is a folder,
+    // a device, a link or a pipe (the closing rename would replace it).
+    explicit Recorder(const RecordingOptions& options);
     ~Recorder() override;  // a recording never closed is removed (a crash leaves FILE.part)
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
@@ -117,6 +124,7 @@ struct ReplayOptions {
     bool window = false;
     bool verbose = false;                // the game's log and the commands' results printed
     std::filesystem::path dump_state;    // empty: no dump at a difference
+    nlohmann::json setting_overrides = nlohmann::json::object();  // --setting: over the recorded settings
 };
 
 // Replays a recording; returns 0 (every hash equal), 1 (a difference, reported) or 2 (a recording

@@ -12,12 +12,17 @@
 #include <string>
 #include <string_view>
 
+#include <xxhash.h>
+
 #include "engine/Bytes.hpp"
 #include "engine/StateHash.hpp"
 
 namespace steppe::host::recording {
 
 inline constexpr std::string_view magic = "STEPPE-RECORDING\n";
+// Far above what a session writes (an hour of play is some 50 MB, its largest record its header).
+inline constexpr std::uint64_t max_recording_bytes = std::uint64_t{8} << 30;
+inline constexpr std::uint64_t max_record_bytes = std::uint64_t{64} << 20;
 
 class ByteWriter {
 public:
@@ -115,10 +120,14 @@ inline void write_hash(ByteWriter& w, const engine::StateHash& h) {
     w.u64(h.total);
 }
 
+// A hash whose parts do not make its total is refused: a replay compares totals only.
 inline engine::StateHash read_hash(ByteReader& r) {
     engine::StateHash h;
     for (std::uint64_t& part : h.parts) part = r.u64();
     h.total = r.u64();
+    if (XXH3_64bits(h.parts, sizeof h.parts) != h.total)
+        throw RecordingError("at byte " + std::to_string(r.offset() - sizeof h.total) +
+                             ": expected part hashes that make the hash's total (a damaged recording)");
     return h;
 }
 

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <sstream>
 
+#include "engine/OutsideFiles.hpp"
 #include "engine/Printable.hpp"
 #include "engine/Runtime.hpp"
+#include "engine/Settings.hpp"
+#include "engine/scene/JsonReader.hpp"
 #include "engine/storage/Storage.hpp"
 #include "host/FrontEnd.hpp"
 #include "host/RecordingBytes.hpp"
@@ -20,8 +24,9 @@ namespace {
 
 struct Record {
     char tag = 0;
+    std::size_t offset = 0;         // of its body in the file, for messages
     std::uint64_t frame = 0;
-    std::string text;               // 'c'
+    std::string text;               // 'c'; the JSON of 'h' and 'l'
     engine::InputEvent input;       // 'i'
     engine::StateHash hash;         // 'f', 'e'
     std::vector<Slot> changed;      // 's'
@@ -31,18 +36,22 @@ struct Record {
 struct Launch {
     std::string scene;
     std::vector<std::string> setup;
-    std::vector<Record> records;  // c, i, f, s, e in order
     std::uint64_t end_frame = 0;
 };
 
+// What a replay needs before it plays: the header and each launch's start. The frames' records
+// stay in the file and are read again as they are replayed.
 struct Recording {
     nlohmann::json header;
     std::vector<Launch> launches;
 };
 
-Record read_record(char tag, ByteReader& r) {
-    Record rec;
-    rec.tag = tag;
+void read_body(Record& rec, ByteReader& r) {
+    const char tag = rec.tag;
+    if (tag == 'h' || tag == 'l' || tag == 'z') {
+        rec.text = r.take(r.left(), "the record");
+        return;
+    }
     rec.frame = r.uv();
     switch (tag) {
         case 'c': rec.text = r.text(); break;
@@ -68,6 +77,8 @@ Record read_record(char tag, ByteReader& r) {
                 s.field = static_cast<std::uint32_t>(r.uv());
                 return s;
             };
+            rec.changed.clear();
+            rec.gone.clear();
             for (std::uint64_t i = 0, n = r.uv(); i < n; ++i) {
                 rec.changed.push_back(key());
                 rec.changed.back().digest = r.u32();
@@ -75,18 +86,97 @@ Record read_record(char tag, ByteReader& r) {
             for (std::uint64_t i = 0, n = r.uv(); i < n; ++i) rec.gone.push_back(key());
             break;
         }
-        default: break;
+        default:
+            r.fail("a record tag (h, l, c, i, f, s, e or z), got byte " + std::to_string(static_cast<unsigned char>(tag)));
     }
     if (!r.at_end()) r.fail("the end of the '" + std::string(1, tag) + "' record");
-    return rec;
 }
+
+// A recording's records, read from the file one at a time, so a replay holds one record however
+// long the session was. Throws RecordingError for bytes that are no record, OutsideFileError for
+// a file that cannot be read.
+class RecordStream {
+public:
+    explicit RecordStream(const fs::path& file) : file_(file) {
+        if (file_.size() > max_recording_bytes)
+            throw RecordingError("is " + std::to_string(file_.size()) + " bytes, more than the " +
+                                 std::to_string(max_recording_bytes) + " bytes a recording may hold");
+        std::string start(magic.size(), '\0');
+        start.resize(file_.read(start.data(), start.size()));
+        if (start != magic) throw RecordingError("is not a steppe recording (it does not start with 'STEPPE-RECORDING')");
+        offset_ = magic.size();
+    }
+
+    // The next record, or null at the end of the file; valid until pop().
+    const Record* peek() {
+        if (!held_ && !read_next()) return nullptr;
+        return &record_;
+    }
+    void pop() { held_ = false; }
+
+private:
+    bool read_next() {
+        unsigned char tag = 0;
+        if (!byte(tag, false)) return false;
+        std::uint64_t length = 0;
+        for (int shift = 0;; shift += 7) {
+            unsigned char b = 0;
+            byte(b, true);
+            if (shift >= 63 && b > 1) fail("a number of at most 64 bits");
+            length |= std::uint64_t{b & 0x7fu} << shift;
+            if (!(b & 0x80)) break;
+        }
+        if (length > max_record_bytes)
+            fail("a record of at most " + std::to_string(max_record_bytes) + " bytes, got one of " + std::to_string(length));
+        const std::size_t at = static_cast<std::size_t>(offset_);
+        body_.resize(static_cast<std::size_t>(length));
+        for (std::size_t got = 0; got < body_.size();) {
+            if (next_ == buffer_.size() && !refill())
+                fail("a record of " + std::to_string(length) + " bytes, got the end of the file (an unfinished recording?)");
+            const std::size_t n = std::min(body_.size() - got, buffer_.size() - next_);
+            std::memcpy(body_.data() + got, buffer_.data() + next_, n);
+            got += n, next_ += n, offset_ += n;
+        }
+        record_.tag = static_cast<char>(tag);
+        record_.offset = at;
+        ByteReader body(body_, at);
+        read_body(record_, body);
+        held_ = true;
+        return true;
+    }
+    bool byte(unsigned char& out, bool needed) {
+        if (next_ == buffer_.size() && !refill()) {
+            if (needed) fail("a byte, got the end of the file (an unfinished recording?)");
+            return false;
+        }
+        out = static_cast<unsigned char>(buffer_[next_++]);
+        ++offset_;
+        return true;
+    }
+    bool refill() {
+        buffer_.resize(1 << 16);
+        buffer_.resize(file_.read(buffer_.data(), buffer_.size()));
+        next_ = 0;
+        return !buffer_.empty();
+    }
+    [[noreturn]] void fail(const std::string& expected) const {
+        throw RecordingError("at byte " + std::to_string(offset_) + ": expected " + expected);
+    }
+
+    engine::InputFile file_;
+    std::string buffer_, body_;
+    std::size_t next_ = 0;
+    std::uint64_t offset_ = 0;
+    Record record_;
+    bool held_ = false;
+};
 
 nlohmann::json parse_json(std::string_view text, const ByteReader& at, const char* what) {
     try {
-        nlohmann::json j = nlohmann::json::parse(text);
+        nlohmann::json j = engine::JsonReader::parse(text, what);
         if (!j.is_object()) at.fail(std::string(what) + " as a JSON object");
         return j;
-    } catch (const nlohmann::json::exception& e) {
+    } catch (const engine::SceneDataError& e) {
         at.fail(std::string(what) + " as JSON (" + e.what() + ")");
     }
 }
@@ -101,6 +191,13 @@ void check_header(const nlohmann::json& h, const ByteReader& at) {
     need("compiler", !has("compiler") || h["compiler"].is_string(), "a text");
     need("seed", has("seed") && h["seed"].is_number_unsigned(), "a whole number");
     need("settings", !has("settings") || h["settings"].is_object() || h["settings"].is_null(), "an object or null");
+    if (has("settings") && h["settings"].is_object()) {
+        try {
+            engine::Settings::from_json(h["settings"], "the header's settings");
+        } catch (const engine::SettingsError& e) {
+            at.fail(std::string("settings this build takes (") + e.what() + ")");
+        }
+    }
     const bool content = has("content") && h["content"].is_object() && h["content"].contains("hash") &&
                          h["content"]["hash"].is_string() && h["content"].contains("files") && h["content"]["files"].is_object();
     need("content", content, "an object with a hash and its files");
@@ -112,65 +209,60 @@ void check_header(const nlohmann::json& h, const ByteReader& at) {
     need("save", save, "a list of entries, each a key with an int or floatBits");
 }
 
-// Throws RecordingError for a file that is no recording of this format.
-Recording read_recording(const std::string& bytes) {
-    if (!bytes.starts_with(magic)) throw RecordingError("is not a steppe recording (it does not start with 'STEPPE-RECORDING')");
-    ByteReader file(std::string_view(bytes).substr(magic.size()), magic.size());
+// Reads the whole file once, checking every record, and keeps the header and the launches'
+// starts. Throws RecordingError for a file that is no whole recording of this format.
+Recording read_recording(const fs::path& file) {
+    RecordStream records(file);
     Recording rec;
     bool ended = false;
-    while (!file.at_end() && !ended) {
-        const char tag = static_cast<char>(file.u8());
-        const std::uint64_t length = file.uv();
-        const std::size_t at = file.offset();
-        ByteReader body(file.take(length, "a record of " + std::to_string(length) + " bytes"), at);
-        if (rec.header.is_null() && tag != 'h') body.fail("the header record first");
-        switch (tag) {
+    char last = 0;  // the last record's tag of the current launch
+    while (!ended) {
+        const Record* r = records.peek();
+        if (!r) break;
+        const ByteReader at(r->text, r->offset);
+        if (rec.header.is_null() && r->tag != 'h') at.fail("the header record first");
+        switch (r->tag) {
             case 'h': {
-                if (!rec.header.is_null()) body.fail("one header");
-                rec.header = parse_json(body.take(length, "the header"), body, "the header");
+                if (!rec.header.is_null()) at.fail("one header");
+                rec.header = parse_json(r->text, at, "the header");
                 const auto& format = rec.header["format"];
                 if (!format.is_number_unsigned() || format.get<std::uint64_t>() != recording_format)
                     throw RecordingError("is a recording of format " + format.dump() + "; this build reads format " +
                                          std::to_string(recording_format));
-                check_header(rec.header, body);
+                check_header(rec.header, at);
                 break;
             }
             case 'l': {
-                const nlohmann::json j = parse_json(body.take(length, "the launch"), body, "a launch");
+                if (!rec.launches.empty() && last != 'e')
+                    throw RecordingError("launch " + std::to_string(rec.launches.size()) + " has no end record");
+                const nlohmann::json j = parse_json(r->text, at, "a launch");
                 Launch launch;
-                if (!j.contains("scene") || !j["scene"].is_string()) body.fail("a launch with its scene");
+                if (!j.contains("scene") || !j["scene"].is_string()) at.fail("a launch with its scene");
                 launch.scene = j["scene"];
                 for (const auto& line : j.value("setup", nlohmann::json::array()))
                     if (line.is_string()) launch.setup.push_back(line);
                 rec.launches.push_back(std::move(launch));
-                break;
-            }
-            case 'c':
-            case 'i':
-            case 'f':
-            case 's':
-            case 'e': {
-                if (rec.launches.empty()) body.fail("a launch record before the frames");
-                Launch& launch = rec.launches.back();
-                launch.records.push_back(read_record(tag, body));
-                if (tag == 'e') launch.end_frame = launch.records.back().frame;
+                last = 'l';
                 break;
             }
             case 'z': ended = true; break;
-            default: body.fail("a record tag (h, l, c, i, f, s, e or z), got byte " + std::to_string(static_cast<unsigned char>(tag)));
+            default:
+                if (rec.launches.empty()) at.fail("a launch record before the frames");
+                if (r->tag == 'e') rec.launches.back().end_frame = r->frame;
+                last = r->tag;
         }
+        records.pop();
     }
     if (!ended) throw RecordingError("ends before its end record (an unfinished recording?)");
-    for (std::size_t i = 0; i < rec.launches.size(); ++i)
-        if (rec.launches[i].records.empty() || rec.launches[i].records.back().tag != 'e')
-            throw RecordingError("launch " + std::to_string(i + 1) + " has no end record");
+    if (!rec.launches.empty() && last != 'e')
+        throw RecordingError("launch " + std::to_string(rec.launches.size()) + " has no end record");
     return rec;
 }
 
-
 // The recorded settings, with the key file and the pictures kept inside the replay's folder.
-fs::path write_settings(const nlohmann::json& recorded, const fs::path& dir) {
+fs::path write_settings(const nlohmann::json& recorded, const nlohmann::json& overrides, const fs::path& dir) {
     nlohmann::json settings = recorded.is_object() ? recorded : nlohmann::json::object();
+    for (auto it = overrides.begin(); it != overrides.end(); ++it) settings[it.key()] = it.value();
     settings.erase("guardedKeyFile");
     settings["picturesFolder"] = (dir / "pictures").string();
     const fs::path file = dir / "settings.json";
@@ -206,8 +298,8 @@ struct Divergence {
 // Feeds one launch's records to a host before their frames and compares its hashes after them.
 class Driver : public FrameObserver {
 public:
-    Driver(const Launch& launch, int launch_number, const ReplayOptions& options, Output& output)
-        : launch_(launch), number_(launch_number), options_(options), output_(output) {}
+    Driver(const Launch& launch, RecordStream& records, int launch_number, const ReplayOptions& options, Output& output)
+        : launch_(launch), records_(records), number_(launch_number), options_(options), output_(output) {}
 
     void loaded(Host& host) override {
         if (launch_.end_frame == 0) finish_launch(host);
@@ -215,18 +307,22 @@ public:
     void before_frame(Host& host) override { apply_gap(host); }
     void after_frame(Host& host) override {
         const std::uint64_t frame = host.runtime().frame_count();
-        while (next_ < launch_.records.size() && launch_.records[next_].frame <= frame &&
-               (launch_.records[next_].tag == 'f' || launch_.records[next_].tag == 's')) {
-            const Record& r = launch_.records[next_++];
-            if (r.tag == 's') {
-                apply_slots(r);
+        for (const Record* r; (r = next_record()) && r->frame <= frame && (r->tag == 'f' || r->tag == 's');) {
+            if (r->tag == 's') {
+                apply_slots(*r);
+                records_.pop();
                 continue;
             }
+            const engine::StateHash hash = r->hash;
+            const std::uint64_t at = r->frame;
+            records_.pop();
             // The slots recorded with this hash belong to the same state.
-            if (next_ < launch_.records.size() && launch_.records[next_].tag == 's' && launch_.records[next_].frame == r.frame)
-                apply_slots(launch_.records[next_++]);
+            if (const Record* s = next_record(); s && s->tag == 's' && s->frame == at) {
+                apply_slots(*s);
+                records_.pop();
+            }
             ++compared_;
-            if (!divergence_.found) compare(host, r.hash, r.frame, "after frame");
+            if (!divergence_.found) compare(host, hash, at, "after frame");
         }
         if (frame >= launch_.end_frame) finish_launch(host);
     }
@@ -236,20 +332,27 @@ public:
     int compared() const { return compared_; }
 
 private:
+    // The next record of this launch, or null at its end.
+    const Record* next_record() {
+        const Record* r = records_.peek();
+        return r && r->tag != 'l' && r->tag != 'z' ? r : nullptr;
+    }
+
     // The commands and input events recorded after the frame just run.
     void apply_gap(Host& host) {
         const std::uint64_t frame = host.runtime().frame_count();
-        while (next_ < launch_.records.size() && launch_.records[next_].frame <= frame &&
-               (launch_.records[next_].tag == 'c' || launch_.records[next_].tag == 'i')) {
-            const Record& r = launch_.records[next_++];
-            if (r.tag == 'i') {
-                host.runtime().input().apply(r.input);
+        for (const Record* r; (r = next_record()) && r->frame <= frame && (r->tag == 'c' || r->tag == 'i');) {
+            if (r->tag == 'i') {
+                host.runtime().input().apply(r->input);
+                records_.pop();
                 continue;
             }
+            const std::string line = r->text;
+            records_.pop();
             try {
-                host.run_line(r.text, options_.file.string());
+                host.run_line(line, options_.file.string());
             } catch (const ScriptError& e) {
-                diverge(host, "the recorded command '" + engine::printable(r.text) + "' could not run: " + e.message());
+                diverge(host, "the recorded command '" + engine::printable(line) + "' could not run: " + e.message());
             }
         }
     }
@@ -257,10 +360,12 @@ private:
     void finish_launch(Host& host) {
         if (done_) return;
         apply_gap(host);
-        if (next_ < launch_.records.size() && launch_.records[next_].tag == 'e') {
-            const Record& e = launch_.records[next_++];
+        if (const Record* e = next_record(); e && e->tag == 'e') {
+            const engine::StateHash hash = e->hash;
+            const std::uint64_t at = e->frame;
+            records_.pop();
             ++compared_;
-            if (!divergence_.found) compare(host, e.hash, e.frame, "at the end, frame");
+            if (!divergence_.found) compare(host, hash, at, "at the end, frame");
         }
         done_ = true;
     }
@@ -337,10 +442,10 @@ private:
     }
 
     const Launch& launch_;
+    RecordStream& records_;
     int number_;
     const ReplayOptions& options_;
     Output& output_;
-    std::size_t next_ = 0;
     std::vector<Slot> table_;
     engine::StateHasher hasher_;
     Divergence divergence_;
@@ -348,30 +453,25 @@ private:
     bool done_ = false;
 };
 
-std::string read_file(const fs::path& file, bool& ok) {
-    std::ifstream in(file, std::ios::binary);
-    ok = static_cast<bool>(in);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+// Moves the records past the next launch record.
+void skip_to_launch(RecordStream& records) {
+    while (const Record* r = records.peek()) {
+        const bool launch = r->tag == 'l';
+        records.pop();
+        if (launch) return;
+    }
+    throw RecordingError("changed while it was replayed: a launch is missing");
 }
 
 }  // namespace
 
 int replay(const ReplayOptions& options, Output& output) {
     const std::string name = options.file.string();
-    bool readable = false;
-    const std::string bytes = read_file(options.file, readable);
-    if (!readable) {
-        output.error(name + ": cannot be read");
-        return status_usage;
-    }
     Recording rec;
     try {
-        rec = read_recording(bytes);
-    } catch (const RecordingError& e) {
-        output.error(name + ": " + e.what());
-        return status_usage;
+        rec = read_recording(options.file);
+    } catch (...) {
+        return failure_status(output, name);
     }
     const nlohmann::json content = content_fingerprint(options.content_dir);
     if (rec.header.value("content", nlohmann::json::object()).value("hash", "") != content["hash"]) {
@@ -395,12 +495,14 @@ int replay(const ReplayOptions& options, Output& output) {
         host_options.content_dir = options.content_dir;
         host_options.save_file = write_save(rec.header.value("save", nlohmann::json::array()), dir.path());
         host_options.durable_save = false;
-        host_options.settings_file = write_settings(rec.header.value("settings", nlohmann::json()), dir.path());
+        host_options.settings_file = write_settings(rec.header.value("settings", nlohmann::json()), options.setting_overrides, dir.path());
         host_options.seed = rec.header.value("seed", std::uint64_t{0});
         host_options.setup_file = name;
+        RecordStream records(options.file);
         for (std::size_t i = 0; i < rec.launches.size(); ++i) {
             const Launch& launch = rec.launches[i];
-            Driver driver(launch, static_cast<int>(i + 1), options, output);
+            skip_to_launch(records);
+            Driver driver(launch, records, static_cast<int>(i + 1), options, output);
             HostOptions o = host_options;
             o.scene = launch.scene;
             o.observer = &driver;
@@ -433,18 +535,8 @@ int replay(const ReplayOptions& options, Output& output) {
                 return status_expect_failed;
             }
         }
-    } catch (const StartupError& e) {
-        output.error(name + ": " + e.what());
-        return status_usage;
-    } catch (const FrontEndError& e) {
-        output.error(std::string("--window: ") + e.what());
-        return status_usage;
-    } catch (const ScriptError& e) {
-        output.error(e.file(), e.line(), e.message());
-        return status_usage;
-    } catch (const engine::StorageError& e) {
-        output.error(name + ": " + e.what());
-        return status_usage;
+    } catch (...) {
+        return failure_status(output, name);
     }
     output.result(name, 0, "replay", {{"launches", rec.launches.size()}, {"frames", frames}, {"hashes", compared}},
                   "replay " + name + ": " + std::to_string(rec.launches.size()) +

@@ -23,9 +23,9 @@
 // - An unknown command, type, field or operation is named with the nearest known names
 //   ("did you mean 'wait'?", see Names.hpp).
 //
-// Adding a command: its action type below (and in Action), its row in the command table
-// (Script.cpp: word, help lines, second words, parser) and its handler (Commands.cpp). The
-// command words, help, docs/host.md's list and completion follow from the row.
+// Adding a command: one row in the command table (Commands.cpp): its word, help lines and forms,
+// each form its argument kinds, whether it changes the game and what it does. Parsing, help,
+// docs/host.md's list, the manual, completion and the recorder follow from the row.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +33,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -100,108 +99,9 @@ struct Value {
     std::string display() const;  // as it would be written back: 3, true, Menu, "two words"
 };
 
-enum class CompareOp { Eq, Ne, Lt, Le, Gt, Ge };
-const char* compare_op_text(CompareOp op);
-
-namespace cmd {
-struct Wait { double seconds = 0; std::int64_t frames = 0; };  // frames: seconds × 60, rounded up
-struct Frames { std::int64_t count = 0; };
-struct Scene {};
-struct Look {};
-struct Tap { Target target; };
-struct Call { Target target; std::string op; std::optional<Word> arg; };
-struct Get { Target target; std::string field; };
-struct Set { Target target; std::string field; Value value; };
-struct Fields { Target target; };
-struct Ops { Target target; };
-struct Move { Target target; glm::vec3 position{0.0f}; };
-struct Turn { Target target; float degrees = 0; };  // about the vertical axis, positive from +Z towards +X
-struct Where { Target target; };
-// `map`: the markers the player's map shows; `map count OP N`: an expectation on how many.
-struct Map { bool count = false; CompareOp op = CompareOp::Eq; Value right; };
-struct Prefs {
-    enum class Op { Get, Set, Has, Delete, Save, List };
-    Op op = Op::Get;
-    std::string key;
-    std::string value;                  // Set: the number as written; its kind is chosen when it runs
-    StoreKind kind = StoreKind::Keep;   // Set: --int or --float after the value
-};
-struct Guarded {
-    enum class Op { Get, Set };
-    Op op = Op::Get;
-    std::string key;
-    std::int32_t value = 0;
-};
-struct Device {
-    enum class What { Language, Ram, Shader, Aspect, Screen };
-    What what = What::Language;
-    engine::SystemLanguage language = engine::SystemLanguage::English;
-    int number = 0;     // Ram (MB), Shader (level), Screen (width)
-    int height = 0;     // Screen
-    float ratio = 0;    // Aspect: width / height
-};
-struct Net { bool on = true; };
-struct Axis { std::string name; float value = 0; };
-struct Button { std::string name; bool down = true; };
-struct Key { std::string key; };
-struct Touch {
-    enum class Phase { Begin, Move, End, Cancel };
-    Phase phase = Phase::Begin;
-    glm::vec2 point{0.0f};  // Begin: position; Move: delta
-};
-struct LogClear {};
-struct Screenshot { std::string file; };  // a plain path, written as given
-struct Expect {
-    enum class Left { Scene, Timescale, Prefs, Guarded, Has, Field, Active, Text, Count, Exists, Position, Distance, Hash };
-    Left left = Left::Scene;
-    std::optional<Target> target;  // Field, Text
-    std::string name;              // Prefs/Guarded/Has: key; Field: field; Active/Exists/Position/Distance: path; Count: tag
-    std::string other;             // Distance: the second path
-    int axis = 0;                  // Position: 0 x, 1 y, 2 z
-    CompareOp op = CompareOp::Eq;
-    Value right;
-};
-struct ExpectLog { bool contains = true; std::string text; };
-// The simulated outside services (platform/Simulated*): what they answer, and the player on them.
-struct Ads {
-    enum class Op { Fill, Fail, Never, Viewer, Watch, Close };
-    Op op = Op::Fill;
-    platform::AdKind kind = platform::AdKind::Banner;
-    double seconds = 0;   // Fill, Fail: load time; Viewer: time on screen
-    std::string text;     // Fail: the error
-    int viewer = 0;       // Viewer: 0 watch, 1 close, 2 stay
-};
-struct Consent {
-    enum class Op { Status, Form, Fail, Dismiss, Answer };
-    Op op = Op::Status;
-    platform::ConsentStatus status = platform::ConsentStatus::Unknown;
-    bool available = true;
-    int step = 0;         // Fail: 0 update, 1 load, 2 show
-    std::string text;
-};
-struct Purchase { std::string product; bool ok = true; };
-struct Links {};
-struct Quit {};
-struct Help { std::string topic; };
-}  // namespace cmd
-
-using Action = std::variant<cmd::Wait, cmd::Frames, cmd::Scene, cmd::Look, cmd::Tap, cmd::Call, cmd::Get,
-                            cmd::Set, cmd::Fields, cmd::Ops, cmd::Move, cmd::Turn, cmd::Where, cmd::Map, cmd::Prefs, cmd::Guarded, cmd::Device, cmd::Net, cmd::Axis,
-                            cmd::Button, cmd::Key, cmd::Touch, cmd::LogClear, cmd::Screenshot, cmd::Expect, cmd::ExpectLog,
-                            cmd::Ads, cmd::Consent, cmd::Purchase, cmd::Links, cmd::Quit, cmd::Help>;
-
-struct Command {
-    int line = 0;
-    std::string name;  // the command word: "wait", "expect", "prefs"...
-    std::string verb;  // what its results are named: the word, or "prefs get" for a command with sub-words
-    std::string text;  // the line's words, single-spaced, quoted where they must be, without its comment
-    Action action;
-};
-
-// The parsed command in a normal form ("expect field @Hero health >= 10"), for messages and tests.
-std::string describe(const Command& command);
-
-class Reader;  // the parser's walk over one line's words (Script.cpp)
+// Every component answers to this field name: its own enabled flag (the one scene data's
+// "enabled" sets), unless its type registers a field of that name.
+inline constexpr std::string_view enabled_field = "enabled";
 
 // One line of a command's help: how it is written, and what it does (may be empty).
 struct HelpLine {
@@ -209,16 +109,105 @@ struct HelpLine {
     std::string_view what;
 };
 
-// One host command, declared once in the command table (Script.cpp). The command words, the
-// help, docs/host.md's command list and the completion of its second word are derived from it;
-// the action type (cmd::...) and its handler (Commands.cpp) are the other two places.
-struct CommandSpec {
-    std::string_view name;
-    std::vector<HelpLine> help;          // empty: it shares another command's line (button, key)
-    std::vector<std::string> sub_words;  // what its second word may be (prefs: get set ...); empty: free
-    bool result_names_sub_word = false;  // results are named "prefs get", not "prefs"
-    Action (*parse)(Reader&) = nullptr;  // the words after the command word; throws ScriptError
+enum class CompareOp { Eq, Ne, Lt, Le, Gt, Ge };
+const char* compare_op_text(CompareOp op);
+
+// What one place of a command takes. Each kind has one reader (Script.cpp) that checks the word
+// and names what it expected, and one way of completing it (Console.cpp).
+enum class ArgKind {
+    Target,       // PATH, PATH#Type or @Type; a named type must be registered
+    Path,         // an object path: no #Type, no @Type, no operator
+    Field,        // a field of the TARGET before it (checked when that names its type)
+    Operation,    // an operation of the TARGET before it, then its argument (the rest of the line)
+    Number,       // a number from `min` to `max` (`whole`: a whole number)
+    Choice,       // one of `words`, unquoted; the index is kept
+    Language,     // a system language name
+    Name,         // a key or tag before an operator: any word but an operator
+    Text,         // any word or quoted text
+    File,         // a file name, not empty
+    Value,        // a VALUE: a number that fits a float, true/false, a text, or JSON
+    Compare,      // an operator: == != < <= > >=
+    Right,        // expect's RIGHT: a VALUE; a number after an ordering operator (`numeric`: always)
+    Hash,         // a state hash: 16 hex digits, after == or != only
+    Ratio,        // a ratio above 0: 1.5 or WIDTH:HEIGHT
+    StoreNumber,  // a number for the plain store, then --int or --float (a key's kind is kept)
 };
+
+// Where the console's Tab finds the words of a place, beside what its kind gives.
+enum class Completes { Nothing, PlainKeys, GuardedKeys, CommandWords };
+
+struct ArgSpec {
+    ArgKind kind = ArgKind::Text;
+    std::string_view expected{};     // for messages: "a key after 'prefs'", "seconds (a number from 0 to 86400)"
+    std::vector<std::string> words{};  // Choice: the words it takes; Compare: set for == and != only
+    double min = -3.4028234663852886e38, max = 3.4028234663852886e38;  // Number (the default: a float's range)
+    bool whole = false;              // Number: a whole number
+    bool numeric = false;            // Right: a number whatever the operator
+    bool optional = false;           // may be left out at the end of the line
+    std::string_view keyword{};      // written after this word ("after S"); implies optional
+    double fallback = 0;             // an optional Number left out
+    std::string_view fallback_text{};  // an optional Text left out
+    Completes completes = Completes::Nothing;
+};
+
+// One argument as read: what its kind keeps of it.
+struct Arg {
+    bool given = false;            // an optional argument that was written
+    Word word;                     // the word as written (Operation: the operation's name)
+    double number = 0;             // Number, Ratio; an optional Number left out: its fallback
+    std::size_t choice = 0;        // Choice, Language: the index; StoreNumber: the StoreKind
+    Target target;                 // Target
+    Value value;                   // Value, Right, Hash
+    CompareOp op = CompareOp::Eq;  // Compare
+    std::optional<Word> extra;     // Operation: the argument, when one is written
+
+    const std::string& text() const { return word.text; }
+    float single() const { return static_cast<float>(number); }
+    int whole() const { return static_cast<int>(number); }
+};
+using Args = std::vector<Arg>;
+
+class Exec;  // one command's run against the live game (Commands.cpp)
+
+// One way of writing a command: its sub-word (empty: none), what follows it, and what it does.
+struct Form {
+    std::string_view word{};
+    std::vector<ArgSpec> args{};
+    bool changes_game = false;  // a change from outside that a recording keeps and a replay repeats
+    bool setup = false;         // touches no scene, so it may run before the start scene loads
+    void (*run)(Exec&, const Args&) = nullptr;
+};
+
+// One host command, declared once in the command table (Commands.cpp): its word, its help, its
+// forms with their argument kinds, whether each changes the game, and what each does. Parsing,
+// completion, help, the manual, docs/host.md's list and the recorder all read it.
+struct CommandSpec {
+    std::string_view name{};
+    std::vector<HelpLine> help{};        // empty: it shares another command's line (button, key)
+    std::vector<Form> forms{};
+    bool result_names_sub_word = false;  // results are named "prefs get", not "prefs"
+    std::string_view sub_expected{};     // what a wrong sub-word is said to miss; empty: the list
+    std::vector<std::string> sub_words() const;  // the forms' sub-words, in order
+    const Form* form_without_word() const;       // nullptr: every form has a sub-word
+};
+
+struct Command {
+    int line = 0;
+    std::string name;  // the command word: "wait", "expect", "prefs"...
+    std::string verb;  // what its results are named: the word, or "prefs get" for a command with sub-words
+    std::string text;  // the line's words, single-spaced, quoted where they must be, without its comment
+    const CommandSpec* spec = nullptr;
+    const Form* form = nullptr;
+    Args args;
+    bool changes_game() const { return form->changes_game; }
+    bool setup() const { return form->setup; }
+};
+
+// The parsed command in a normal form ("expect field @Hero health >= 10"), for messages and tests.
+std::string describe(const Command& command);
+
+// The frames `wait S` advances: S × 60, rounded up.
+std::int64_t wait_frames(double seconds);
 
 // Every command, in help order.
 const std::vector<CommandSpec>& command_table();
@@ -242,6 +231,8 @@ std::string convert_arg(engine::ArgKind kind, const std::optional<Word>& arg, en
 
 // The command words, for help and completion.
 const std::vector<std::string>& command_words();
+// A command's help lines; a command sharing another's line (button, key) gets that line.
+std::vector<HelpLine> help_lines(const CommandSpec& spec);
 // The help text: every command with its arguments, one per line.
 std::string help_text();
 // One command's help lines; the whole help for a word that is no command.

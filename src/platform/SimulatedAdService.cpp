@@ -131,6 +131,13 @@ const std::string& SimulatedAdService::unit(AdHandle ad) const {
     return a ? a->unit : none;
 }
 
+std::vector<SimulatedAdService::LiveAd> SimulatedAdService::live_ads() const {
+    std::vector<LiveAd> out;
+    for (const Ad& a : ads_)
+        if (a.live) out.push_back(LiveAd{a.kind, a.unit, a.size, a.position, a.state, a.hidden});
+    return out;
+}
+
 int SimulatedAdService::requests(AdKind kind) const {
     int n = 0;
     for (const Record& r : history_)

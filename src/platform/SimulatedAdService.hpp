@@ -63,6 +63,15 @@ public:
     bool initialized() const { return initialized_; }
     const RequestConfiguration& configuration() const { return configuration_; }
     const std::string& unit(AdHandle ad) const;  // empty for a gone handle
+    struct LiveAd {
+        AdKind kind = AdKind::Banner;
+        std::string unit;
+        AdSize size = AdSize::Standard;          // banners
+        AdPosition position = AdPosition::Top;   // banners
+        State state = State::None;
+        bool hidden = false;
+    };
+    std::vector<LiveAd> live_ads() const;  // every advert not destroyed, oldest slot first
 
     // --- AdService ------------------------------------------------------------------------------
     void initialize(std::function<void(const std::vector<AdapterStatus>&)> done) override;

@@ -37,6 +37,38 @@ INSTANTIATE_TEST_SUITE_P(Flow, FlowScripts, ::testing::ValuesIn(flow_scripts()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(FlowScripts);
 
+// A setting given on the command line holds for the run, is kept in its recording (the replay
+// loads as slowly), and a bad one is refused naming the option.
+TEST(SettingsScript, ASettingFromTheCommandLineHoldsAndIsRecorded) {
+    host_test::Scratch scratch;
+    const std::string content = steppe_test::repo_content().string();
+    const std::string script = (steppe_test::repo_content() / "scripts" / "settings_slow_load.steppe").string();
+    const std::string rec = (scratch.dir / "slow.rec").string();
+    host_test::Ran ran = host_test::run_steppe(
+        {"--content", content, "run", script, "--setting", "loadSeconds=1.5", "--record", rec});
+    EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
+    ran = host_test::run_steppe({"--content", content, "replay", rec});
+    EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
+    ran = host_test::run_steppe({"--content", content, "replay", rec, "--setting", "loadSeconds=0.5"});
+    EXPECT_EQ(ran.status, 1) << "a replay with another load time diverges\n" << ran.out << ran.err;
+    ran = host_test::run_steppe({"--content", content, "run", script});
+    EXPECT_EQ(ran.status, 1) << "the default load time (0.5 s) is shorter\n" << ran.out << ran.err;
+    const struct {
+        const char* option;
+        const char* message;
+    } bad[] = {
+        {"loadSeconds=slow", "--setting loadSeconds=slow: loadSeconds: expected a number from 0 to 3600, got \"slow\""},
+        {"loadSeconds=-1", "--setting loadSeconds=-1: loadSeconds: expected a number from 0 to 3600, got -1"},
+        {"loadSecond=1", "--setting loadSecond=1: unknown setting 'loadSecond' (did you mean 'loadSeconds'?)"},
+        {"loadSeconds", "--setting loadSeconds: expected KEY=VALUE"},
+    };
+    for (const auto& b : bad) {
+        ran = host_test::run_steppe({"--content", content, "run", script, "--setting", b.option});
+        EXPECT_EQ(ran.status, 2) << b.option;
+        EXPECT_NE(ran.err.find(b.message), std::string::npos) << ran.err;
+    }
+}
+
 // The proof scene plays the runtime end to end: a click that schedules a delayed call, objects
 // made from a template, a routine and a trigger.
 TEST(ProofScript, TheRuntimeEndToEnd) {

@@ -3,6 +3,7 @@
 // The screen script's screenshots are checked here: real PNG files beside the save, at twice the
 // screen it set. The host's own `screenshot FILE` writes the same picture to a plain path.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -91,6 +92,32 @@ TEST(HostScreenshot, WritesThePictureToThePathAsGivenAndNamesAPathItCannotWrite)
     EXPECT_NE(ran.status, 0);
     EXPECT_NE((ran.out + ran.err).find("not written"), std::string::npos) << ran.out << ran.err;
     EXPECT_FALSE(fs::exists(nowhere));
+}
+
+// Written as a temporary file renamed onto the name: a link or a pipe standing there is refused
+// and left as it was, never swapped for a file.
+TEST(HostScreenshot, ALinkOrAPipeAtThePathIsNotReplaced) {
+    storage_test::TempDir dir;
+    const fs::path kept = dir / "kept.txt";
+    std::ofstream(kept) << "mine";
+    const fs::path link = dir / "link.png";
+    fs::create_symlink(kept, link);
+    const fs::path pipe = dir / "pipe.png";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path script = dir / "shot.steppe";
+    for (const auto& [target, kind] : {std::pair{link, "a symbolic link"}, std::pair{pipe, "a pipe"}}) {
+        std::ofstream(script) << "device screen 64 48\nscreenshot \"" << target.string() << "\"\n";
+        const host_test::Ran ran = run(script, dir);
+        EXPECT_EQ(ran.status, 2) << target;
+        EXPECT_NE((ran.out + ran.err).find(target.string() + " is " + kind + ", not a regular file; it is not replaced"), std::string::npos)
+            << ran.out << ran.err;
+    }
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    std::ifstream in(kept);
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "mine");
 }
 
 }  // namespace town_scripts_test

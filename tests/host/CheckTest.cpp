@@ -44,7 +44,7 @@ TEST(HostCheck, EveryBrokenFileIsListedWithItsPlaceAndTheRunExitsOne) {
         "Helper.json /object/components/0/type: unknown component type \"Nope\"\n",
         "Walk.json 1:",  // where the JSON ends too early
         "items.json /items/0/id: expected a whole number",
-        "settings.json /loadSeconds: expected a number, got \"slow\"\n",
+        "settings.json /loadSeconds: expected a number from 0 to 3600, got \"slow\"\n",
         "Lost.json: unreachable: no scene reached from Start names it, nor does any script\n",
         "templates/Spare.json: unused: no scene or template names it\n",
         ": 9 findings\n",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -103,6 +104,7 @@ TEST_F(HostCli, BadInputExitsWithAMessageNamingItAndKeepsWhatWasSaved) {
         {"a folder", {folder}, "", 2, folder + ": is a folder, not a script (name the script files in it)\n"},
         {"a script with no command", {}, "# nothing yet\n\n", 2, "SCRIPT: holds no command: a run of it would check nothing\n"},
         {"a missing script", {missing}, "", 2, missing + ": cannot be read\n"},
+        {"a device", {"/dev/zero"}, "", 2, "/dev/zero: is a device, not a regular file\n"},
         {"bytes that are not text", {}, "tap \xff\xfe\n", 2, "SCRIPT:1: tap: no object at '\\xff\\xfe' (scene 'Start')\n"},
     };
     int n = 0;
@@ -237,7 +239,38 @@ TEST_F(HostCli, BadSettingsExitTwoWithTheirMessage) {
     const auto settings = scratch.write("bad-settings.json", R"({"loadSeconds": "slow"})");
     const Ran r = run("s.steppe", "scene\n", {"--settings", settings.string()});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "steppe: " + settings.string() + " /loadSeconds: expected a number, got \"slow\"\n");
+    EXPECT_EQ(r.err, "steppe: " + settings.string() + " /loadSeconds: expected a number from 0 to 3600, got \"slow\"\n");
+}
+
+TEST_F(HostCli, SettingsOutOfRangeDeepOrNotAFileAreRefusedNamingFileAndKey) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    struct Case { std::string text; std::string error; };
+    const std::vector<Case> cases = {
+        {R"({"loadSeconds": 1e999})", " /loadSeconds: the number 1e999 is out of range (numbers must fit a double"},
+        {R"({"loadSeconds": -0.5})", " /loadSeconds: expected a number from 0 to 3600, got -0.5"},
+        {R"({"maxObjectsPerLoad": 99999999999999})", " /maxObjectsPerLoad: expected a whole number from 1 to 10000000, got 99999999999999"},
+        {R"({"maxObjectsPerLoad": 0})", " /maxObjectsPerLoad: expected a whole number from 1 to 10000000, got 0"},
+        {R"({"maxObjectsPerLoad": 2.5})", " /maxObjectsPerLoad: expected a whole number from 1 to 10000000, got 2.5"},
+        {R"({"promotionCode": ")" + std::string(5000, 'x') + "\"}", " /promotionCode: expected a text of at most 4096 bytes"},
+        {R"({"promotionCode": )" + deep + "}", " /promotionCode/0/0/0/"},
+        {"{\"pad\": \"" + std::string(2 << 20, ' ') + "\"}", ": is 2097163 bytes, more than the 1048576 bytes a settings file may hold"},
+    };
+    for (const Case& c : cases) {
+        const auto settings = scratch.write("bad-settings.json", c.text);
+        const Ran r = run("s.steppe", "scene\n", {"--settings", settings.string()});
+        EXPECT_EQ(r.status, 2) << c.error;
+        EXPECT_TRUE(contains(r.err, settings.string() + c.error)) << r.err.substr(0, 300);
+        EXPECT_EQ(r.out, "");  // nothing ran
+    }
+    const Ran deep_one = run("s.steppe", "scene\n", {"--settings", scratch.write("deep.json", R"({"promotionCode": )" + deep + "}").string()});
+    EXPECT_TRUE(contains(deep_one.err, ": nested deeper than 128 levels")) << deep_one.err.substr(0, 100);
+    // Not a regular file: refused at once, never read.
+    for (const std::string& file : {std::string("/dev/zero"), scratch.dir.string()}) {
+        const Ran r = run("s.steppe", "scene\n", {"--settings", file});
+        EXPECT_EQ(r.status, 2) << file;
+        EXPECT_TRUE(contains(r.err, file + ": is a ")) << r.err;
+        EXPECT_TRUE(contains(r.err, ", not a regular file")) << r.err;
+    }
 }
 
 TEST_F(HostCli, JsonGivesOneObjectPerLine) {
@@ -407,4 +440,53 @@ TEST(HostCliAsATool, UnknownCommandsNameTheNearestAndVersionSaysWhatRuns) {
     EXPECT_TRUE(contains(run_steppe({"--help"}).out, "--device KEY=VALUE"));
 }
 
+// What the generated completion offers for a command line being typed (the last word partial),
+// as bash itself runs it.
+std::string completed(const Scratch& scratch, const std::string& script, const std::string& line) {
+    const auto file = scratch.write("complete.bash", script);
+    const auto driver = scratch.write("driver.bash", "source '" + file.string() + "'\n" +
+                                                         "COMP_WORDS=(" + line + ")\nCOMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n"
+                                                         "_steppe\necho \"${COMPREPLY[*]}\"\n");
+    const auto out = scratch.dir / "completed.txt";
+    if (std::system(("bash '" + driver.string() + "' > '" + out.string() + "' 2>&1").c_str()) != 0) return "(bash failed)";
+    std::string text = scratch.read(out);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
 }  // namespace
+
+TEST_F(HostCli, TheBashCompletionOffersSubcommandsOptionsAndTheScriptCommands) {
+    const Ran r = run_steppe({"help", "--bash-completion"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const struct {
+        const char* line;
+        const char* offered;
+    } cases[] = {
+        {"steppe re", "replay"},
+        {"steppe prefs s", "set"},
+        {"steppe prefs set --gu", "--guarded"},
+        {"steppe run --hash", "--hash --hash-every"},
+        {"steppe run --con", "--content"},  // an option of the command line reaches every subcommand
+        {"steppe help scr", "screenshot"},  // the script commands, from the command table
+        {"steppe play --window --rec", "--record --record-every"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(completed(scratch, r.out, c.line), c.offered) << c.line;
+}
+
+TEST_F(HostCli, TheManualPageHoldsEverySubcommandAndEveryScriptCommand) {
+    const Ran r = run_steppe({"help", "--man"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out.starts_with(".TH STEPPE 1 ")) << r.out.substr(0, 80);
+    for (const char* part : {".SS steppe run\n", ".SS steppe prefs set\n", ".B \\-\\-record\\-every N\n",
+                             ".B wait S\n", ".B expect LEFT OP RIGHT\n", ".SH EXIT STATUS\n"})
+        EXPECT_TRUE(contains(r.out, part)) << part;
+    // No line of text starts with a dot or quote that roff would take for a request.
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || (line[0] != '.' && line[0] != '\'')) continue;
+        EXPECT_TRUE(line.starts_with(".TH ") || line.starts_with(".SH ") || line.starts_with(".SS ") ||
+                        line.starts_with(".B ") || line.starts_with(".I ") || line == ".TP" || line == ".PP" || line == ".br")
+            << line;
+    }
+}

@@ -419,6 +419,38 @@ TEST_F(HostRun, DeviceNetworkAndInputCommandsSetTheirState) {
     EXPECT_TRUE(live().runtime().device().online());
 }
 
+TEST_F(HostRun, TheReadsAScriptNeedsSeeRotationFlagsInputAndDestruction) {
+    run("turn Coin 90");
+    run("where Coin");
+    EXPECT_EQ(take_out(), "0 0 0  yaw 90\n");
+    run("turn Coin 135");  // past half a turn: counted the short way round
+    run("where Coin");
+    EXPECT_EQ(take_out(), "0 0 0  yaw -135\n");
+    run("set Canvas/Title#Text enabled false");
+    EXPECT_FALSE(live().runtime().find_path("Canvas/Title")->get_component<engine::Text>()->enabled());
+    run("get Canvas/Title enabled");  // an object's first registered component
+    EXPECT_EQ(take_out(), "false\n");
+    EXPECT_EQ(refused("set Canvas/Title#Text enabled 1"), "t.steppe:7: set: Canvas/Title#Text.enabled: expected true or false, got 1");
+    run("axis Horizontal -0.5");
+    run("button Jump down");
+    run("destroy Coin2 after 0.5");
+    const int failed = run_text(
+        "expect rotation Coin yaw == -135\n"
+        "expect field Canvas/Title#Text enabled == false\n"
+        "expect active-self Canvas/Hidden == false\n"
+        "expect active-self Canvas/Play == true\n"
+        "expect active-self Nowhere == false\n"
+        "expect button Jump == down\n"
+        "expect button Fire != down\n"
+        "expect axis Horizontal < -0.4\n"
+        "expect exists Coin2 == true\n"
+        "wait 0.6\n"
+        "expect exists Coin2 == false\n"
+        "expect count Coin == 1\n");
+    EXPECT_EQ(failed, status_ok) << err.str();
+    EXPECT_EQ(refused("destroy Coin2"), "t.steppe:11: destroy: no object at 'Coin2'");
+}
+
 TEST_F(HostRun, TabCompletesCommandsPathsTypesAndMembers) {
     const struct {
         const char* before;
@@ -440,6 +472,10 @@ TEST_F(HostRun, TabCompletesCommandsPathsTypesAndMembers) {
         {"ops Canvas/Play#", "", {}},  // no third word
         {"expect ", "ex", {"exists"}},
         {"help ", "op", {"ops"}},
+        {"get Canvas/Title#Text ", "ena", {"enabled"}},
+        {"expect ", "active", {"active", "active-self"}},
+        {"expect button Jump ", "", {"==", "!="}},
+        {"destroy Coin ", "", {"after"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(completions(live(), c.before, c.word), c.offered) << "'" << c.before << "' + '" << c.word << "'";

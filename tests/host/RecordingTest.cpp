@@ -2,6 +2,8 @@
 // on the shipped content.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <functional>
 #include <sstream>
@@ -177,9 +179,9 @@ TEST_F(Recording, AReplayStartsFromTheRecordedSaveAndNeverWritesTheSave) {
     EXPECT_EQ(replay().status, 0);
 }
 
-// A recording with its header's JSON changed by `edit` (the header is the first record: its tag,
-// its length in LEB128, its JSON).
-std::string with_header(const std::string& whole, const std::function<void(nlohmann::json&)>& edit) {
+// A recording with its header's JSON text changed by `edit` (the header is the first record: its
+// tag, its length in LEB128, its JSON).
+std::string with_header_text(const std::string& whole, const std::function<std::string(const std::string&)>& edit) {
     const std::size_t at = std::string_view("STEPPE-RECORDING\n").size() + 1;
     std::size_t length = 0, used = 0;
     for (int shift = 0;; shift += 7) {
@@ -187,15 +189,42 @@ std::string with_header(const std::string& whole, const std::function<void(nlohm
         length |= std::size_t{b & 0x7fu} << shift;
         if (!(b & 0x80)) break;
     }
-    nlohmann::json header = nlohmann::json::parse(whole.substr(at + used, length));
-    edit(header);
-    const std::string text = header.dump();
+    const std::string text = edit(whole.substr(at + used, length));
     std::string out = whole.substr(0, at);
     for (std::size_t n = text.size();; n >>= 7) {
         out.push_back(static_cast<char>((n & 0x7f) | (n >> 7 ? 0x80 : 0)));
         if (!(n >> 7)) break;
     }
     return out + text + whole.substr(at + used + length);
+}
+
+std::string with_header(const std::string& whole, const std::function<void(nlohmann::json&)>& edit) {
+    return with_header_text(whole, [&edit](const std::string& text) {
+        nlohmann::json header = nlohmann::json::parse(text);
+        edit(header);
+        return header.dump();
+    });
+}
+
+// Where each record of a recording lies: its tag, and its body's offset and length.
+struct RecordAt {
+    char tag;
+    std::size_t body, length;
+};
+std::vector<RecordAt> records_of(const std::string& whole) {
+    std::vector<RecordAt> out;
+    for (std::size_t at = std::string_view("STEPPE-RECORDING\n").size(); at < whole.size();) {
+        const char tag = whole[at++];
+        std::size_t length = 0;
+        for (int shift = 0;; shift += 7) {
+            const auto b = static_cast<unsigned char>(whole[at++]);
+            length |= std::size_t{b & 0x7fu} << shift;
+            if (!(b & 0x80)) break;
+        }
+        out.push_back({tag, at, length});
+        at += length;
+    }
+    return out;
 }
 
 TEST_F(Recording, AnotherBuildReplaysWithANote) {
@@ -224,6 +253,8 @@ TEST_F(Recording, AHeaderOfTheWrongShapeIsRefused) {
         {[](nlohmann::json& h) { h["save"] = {{{"key", "Gold"}, {"floatBits", -1}}}; }, "the header's \"save\""},
         {[](nlohmann::json& h) { h["save"] = {{{"key", "Gold"}, {"int", 1}, {"guarded", "yes"}}}; }, "the header's \"save\""},
         {[](nlohmann::json& h) { h["settings"] = 3; }, "the header's \"settings\""},
+        {[](nlohmann::json& h) { h["settings"] = {{"loadSeconds", -1}}; },
+         "settings this build takes (the header's settings /loadSeconds: expected a number from 0 to 3600, got -1)"},
     };
     for (const Case& c : cases) {
         scratch.write("session.rec", with_header(whole, c.edit));
@@ -248,6 +279,99 @@ TEST_F(Recording, ChangedBytesAreADifferenceOrARefusal) {
             EXPECT_NE(again.out.find("hashes equal"), std::string::npos);  // a digest kept for reports, a name
         }
     }
+}
+
+TEST_F(Recording, AHeaderNestedTooDeeplyIsRefused) {
+    ASSERT_EQ(record("frames 3\n").status, 0);
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    scratch.write("session.rec", with_header_text(scratch.read(rec()), [&deep](std::string text) {
+        const std::size_t at = text.find(R"("settings":null)");
+        EXPECT_NE(at, std::string::npos) << text;
+        return text.replace(at, std::string_view(R"("settings":null)").size(), R"("settings":{"promotionCode":)" + deep + "}");
+    }));
+    const Ran again = replay();
+    EXPECT_EQ(again.status, 2);
+    EXPECT_NE(again.err.find("expected the header as JSON (the header /settings/promotionCode/0/0/"), std::string::npos)
+        << again.err.substr(0, 200);
+    EXPECT_NE(again.err.find("nested deeper than 128 levels"), std::string::npos) << again.err.substr(0, 200);
+}
+
+TEST_F(Recording, AHashWhosePartsDoNotMakeItsTotalIsRefusedAsDamaged) {
+    ASSERT_EQ(record("tap Canvas/Play\nframes 5\n").status, 0);
+    const std::string whole = scratch.read(rec());
+    int changed = 0;
+    for (const RecordAt& r : records_of(whole)) {
+        if (r.tag != 'f' && r.tag != 'e') continue;
+        // After the frame's number (one byte here) come the six parts, then the total.
+        for (int part = 0; part < 6; ++part) {
+            std::string bytes = whole;
+            bytes[r.body + 1 + 8 * static_cast<std::size_t>(part)] ^= 0x01;
+            scratch.write("session.rec", bytes);
+            const Ran again = replay();
+            EXPECT_EQ(again.status, 2) << r.tag << part;
+            EXPECT_NE(again.err.find("expected part hashes that make the hash's total (a damaged recording)"), std::string::npos)
+                << again.err;
+            ++changed;
+        }
+    }
+    EXPECT_EQ(changed, 6 * 6);  // after frames 1 to 5, and at the end
+}
+
+TEST_F(Recording, WhatIsNoRegularFileOrNoRecordingIsRefusedUnread) {
+    const fs::path sparse = scratch.write("sparse.rec", "");
+    fs::resize_file(sparse, std::uintmax_t{1} << 30);  // a gigabyte of nothing, never read
+    const fs::path huge = scratch.write("huge.rec", "STEPPE-RECORDING\nh\x80\x80\x80\x80\x10");
+    struct Case { fs::path file; std::string error; };
+    const std::vector<Case> cases = {
+        {"/dev/zero", "/dev/zero: is a device, not a regular file"},
+        {scratch.dir, scratch.dir.string() + ": is a folder, not a regular file"},
+        {sparse, "sparse.rec: is not a steppe recording"},
+        {huge, "huge.rec: at byte 23: expected a record of at most 67108864 bytes, got one of 4294967296"},
+    };
+    for (const Case& c : cases) {
+        const auto started = std::chrono::steady_clock::now();
+        const Ran again = steppe({"replay", c.file.string(), "--content", content()});
+        EXPECT_EQ(again.status, 2) << c.file;
+        EXPECT_NE(again.err.find(c.error), std::string::npos) << again.err;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << c.file;
+    }
+}
+
+// The session would end in a rename onto the target: what is no regular file there is refused
+// before anything plays, and stays as it was.
+TEST_F(Recording, ATargetThatIsNoRegularFileIsRefusedBeforeAnythingPlays) {
+    const fs::path kept = scratch.write("kept.txt", "mine");
+    const fs::path folder = scratch.dir / "folder.rec";
+    fs::create_directory(folder);
+    const fs::path link = scratch.dir / "link.rec";
+    fs::create_symlink(kept, link);
+    const fs::path pipe = scratch.dir / "pipe.rec";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path linked_part = scratch.dir / "part.rec";
+    fs::create_symlink(kept, linked_part.string() + ".part");
+    struct Case { fs::path target; fs::path named; std::string kind; };
+    const std::vector<Case> cases = {
+        {folder, folder, "a folder"},
+        {link, link, "a symbolic link"},
+        {pipe, pipe, "a pipe"},
+        {linked_part, linked_part.string() + ".part", "a symbolic link"},
+    };
+    for (const Case& c : cases) {
+        const Ran made = steppe({"run", scratch.write("s.steppe", "scene\nframes 5\n").string(), "--content", content(),
+                                 "--record", c.target.string()});
+        EXPECT_EQ(made.status, 2) << c.target;
+        EXPECT_EQ(made.out, "") << c.target;  // nothing played
+        EXPECT_NE(made.err.find("--record " + c.target.string() + ": " + c.named.string() + ": is " + c.kind +
+                                ", not a regular file; it is not replaced"),
+                  std::string::npos)
+            << made.err;
+    }
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_FALSE(fs::exists(folder.string() + ".part"));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_TRUE(fs::is_symlink(linked_part.string() + ".part"));
+    EXPECT_EQ(scratch.read(kept), "mine");
 }
 
 TEST_F(Recording, AStartThatFailsLeavesNoRecording) {

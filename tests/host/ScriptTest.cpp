@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
+#include "host/Format.hpp"
 #include "host/Script.hpp"
 
 namespace steppe::host {
@@ -102,6 +104,14 @@ TEST(HostScriptParse, GoodLinesGiveTheirCommands) {
         {"expect log contains \"Level 7\"", "expect log contains \"Level 7\""},
         {"expect log lacks error", "expect log lacks error"},
         {"wait 1\r", "wait 1"},
+        {"expect rotation Player yaw > 10", "expect rotation Player yaw > 10"},
+        {"expect active-self Canvas/Hidden == false", "expect active-self Canvas/Hidden == false"},
+        {"expect button Jump == down", "expect button Jump == down"},
+        {"expect axis Horizontal < 0", "expect axis Horizontal < 0"},
+        {"destroy Coin", "destroy Coin"},
+        {"destroy Coin after 1.5", "destroy Coin after 1.5"},
+        {"get @Text enabled", "get @Text enabled"},
+        {"set Canvas/Title#Text enabled false", "set Canvas/Title#Text enabled false"},
     };
     for (const GoodLine& c : cases) EXPECT_EQ(parsed(c.line), c.parsed) << "line: " << c.line;
 }
@@ -175,7 +185,8 @@ TEST(HostScriptParse, BadLinesNameTheLineAndWhatWasExpected) {
         {"touch end 1 2", "t.steppe:7: touch: expected the end of the line, got '1'"},
         {"log", "t.steppe:7: log: expected clear, got the end of the line"},
         {"expect", "t.steppe:7: expect: expected scene, timescale, prefs KEY, guarded KEY, has KEY, field TARGET FIELD, "
-                   "active PATH, exists PATH, text PATH, count TAG, position PATH AXIS, distance PATH PATH, hash or log, got the end of the line"},
+                   "active PATH, active-self PATH, exists PATH, text PATH, count TAG, position PATH AXIS, rotation PATH yaw, "
+                   "distance PATH PATH, axis NAME, button NAME, ads KEY, consent KEY, hash or log, got the end of the line"},
         {"expect count == 1", "t.steppe:7: expect: expected a tag after 'count', got '=='"},
         {"expect prefs >= 1", "t.steppe:7: expect: expected a key after 'prefs', got '>='"},
         {"expect exists == true", "t.steppe:7: expect: expected an object path after 'exists', got '=='"},
@@ -191,6 +202,13 @@ TEST(HostScriptParse, BadLinesNameTheLineAndWhatWasExpected) {
         {"expect active Canvas/Play#Button == true", "t.steppe:7: expect: expected an object path after 'active', got 'Canvas/Play#Button'"},
         {"expect log has \"x\"", "t.steppe:7: expect: expected 'contains' or 'lacks' after 'expect log', got 'has'"},
         {"expect log contains", "t.steppe:7: expect: expected the text to look for, got the end of the line"},
+        {"expect button Jump < down", "t.steppe:7: expect: expected == or !=, got '<'"},
+        {"expect button Jump == pressed", "t.steppe:7: expect: expected down or up, got 'pressed'"},
+        {"expect rotation Coin pitch == 0", "t.steppe:7: expect: expected yaw after the object path, got 'pitch'"},
+        {"expect axis Horizontal > left", "t.steppe:7: expect: expected a number after '>', got 'left'"},
+        {"destroy @Text", "t.steppe:7: destroy: expected an object path, got '@Text'"},
+        {"destroy Coin after -1", "t.steppe:7: destroy: expected game seconds after 'after' (a number from 0 to 86400), got '-1'"},
+        {"destroy Coin later", "t.steppe:7: destroy: expected the end of the line, got 'later'"},
         {"tap \"Canvas/Play", "t.steppe:7: quoted text opened at column 5 has no closing quote"},
         {"tap \"Canvas\\n\"", "t.steppe:7: unknown escape in quoted text at column 12: expected \\\" or \\\\"},
         {"tap Canvas/\"Play\"", "t.steppe:7: a quote inside a word at column 12: expected a space before the quoted text"},
@@ -239,6 +257,25 @@ TEST(HostScriptParse, QuotedTextsKeepSpacesHashesAndEscapes) {
     EXPECT_EQ(split_words(R"("")", "t", 1), (std::vector<Word>{{"", true}}));
 }
 
+TEST(HostFormat, InfiniteNumbersPrintAsInfNotNull) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        nlohmann::json value;
+        const char* shown;
+        nlohmann::json in_json;  // --json output, which cannot hold an infinite number
+    } cases[] = {
+        {inf, "inf", "inf"},
+        {-inf, "-inf", "-inf"},
+        {nlohmann::json::array({1, inf}), "[1,inf]", nlohmann::json::array({1, "inf"})},
+        {nlohmann::json{{"a", -inf}}, "{\"a\":-inf}", nlohmann::json{{"a", "-inf"}}},
+        {0.1f, "0.1", 0.1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(display_json(c.value), c.shown);
+        EXPECT_EQ(readable_json(c.value), c.in_json) << c.shown;
+    }
+}
+
 TEST(HostScriptParse, WaitRoundsUpToWholeFrames) {
     const struct {
         const char* seconds;
@@ -247,7 +284,7 @@ TEST(HostScriptParse, WaitRoundsUpToWholeFrames) {
     for (const auto& c : cases) {
         auto command = parse_line(std::string("wait ") + c.seconds, "t", 1);
         ASSERT_TRUE(command);
-        EXPECT_EQ(std::get<cmd::Wait>(command->action).frames, c.frames) << "wait " << c.seconds;
+        EXPECT_EQ(wait_frames(command->args.at(0).number), c.frames) << "wait " << c.seconds;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "engine/render/Png.hpp"
 
+#include "engine/OutsideFiles.hpp"
+
 #include <spng.h>
 
 #include <cstdio>
@@ -64,6 +66,14 @@ bool write_png(const Picture& image, const std::filesystem::path& file, std::str
     if (png.empty()) return false;
     std::filesystem::path part = file;
     part += ".part";
+    // The rename below would swap a device node or a link standing at either name for a file.
+    for (const std::filesystem::path& name : {file, part}) {
+        const std::string kind = not_regular_kind(name);
+        if (!kind.empty()) {
+            error = name.string() + " is " + kind + ", not a regular file; it is not replaced";
+            return false;
+        }
+    }
     {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));

@@ -3,6 +3,8 @@
 // into its current child, so a JSON pointer is only formatted when there is an error to report.
 #include "engine/scene/JsonReader.hpp"
 
+#include "engine/OutsideFiles.hpp"
+
 #include <algorithm>
 #include <fstream>
 #include <vector>
@@ -61,7 +63,12 @@ public:
         return true;
     }
 
-    bool parse_error(std::size_t position, const std::string&, const Json::exception& error) {
+    bool parse_error(std::size_t position, const std::string& token, const Json::exception& error) {
+        if (error.id == 406) {  // a number beyond a double's range: a wrong value, placed by its pointer
+            message_ = "the number " + token + " is out of range (numbers must fit a double, at most 1.8e308)";
+            where_ = pointer(true);
+            return false;
+        }
         syntax_position_ = position;
         message_ = error.what();
         // "[json.exception.parse_error.101] parse error at line 2, column 5: syntax error ..." keeps
@@ -172,13 +179,13 @@ Json JsonReader::parse(std::string_view text, std::string_view file, std::size_t
 }
 
 Json JsonReader::parse_file(const std::filesystem::path& path, std::string_view file, std::size_t max_depth) {
-    std::ifstream in(path, std::ios::binary);
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (!in || ec) throw_data_error(file, "", "cannot read " + path.string());
-    std::string text(static_cast<std::size_t>(size), '\0');
-    in.read(text.data(), static_cast<std::streamsize>(size));
-    if (in.gcount() != static_cast<std::streamsize>(size)) throw_data_error(file, "", "cannot read " + path.string());
+    std::string text;
+    try {
+        text = read_whole_file(path, max_file_bytes, "a data file");
+    } catch (const OutsideFileError& e) {
+        if (e.kind() == OutsideFileError::Kind::Unreadable) throw_data_error(file, "", "cannot read " + path.string());
+        throw_data_error(file, "", path.string() + " " + e.reason());
+    }
     return parse(text, file, max_depth);
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -34,11 +35,13 @@ std::string format_pointer(std::span<const PointerStep> steps);
 class JsonReader {
 public:
     static constexpr std::size_t default_max_depth = 128;
+    static constexpr std::uint64_t max_file_bytes = std::uint64_t{256} << 20;  // a scene, template or data file
 
     // `file` names the text in messages ("Level7.json").
     static nlohmann::json parse(std::string_view text, std::string_view file,
                                 std::size_t max_depth = default_max_depth);
-    // Reads the whole file first; a file that cannot be read is "<file>: cannot read <path>".
+    // Reads the whole file first; one that cannot be read, is no regular file or is larger than
+    // max_file_bytes is "<file>: <path>: <why>".
     static nlohmann::json parse_file(const std::filesystem::path& path, std::string_view file,
                                      std::size_t max_depth = default_max_depth);
 };

@@ -1,6 +1,7 @@
 // Bad scene data: every file below is refused with exactly this message, by a check and by a
 // build alike, and a refused build leaves no object behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <utility>
@@ -434,6 +435,20 @@ TEST(SceneDataErrors, NestingUpToTheLimitIsRead) {
                   for (int i = 0; i < 127; ++i) pointer += "/0";
                   return "deep.json " + pointer + ": nested deeper than 128 levels";
               }());
+}
+
+TEST(SceneDataErrors, ANumberBeyondADoubleIsNamedByItsPlace) {
+    EXPECT_EQ(error_of([] { JsonReader::parse(R"({"objects": [{"position": [1, 1e999, 0]}]})", "Big.json"); }),
+              "Big.json /objects/0/position/1: the number 1e999 is out of range (numbers must fit a double, at most 1.8e308)");
+}
+
+// Read as regular files only: a device or a pipe under a data file's name is refused unread.
+TEST(SceneDataErrors, ADataFileThatIsNoRegularFileIsRefusedUnread) {
+    ContentDir dir;
+    const std::filesystem::path pipe = dir.path() / "pipe.json";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(error_of([&] { JsonReader::parse_file(pipe, "pipe.json"); }), "pipe.json: " + pipe.string() + " is a pipe, not a regular file");
+    EXPECT_EQ(error_of([] { JsonReader::parse_file("/dev/zero", "zero.json"); }), "zero.json: /dev/zero is a device, not a regular file");
 }
 
 TEST(SceneDataErrors, PointersEscapeKeysAndDuplicatesAreFoundAtAnyDepth) {

@@ -110,7 +110,9 @@ TEST(AdsHostCommands, TheServiceCommandsParseOrNameWhatTheyExpected) {
     for (const char* ok : {"ads fill interstitial after 1.5", "ads fail banner after 12 \"Network error\"", "ads fail rewarded",
                            "ads never banner", "ads viewer close after 2", "ads viewer stay", "ads watch", "ads close",
                            "consent status not-required", "consent form unavailable", "consent fail show \"down\"",
-                           "consent dismiss", "consent answer", "store noads fail", "links"})
+                           "consent dismiss", "consent answer", "store noads fail", "links", "ads", "consent",
+                           "ads adapter SimulatedNetwork not-ready", "expect ads banner.requests == 1",
+                           "expect consent geography == eea"})
         EXPECT_NO_THROW(parse_line(ok, "t.steppe", 1)) << ok;
     const struct {
         const char* line;
@@ -118,10 +120,12 @@ TEST(AdsHostCommands, TheServiceCommandsParseOrNameWhatTheyExpected) {
     } bad[] = {
         {"ads fill dragon", "t.steppe:1: ads: expected banner, interstitial or rewarded, got 'dragon'"},
         {"ads fill banner after -1", "t.steppe:1: ads: expected real seconds after 'after' (a number from 0 to 86400), got '-1'"},
-        {"ads show", "t.steppe:1: ads: expected fill, fail, never, viewer, watch or close, got 'show'"},
+        {"ads show", "t.steppe:1: ads: expected fill, fail, never, viewer, watch, close or adapter, got 'show'"},
         {"consent status maybe", "t.steppe:1: consent: expected unknown, not-required, required or obtained, got 'maybe'"},
         {"store noads", "t.steppe:1: store: expected ok or fail, got the end of the line"},
         {"ads watch now", "t.steppe:1: ads: expected the end of the line, got 'now'"},
+        {"ads adapter SimulatedNetwork maybe", "t.steppe:1: ads: expected ready or not-ready, got 'maybe'"},
+        {"expect ads == 1", "t.steppe:1: expect: expected a record after 'ads' (as `ads` lists them: banner.requests, ...), got '=='"},
     };
     for (const auto& b : bad) {
         try {

@@ -1,0 +1,118 @@
+#include "engine/FrameProfile.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+#include <sstream>
+
+namespace engine {
+
+void FrameProfile::set_system_names(std::vector<std::string> names) { system_names_ = std::move(names); }
+
+void FrameProfile::begin_frame(std::uint64_t frame) {
+    current_ = Record{};
+    current_.frame = frame;
+    current_.system.assign(system_names_.size(), 0.0);
+    frame_start_ = mark_ = clock::now();
+    running_ = phase_count;
+}
+
+void FrameProfile::mark(Phase next) {
+    const auto now = clock::now();
+    if (running_ != phase_count) current_.phase[running_] += seconds(now - mark_);
+    mark_ = now;
+    running_ = next;
+}
+
+void FrameProfile::mark_system(std::size_t index) {
+    const auto now = clock::now();
+    const double spent = seconds(now - mark_);
+    if (index < current_.system.size()) current_.system[index] += spent;
+    current_.phase[systems] += spent;
+    mark_ = now;
+    running_ = phase_count;
+}
+
+void FrameProfile::end_frame() {
+    mark(phase_count);
+    current_.total = seconds(clock::now() - frame_start_);
+    frames_.push_back(std::move(current_));
+    if (keep_frames > 0 && frames_.size() > keep_frames)
+        frames_.erase(frames_.begin(), frames_.begin() + static_cast<std::ptrdiff_t>(frames_.size() - keep_frames));
+}
+
+std::vector<std::pair<std::string, double>> FrameProfile::slowest_types(std::size_t count) const {
+    std::vector<std::pair<std::string, double>> out;
+    out.reserve(type_seconds_.size());
+    for (const auto& [type, s] : type_seconds_) out.emplace_back(std::string(type), s);
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    if (out.size() > count) out.resize(count);
+    return out;
+}
+
+void FrameProfile::clear() {
+    frames_.clear();
+    type_seconds_.clear();
+}
+
+namespace {
+
+std::string us(double seconds) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", seconds * 1e6);
+    return buf;
+}
+
+}  // namespace
+
+std::string profile_csv(const FrameProfile& profile) {
+    std::ostringstream out;
+    out << "frame,total_us";
+    for (std::size_t p = 0; p < FrameProfile::phase_count; ++p) out << ',' << FrameProfile::phase_names[p] << "_us";
+    for (const std::string& name : profile.system_names()) out << ",system_" << name << "_us";
+    out << '\n';
+    for (const FrameProfile::Record& r : profile.frames()) {
+        out << r.frame << ',' << us(r.total);
+        for (double p : r.phase) out << ',' << us(p);
+        for (double s : r.system) out << ',' << us(s);
+        out << '\n';
+    }
+    return out.str();
+}
+
+std::string profile_summary(const FrameProfile& profile, std::size_t top_types) {
+    const auto& frames = profile.frames();
+    if (frames.empty()) return "profile: no frame ran\n";
+    std::vector<double> totals;
+    totals.reserve(frames.size());
+    std::array<double, FrameProfile::phase_count> phases{};
+    for (const auto& r : frames) {
+        totals.push_back(r.total);
+        for (std::size_t p = 0; p < phases.size(); ++p) phases[p] += r.phase[p];
+    }
+    const double sum = std::accumulate(totals.begin(), totals.end(), 0.0);
+    std::vector<double> sorted = totals;
+    std::sort(sorted.begin(), sorted.end());
+    const double p99 = sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(0.99 * static_cast<double>(sorted.size())))];
+    std::ostringstream out;
+    out << "profile: " << frames.size() << " frames, mean " << us(sum / static_cast<double>(frames.size()))
+        << " us, p99 " << us(p99) << " us, max " << us(sorted.back()) << " us\n";
+    out << "profile: by phase:";
+    for (std::size_t p = 0; p < phases.size(); ++p) {
+        char share[16];
+        std::snprintf(share, sizeof share, "%.1f%%", sum > 0 ? phases[p] / sum * 100 : 0.0);
+        out << ' ' << FrameProfile::phase_names[p] << ' ' << share;
+    }
+    out << '\n';
+    const auto types = profile.slowest_types(top_types);
+    if (!types.empty()) {
+        out << "profile: slowest component types:";
+        for (const auto& [type, s] : types) out << ' ' << type << ' ' << us(s / static_cast<double>(frames.size())) << " us/frame";
+        out << '\n';
+    }
+    return out.str();
+}
+
+}  // namespace engine
