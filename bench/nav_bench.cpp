@@ -42,7 +42,8 @@ constexpr float walk_speed = 2.0f;  // slow enough that nobody arrives while the
 constexpr float frame = 1.0f / 60.0f;
 
 // Building the OpenWorld mesh (Recast, then Detour's packing) against loading the whole scene
-// (parse, build objects, place them, which includes one build). Report only.
+// (parse, build objects, place them; its mesh comes from the program's cache after the first
+// load). Report only.
 void BM_NavBuildOpenWorld(benchmark::State& state) {
     double build = 0, load = 0;
     std::uint64_t n = 0;
@@ -56,6 +57,7 @@ void BM_NavBuildOpenWorld(benchmark::State& state) {
             return;
         }
         engine::Navigation& nav = rt->system<engine::Navigation>();
+        nav.cache = nullptr;  // a build, not the mesh kept from the load
         auto t1 = Clock::now();
         const bool built = nav.rebuild();
         build += seconds_since(t1);

@@ -55,7 +55,7 @@ struct Level {
 // Goal: the whole step well under the brute force's bounds tests alone (x_baseline < 0.5).
 void BM_PhysicsStep2000Colliders(benchmark::State& state) {
     Level level(2000);
-    engine::Physics& physics = level.rt.physics();
+    engine::Physics& physics = level.rt.system<engine::Physics>();
     for (int i = 0; i < 3; ++i) physics.step(engine::Runtime::fixed_delta);  // sorted, pairs known
 
     std::vector<engine::Bounds> boxes(level.colliders.size());
@@ -143,7 +143,7 @@ double percentile(std::vector<double>& samples, double share) {
 
 void BM_PhysicsBusyFrame(benchmark::State& state) {
     BusyLevel level;
-    engine::Physics& physics = level.rt.physics();
+    engine::Physics& physics = level.rt.system<engine::Physics>();
     for (int i = 0; i < 3; ++i) physics.step(engine::Runtime::fixed_delta);  // sorted, pairs known
 
     std::vector<double> ours, base;

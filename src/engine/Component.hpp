@@ -23,6 +23,7 @@
 #include "engine/Invoker.hpp"
 #include "engine/Object.hpp"
 #include "engine/Routine.hpp"
+#include "engine/SlotPool.hpp"
 
 namespace engine {
 
@@ -108,12 +109,14 @@ public:
     virtual void on_trigger_exit(Collider&) {}
     virtual void on_collision_enter(Collision&) {}
 
+    // For the frame (Frame.hpp): whether it takes part in the per-frame hooks now, and whether it
+    // was found not to override one of them (skip_fixed, skip_update, skip_late).
+    bool running() const { return running_; }
+    bool skips(std::uint8_t hook_bit) const { return (skips_ & hook_bit) != 0; }
+    static constexpr std::uint8_t skip_fixed = 1, skip_update = 2, skip_late = 4;
+
 private:
-    friend class Runtime;
-    friend class GameObject;
-    friend class Lifecycle;
-    friend class RoutineRunner;
-    friend class Scheduler;
+    friend class Lifecycle;  // drives every change of the state below (Lifecycle.hpp)
 
     void schedule(const Invoker& op, double delay, double interval, bool real);
     bool schedule_named(std::string_view op, double delay, double interval, bool real);
@@ -128,10 +131,9 @@ private:
     bool start_queued_ = false;
     bool running_ = false;         // started, enabled, active, alive: takes part in updates
     bool enable_called_ = false;   // on_enable ran and on_disable has not yet
-    static constexpr std::uint8_t skip_fixed = 1, skip_update = 2, skip_late = 4;
     std::uint8_t skips_ = 0;       // per-frame hooks found not overridden
-    std::uint32_t first_routine_ = UINT32_MAX;  // the RoutineRunner slot heading this one's routines
-    std::uint32_t first_call_ = UINT32_MAX;     // the Scheduler slot heading this one's calls
+    SlotList routines_;        // this one's slots in the RoutineRunner's pool
+    SlotList calls_;           // this one's slots in the Scheduler's pool
     GameObject* game_object_ = nullptr;
 };
 

@@ -12,7 +12,7 @@ void GameObject::set_tag(std::string tag) {
     if (tag == tag_) return;
     std::string old = std::move(tag_);
     tag_ = std::move(tag);
-    if (alive() && id()) runtime().tag_changed(*this, old);
+    if (alive() && id()) runtime().world().tag_changed(*this, old);
 }
 
 void GameObject::set_active(bool active) {
@@ -32,7 +32,7 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
     }
     const glm::vec3 world_position = transform_.position();
     const glm::quat world_rotation = transform_.rotation();
-    runtime().reparent(*this, parent);
+    runtime().world().reparent(*this, parent);
     if (keep_world) {
         transform_.set_position(world_position);
         transform_.set_rotation(world_rotation);
@@ -97,9 +97,9 @@ std::vector<Component*> GameObject::components() const {
 
 void GameObject::attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
-    raw->game_object_ = this;
+    Lifecycle::attach(*raw, *this);
     components_.push_back(std::move(component));
-    runtime().register_component(raw);
+    runtime().world().component_attached(*raw);
 }
 
 }  // namespace engine

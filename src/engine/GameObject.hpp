@@ -114,9 +114,8 @@ public:
     }
 
 private:
-    friend class Runtime;
-    friend class Component;
-    friend class Lifecycle;
+    friend class World;      // places, owns, tags and frees objects (World.hpp)
+    friend class Lifecycle;  // activates and ends them (Lifecycle.hpp)
     explicit GameObject(std::string name);
 
     template <class T> void collect_in_children(std::vector<T*>& out, bool include_inactive) const {

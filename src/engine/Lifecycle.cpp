@@ -1,5 +1,6 @@
 #include "engine/Lifecycle.hpp"
 
+#include "engine/Assert.hpp"
 #include "engine/Component.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/RoutineRunner.hpp"
@@ -10,6 +11,18 @@ namespace engine {
 
 void Lifecycle::refresh_running(Component& c) {
     c.running_ = c.started_ && c.enabled_ && c.alive() && c.game_object_->active_in_hierarchy();
+    STEPPE_ASSERT(!c.running_ || (c.awoken_ && c.enable_called_), "a running component has woken and been enabled");
+}
+
+void Lifecycle::mark_destroyed(Component& c) {
+    STEPPE_ASSERT(c.alive(), "destruction is asked for once");
+    c.destroyed_ = true;
+    c.running_ = false;
+}
+
+void Lifecycle::attach(Component& c, GameObject& object) {
+    STEPPE_ASSERT(!c.game_object_, "a component joins one object once");
+    c.game_object_ = &object;
 }
 
 void Lifecycle::component_added(Component& c) {
@@ -41,6 +54,7 @@ void Lifecycle::update_active(GameObject& o, bool parent_active) {
 }
 
 void Lifecycle::activate(Component& c) {
+    STEPPE_ASSERT(c.game_object_ && c.game_object_->placed_, "only a placed object's component activates");
     if (!c.alive()) return;
     if (!c.awoken_) {
         c.awoken_ = true;
@@ -98,6 +112,7 @@ void Lifecycle::run_starts() {
         if (!c) continue;  // destroyed meanwhile
         c->start_queued_ = false;
         if (c->started_ || !c->enabled_ || !c->game_object_->active_in_hierarchy()) continue;
+        STEPPE_ASSERT(c->awoken_, "a component starts after its awake");
         c->started_ = true;
         refresh_running(*c);
         c->start();
@@ -105,7 +120,9 @@ void Lifecycle::run_starts() {
 }
 
 void Lifecycle::end(Component& c) {
+    STEPPE_ASSERT(!c.alive() && !c.running_, "only a component whose destruction was asked for ends");
     runtime_.scheduler().cancel(c, nullptr);
+    STEPPE_ASSERT(c.calls_.empty(), "an ending component keeps no scheduled call");
     runtime_.routines().stop_owned_by(c);
     for (const auto& system : runtime_.systems()) system->component_destroyed(c);
     if (c.enable_called_) {

@@ -24,11 +24,12 @@
 
 #include <vector>
 
+#include "engine/Component.hpp"
 #include "engine/Object.hpp"
+#include "engine/SlotPool.hpp"
 
 namespace engine {
 
-class Component;
 class GameObject;
 class Runtime;
 
@@ -52,6 +53,15 @@ public:
     void end(GameObject& object);
 
     static void refresh_running(Component& component);
+    // Destruction was asked for: the component reads as gone and leaves the updates at once; its
+    // ending hooks run when the world frees it (end()).
+    static void mark_destroyed(Component& component);
+    // The component joins its object (before component_added).
+    static void attach(Component& component, GameObject& object);
+    // The heads of the component's lists in the scheduler's and the routine runner's pools.
+    static SlotList& calls_of(Component& component) { return component.calls_; }
+    static SlotList& routines_of(Component& component) { return component.routines_; }
+    static const SlotList& calls_of(const Component& component) { return component.calls_; }
 
 private:
     void activate(Component& component);

@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/SlotPool.hpp"
+
 namespace engine {
 
 class Runtime;
@@ -31,15 +33,14 @@ public:
     virtual ~Object() = default;
 
     ObjectId id() const { return id_; }
+    const ObjectTable* object_table() const { return table_; }  // the table its id is read in
     // False once destruction was requested: the object is skipped from then on and freed at the
     // end of the frame.
     bool alive() const { return !destroyed_; }
     Runtime& runtime() const;  // the runtime that made it
 
 private:
-    friend class Runtime;
-    friend class ObjectTable;
-    template <class T> friend class Ref;
+    friend class ObjectTable;  // the one place an object's id is given
     const ObjectTable* table_ = nullptr;  // the runtime's table; it knows its runtime
     ObjectId id_{};
 
@@ -54,15 +55,13 @@ public:
     ObjectId add(Object* object);
     void remove(ObjectId id);  // the id and every copy of it read empty from now on
     Object* get(ObjectId id) const {
-        if (id.index >= slots_.size()) return nullptr;
-        const Slot& slot = slots_[id.index];
-        return slot.generation == id.generation ? slot.object : nullptr;
+        return slots_.holds(id.index, id.generation) ? slots_[id.index].object : nullptr;
     }
-    std::size_t live_count() const { return live_; }
+    std::size_t live_count() const { return slots_.live(); }
     // Calls f(Object&) for each object in the table, in id (slot) order; those whose destruction
     // was asked for are included until they are freed (Object::alive() tells).
     template <class F> void for_each(F&& f) const {
-        for (const Slot& slot : slots_)
+        for (const Slot& slot : slots_.slots())
             if (slot.object) f(*slot.object);
     }
 
@@ -70,12 +69,10 @@ private:
     struct Slot {
         Object* object = nullptr;
         std::uint32_t generation = 1;
-        std::uint32_t next_free = 0;
+        std::uint32_t next_free = no_slot;
     };
     Runtime& owner_;
-    std::vector<Slot> slots_;
-    std::uint32_t free_head_ = UINT32_MAX;
-    std::size_t live_ = 0;
+    SlotPool<Slot> slots_;
 };
 
 inline Runtime& Object::runtime() const { return table_->owner(); }
@@ -87,22 +84,26 @@ public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* object) {
-        if (object && object->alive()) { table_ = object->table_; id_ = object->id_; }
+        // Qualified: a game type may have a field of the same name.
+        if (object && object->Object::alive()) {
+            table_ = object->Object::object_table();
+            id_ = object->Object::id();
+        }
     }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& other) : table_(other.table_), id_(other.id_) {}
+    Ref(const Ref<U>& other) : table_(other.object_table()), id_(other.id()) {}
 
     T* get() const { return table_ ? static_cast<T*>(table_->get(id_)) : nullptr; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
     ObjectId id() const { return id_; }
+    const ObjectTable* object_table() const { return table_; }
     void reset() { table_ = nullptr; id_ = {}; }
     bool operator==(const Ref& other) const { return id_ == other.id_ && table_ == other.table_; }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
 
 private:
-    template <class U> friend class Ref;
     const ObjectTable* table_ = nullptr;
     ObjectId id_{};
 };

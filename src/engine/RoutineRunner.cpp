@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-#include "engine/FreeList.hpp"
+#include "engine/Lifecycle.hpp"
 #include "engine/Runtime.hpp"
 
 namespace engine {
@@ -19,20 +19,19 @@ constexpr double tolerance = 1e-9;
 }  // namespace
 
 RoutineRunner::~RoutineRunner() {
-    for (Slot& slot : slots_)
+    for (const Slot& slot : slots_.slots())
         if (slot.live && slot.coroutine) slot.coroutine.destroy();
 }
 
 RoutineHandle RoutineRunner::start(Component& owner, Routine routine) {
     Routine::Handle coroutine = routine.release();
     if (!coroutine) return {};
-    const std::uint32_t index = take_slot(slots_, free_head_);
+    const std::uint32_t index = slots_.take();
     Slot& slot = slots_[index];
     slot.coroutine = coroutine;
     slot.owner = owner.id();
     slot.live = true;
-    link_first(slots_, owner.first_routine_, index);
-    ++live_;
+    slots_.link_first(Lifecycle::routines_of(owner), index);
     const RoutineHandle handle{index, slot.generation};
     run(owner, index);
     return handle;
@@ -78,14 +77,10 @@ void RoutineRunner::file_timer(std::uint32_t index, bool real, double seconds) {
 }
 
 void RoutineRunner::release(Component& owner, std::uint32_t index) {
-    Slot& slot = slots_[index];
-    const Routine::Handle coroutine = slot.coroutine;
-    unlink(slots_, owner.first_routine_, index);
-    const std::uint32_t generation = next_generation(slot.generation);
-    slot = Slot{};
-    slot.generation = generation;
-    return_slot(slots_, free_head_, index);
-    --live_;
+    const Routine::Handle coroutine = slots_[index].coroutine;
+    STEPPE_ASSERT(slots_[index].owner == owner.id(), "a routine leaves its own owner's list");
+    slots_.unlink(Lifecycle::routines_of(owner), index);
+    slots_.release(index);
     // Last: the routine's locals are destroyed here, and their destructors may start or stop routines.
     if (coroutine) coroutine.destroy();
 }
@@ -103,8 +98,8 @@ void RoutineRunner::stop(RoutineHandle handle) {
 }
 
 void RoutineRunner::stop_owned_by(Component& owner) {
-    std::uint32_t index = owner.first_routine_;
-    while (index != UINT32_MAX) {
+    std::uint32_t index = Lifecycle::routines_of(owner).head;
+    while (index != no_slot) {
         Slot& slot = slots_[index];
         if (slot.resuming) {  // on the stack: it ends when it suspends
             slot.stop_requested = true;
@@ -112,7 +107,7 @@ void RoutineRunner::stop_owned_by(Component& owner) {
             continue;
         }
         release(owner, index);
-        index = owner.first_routine_;  // the ended routine's locals may have changed the list
+        index = Lifecycle::routines_of(owner).head;  // the ended routine's locals may have changed the list
     }
 }
 

@@ -25,6 +25,7 @@
 
 #include "engine/Object.hpp"
 #include "engine/Routine.hpp"
+#include "engine/SlotPool.hpp"
 
 namespace engine {
 
@@ -45,7 +46,7 @@ public:
     bool running(RoutineHandle handle) const;
     // Resumes the routines whose wait is over, in the order the design note gives.
     void resume_due();
-    std::size_t size() const { return live_; }
+    std::size_t size() const { return slots_.live(); }
 
     struct PendingRoutine {
         WaitKind wait;        // Frame, or a timer on the scaled or the real clock
@@ -63,9 +64,9 @@ private:
         ObjectId owner{};
         std::uint64_t frame = 0;  // the frame it last suspended in
         std::uint32_t generation = 1;
-        std::uint32_t prev = UINT32_MAX;  // the owner's list
-        std::uint32_t next = UINT32_MAX;
-        std::uint32_t next_free = UINT32_MAX;
+        std::uint32_t prev = no_slot;  // the owner's list
+        std::uint32_t next = no_slot;
+        std::uint32_t next_free = no_slot;
         bool live = false;
         bool resuming = false;
         bool stop_requested = false;
@@ -92,13 +93,11 @@ private:
     void resume_frame_waits(std::uint64_t frame);
 
     Runtime& runtime_;
-    std::vector<Slot> slots_;
+    SlotPool<Slot> slots_;
     std::vector<FrameWait> frame_waits_, frame_batch_;
     std::vector<TimerWait> timers_[2];  // scaled, real
     std::vector<TimerWait> deferred_;   // due timers of routines that suspended this frame
-    std::uint32_t free_head_ = UINT32_MAX;
     std::uint64_t seq_ = 0;
-    std::size_t live_ = 0;
 };
 
 }  // namespace engine

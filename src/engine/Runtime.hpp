@@ -1,24 +1,9 @@
-// Runtime: owns the world of one run and advances it frame by frame.
-//
-// One frame, Runtime::step(real_seconds), in this order (pinned by tests/engine/frame_test):
-//   1. real time advances by real_seconds; the scaled frame time is real_seconds × time scale,
-//      and game time advances by it
-//   2. start() of components that became enabled and active since the last frame
-//   3. fixed steps of 0.02 s of scaled time, from an accumulator: fixed_update(), then each world
-//      system's fixed step (physics: integration, then trigger and collision callbacks); none
-//      while the time scale is 0
-//   4. update(), then each world system's frame (WorldSystem.hpp)
-//   5. scheduled calls that are due (scaled clock, then real clock), then routines whose wait is over
-//   6. late_update(), then each world system's late frame
-//   7. end of frame: input ages; requested destructions run on_disable/on_destroy and free the
-//      objects; then a requested scene change replaces the active scene
-// Everything runs on the caller's thread; nothing happens between steps.
-//
-// Objects: create_object() and instantiate() place a new object at once (awake/on_enable run now,
-// start in the next frame; engine/Lifecycle.hpp has the whole order of activation and ending).
-// destroy() is deferred: the object reads as gone at once and is freed at the end of the frame (or
-// after `delay` seconds of game time). Freeing n objects or components at once costs one sweep
-// of each shared list, so bulk destruction, discarding and scene unloads are linear in their work.
+// Runtime: one run of the game. It owns the run's frame and clocks (Frame.hpp: the order of a
+// frame), its objects (World.hpp: ownership, deferred destruction, tags, finding), the world
+// systems (WorldSystem.hpp; reached with system<T>()), the scene manager and the run's services
+// (store, settings, device, input, random numbers, log, scheduled calls, routines). The frame's and
+// the world's methods are forwarded under the same names (`runtime.step(dt)`,
+// `runtime.find("Player")`); their rules are in those two headers.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +13,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -36,18 +23,19 @@
 
 #include "engine/ComponentCast.hpp"
 #include "engine/Device.hpp"
+#include "engine/Frame.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Input.hpp"
 #include "engine/Lifecycle.hpp"
 #include "engine/Log.hpp"
 #include "engine/Random.hpp"
 #include "engine/Settings.hpp"
+#include "engine/World.hpp"
 #include "engine/WorldSystem.hpp"
 #include "engine/storage/Storage.hpp"
 
 namespace engine {
 
-class Physics;
 class SceneManager;
 class Scheduler;
 class RoutineRunner;
@@ -69,77 +57,69 @@ public:
     // The most recently made runtime that is still alive (static facades reach the world here).
     static Runtime* current();
 
-    // --- Frames and time ------------------------------------------------------------------------
-    void step(double real_seconds);
-    static constexpr double fixed_delta = 0.02;
-    double delta_time() const { return in_fixed_ ? fixed_delta * (time_scale_ > 0 ? 1.0 : 0.0) : delta_; }
-    double unscaled_delta_time() const { return unscaled_delta_; }
-    double time() const { return time_; }            // scaled game time since the run began
-    double real_time() const { return real_time_; }  // real seconds since the run began
-    double time_scale() const { return time_scale_; }
-    void set_time_scale(double scale) { time_scale_ = scale < 0 ? 0 : scale; }
-    std::uint64_t frame_count() const { return frame_; }
+    Frame& frame() { return frame_; }
+    const Frame& frame() const { return frame_; }
+    World& world() { return world_; }
+    const World& world() const { return world_; }
 
-    // --- Objects ----------------------------------------------------------------------------------
-    GameObject* create_object(std::string name, GameObject* parent = nullptr);
-    // Makes an object from the named template (content/templates/NAME.json). Null, with an error
-    // logged, when the template is missing or bad.
+    // --- Frames and time (Frame.hpp) --------------------------------------------------------------
+    void step(double real_seconds) { frame_.step(real_seconds); }
+    static constexpr double fixed_delta = Frame::fixed_delta;
+    double delta_time() const { return frame_.delta_time(); }
+    double unscaled_delta_time() const { return frame_.unscaled_delta_time(); }
+    double time() const { return frame_.time(); }
+    double real_time() const { return frame_.real_time(); }
+    double time_scale() const { return frame_.time_scale(); }
+    void set_time_scale(double scale) { frame_.set_time_scale(scale); }
+    std::uint64_t frame_count() const { return frame_.frame_count(); }
+
+    // --- Objects and finding (World.hpp) ----------------------------------------------------------
+    GameObject* create_object(std::string name, GameObject* parent = nullptr) {
+        return world_.create_object(std::move(name), parent);
+    }
     GameObject* instantiate(std::string_view template_name, const glm::vec3& position = glm::vec3(0.0f),
-                            const glm::quat& rotation = glm::quat(1, 0, 0, 0), GameObject* parent = nullptr);
-    void destroy(GameObject* object, double delay = 0.0);
-    void destroy(Component* component);
-    void keep_across_scenes(GameObject* object);
-    // A destruction asked for with a delay, not yet due; its object reads empty once gone otherwise.
-    struct DelayedDestroy {
-        Ref<GameObject> object;
-        double due;  // game time
-    };
-    const std::vector<DelayedDestroy>& delayed_destroys() const { return delayed_destroys_; }  // in the order asked
-    ObjectTable& objects() { return objects_; }
-    const ObjectTable& objects() const { return objects_; }
-
-    // --- Finding ----------------------------------------------------------------------------------
-    // First live component of type T in creation (scene) order; inactive objects skipped unless asked.
+                            const glm::quat& rotation = glm::quat(1, 0, 0, 0), GameObject* parent = nullptr) {
+        return world_.instantiate(template_name, position, rotation, parent);
+    }
+    void destroy(GameObject* object, double delay = 0.0) { world_.destroy(object, delay); }
+    void destroy(Component* component) { world_.destroy(component); }
+    void keep_across_scenes(GameObject* object) { world_.keep_across_scenes(object); }
+    using DelayedDestroy = World::DelayedDestroy;
+    const std::vector<DelayedDestroy>& delayed_destroys() const { return world_.delayed_destroys(); }
+    ObjectTable& objects() { return world_.objects(); }
+    const ObjectTable& objects() const { return world_.objects(); }
     template <class T> T* find_object_of_type(bool include_inactive = false) const {
-        for (Component* c : components_)
-            if (c->alive() && (include_inactive || c->game_object().active_in_hierarchy()))
-                if (auto* t = component_cast<T>(c)) return t;
-        return nullptr;
+        return world_.find_object_of_type<T>(include_inactive);
     }
     template <class T> std::vector<T*> find_objects_of_type(bool include_inactive = false) const {
-        std::vector<T*> out;
-        for (Component* c : components_)
-            if (c->alive() && (include_inactive || c->game_object().active_in_hierarchy()))
-                if (auto* t = component_cast<T>(c)) out.push_back(t);
-        return out;
+        return world_.find_objects_of_type<T>(include_inactive);
     }
-    // First component with this registered type name, inactive objects included.
-    Component* find_component(std::string_view type_name) const;
-    // Objects with the tag, active ones, in creation order (from an index, not a scan). "Untagged"
-    // is not indexed: it finds nothing.
-    std::vector<GameObject*> find_objects_with_tag(std::string_view tag) const;
-    // The same into `out` (cleared first), so a caller that keeps its list allocates nothing.
-    void find_objects_with_tag(std::string_view tag, std::vector<GameObject*>& out) const;
-    GameObject* find_with_tag(std::string_view tag) const;
-    // The active object with the tag nearest to `from` (straight-line distance); of equally near
-    // ones the first in creation order; nullptr when there is none. Allocates nothing.
-    GameObject* find_nearest_with_tag(std::string_view tag, const glm::vec3& from) const;
-    std::size_t count_with_tag(std::string_view tag) const;
-    // An object by path from a root ("Canvas/Panel/Button"), inactive objects included; null when missing.
-    GameObject* find_path(std::string_view path) const;
-    // An active object by name or path, as a designer's lookup by name.
-    GameObject* find(std::string_view name_or_path) const;
-    // Root objects in order: those of the active scene, then the ones that survive scene changes.
-    std::vector<GameObject*> roots() const;
+    Component* find_component(std::string_view type_name) const { return world_.find_component(type_name); }
+    std::vector<GameObject*> find_objects_with_tag(std::string_view tag) const { return world_.find_objects_with_tag(tag); }
+    void find_objects_with_tag(std::string_view tag, std::vector<GameObject*>& out) const {
+        world_.find_objects_with_tag(tag, out);
+    }
+    GameObject* find_with_tag(std::string_view tag) const { return world_.find_with_tag(tag); }
+    GameObject* find_nearest_with_tag(std::string_view tag, const glm::vec3& from) const {
+        return world_.find_nearest_with_tag(tag, from);
+    }
+    std::size_t count_with_tag(std::string_view tag) const { return world_.count_with_tag(tag); }
+    GameObject* find_path(std::string_view path) const { return world_.find_path(path); }
+    GameObject* find(std::string_view name_or_path) const { return world_.find(name_or_path); }
+    std::vector<GameObject*> roots() const { return world_.roots(); }
 
-    // --- Services -----------------------------------------------------------------------------
-    SceneManager& scenes() { return *scenes_; }
-    // The runtime's instance of a registered world system (WorldSystem.hpp).
+    // --- World systems and services -----------------------------------------------------------------
+    // The runtime's instance of a registered world system (WorldSystem.hpp). A type that is not
+    // a world system does not compile; one never registered stops the program with its name.
     template <class T> T& system() const {
-        return static_cast<T&>(*systems_[world_systems::Slot<T>::index]);
+        static_assert(std::is_base_of_v<WorldSystem, T>, "system<T>(): T is not a WorldSystem");
+        const std::size_t index = world_systems::Slot<T>::index;
+        if (index >= systems_.size()) [[unlikely]]
+            world_systems::not_registered(typeid(T));
+        return static_cast<T&>(*systems_[index]);
     }
     const std::vector<std::unique_ptr<WorldSystem>>& systems() const { return systems_; }
-    Physics& physics() { return *physics_; }
+    SceneManager& scenes() { return *scenes_; }
     Storage& storage() { return *storage_; }
     Settings& settings() { return *settings_; }
     Device& device() { return device_; }
@@ -148,73 +128,30 @@ public:
     Log& log() { return log_; }
     Scheduler& scheduler() { return *scheduler_; }
     RoutineRunner& routines() { return *routines_; }
+    Lifecycle& lifecycle() { return lifecycle_; }  // every activation hook runs there (Lifecycle.hpp)
     const std::filesystem::path& content_dir() const { return content_dir_; }
 
     // Opens a link: recorded in device().opened_links and logged, never passed to a shell.
     void open_url(std::string_view url);
-    void log(std::string_view text) { log_.write(LogLevel::Info, time_, text); }
-    void log_error(std::string_view text) { log_.write(LogLevel::Error, time_, text); }
+    void log(std::string_view text) { log_.write(LogLevel::Info, time(), text); }
+    void log_error(std::string_view text) { log_.write(LogLevel::Error, time(), text); }
 
-    // --- For the scene builder ---------------------------------------------------------------------
-    // An object not yet placed in the world: no lifecycle hook runs until place() is called.
-    GameObject* make_unplaced(std::string name, GameObject* parent, int scene_handle);
-    void place(const std::vector<GameObject*>& roots);   // activation lifecycle, in order
-    void discard(const std::vector<GameObject*>& roots); // frees unplaced objects, no hooks
-    // Ends every object of the scene (hooks run), at once. Used by the scene manager.
+    // --- For the scene builder and the scene manager ------------------------------------------------
+    GameObject* make_unplaced(std::string name, GameObject* parent, int scene_handle) {
+        return world_.make_unplaced(std::move(name), parent, scene_handle);
+    }
+    void place(const std::vector<GameObject*>& roots) { world_.place(roots); }
+    void discard(const std::vector<GameObject*>& roots) { world_.discard(roots); }
+    // Ends every object of the scene (hooks run), at once, then tells the world systems.
     void unload_scene_objects(int scene_handle);
-    // Tells the world systems that scene h's objects were placed (called by the scene manager).
+    // Tells the world systems that scene h's objects were placed.
     void scene_placed(int scene_handle);
 
 private:
-    friend class GameObject;
-    friend class Component;
-
-    void register_component(Component* component);
-    Lifecycle& lifecycle() { return lifecycle_; }
-    void reparent(GameObject& object, GameObject* parent);
-    void set_scene_tree(GameObject& object, int scene_handle);
-    // Calls a per-frame hook on the running components of its list, in creation order. Components
-    // added meanwhile wait for the next frame; those found not to override the hook leave the list.
-    template <class F> void for_running(int list, std::uint8_t skip_bit, F&& hook) {
-        std::vector<Component*>& components = hook_lists_[list];
-        const std::size_t count = components.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            Component* c = components[i];
-            if (!c->running_) continue;
-            hook(c);
-            if (c->skips_ & skip_bit) hook_lists_dirty_ = true;
-        }
-    }
-    void compact_hook_lists();
-    void request_destroy(GameObject& object);
-    void request_destroy(Component& component);
-    void flush_destroyed();
-    void free_components(const std::vector<Component*>& batch);
-    void detach_from_parents(const std::vector<GameObject*>& batch);
-    // Takes the objects `gone` says out of every tag list (destroyed ones wait there, skipped by
-    // the lookups, until the sweep at the end of the frame).
-    template <class Gone> void sweep_tags(Gone&& gone);
-    void tag_changed(GameObject& object, const std::string& old_tag);
-    void untag(GameObject& object, std::string_view tag);
-
     std::filesystem::path content_dir_;
-    ObjectTable objects_;
-    Lifecycle lifecycle_;  // every activation hook runs there (Lifecycle.hpp has the order)
-    std::vector<std::unique_ptr<GameObject>> owned_;
-    std::vector<GameObject*> roots_;
-    std::vector<Component*> components_;
-    std::vector<Component*> hook_lists_[3];  // fixed_update, update, late_update
-    bool hook_lists_dirty_ = false;
-    std::vector<DelayedDestroy> delayed_destroys_;
-    std::vector<GameObject*> destroy_queue_;
-    std::vector<Component*> destroy_components_;
-    std::map<std::string, std::vector<GameObject*>, std::less<>> tags_;
-    std::uint64_t next_order_ = 1;
-
-    double time_ = 0, real_time_ = 0, delta_ = 0, unscaled_delta_ = 0, time_scale_ = 1, fixed_acc_ = 0;
-    bool in_fixed_ = false;
-    std::uint64_t frame_ = 0;
-
+    Frame frame_;
+    World world_;
+    Lifecycle lifecycle_;
     Device device_;
     Input input_;
     Random random_;
@@ -224,9 +161,7 @@ private:
     std::unique_ptr<Scheduler> scheduler_;
     std::unique_ptr<RoutineRunner> routines_;
     std::vector<std::unique_ptr<WorldSystem>> systems_;
-    Physics* physics_ = nullptr;
     std::unique_ptr<SceneManager> scenes_;
-    Runtime* previous_current_ = nullptr;
 };
 
 }  // namespace engine

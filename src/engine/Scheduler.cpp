@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/Component.hpp"
-#include "engine/FreeList.hpp"
+#include "engine/Lifecycle.hpp"
 
 namespace engine {
 
@@ -101,28 +101,23 @@ void Scheduler::Wheel::compact() {
 // --- Scheduler -----------------------------------------------------------------------------------
 
 void Scheduler::add(Component& owner, const Invoker& op, Clock clock, double now, double delay, double interval) {
-    const std::uint32_t slot = take_slot(calls_, free_head_);
+    const std::uint32_t slot = calls_.take();
     Call& call = calls_[slot];
     call.op = op;
     call.owner = owner.id();
     call.interval = interval;
-    link_first(calls_, owner.first_call_, slot);
-    ++live_;
+    calls_.link_first(Lifecycle::calls_of(owner), slot);
     wheels_[static_cast<int>(clock)].push({now + std::max(0.0, delay), seq_++, slot, call.generation});
 }
 
 void Scheduler::retire(Component& owner, std::uint32_t slot) {
-    Call& call = calls_[slot];
-    unlink(calls_, owner.first_call_, slot);
-    const std::uint32_t generation = next_generation(call.generation);
-    call = Call{};
-    call.generation = generation;
-    return_slot(calls_, free_head_, slot);
-    --live_;
+    STEPPE_ASSERT(calls_[slot].owner == owner.id(), "a call leaves its own owner's list");
+    calls_.unlink(Lifecycle::calls_of(owner), slot);
+    calls_.release(slot);
 }
 
 void Scheduler::cancel(Component& owner, const Invoker* op) {
-    for (std::uint32_t i = owner.first_call_; i != UINT32_MAX;) {
+    for (std::uint32_t i = Lifecycle::calls_of(owner).head; i != no_slot;) {
         const std::uint32_t next = calls_[i].next;
         if (!op || calls_[i].op == *op) retire(owner, i);
         i = next;
@@ -130,7 +125,7 @@ void Scheduler::cancel(Component& owner, const Invoker* op) {
 }
 
 bool Scheduler::pending(const Component& owner, const Invoker* op) const {
-    for (std::uint32_t i = owner.first_call_; i != UINT32_MAX; i = calls_[i].next)
+    for (std::uint32_t i = Lifecycle::calls_of(owner).head; i != no_slot; i = calls_[i].next)
         if (!op || calls_[i].op == *op) return true;
     return false;
 }

@@ -29,6 +29,7 @@
 
 #include "engine/Invoker.hpp"
 #include "engine/Object.hpp"
+#include "engine/SlotPool.hpp"
 
 namespace engine {
 
@@ -49,7 +50,7 @@ public:
     bool pending(const Component& owner, const Invoker* op) const;
     // Fires every call of the clock due at or before `now` (which never goes back), in due order.
     void run_due(Clock clock, double now);
-    std::size_t size() const { return live_; }  // live calls, disarmed ones of dying owners included
+    std::size_t size() const { return calls_.live(); }  // live calls, disarmed ones of dying owners included
 
     struct PendingCall {
         Clock clock;
@@ -70,9 +71,9 @@ private:
         ObjectId owner{};
         double interval = -1;
         std::uint32_t generation = 1;     // moves on when the call ends: its entries go stale
-        std::uint32_t prev = UINT32_MAX;  // the owner's list
-        std::uint32_t next = UINT32_MAX;
-        std::uint32_t next_free = UINT32_MAX;
+        std::uint32_t prev = no_slot;  // the owner's list
+        std::uint32_t next = no_slot;
+        std::uint32_t next_free = no_slot;
     };
     static_assert(sizeof(Call) == 64, "a call is meant to fill one cache line");
     struct Entry {
@@ -127,11 +128,9 @@ private:
     void retire(Component& owner, std::uint32_t slot);
 
     const ObjectTable& objects_;
-    std::vector<Call> calls_;
+    SlotPool<Call> calls_;
     Wheel wheels_[2];
-    std::uint32_t free_head_ = UINT32_MAX;
     std::uint64_t seq_ = 0;
-    std::size_t live_ = 0;
 };
 
 }  // namespace engine

@@ -453,7 +453,7 @@ void StateHasher::scheduler_part(Runtime& runtime) {
 
 void StateHasher::physics_part(Runtime& runtime) {
     HashSink s(bytes_[4], used_[4]);
-    runtime.physics().for_each_contact([&](std::uint64_t lo, std::uint64_t hi, bool trigger) {
+    runtime.system<Physics>().for_each_contact([&](std::uint64_t lo, std::uint64_t hi, bool trigger) {
         s.u64(lo);
         s.u64(hi);
         s.boolean(trigger);
@@ -513,7 +513,7 @@ void StateHasher::dump(Runtime& runtime, std::ostream& out) {
     for (const auto& d : runtime.delayed_destroys())
         if (d.object) out << "destroy " << id_text(d.object.id()) << " due " << Json(d.due).dump() << "\n";
     out << "[physics]\n";
-    runtime.physics().for_each_contact([&](std::uint64_t lo, std::uint64_t hi, bool trigger) {
+    runtime.system<Physics>().for_each_contact([&](std::uint64_t lo, std::uint64_t hi, bool trigger) {
         out << (trigger ? "trigger " : "contact ") << (lo >> 32) << ":" << (lo & 0xffffffffu) << " " << (hi >> 32)
             << ":" << (hi & 0xffffffffu) << "\n";
     });

@@ -6,9 +6,10 @@
 //     once beside its class with STEPPE_WORLD_SYSTEM(Type, order). Every runtime makes one
 //     instance of every registered type while it is constructed, in ascending `order` (ties by
 //     type name), and destroys them in the reverse order after every object has been freed.
-//   - `runtime.system<T>()` returns the runtime's instance of T (always there once registered).
+//   - `runtime.system<T>()` returns the runtime's instance of T (always there once registered);
+//     for a type never registered it stops the program, naming the type (a bug of ours).
 //   - Hooks of all systems run in ascending order; each hook has an empty default.
-// Where each hook runs in Runtime::step (see Runtime.hpp for the whole frame):
+// Where each hook runs in a frame (Frame.hpp has the whole frame):
 //   fixed_step(dt)        in every fixed step, right after the components' fixed_update
 //   frame(dt)             after the components' update, before scheduled calls and routines
 //   late_frame(dt)        after the components' late_update
@@ -22,6 +23,7 @@
 #include <cstddef>
 #include <memory>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -52,7 +54,11 @@ bool declare(std::string_view name, int order, Factory make, std::size_t* slot);
 // One instance of every declared system, in their order (used by the runtime's constructor).
 std::vector<std::unique_ptr<WorldSystem>> make_all(Runtime& runtime);
 
-// The index of T among a runtime's systems.
+// Stops the program: system<T>() was asked for a type never registered.
+[[noreturn]] void not_registered(const std::type_info& type);
+
+// The index of T among a runtime's systems; size_t(-1) until the first runtime is made, and for
+// a type never registered.
 template <class T> struct Slot {
     static inline std::size_t index = static_cast<std::size_t>(-1);
 };

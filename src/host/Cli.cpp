@@ -82,6 +82,13 @@ std::optional<fs::path> user_data_dir() {
     return std::nullopt;
 }
 
+// Built navigation meshes: $XDG_CACHE_HOME/steppe/nav, or ~/.cache/steppe/nav; empty without either.
+fs::path user_nav_cache_dir() {
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "steppe" / "nav";
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".cache" / "steppe" / "nav";
+    return {};
+}
+
 }  // namespace
 
 // The console's history is the user's state, not the game's data: it stays beside no save.
@@ -339,6 +346,7 @@ int play(CliOptions o, std::istream& in, Output& output) {
     std::unique_ptr<Recorder> recorder;
     try {
         HostOptions options = host_options(o);
+        options.nav_cache_folder = user_nav_cache_dir();  // the player's game keeps its meshes
         recorder = recorder_for(o, options);
         return close_recording(recorder.get(), play_on(o, options, in, output, interactive, windowed), output);
     } catch (...) {

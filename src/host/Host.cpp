@@ -7,6 +7,7 @@
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Settings.hpp"
+#include "engine/nav/NavMeshCache.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/storage/Storage.hpp"
 #include "host/Interrupt.hpp"
@@ -33,6 +34,10 @@ void collect_paths(const engine::GameObject& object, std::vector<std::string>& o
 }
 
 }  // namespace
+
+STEPPE_SETTING(nav_cache_folder, "navCacheFolder", Text, "",
+               "where built navigation meshes are kept between runs; empty: the user's cache folder when playing, "
+               "in memory only for run and replay");
 
 std::filesystem::path guarded_key_file(const engine::Settings& settings, const std::filesystem::path& save) {
     const std::filesystem::path configured = settings.text("guardedKeyFile");
@@ -66,6 +71,9 @@ Host::Host(const HostOptions& options, Output& output)
             throw StartupError(std::string("--setting: ") + e.what());
         }
     }
+
+    const std::filesystem::path nav_cache = settings->text("navCacheFolder");
+    engine::NavMeshCache::shared().set_folder(nav_cache.empty() ? options.nav_cache_folder : nav_cache);
 
     std::unique_ptr<engine::Storage> storage;
     if (!options.save_file.empty()) {

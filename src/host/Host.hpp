@@ -118,6 +118,9 @@ struct HostOptions {
     std::filesystem::path dump_state;
     // Told of every outside change and frame from the setup on (nullptr: nobody watches).
     FrameObserver* observer = nullptr;
+    // Where built navigation meshes are kept between runs (empty: in memory only, for this
+    // process); the setting "navCacheFolder" replaces it.
+    std::filesystem::path nav_cache_folder;
 };
 
 class Host {

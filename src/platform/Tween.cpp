@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/FreeList.hpp"
 #include "engine/Runtime.hpp"
 
 namespace platform {
@@ -26,24 +25,15 @@ Tween& Tween::of(engine::Runtime& runtime) { return runtime.system<Tween>(); }
 
 TweenId Tween::make(engine::Component& target, Kind kind) {
     if (!target.alive()) return {};  // ends silently before it begins
-    std::uint32_t index;
-    if (!free_.empty()) {
-        index = free_.back();
-        free_.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(slots_.size());
-        slots_.emplace_back();
-    }
+    const std::uint32_t index = slots_.take();  // a fresh record
     Slot& slot = slots_[index];
     slot.live = true;
-    slot.r = Record{};
     slot.r.target = engine::Ref<engine::Component>(&target);
     slot.r.target_id = target.id();
     slot.r.kind = kind;
     slot.r.serial = next_serial_++;
     slot.r.born_frame = runtime_.frame_count();
     order_.push_back(index);
-    ++live_;
     return {index, slot.generation};
 }
 
@@ -116,10 +106,8 @@ bool Tween::waiting(TweenId id) const {
 void Tween::free_slot(std::uint32_t index) {
     // The record (and its functions, one of which may be running now) stays untouched until the
     // slot is reused, which is not before the next frame begins.
-    Slot& s = slots_[index];
-    s.live = false;
-    s.generation = engine::next_generation(s.generation);  // 0 reads as no tween
-    --live_;
+    slots_[index].live = false;
+    slots_.retire(index);
     pending_free_.push_back(index);
 }
 
@@ -162,7 +150,7 @@ void Tween::kill(TweenId id, bool complete) {
 int Tween::kill(const engine::Object& target, bool complete) {
     const std::uint64_t before = next_serial_;  // tweens made by completions are left alone
     const engine::ObjectId who = target.id();
-    const std::size_t live_before = live_;
+    const std::size_t live_before = slots_.live();
     int ended = 0;
     for (bool again = true; again;) {
         again = false;
@@ -177,7 +165,7 @@ int Tween::kill(const engine::Object& target, bool complete) {
             again = complete;
         }
     }
-    if (!complete) return static_cast<int>(live_before - live_);  // steps after them included
+    if (!complete) return static_cast<int>(live_before - slots_.live());  // steps after them included
     // Waiting steps of the target whose predecessors belong to others: end them as well.
     for (std::size_t k = 0; k < order_.size(); ++k) {
         const std::uint32_t i = order_[k];
@@ -192,7 +180,7 @@ int Tween::kill(const engine::Object& target, bool complete) {
 
 int Tween::count(const engine::Object& target) const {
     int n = 0;
-    for (const Slot& s : slots_) n += s.live && s.r.target_id == target.id();
+    for (const Slot& s : slots_.slots()) n += s.live && s.r.target_id == target.id();
     return n;
 }
 
@@ -226,7 +214,7 @@ void Tween::advance(std::uint32_t index, double scaled, double real) {
 void Tween::frame(double dt) {
     if (!pending_free_.empty()) {
         std::erase_if(order_, [this](std::uint32_t i) { return !slots_[i].live; });
-        free_.insert(free_.end(), pending_free_.begin(), pending_free_.end());
+        for (const std::uint32_t index : pending_free_) slots_.recycle(index);  // last ended, first reused
         pending_free_.clear();
     }
     const double real = runtime_.unscaled_delta_time();

@@ -45,6 +45,7 @@
 
 #include "engine/Component.hpp"
 #include "engine/Object.hpp"
+#include "engine/SlotPool.hpp"
 #include "engine/WorldSystem.hpp"
 
 namespace engine {
@@ -104,7 +105,7 @@ public:
     // the steps after them in their sequences included).
     int kill(const engine::Object& target, bool complete = false);
     int count(const engine::Object& target) const;  // live tweens of target, waiting ones included
-    std::size_t count() const { return live_; }      // live tweens
+    std::size_t count() const { return slots_.live(); }  // live tweens
 
     void frame(double dt) override;
 
@@ -128,6 +129,7 @@ private:
     };
     struct Slot {
         std::uint32_t generation = 1;
+        std::uint32_t next_free = engine::no_slot;
         bool live = false;
         Record r;
     };
@@ -141,11 +143,10 @@ private:
     void free_slot(std::uint32_t index);
 
     engine::Runtime& runtime_;
-    std::deque<Slot> slots_;             // a deque: a record stays put while its setter runs
+    // A deque: a record stays put while its setter runs, even when the setter makes tweens.
+    engine::SlotPool<Slot, std::deque<Slot>> slots_;
     std::vector<std::uint32_t> order_;         // live slots (and ones ended this frame), oldest first
-    std::vector<std::uint32_t> free_;          // slots to reuse
     std::vector<std::uint32_t> pending_free_;  // ended since the frame began; reusable next frame
-    std::size_t live_ = 0;
     std::uint64_t next_serial_ = 1;
 };
 

@@ -631,11 +631,12 @@ void GameWindow::draw_world() {
     SDL_UpdateTexture(m.world, nullptr, m.world_picture.rgba.data(), m.world_picture.width * 4);
     SDL_RenderCopy(m.renderer, m.world, nullptr, nullptr);  // covers the whole window: no clear needed
 
-    if (rt.physics().recording_rays() != designer_.rays) rt.physics().record_rays(designer_.rays);
+    engine::Physics& physics = rt.system<engine::Physics>();
+    if (physics.recording_rays() != designer_.rays) physics.record_rays(designer_.rays);
     m.segments.clear();
     if (designer_.nav_mesh) add_nav_mesh_edges(rt, m.segments);
     if (designer_.colliders) add_collider_outlines(rt, m.segments);
-    if (designer_.rays && rt.physics().recorded_frame() == rt.frame_count()) add_recorded_rays(rt, m.segments);
+    if (designer_.rays && physics.recorded_frame() == rt.frame_count()) add_recorded_rays(rt, m.segments);
     if (const engine::GameObject* o = m.selected.get(); o && o->active_in_hierarchy())
         add_object_outline(*o, camera_.units_across / static_cast<float>(options_.width) * 14.0f, m.segments);  // a 14-pixel ring
     SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);

@@ -78,7 +78,7 @@ void add_nav_mesh_edges(engine::Runtime& runtime, std::vector<Segment>& out) {
 }
 
 void add_recorded_rays(engine::Runtime& runtime, std::vector<Segment>& out) {
-    for (const engine::Physics::RayRecord& ray : runtime.physics().recorded_rays())
+    for (const engine::Physics::RayRecord& ray : runtime.system<engine::Physics>().recorded_rays())
         out.push_back({ground(ray.origin), ground(ray.end), ray.hit ? ray_hit_color : ray_miss_color});
 }
 

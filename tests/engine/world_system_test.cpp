@@ -1,6 +1,6 @@
 // A spy world system, registered like any other, records where its hooks run among the
 // components' hooks: across one frame, a component's destruction, and a scene load and unload.
-// The orders compared are the ones written in WorldSystem.hpp and Runtime.hpp.
+// The orders compared are the ones written in WorldSystem.hpp and Frame.hpp.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -130,3 +130,18 @@ TEST_F(WorldSystemOrder, SceneUnloadIsReportedAfterItsObjectsEndAndLoadAfterTheN
 }
 
 }  // namespace
+
+namespace {
+
+class NeverRegisteredSystem final : public WorldSystem {};
+
+}  // namespace
+
+// Asking for a system nobody registered is our own bug: the program stops and names the type,
+// in every build, instead of reading past the runtime's systems.
+TEST(WorldSystemDeathTest, AskingForAnUnregisteredSystemStopsNamingTheType) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TestWorld world;
+    EXPECT_DEATH(world.rt.system<NeverRegisteredSystem>(),
+                 "system<.*NeverRegisteredSystem>\\(\\) asked for a type never registered");
+}

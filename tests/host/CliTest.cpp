@@ -406,6 +406,34 @@ TEST_F(HostCli, UsageErrorsExitTwo) {
 
 namespace {
 
+// The setting navCacheFolder keeps built meshes in files there; a later run takes a damaged one
+// for what it is, says so and writes it again.
+TEST_F(HostCli, TheNavCacheFolderSettingKeepsMeshesInFilesThere) {
+    scratch.write("content/scenes/catalogue.json", R"({"format": 1, "scenes": ["Start", "Yard"]})");
+    scratch.write("content/scenes/Yard.json", R"({"format": 1, "scene": "Yard", "objects": [
+        {"name": "Ground", "components": [{"type": "NavGround", "size": [20, 0, 20]}]}]})");
+    const std::filesystem::path folder = scratch.dir / "meshes";
+    const auto settings = scratch.write("settings.json", R"({"navCacheFolder": ")" + folder.string() + R"("})");
+    const std::vector<std::string> args = {"--settings", settings.string(), "--scene", "Yard"};
+    ASSERT_EQ(run("a.steppe", "frames 1\n", args).status, 0);
+    ASSERT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    const std::filesystem::path file = std::filesystem::directory_iterator(folder)->path();
+    const std::string kept = scratch.read(file);
+    std::string damaged = kept;
+    damaged[damaged.size() - 3] ^= 0x40;
+    scratch.write(file.lexically_relative(scratch.dir).string(), damaged);
+    const Ran r = run("b.steppe", "frames 1\n", args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(contains(r.out + r.err, "Navigation: the cache file " + file.string() +
+                                            " is damaged: its checksum does not match its contents; the mesh is built again"))
+        << r.out << r.err;
+    EXPECT_EQ(scratch.read(file), kept);
+}
+
+}  // namespace
+
+namespace {
+
 TEST(HostCliAsATool, UnknownCommandsNameTheNearestAndVersionSaysWhatRuns) {
     const struct {
         std::vector<std::string> args;

@@ -118,9 +118,9 @@ TEST(GameWindowPicture, TheRaysOverlayDrawsTheLatestFramesCasts) {
     s.window.designer().minimap = false;
     s.window.designer().rays = true;
     s.window.frame({});
-    EXPECT_TRUE(s.rt().physics().recording_rays());
+    EXPECT_TRUE(s.rt().system<engine::Physics>().recording_rays());
     s.window.set_paused(true);
-    const engine::Physics& physics = s.rt().physics();
+    const engine::Physics& physics = s.rt().system<engine::Physics>();
     engine::RaycastHit hit;
     const glm::vec3 from = s.rt().find_with_tag("Player")->transform().position() + glm::vec3(-15.0f, 0.5f, 5.0f);
     physics.raycast(from, {1.0f, 0.0f, 0.0f}, hit, 30.0f, 0u);  // hits nothing: the empty mask
@@ -137,7 +137,7 @@ TEST(GameWindowPicture, TheRaysOverlayDrawsTheLatestFramesCasts) {
     EXPECT_TRUE(drawn) << "the ray's line in the miss colour";
     s.window.designer().rays = false;
     s.window.frame({});
-    EXPECT_FALSE(s.rt().physics().recording_rays());
+    EXPECT_FALSE(s.rt().system<engine::Physics>().recording_rays());
 }
 
 }  // namespace window_picture_test

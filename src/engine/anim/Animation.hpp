@@ -10,8 +10,8 @@
 // Animation events run inside frame(); they may create, destroy, enable or disable anything:
 // a component that leaves meanwhile is skipped, one that joins is first advanced next frame.
 // Controllers (AnimatorController.hpp) are read once per runtime and shared by name.
-// Data: two dense lists of pointers; a leaving component's entry is blanked and the lists are
-// compacted before and after the next frame, so a steady frame allocates nothing.
+// Data: two member lists (MemberList.hpp), so joining and leaving cost O(1) and a steady frame
+// allocates nothing.
 #pragma once
 
 #include <cstddef>
@@ -21,13 +21,14 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/MemberList.hpp"
 #include "engine/WorldSystem.hpp"
+#include "engine/anim/Animator.hpp"
 #include "engine/anim/AnimatorController.hpp"
+#include "engine/anim/ClipPlayer.hpp"
 
 namespace engine {
 
-class Animator;
-class ClipPlayer;
 class Runtime;
 
 class Animation final : public WorldSystem {
@@ -54,12 +55,9 @@ public:
     void remove(Animator& animator);
 
 private:
-    template <class T> void compact(std::vector<T*>& list);
-
     Runtime& runtime_;
-    std::vector<ClipPlayer*> players_;
-    std::vector<Animator*> animators_;
-    bool dirty_ = false;
+    MemberList<ClipPlayer, &ClipPlayer::animation_place> players_;
+    MemberList<Animator, &Animator::animation_place> animators_;
     std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> controllers_;
 };
 

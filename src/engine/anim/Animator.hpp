@@ -46,6 +46,7 @@
 #include <vector>
 
 #include "engine/Component.hpp"
+#include "engine/MemberList.hpp"
 #include "engine/Registry.hpp"
 #include "engine/SceneEvent.hpp"
 #include "engine/anim/AnimatorController.hpp"
@@ -85,13 +86,13 @@ public:
 
     // Advances every layer by dt seconds (the Animation system calls it).
     void advance(double dt);
+    ListPlace animation_place;  // in the Animation system's list while enabled and active
 
 protected:
     void on_enable() override;
     void on_disable() override;
 
 private:
-    friend class Animation;
     struct LayerState {
         int state = 0;
         double normalized = 0.0;
@@ -115,7 +116,6 @@ private:
     std::vector<char> triggers_;  // one flag per controller trigger
     std::uint64_t epoch_ = 0;     // moves on at every bind and rebind
     bool tried_ = false;          // the controller named in `controller` was read (or failed)
-    int slot_ = -1;               // place in the Animation system's list; -1 when out
 };
 
 }  // namespace engine

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "engine/Component.hpp"
+#include "engine/MemberList.hpp"
 #include "engine/Registry.hpp"
 
 namespace engine {
@@ -64,13 +65,13 @@ public:
 
     // Advances every playing clip and fade by dt seconds (the Animation system calls it).
     void advance(double dt);
+    ListPlace animation_place;  // in the Animation system's list while enabled and active
 
 protected:
     void on_enable() override;
     void on_disable() override;
 
 private:
-    friend class Animation;
     struct State {
         double time = 0.0;
         float weight = 0.0f;
@@ -89,7 +90,6 @@ private:
 
     mutable std::vector<State> states_;  // parallel to `clips` (kept in step with it lazily)
     bool auto_played_ = false;
-    int slot_ = -1;  // place in the Animation system's list; -1 when out
 };
 
 }  // namespace engine

@@ -19,6 +19,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/Component.hpp"
+#include "engine/MemberList.hpp"
 
 namespace engine {
 
@@ -33,14 +34,11 @@ public:
 
     // The eight world corners: index bit 0 picks +x, bit 1 +y, bit 2 +z (local axes).
     std::array<glm::vec3, 8> world_corners() const;
+    ListPlace navigation_place;  // in Navigation's shape list while taking part
 
 protected:
     void on_enable() override;
     void on_disable() override;
-
-private:
-    friend class Navigation;
-    int slot_ = -1;  // index in Navigation's shape list while taking part
 };
 
 class NavGround final : public NavShape {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -14,6 +16,7 @@ namespace engine {
 namespace {
 
 constexpr double max_cells = 4096.0 * 4096.0;
+constexpr int triangles_per_box = 12;
 
 // Owners of Recast's intermediate results, freed by Recast's own functions.
 struct Heightfield {
@@ -67,8 +70,7 @@ rcConfig make_config(const NavBuildSettings& s, const glm::vec3& min, const glm:
         cfg.bmin[i] = min[i];
         cfg.bmax[i] = max[i];
     }
-    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-    return cfg;
+    return cfg;  // the grid's size follows once the extents are known to fit
 }
 
 // The horizontal extent of the ground; the vertical one of everything (obstacles may stand higher).
@@ -88,6 +90,96 @@ bool ground_bounds(const NavBuildInput& input, glm::vec3& min, glm::vec3& max) {
         }
     max.y += 1.0f;  // head room above the highest surface
     return any;
+}
+
+std::string number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
+// A count of cells: whole up to a billion, then in powers of ten.
+std::string cells(double count) {
+    if (count < 1e9) return std::to_string(static_cast<long long>(count));
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", count);
+    return text;
+}
+
+int box_source(const NavBuildInput& input, std::size_t box) {
+    return box < input.box_sources.size() ? input.box_sources[box] : -1;
+}
+
+// The box of the first corner that is not a finite number; false when every corner is finite.
+bool non_finite_box(const NavBuildInput& input, int& source) {
+    const auto finite = [](const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+    for (std::size_t i = 0; i < input.vertices.size(); ++i)
+        if (!finite(input.vertices[i])) {
+            source = box_source(input, i / 8);
+            return true;
+        }
+    for (std::size_t i = 0; i < input.blocked.size(); ++i) {
+        const NavBuildInput::Blocked& b = input.blocked[i];
+        bool ok = std::isfinite(b.min_y) && std::isfinite(b.max_y);
+        for (const glm::vec3& c : b.footprint) ok = ok && finite(c);
+        if (!ok) {
+            source = i < input.blocked_sources.size() ? input.blocked_sources[i] : -1;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The box whose triangles reach farthest from the world's origin along `axes` (x and z, or y),
+// among the ground's alone when `ground_only`: the one that stretched the field past a limit.
+int farthest_box(const NavBuildInput& input, bool horizontal, bool ground_only) {
+    double farthest = -1.0;
+    std::size_t box = 0;
+    for (std::size_t t = 0; t < input.walkable.size(); ++t) {
+        if (ground_only && !input.walkable[t]) continue;
+        for (int k = 0; k < 3; ++k) {
+            const glm::vec3& v = input.vertices[static_cast<std::size_t>(input.triangles[t * 3 + k])];
+            const double reach = horizontal ? std::max(std::abs(double(v.x)), std::abs(double(v.z))) : std::abs(double(v.y));
+            if (reach > farthest) farthest = reach, box = t / triangles_per_box;
+        }
+    }
+    return box_source(input, box);
+}
+
+int first_ground_box(const NavBuildInput& input) {
+    for (std::size_t t = 0; t < input.walkable.size(); ++t)
+        if (input.walkable[t]) return box_source(input, t / triangles_per_box);
+    return -1;
+}
+
+// The grid's limits, checked on the world extents in double precision, before anything becomes a
+// whole number of cells (a float that large converts to no int at all).
+bool check_extents(const NavBuildInput& input, float cs, float ch, const glm::vec3& min, const glm::vec3& max,
+                   NavBuildError& error) {
+    const double dx = double(max.x) - min.x, dz = double(max.z) - min.z, dy = double(max.y) - min.y;
+    // Cells across as the grid counts them (rounded to the nearest whole cell).
+    const double cx = std::floor(dx / cs + 0.5), cz = std::floor(dz / cs + 0.5);
+    if (cx < 1.0 || cz < 1.0) {
+        const bool along_x = cx < 1.0;
+        error.text = "the ground is less than one cell (" + number(cs) + " m) across along " + (along_x ? "x" : "z") +
+                     ": " + number(along_x ? dx : dz) + " m";
+        error.source = first_ground_box(input);
+        return false;
+    }
+    if (cx * cz > max_cells) {
+        error.text = "the ground spans " + number(dx) + " x " + number(dz) + " m, " + cells(cx) + " x " + cells(cz) +
+                     " cells of " + number(cs) + " m; one tile holds at most 16777216 cells (4096 x 4096)";
+        error.source = farthest_box(input, true, true);
+        return false;
+    }
+    if (dy / ch > RC_SPAN_MAX_HEIGHT) {
+        error.text = "the geometry spans " + number(dy) + " m from its lowest point to above its highest, more than " +
+                     std::to_string(RC_SPAN_MAX_HEIGHT) + " cells of " + number(ch) + " m (" +
+                     number(RC_SPAN_MAX_HEIGHT * double(ch)) + " m)";
+        error.source = farthest_box(input, false, false);
+        return false;
+    }
+    return true;
 }
 
 bool rasterise(rcContext& ctx, const NavBuildInput& input, const rcConfig& cfg, rcHeightfield& hf) {
@@ -114,7 +206,8 @@ void mark_blocked(rcContext& ctx, const NavBuildInput& input, rcCompactHeightfie
 
 void NavMeshDeleter::operator()(dtNavMesh* mesh) const { dtFreeNavMesh(mesh); }
 
-void NavBuildInput::add_box(const std::array<glm::vec3, 8>& corners, bool ground) {
+void NavBuildInput::add_box(const std::array<glm::vec3, 8>& corners, bool ground, int source) {
+    box_sources.push_back(source);
     const int base = static_cast<int>(vertices.size());
     vertices.insert(vertices.end(), corners.begin(), corners.end());
     for (const auto& f : faces) {
@@ -124,7 +217,8 @@ void NavBuildInput::add_box(const std::array<glm::vec3, 8>& corners, bool ground
     }
 }
 
-void NavBuildInput::add_blocked(const std::array<glm::vec3, 8>& corners) {
+void NavBuildInput::add_blocked(const std::array<glm::vec3, 8>& corners, int source) {
+    blocked_sources.push_back(source);
     Blocked b;
     b.min_y = std::numeric_limits<float>::max();
     b.max_y = -b.min_y;
@@ -134,25 +228,22 @@ void NavBuildInput::add_blocked(const std::array<glm::vec3, 8>& corners) {
     blocked.push_back(b);
 }
 
-NavMeshPtr build_nav_mesh(const NavBuildInput& input, const NavBuildSettings& settings, NavMeshStats& stats,
-                          std::string& error) {
+std::vector<unsigned char> build_nav_mesh_data(const NavBuildInput& input, const NavBuildSettings& settings,
+                                               NavMeshStats& stats, NavBuildError& error) {
     stats = NavMeshStats{};
+    error = NavBuildError{};
+    if (non_finite_box(input, error.source)) {
+        error.text = "a box has a corner that is not a finite number";
+        return {};
+    }
     glm::vec3 min, max;
     if (!ground_bounds(input, min, max)) {
-        error = "no walkable ground";
-        return nullptr;
+        error.text = "no walkable ground";
+        return {};
     }
-    for (const glm::vec3& v : input.vertices)
-        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) {
-            error = "a box has a corner that is not a finite number";
-            return nullptr;
-        }
-    const rcConfig cfg = make_config(settings, min, max);
-    if (static_cast<double>(cfg.width) * cfg.height > max_cells) {
-        error = "the ground spans " + std::to_string(cfg.width) + " x " + std::to_string(cfg.height) +
-                " cells, more than one tile holds (" + std::to_string(max_cells) + ")";
-        return nullptr;
-    }
+    rcConfig cfg = make_config(settings, min, max);
+    if (!check_extents(input, cfg.cs, cfg.ch, min, max, error)) return {};
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     stats.cells_x = cfg.width;
     stats.cells_z = cfg.height;
     stats.min = min;
@@ -163,22 +254,22 @@ NavMeshPtr build_nav_mesh(const NavBuildInput& input, const NavBuildSettings& se
     Compact chf;
     if (!hf.p || !chf.p || !rcCreateHeightfield(&ctx, *hf.p, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch) ||
         !rasterise(ctx, input, cfg, *hf.p)) {
-        error = "out of memory while rasterising the ground";
-        return nullptr;
+        error.text = "out of memory while rasterising the ground";
+        return {};
     }
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf.p);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf.p);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf.p);
     if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf.p, *chf.p)) {
-        error = "out of memory while compacting the heightfield";
-        return nullptr;
+        error.text = "out of memory while compacting the heightfield";
+        return {};
     }
     // Blocked areas before the erosion, so agents keep their radius from their edges too.
     mark_blocked(ctx, input, *chf.p);
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf.p) ||
         !rcBuildRegionsMonotone(&ctx, *chf.p, 0, cfg.minRegionArea, cfg.mergeRegionArea)) {
-        error = "out of memory while building regions";
-        return nullptr;
+        error.text = "out of memory while building regions";
+        return {};
     }
     Contours cset;
     PolyMesh pmesh;
@@ -187,12 +278,12 @@ NavMeshPtr build_nav_mesh(const NavBuildInput& input, const NavBuildSettings& se
         !rcBuildContours(&ctx, *chf.p, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset.p) ||
         !rcBuildPolyMesh(&ctx, *cset.p, cfg.maxVertsPerPoly, *pmesh.p) ||
         !rcBuildPolyMeshDetail(&ctx, *pmesh.p, *chf.p, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh.p)) {
-        error = "the polygon mesh could not be built (too many vertices for one tile?)";
-        return nullptr;
+        error.text = "the polygon mesh could not be built (too many vertices for one tile?)";
+        return {};
     }
     if (pmesh.p->npolys == 0) {
-        error = "no walkable ground left after obstacles, blocked areas and the agent radius";
-        return nullptr;
+        error.text = "no walkable ground left after obstacles, blocked areas and the agent radius";
+        return {};
     }
     for (int i = 0; i < pmesh.p->npolys; ++i)
         pmesh.p->flags[i] = pmesh.p->areas[i] == RC_WALKABLE_AREA ? nav_walk_flag : 0;
@@ -221,18 +312,39 @@ NavMeshPtr build_nav_mesh(const NavBuildInput& input, const NavBuildSettings& se
     unsigned char* data = nullptr;
     int size = 0;
     if (!dtCreateNavMeshData(&params, &data, &size)) {
-        error = "the mesh data could not be packed (too many vertices for one tile?)";
-        return nullptr;
+        error.text = "the mesh data could not be packed (too many vertices for one tile?)";
+        return {};
     }
-    NavMeshPtr mesh(dtAllocNavMesh());
-    if (!mesh || dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
-        dtFree(data);
-        error = "out of memory while creating the mesh";
-        return nullptr;
-    }
+    std::vector<unsigned char> tile(data, data + size);
+    dtFree(data);
     stats.polygons = pmesh.p->npolys;
     stats.vertices = pmesh.p->nverts;
-    stats.bytes = static_cast<std::size_t>(size);
+    stats.bytes = tile.size();
+    return tile;
+}
+
+NavMeshPtr make_nav_mesh(const std::vector<unsigned char>& tile) {
+    if (tile.empty()) return nullptr;
+    auto* data = static_cast<unsigned char*>(dtAlloc(tile.size(), DT_ALLOC_PERM));
+    if (!data) return nullptr;
+    std::memcpy(data, tile.data(), tile.size());
+    NavMeshPtr mesh(dtAllocNavMesh());
+    if (!mesh || dtStatusFailed(mesh->init(data, static_cast<int>(tile.size()), DT_TILE_FREE_DATA))) {
+        dtFree(data);
+        return nullptr;
+    }
+    return mesh;
+}
+
+NavMeshPtr build_nav_mesh(const NavBuildInput& input, const NavBuildSettings& settings, NavMeshStats& stats,
+                          NavBuildError& error) {
+    const std::vector<unsigned char> tile = build_nav_mesh_data(input, settings, stats, error);
+    if (tile.empty()) return nullptr;
+    NavMeshPtr mesh = make_nav_mesh(tile);
+    if (!mesh) {
+        stats = NavMeshStats{};
+        error.text = "out of memory while creating the mesh";
+    }
     return mesh;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <string>
 
@@ -14,6 +15,8 @@
 #include "engine/GameObject.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/nav/NavGeometry.hpp"
+#include "engine/nav/NavMeshCache.hpp"
+#include "engine/scene/SceneManager.hpp"
 
 namespace engine {
 
@@ -31,6 +34,46 @@ bool same_params(const dtCrowdAgentParams& a, const dtCrowdAgentParams& b) {
     return a.radius == b.radius && a.height == b.height && a.maxAcceleration == b.maxAcceleration &&
            a.maxSpeed == b.maxSpeed;
 }
+
+// The polygon nearest to a point among those a search gives it, chosen as Detour's own
+// nearest-polygon search chooses: the smallest squared distance to the polygon's closest point,
+// where a point right above or below a polygon counts only the height beyond the climb (so one
+// stands on the ground under it).
+class NearestPolygon final : public dtPolyQuery {
+public:
+    NearestPolygon(const dtNavMeshQuery& query, const glm::vec3& center) : query_(query), center_(center) {}
+
+    void process(const dtMeshTile* tile, dtPoly**, dtPolyRef* refs, int count) override {
+        for (int i = 0; i < count; ++i) {
+            float closest[3];
+            bool over = false;
+            query_.closestPointOnPoly(refs[i], &center_.x, closest, &over);
+            float diff[3];
+            dtVsub(diff, &center_.x, closest);
+            float d = 0.0f;
+            if (over) {
+                d = dtAbs(diff[1]) - tile->header->walkableClimb;
+                d = d > 0 ? d * d : 0;
+            } else {
+                d = dtVlenSqr(diff);
+            }
+            if (d < nearest_) {
+                nearest_ = d;
+                ref_ = refs[i];
+                dtVcopy(point_, closest);
+            }
+        }
+    }
+    dtPolyRef ref() const { return ref_; }
+    const float* point() const { return point_; }
+
+private:
+    const dtNavMeshQuery& query_;
+    glm::vec3 center_;
+    float nearest_ = FLT_MAX;
+    dtPolyRef ref_ = 0;
+    float point_[3] = {};
+};
 
 void zero_velocity(dtCrowdAgent& ag) {
     dtVset(ag.vel, 0, 0, 0);
@@ -85,7 +128,7 @@ void Navigation::QueryDeleter::operator()(dtNavMeshQuery* q) const { dtFreeNavMe
 void Navigation::CrowdDeleter::operator()(dtCrowd* c) const { dtFreeCrowd(c); }
 
 Navigation::Navigation(Runtime& runtime)
-    : runtime_(runtime), filter_(std::make_unique<dtQueryFilter>()), scratch_(std::make_unique<Scratch>()) {
+    : cache(&NavMeshCache::shared()), runtime_(runtime), filter_(std::make_unique<dtQueryFilter>()), scratch_(std::make_unique<Scratch>()) {
     filter_->setIncludeFlags(nav_walk_flag);
     agents_.reserve(64);
 }
@@ -95,20 +138,9 @@ Navigation::~Navigation() = default;
 
 // --- the mesh ---------------------------------------------------------------------------------------
 
-void Navigation::add(NavShape& shape) {
-    if (shape.slot_ >= 0) return;
-    shape.slot_ = static_cast<int>(shapes_.size());
-    shapes_.push_back(&shape);
-}
+void Navigation::add(NavShape& shape) { shapes_.add(shape); }
 
-void Navigation::remove(NavShape& shape) {
-    if (shape.slot_ < 0) return;
-    // An ordered erase keeps the build input in the order the pieces joined.
-    const auto index = static_cast<std::size_t>(shape.slot_);
-    shapes_.erase(shapes_.begin() + static_cast<std::ptrdiff_t>(index));
-    for (std::size_t k = index; k < shapes_.size(); ++k) shapes_[k]->slot_ = static_cast<int>(k);
-    shape.slot_ = -1;
-}
+void Navigation::remove(NavShape& shape) { shapes_.remove(shape); }
 
 void Navigation::free_mesh() {
     for (Agent& a : agents_) a.crowd = -1, a.refused = false;
@@ -118,22 +150,64 @@ void Navigation::free_mesh() {
     stats_ = NavMeshStats{};
 }
 
+std::string Navigation::describe(const NavShape& shape) const {
+    const char* kind = shape.kind() == NavShapeKind::Ground     ? "NavGround"
+                       : shape.kind() == NavShapeKind::Obstacle ? "NavObstacle"
+                                                                : "NavBlockedArea";
+    const GameObject& object = shape.game_object();
+    std::string text;
+    SceneManager& scenes = runtime_.scenes();
+    if (object.scene_handle() == scenes.active_handle() && !scenes.active_scene().empty())
+        text = scenes.active_scene() + ".json, ";
+    return text + "the " + kind + " of \"" + object.path() + "\"";
+}
+
 bool Navigation::rebuild() {
     free_mesh();
+    stale_ = false;
     NavBuildInput input;
     bool any_ground = false;
-    for (const NavShape* shape : shapes_) {
-        switch (shape->kind()) {
-            case NavShapeKind::Ground: input.add_box(shape->world_corners(), true); any_ground = true; break;
-            case NavShapeKind::Obstacle: input.add_box(shape->world_corners(), false); break;
-            case NavShapeKind::Blocked: input.add_blocked(shape->world_corners()); break;
+    std::vector<const NavShape*> sources;  // by the source number the build names in its errors
+    shapes_.for_each([&](const NavShape& shape) {
+        const int source = static_cast<int>(sources.size());
+        sources.push_back(&shape);
+        switch (shape.kind()) {
+            case NavShapeKind::Ground: input.add_box(shape.world_corners(), true, source); any_ground = true; break;
+            case NavShapeKind::Obstacle: input.add_box(shape.world_corners(), false, source); break;
+            case NavShapeKind::Blocked: input.add_blocked(shape.world_corners(), source); break;
         }
-    }
+    });
     if (!any_ground) return false;
-    std::string error;
-    NavMeshPtr mesh = build_nav_mesh(input, build_settings, stats_, error);
+    const NavMeshKey key = nav_mesh_key(input, build_settings);
+    std::string note;
+    NavMeshPtr mesh;
+    if (cache) {
+        if (const std::optional<NavMeshCache::Entry> kept = cache->find(key, note)) {
+            mesh = make_nav_mesh(*kept->tile);
+            stats_ = kept->stats;
+            if (mesh) ++reused_;
+        }
+        if (!note.empty()) runtime_.log(note);
+    }
     if (!mesh) {
-        runtime_.log_error("Navigation: the mesh could not be built: " + error);
+        NavBuildError error;
+        std::vector<unsigned char> tile = build_nav_mesh_data(input, build_settings, stats_, error);
+        if (tile.empty()) {
+            std::string text = "Navigation: the mesh could not be built: " + error.text;
+            if (error.source >= 0) text += " (" + describe(*sources[static_cast<std::size_t>(error.source)]) + ")";
+            runtime_.log_error(text + "; the scene has no navigation mesh");
+            stats_ = NavMeshStats{};
+            return false;
+        }
+        mesh = make_nav_mesh(tile);
+        if (mesh && cache) {
+            cache->store(key, std::move(tile), stats_, note);
+            if (!note.empty()) runtime_.log(note);
+        }
+        if (mesh) ++builds_;
+    }
+    if (!mesh) {
+        runtime_.log_error("Navigation: out of memory while creating the mesh");
         stats_ = NavMeshStats{};
         return false;
     }
@@ -149,7 +223,11 @@ bool Navigation::rebuild() {
     }
     configure_crowd(*crowd_);
     mesh_ = std::move(mesh);
-    ++builds_;
+    const dtMeshHeader* header = static_cast<const dtNavMesh&>(*mesh_).getTile(0)->header;
+    // Every polygon lies within the tile's bounds; a query box is cut down to them (plus a margin).
+    const glm::vec3 margin(1.0f);
+    query_min_ = vec(header->bmin) - margin;
+    query_max_ = vec(header->bmax) + margin;
     for (Agent& a : agents_)
         if (a.fields) join(a);
     return true;
@@ -157,9 +235,59 @@ bool Navigation::rebuild() {
 
 void Navigation::scene_loaded(int) { rebuild(); }
 
-void Navigation::scene_unloaded(int) { rebuild(); }
+// What remains of the geometry is built (or found in the cache) at the next load or frame, not
+// here: a scene change would otherwise pay for a mesh nobody uses.
+void Navigation::scene_unloaded(int) {
+    free_mesh();
+    stale_ = false;
+    shapes_.for_each([&](const NavShape& shape) { stale_ = stale_ || shape.kind() == NavShapeKind::Ground; });
+}
 
 // --- queries ----------------------------------------------------------------------------------------
+
+namespace {
+
+// Detour walks every tile position a search box covers, so a box far out or vast (round a point
+// at 1e9) costs time growing with the distance. The box is cut down to the mesh's bounds first;
+// when nothing was cut, Detour's own search runs, otherwise the same choice is made among the
+// polygons of the cut box (which are all the polygons the whole box holds).
+bool nearest_poly(const dtNavMeshQuery& query, const dtQueryFilter& filter, const glm::vec3& query_min,
+                  const glm::vec3& query_max, const glm::vec3& center, const glm::vec3& extents, dtPolyRef& ref,
+                  float* nearest) {
+    ref = 0;
+    const glm::vec3 lo = center - extents, hi = center + extents;
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(lo[i]) || !std::isfinite(hi[i]) || !std::isfinite(center[i])) return false;
+    const glm::vec3 cut_lo = glm::max(lo, query_min), cut_hi = glm::min(hi, query_max);
+    for (int i = 0; i < 3; ++i)
+        if (cut_lo[i] > cut_hi[i]) return false;
+    if (cut_lo == lo && cut_hi == hi) {
+        float found[3];
+        if (dtStatusFailed(query.findNearestPoly(ptr(center), ptr(extents), &filter, &ref, found)) || !ref) {
+            ref = 0;
+            return false;
+        }
+        if (nearest) dtVcopy(nearest, found);
+        return true;
+    }
+    // Detour's geometry is in float: for points that far squared distances lose the metres that
+    // tell polygons apart, then overflow. Each coordinate more than far_reach beyond the mesh's
+    // middle is brought in to far_reach (ten times the mesh's size, at least 1 km), which keeps
+    // the side (and the corner) of the mesh that faces the point.
+    const glm::dvec3 middle_of_mesh = (glm::dvec3(query_min) + glm::dvec3(query_max)) * 0.5;
+    const glm::dvec3 size = glm::dvec3(query_max) - glm::dvec3(query_min);
+    const double far_reach = std::max(1000.0, 10.0 * std::max({size.x, size.y, size.z}));
+    const glm::dvec3 from = glm::clamp(glm::dvec3(center), middle_of_mesh - far_reach, middle_of_mesh + far_reach);
+    NearestPolygon search(query, glm::vec3(from));
+    const glm::vec3 middle = (cut_lo + cut_hi) * 0.5f, half = (cut_hi - cut_lo) * 0.5f;
+    if (dtStatusFailed(query.queryPolygons(ptr(middle), ptr(half), &filter, &search)) || !search.ref())
+        return false;
+    ref = search.ref();
+    if (nearest) dtVcopy(nearest, search.point());
+    return true;
+}
+
+}  // namespace
 
 bool Navigation::nearest_point(const glm::vec3& point, glm::vec3& out) const {
     if (!query_) return false;
@@ -170,7 +298,7 @@ bool Navigation::nearest_point(const glm::vec3& point, glm::vec3& out) const {
     dtPolyRef ref = 0;
     float found[3];
     for (const glm::vec3& extents : {near, far}) {
-        if (dtStatusSucceed(query_->findNearestPoly(ptr(point), ptr(extents), filter_.get(), &ref, found)) && ref) {
+        if (nearest_poly(*query_, *filter_, query_min_, query_max_, point, extents, ref, found)) {
             out = vec(found);
             return true;
         }
@@ -183,8 +311,7 @@ bool Navigation::move_along_surface(const glm::vec3& from, const glm::vec3& move
     if (!query_) return false;
     dtPolyRef start = 0;
     float on_mesh[3];
-    if (dtStatusFailed(query_->findNearestPoly(ptr(from), ptr(surface_reach), filter_.get(), &start, on_mesh)) || !start)
-        return false;
+    if (!nearest_poly(*query_, *filter_, query_min_, query_max_, from, surface_reach, start, on_mesh)) return false;
     const glm::vec3 goal = vec(on_mesh) + move;
     float result[3];
     int visited = 0;
@@ -204,8 +331,8 @@ int Navigation::straight_path(const glm::vec3& from, const glm::vec3& to) const 
     if (!nearest_point(from, start) || !nearest_point(to, end)) return 0;
     const glm::vec3 tiny{0.01f, 0.5f, 0.01f};
     dtPolyRef start_ref = 0, end_ref = 0;
-    query_->findNearestPoly(ptr(start), ptr(tiny), filter_.get(), &start_ref, nullptr);
-    query_->findNearestPoly(ptr(end), ptr(tiny), filter_.get(), &end_ref, nullptr);
+    nearest_poly(*query_, *filter_, query_min_, query_max_, start, tiny, start_ref, nullptr);
+    nearest_poly(*query_, *filter_, query_min_, query_max_, end, tiny, end_ref, nullptr);
     if (!start_ref || !end_ref) return 0;
     auto& path = scratch_->path;
     int npath = 0;
@@ -293,7 +420,7 @@ void Navigation::place(Agent& a, const glm::vec3& position) {
     dtCrowdAgent* ag = crowd_->getEditableAgent(a.crowd);
     dtPolyRef ref = 0;
     const glm::vec3 tiny{0.01f, 0.5f, 0.01f};
-    query_->findNearestPoly(ptr(at), ptr(tiny), filter_.get(), &ref, nullptr);
+    nearest_poly(*query_, *filter_, query_min_, query_max_, at, tiny, ref, nullptr);
     if (!ref) return;
     ag->corridor.reset(ref, ptr(at));
     ag->boundary.reset();
@@ -342,7 +469,7 @@ void Navigation::plan(Agent& a) {
     const dtPolyRef start = ag->corridor.getFirstPoly();
     dtPolyRef end = 0;
     const glm::vec3 tiny{0.01f, 0.5f, 0.01f};
-    query_->findNearestPoly(ptr(a.target), ptr(tiny), filter_.get(), &end, nullptr);
+    nearest_poly(*query_, *filter_, query_min_, query_max_, a.target, tiny, end, nullptr);
     auto& path = scratch_->path;
     int npath = 0;
     if (start && end)
@@ -519,6 +646,7 @@ void Navigation::separate() {
 }
 
 void Navigation::frame(double dt) {
+    if (stale_) rebuild();
     if (!crowd_) return;
     for (Agent& a : agents_) {
         if (!a.fields) continue;

@@ -3,9 +3,11 @@
 // Needs: ground, obstacle and blocked-area boxes (NavGeometry.hpp) join in their on_enable; the
 // agents (platform::NavAgent) join in theirs. Navigation is the world system of order 1, after
 // physics (WorldSystem.hpp).
-// When the mesh is built: when a scene loads (scene_loaded) and when one unloads (scene_unloaded,
-// from what remains, which frees the mesh when no ground is left), or when code calls rebuild().
-// A scene without ground has no mesh and logs nothing; ground that cannot be built logs an error.
+// When the mesh is built: when a scene loads (scene_loaded), or when code calls rebuild(). An
+// unload (scene_unloaded) frees the mesh; what remains of the geometry, if it has ground, gets its
+// mesh at the next load or frame. A build first looks in `cache` (NavMeshCache.hpp): the same
+// geometry and settings are built once. A scene without ground has no mesh and logs nothing;
+// ground that cannot be built logs an error naming the scene's file, the object and the limit.
 // Agents leave the crowd at a rebuild and join again at their transform's position, keeping their
 // destination (the path is planned again, so path_pending reads true until the next frame).
 //
@@ -28,7 +30,9 @@
 // Limits: one mesh tile; at most max_agents agents (more log an error and stand still); a planned
 // path holds at most 256 polygons, a longer one is planned again on the way.
 // Queries (nearest_point, move_along_surface, find_path, path_length) are const, may run at any
-// time, and return false (or 0) while there is no mesh.
+// time, and return false (or 0) while there is no mesh. Their time is bounded by the mesh's size
+// whatever the point: a search box is cut down to the mesh's bounds first; a point so far out that
+// its box is not finite finds nothing.
 #pragma once
 
 #include <cstdint>
@@ -38,7 +42,9 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/MemberList.hpp"
 #include "engine/WorldSystem.hpp"
+#include "engine/nav/NavGeometry.hpp"
 #include "engine/nav/NavMeshBuild.hpp"
 
 class dtCrowd;
@@ -49,6 +55,7 @@ class dtQueryFilter;
 namespace engine {
 
 class GameObject;
+class NavMeshCache;
 class NavShape;
 class Runtime;
 
@@ -81,6 +88,7 @@ public:
     Navigation& operator=(const Navigation&) = delete;
 
     NavBuildSettings build_settings;       // read at each build
+    NavMeshCache* cache;                   // meshes kept by geometry; NavMeshCache::shared() at first, null: none
     static constexpr int max_agents = 512;
     static constexpr float max_agent_radius = 2.0f;
     static constexpr float arrive_tolerance = 0.05f;  // metres
@@ -99,6 +107,7 @@ public:
     // The Detour mesh, for tools and benchmarks; null without a mesh; valid until the next build.
     const dtNavMesh* mesh() const { return mesh_.get(); }
     std::uint64_t builds() const { return builds_; }  // meshes built so far (a rebuild to none counts not)
+    std::uint64_t reused() const { return reused_; }  // meshes taken from the cache instead of built
 
     // --- Queries ----------------------------------------------------------------------------------
     // The walkable point nearest to `point`, searched over the whole mesh.
@@ -143,10 +152,12 @@ public:
     void scene_loaded(int scene_handle) override;
     void scene_unloaded(int scene_handle) override;
 
-private:
-    friend class NavShape;
+    // For NavShape only (its on_enable / on_disable): the pieces the next build reads, in the
+    // order they joined.
     void add(NavShape& shape);
     void remove(NavShape& shape);
+
+private:
 
     struct Agent {
         GameObject* object = nullptr;
@@ -163,6 +174,7 @@ private:
     };
 
     void free_mesh();
+    std::string describe(const NavShape& shape) const;  // "Level.json, the NavGround of \"Floor\""
     void join(Agent& agent);
     void place(Agent& agent, const glm::vec3& position);
     void request(Agent& agent, const glm::vec3& point);
@@ -176,13 +188,16 @@ private:
     bool halted(const Agent& agent) const;
 
     Runtime& runtime_;
-    std::vector<NavShape*> shapes_;
+    MemberList<NavShape, &NavShape::navigation_place> shapes_;
     std::vector<Agent> agents_;
     std::vector<int> free_slots_;
     std::size_t agent_count_ = 0;
     NavMeshPtr mesh_;
     NavMeshStats stats_;
     std::uint64_t builds_ = 0;
+    std::uint64_t reused_ = 0;
+    bool stale_ = false;                 // the geometry changed at an unload: rebuild at the next frame
+    glm::vec3 query_min_{0.0f}, query_max_{0.0f};  // the box every search is cut down to
     struct QueryDeleter {
         void operator()(dtNavMeshQuery* q) const;
     };

@@ -30,7 +30,7 @@ void Buoyancy::fixed_update() {
     if (!body || body->is_kinematic || !in_water()) return;
     const float depth = surface() - transform().position().y;
     if (depth <= 0.0f) return;
-    const float g = glm::length(runtime().physics().gravity);
+    const float g = glm::length(runtime().system<Physics>().gravity);
     lift_ = g * std::min(depth / std::max(draft, 0.01f), max_lift) - damping * body->velocity.y;
     body->add_force({0.0f, lift_, 0.0f}, ForceMode::Acceleration);
 }

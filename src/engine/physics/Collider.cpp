@@ -32,9 +32,9 @@ bool Collider::raycast(const Ray& ray, RaycastHit& hit, float max_distance) cons
     return true;
 }
 
-void Collider::on_enable() { runtime().physics().add(*this); }
+void Collider::on_enable() { runtime().system<Physics>().add(*this); }
 
-void Collider::on_disable() { runtime().physics().remove(*this); }
+void Collider::on_disable() { runtime().system<Physics>().remove(*this); }
 
 geom::Shape BoxCollider::world_shape() const {
     const Transform& t = transform();

@@ -81,20 +81,9 @@ void Physics::compact_proxies() {
     removed_ = 0;
 }
 
-void Physics::add(Rigidbody& body) {
-    if (body.index_ >= 0) return;
-    body.index_ = static_cast<int>(bodies_.size());
-    bodies_.push_back(&body);
-}
+void Physics::add(Rigidbody& body) { bodies_.add(body); }
 
-void Physics::remove(Rigidbody& body) {
-    if (body.index_ < 0) return;
-    const auto index = static_cast<std::size_t>(body.index_);
-    bodies_[index] = bodies_.back();
-    bodies_[index]->index_ = static_cast<int>(index);
-    bodies_.pop_back();
-    body.index_ = -1;
-}
+void Physics::remove(Rigidbody& body) { bodies_.remove(body); }
 
 void Physics::component_destroyed(Component& component) {
     if (auto* body = dynamic_cast<Rigidbody*>(&component)) {
@@ -154,8 +143,9 @@ void Physics::step(double dt) {
 }
 
 void Physics::integrate(float dt) {
-    for (Rigidbody* body : bodies_) {
-        if (!body->alive() || !body->game_object().alive()) continue;
+    bodies_.for_each([&](Rigidbody& b) {
+        Rigidbody* body = &b;
+        if (!body->alive() || !body->game_object().alive()) return;
         Transform& t = body->transform();
         if (!body->is_kinematic) {
             glm::vec3 acceleration = body->force_ / body->safe_mass() + body->acceleration_;
@@ -172,7 +162,7 @@ void Physics::integrate(float dt) {
         body->force_ = glm::vec3(0.0f);
         body->acceleration_ = glm::vec3(0.0f);
         body->has_target_ = false;
-    }
+    });
 }
 
 void Physics::refresh_proxies() {

@@ -68,6 +68,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/MemberList.hpp"
 #include "engine/Object.hpp"
 #include "engine/WorldSystem.hpp"
 #include "engine/physics/Collider.hpp"
@@ -140,9 +141,15 @@ public:
             if (!p.ended) f(p.lo, p.hi, p.trigger);
     }
 
+    // For Collider and Rigidbody only (their on_enable / on_disable, and a body's awake).
+    void add(Collider& collider);
+    void remove(Collider& collider);
+    void add(Rigidbody& body);
+    void remove(Rigidbody& body);
+    // A Rigidbody woke, or is about to be freed: every proxy looks its body up again.
+    void bodies_changed() { ++body_epoch_; }
+
 private:
-    friend class Collider;
-    friend class Rigidbody;
 
     struct Proxy {
         Collider* collider = nullptr;    // null: removed, dropped by the next compact_proxies
@@ -185,14 +192,8 @@ private:
         geom::Contact contact;
     };
 
-    void add(Collider& collider);
-    void remove(Collider& collider);
-    void add(Rigidbody& body);
-    void remove(Rigidbody& body);
     void compact_proxies();
     void build_pair_index();
-    // A Rigidbody woke, or is about to be freed: every proxy looks its body up again.
-    void bodies_changed() { ++body_epoch_; }
 
     void integrate(float dt);
     void refresh_proxies();
@@ -224,7 +225,7 @@ private:
     std::size_t removed_ = 0;  // entries of proxies_ marked removed
     std::vector<SweepEntry> sweep_;       // parallel to proxies_, always
     std::vector<std::uint32_t> movers_;   // indices of the live colliders that are not scenery
-    std::vector<Rigidbody*> bodies_;
+    MemberList<Rigidbody, &Rigidbody::physics_place> bodies_;
     std::vector<Pair> pairs_, next_pairs_;
     std::size_t ended_pairs_ = 0;         // entries of pairs_ marked ended
     std::vector<PairRef> pair_index_;     // both sides of every pair not ended, sorted by key

@@ -24,11 +24,11 @@ void Rigidbody::move_position(const glm::vec3& position) {
 
 void Rigidbody::rotate(const glm::vec3& axis, float degrees) { transform().rotate_around_axis(axis, degrees); }
 
-void Rigidbody::awake() { runtime().physics().bodies_changed(); }
+void Rigidbody::awake() { runtime().system<Physics>().bodies_changed(); }
 
-void Rigidbody::on_enable() { runtime().physics().add(*this); }
+void Rigidbody::on_enable() { runtime().system<Physics>().add(*this); }
 
-void Rigidbody::on_disable() { runtime().physics().remove(*this); }
+void Rigidbody::on_disable() { runtime().system<Physics>().remove(*this); }
 
 STEPPE_COMPONENT(Rigidbody)
     .field("mass", &Rigidbody::mass)

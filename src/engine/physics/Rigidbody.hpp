@@ -19,6 +19,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/Component.hpp"
+#include "engine/MemberList.hpp"
 
 namespace engine {
 
@@ -51,7 +52,8 @@ public:
     // The forces (N) added for the next step so far.
     glm::vec3 pending_force() const { return force_; }
     // True while the body is integrated (enabled, active, not destroyed).
-    bool registered() const { return index_ >= 0; }
+    bool registered() const { return physics_place.joined(); }
+    ListPlace physics_place;  // in the Physics system's list of bodies while registered
 
 protected:
     void awake() override;  // tells the physics that colliders below may have a new body
@@ -62,7 +64,6 @@ private:
     friend class Physics;
     float safe_mass() const { return mass > 1e-6f ? mass : 1e-6f; }
 
-    int index_ = -1;                  // into Physics::bodies_, -1 when not registered
     glm::vec3 force_{0.0f};           // N, cleared each step
     glm::vec3 acceleration_{0.0f};    // m/s², cleared each step
     glm::vec3 target_{0.0f};

@@ -34,7 +34,7 @@ void ForceToAcessibleVolume::pull_back(engine::Rigidbody& body) {
     float distance = glm::length(d);
     engine::RaycastHit hit;
     const std::uint32_t volume = engine::Layers::bit(accesibleVolumeLayer);
-    if (runtime().physics().raycast(position, -lastContactNormal, hit, distance, volume)) {
+    if (runtime().system<engine::Physics>().raycast(position, -lastContactNormal, hit, distance, volume)) {
         lastContanctPosition = hit.point;
         lastContactNormal = hit.normal;
         d = position - lastContanctPosition;

@@ -2,12 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <string>
 #include <vector>
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
 
 #include "engine/GameObject.hpp"
 #include "engine/Registry.hpp"
 #include "engine/nav/NavGeometry.hpp"
+#include "engine/nav/NavMeshCache.hpp"
 #include "engine/nav/Navigation.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/scene/SceneTestComponents.hpp"
@@ -413,6 +419,127 @@ TEST(NavScenes, GroundTooLargeForOneTileIsAnErrorNotACrash) {
     EXPECT_FALSE(world.rt.system<Navigation>().rebuild());
     EXPECT_FALSE(world.rt.system<Navigation>().has_mesh());
     EXPECT_TRUE(world.logged("Navigation: the mesh could not be built: the ground spans"));
+}
+
+// Ground that can make no mesh (no cell wide, or so wide or far that its cells overflow any whole
+// number) leaves the scene without one, and the error names the file, the object and the limit.
+TEST(NavScenes, GroundThatCannotMakeAMeshLoadsWithoutOneAndSaysWhy) {
+    struct Case {
+        const char* objects;  // the scene's objects
+        const char* reason;   // what the error says of the limit
+        const char* object;   // and whom it names
+    };
+    const std::vector<Case> cases = {
+        {R"({"name": "Floor", "components": [{"type": "NavGround", "size": [0, 0, 60]}]})",
+         "less than one cell (0.3 m) across along x: 0 m", "the NavGround of \"Floor\""},
+        {R"({"name": "Floor", "components": [{"type": "NavGround", "size": [60, 0, 0.14]}]})",
+         "less than one cell (0.3 m) across along z: 0.14 m", "the NavGround of \"Floor\""},
+        {R"({"name": "Floor", "position": [1e30, 0, 0], "components": [{"type": "NavGround", "size": [60, 1, 60]}]})",
+         "less than one cell (0.3 m) across along x", "the NavGround of \"Floor\""},
+        {R"({"name": "Floor", "components": [{"type": "NavGround", "size": [7e8, 0, 2]}]})",
+         "spans 7e+08 x 2 m, 2.33e+09 x 7 cells of 0.3 m; one tile holds at most 16777216 cells (4096 x 4096)",
+         "the NavGround of \"Floor\""},
+        {R"({"name": "Floor", "components": [{"type": "NavGround", "size": [1e30, 0, 1e30]}]})",
+         "3.33e+30 x 3.33e+30 cells of 0.3 m; one tile holds at most 16777216 cells", "the NavGround of \"Floor\""},
+        {R"({"name": "Floor", "components": [{"type": "NavGround", "size": [60, 1, 60]}]},
+            {"name": "Far", "position": [1e30, 0, 0], "components": [{"type": "NavGround", "size": [60, 1, 60]}]})",
+         "spans 1e+30 x 60 m", "the NavGround of \"Far\""},
+        {R"({"name": "Floor", "components": [{"type": "NavGround", "size": [60, 1, 60]}]},
+            {"name": "Sky", "children": [{"name": "Rock", "position": [0, 1e30, 0],
+             "components": [{"type": "NavObstacle", "size": [2, 2, 2]}]}]})",
+         "more than 8191 cells of 0.1 m (819.1 m)", "the NavObstacle of \"Sky/Rock\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.objects);
+        steppe_test::ContentDir dir;
+        dir.write("scenes/catalogue", R"({"format": 1, "scenes": ["Odd"]})");
+        dir.write("scenes/Odd", std::string(R"({"format": 1, "scene": "Odd", "objects": [)") + c.objects + "]}");
+        RuntimeOptions options;
+        options.content_dir = dir.path();
+        TestWorld world(std::move(options));
+        NavMeshCache none(0);
+        world.rt.system<Navigation>().cache = &none;
+        auto expected = world.expect_error("Navigation: the mesh could not be built");
+        ASSERT_TRUE(world.rt.scenes().load_now("Odd"));
+        world.frames(2);
+        EXPECT_FALSE(world.rt.system<Navigation>().has_mesh());
+        EXPECT_TRUE(world.logged(c.reason));
+        EXPECT_TRUE(world.logged(std::string("(Odd.json, ") + c.object + "); the scene has no navigation mesh"));
+        EXPECT_FALSE(world.logged("-2147483648"));
+    }
+}
+
+// The hero taken a billion metres out: the allies that follow him look for the walkable point
+// nearest to him, which once searched a box as wide as the distance.
+TEST(NavScenes, AHeroFarOffTheMeshLeavesEveryQueryBounded) {
+    TestWorld world(TestWorld::repo_content_dir);
+    ASSERT_TRUE(world.rt.scenes().load_now("OpenWorld"));
+    world.frames(1);
+    world.rt.find_path("Hero")->transform().set_position({1e9f, 0.0f, -1e9f});
+    world.seconds(5.0);
+    Navigation& nav = world.rt.system<Navigation>();
+    struct Case {
+        glm::vec3 point;
+        bool beside;  // off the mesh's side (else right under its middle)
+    };
+    for (const Case& c : {Case{{1e9f, 0, -1e9f}, true}, Case{{-3e37f, 1e30f, 2e37f}, true}, Case{{7, -1e20f, -4}, false}}) {
+        SCOPED_TRACE(c.point.x);
+        glm::vec3 on, above;
+        ASSERT_TRUE(nav.nearest_point(c.point, on));
+        ASSERT_TRUE(nav.nearest_point({c.point.x, 2, c.point.z}, above));
+        if (c.beside)
+            EXPECT_GT(nav.path_length({0, 0, 0}, c.point), 50.0f) << "to the edge facing it";
+        else
+            EXPECT_LT(flat_distance(on, above), 1e-3f) << "the ground above it";
+        glm::vec3 reached;
+        EXPECT_FALSE(nav.move_along_surface(c.point, {1, 0, 0}, reached)) << "nothing walkable within reach of it";
+    }
+    glm::vec3 on;
+    EXPECT_FALSE(nav.nearest_point({FLT_MAX, 0, 0}, on)) << "a search box past the largest float finds nothing";
+    EXPECT_FALSE(nav.nearest_point({NAN, 0, 0}, on));
+}
+
+// Off the mesh the search runs on a box cut down to the mesh's bounds; it finds what Detour's own
+// search of the whole box finds (near enough to run), and far out a point of the nearest edge.
+TEST(NavScenes, ACutDownSearchFindsWhatTheWholeBoxFinds) {
+    TestWorld world(TestWorld::repo_content_dir);
+    ASSERT_TRUE(world.rt.scenes().load_now("OpenWorld"));
+    Navigation& nav = world.rt.system<Navigation>();
+    dtNavMeshQuery* query = dtAllocNavMeshQuery();
+    ASSERT_TRUE(dtStatusSucceed(query->init(nav.mesh(), 2048)));
+    dtQueryFilter filter;
+    filter.setIncludeFlags(nav_walk_flag);
+    const NavMeshStats& stats = nav.mesh_stats();
+    const glm::vec3 middle = (stats.min + stats.max) * 0.5f, span = stats.max - stats.min;
+    for (const glm::vec3& point : {glm::vec3(400, 3, 20), glm::vec3(-350, -40, -300), glm::vec3(12, 80, -600),
+                                   middle + glm::vec3(0, 30, 0)}) {
+        SCOPED_TRACE(point.x);
+        const glm::vec3 extents = glm::abs(point - middle) + span;
+        dtPolyRef ref = 0;
+        float detour[3];
+        ASSERT_TRUE(dtStatusSucceed(query->findNearestPoly(&point.x, &extents.x, &filter, &ref, detour)) && ref);
+        glm::vec3 ours;
+        ASSERT_TRUE(nav.nearest_point(point, ours));
+        EXPECT_EQ(ours, glm::vec3(detour[0], detour[1], detour[2]));
+    }
+    // A billion metres east: the nearest of every polygon's closest points, in double.
+    const glm::vec3 far(1e9f, 0, 3);
+    const dtNavMesh& mesh = *nav.mesh();
+    const dtMeshTile* tile = mesh.getTile(0);
+    double best = DBL_MAX;
+    glm::vec3 nearest(0.0f);
+    for (int i = 0; i < tile->header->polyCount; ++i) {
+        float closest[3];
+        query->closestPointOnPoly(mesh.getPolyRefBase(tile) | static_cast<dtPolyRef>(i), &far.x, closest, nullptr);
+        const double dx = double(far.x) - closest[0], dy = double(far.y) - closest[1], dz = double(far.z) - closest[2];
+        if (dx * dx + dy * dy + dz * dz < best) best = dx * dx + dy * dy + dz * dz, nearest = {closest[0], closest[1], closest[2]};
+    }
+    dtFreeNavMeshQuery(query);
+    glm::vec3 ours;
+    ASSERT_TRUE(nav.nearest_point(far, ours));
+    // So far out, a few metres along z change the distance by less than a float resolves: the
+    // point is on the mesh's easternmost edge.
+    EXPECT_NEAR(ours.x, nearest.x, 1e-3f);
 }
 
 TEST(NavScenes, AgentsWithoutAMeshStandStillAndJoinWhenOneIsBuilt) {

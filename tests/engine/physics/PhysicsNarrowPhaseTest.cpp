@@ -142,7 +142,7 @@ TEST(PhysicsBroadPhase, SweepFindsTheSamePairsAsAllPairs) {
         w.rt.step(Runtime::fixed_delta);
         const auto expected = all_pairs();
         EXPECT_EQ(reported, expected);
-        EXPECT_EQ(w.rt.physics().contact_count(), expected.size());
+        EXPECT_EQ(w.rt.system<Physics>().contact_count(), expected.size());
         if (round == 0) {
             EXPECT_GT(expected.size(), 50u);  // the scene is crowded enough to mean something
         }

@@ -70,7 +70,7 @@ TEST(PhysicsRaycast, EachShapeAgainstATableOfRays) {
         Collider* collider = steppe_test::build(w.rt, c.shape, "Target");
         RaycastHit hit;
         hit.distance = -1;
-        const bool hits = w.rt.physics().raycast(c.origin, c.direction, hit, c.max_distance, Layers::all);
+        const bool hits = w.rt.system<Physics>().raycast(c.origin, c.direction, hit, c.max_distance, Layers::all);
         ASSERT_EQ(hits, c.hits);
         if (!hits) {
             EXPECT_EQ(hit.distance, -1);  // untouched on a miss

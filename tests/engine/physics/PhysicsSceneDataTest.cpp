@@ -55,8 +55,8 @@ TEST(PhysicsSceneData, RegisteredFieldsLoadAndTheSceneTakesPart) {
     EXPECT_FLOAT_EQ(eye->field_of_view, 40.0f);
     EXPECT_FLOAT_EQ(eye->near_clip, 0.1f);
     EXPECT_FLOAT_EQ(eye->far_clip, 50.0f);
-    EXPECT_EQ(world.rt.physics().collider_count(), 3u);
-    EXPECT_EQ(world.rt.physics().body_count(), 1u);
+    EXPECT_EQ(world.rt.system<Physics>().collider_count(), 3u);
+    EXPECT_EQ(world.rt.system<Physics>().body_count(), 1u);
 
     Calls calls;
     gate->game_object().add_component<PhysicsSpy>()->out = &calls;

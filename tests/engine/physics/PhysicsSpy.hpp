@@ -44,7 +44,7 @@ protected:
     TestWorld world;
     std::vector<std::string> log;
 
-    engine::Physics& physics() { return world.rt.physics(); }
+    engine::Physics& physics() { return world.rt.system<engine::Physics>(); }
 
     engine::GameObject* object(const std::string& name, const glm::vec3& position, engine::GameObject* parent = nullptr) {
         engine::GameObject* o = world.make(name, parent);

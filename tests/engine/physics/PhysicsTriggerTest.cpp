@@ -164,7 +164,7 @@ TEST_F(PhysicsTriggers, DestroyedSideGetsNothingOtherSideGetsExitAtFrameEnd) {
         w.rt.step(Runtime::fixed_delta);
         w.rt.step(Runtime::fixed_delta);
         EXPECT_EQ(got, (Calls{"late_update", "late_update"}));
-        EXPECT_EQ(w.rt.physics().contact_count(), 0u);
+        EXPECT_EQ(w.rt.system<Physics>().contact_count(), 0u);
     }
 }
 
@@ -303,10 +303,10 @@ INSTANTIATE_TEST_SUITE_P(
                 [](Runtime&, Collider&, Collider& b) { b.transform().set_position({0.2f, 0, 0}); }},
         EndCase{"layers_ignored",
                 [](Runtime& rt, Collider&, Collider&) {
-                    rt.physics().ignore_layer_collision(Layers::player, Layers::triggers);
+                    rt.system<Physics>().ignore_layer_collision(Layers::player, Layers::triggers);
                 },
                 [](Runtime& rt, Collider&, Collider&) {
-                    rt.physics().ignore_layer_collision(Layers::player, Layers::triggers, false);
+                    rt.system<Physics>().ignore_layer_collision(Layers::player, Layers::triggers, false);
                 }},
         EndCase{"gate_no_longer_a_trigger", [](Runtime&, Collider& g, Collider&) { g.is_trigger = false; },
                 [](Runtime&, Collider& g, Collider&) { g.is_trigger = true; }}),

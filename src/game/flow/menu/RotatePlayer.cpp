@@ -31,7 +31,7 @@ bool RotatePlayer::hero_under(glm::vec2 pixel) const {
     const engine::Camera* camera = engine::Camera::main(runtime());
     if (!camera) return false;
     engine::RaycastHit hit;
-    if (!runtime().physics().raycast(camera->screen_point_to_ray(pixel), hit)) return false;
+    if (!runtime().system<engine::Physics>().raycast(camera->screen_point_to_ray(pixel), hit)) return false;
     return hit.collider && hit.collider->game_object().compare_tag("Player");
 }
 
