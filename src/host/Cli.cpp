@@ -10,21 +10,26 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/OutsideFiles.hpp"
+#include "engine/Printable.hpp"
 #include "engine/Settings.hpp"
 #include "engine/FrameProfile.hpp"
+
 #include "host/Autoplay.hpp"
+#include "host/Check.hpp"
 #include "host/Plot.hpp"
 #include "host/Console.hpp"
 #include "host/Format.hpp"
 #include "host/Names.hpp"
 #include "host/FrontEnd.hpp"
 #include "host/Host.hpp"
+#include "host/Interrupt.hpp"
 #include "host/Manual.hpp"
 #include "host/Output.hpp"
 #include "host/PrefsCommand.hpp"
 #include "host/Recording.hpp"
 #include "host/Script.hpp"
 #include "host/TempDir.hpp"
+#include "host/Version.hpp"
 
 namespace steppe::host {
 
@@ -65,10 +70,13 @@ int worse(int a, int b) {
     return rank(a) >= rank(b) ? a : b;
 }
 
+// The content beside the program, else where an install puts it, else the source tree's.
 fs::path default_content() {
     std::error_code error;
     const fs::path exe = fs::read_symlink("/proc/self/exe", error);
     if (!error && fs::is_directory(exe.parent_path() / "content", error)) return exe.parent_path() / "content";
+    if (!error && fs::is_directory(exe.parent_path() / STEPPE_INSTALLED_CONTENT, error))
+        return (exe.parent_path() / STEPPE_INSTALLED_CONTENT).lexically_normal();
     return fs::path(STEPPE_SOURCE_DIR) / "content";
 }
 
@@ -293,12 +301,19 @@ int run_scripts(CliOptions o, Output& output) {
         recorder = recorder_for(o, options);
         engine::FrameProfile profile;
         if (!o.profile.empty()) options.profile = &profile;
-        for (const Script& script : scripts) status = worse(status, play_script(options, output, script));
+        catch_interrupts(true);  // SIGINT and SIGTERM end the run as its normal end does
+        for (const Script& script : scripts) {
+            status = worse(status, play_script(options, output, script));
+            if (interrupt_signal() != 0) break;  // the scripts after it do not run
+        }
         if (!o.profile.empty()) status = worse(status, write_profile(o, profile, output));
     } catch (...) {
         status = failure_status(output);
     }
-    return close_recording(recorder.get(), status, output);
+    status = close_recording(recorder.get(), status, output);
+    if (const int signal = take_interrupt(); signal != 0 && status != status_usage && status != status_save_failed)
+        return interrupted_status(signal);
+    return status;
 }
 
 int play_on(const CliOptions& o, const HostOptions& options, std::istream& in, Output& output, bool interactive,
@@ -407,14 +422,34 @@ int prefs(CliOptions o, Output& output) {
     return prefs_command(o.prefs, o.save, o.settings, output);
 }
 
+// The first word of `args` that is neither an option nor an option's value, when it names no
+// subcommand of `app` (a mistyped command); nothing otherwise.
+std::optional<std::string> unknown_command(const CLI::App& app, const std::vector<std::string>& args) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--") return std::nullopt;
+        if (arg.starts_with('-')) {
+            const std::size_t eq = arg.find('=');
+            const CLI::Option* option = app.get_option_no_throw(arg.substr(0, eq));
+            if (option && option->get_items_expected_min() > 0 && eq == std::string::npos) ++i;  // its value follows
+            continue;
+        }
+        for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; }))
+            if (sub->check_name(arg)) return std::nullopt;
+        return arg;
+    }
+    return std::nullopt;
+}
+
 void add_common_options(CLI::App& app, CliOptions& o) {
-    app.add_option("--content", o.content, "folder with scenes/, templates/ and settings.json");
-    app.add_option("--save", o.save, "the save file (play, prefs: the player's; run: a temporary one)");
-    app.add_option("--scene", o.scene, "the start scene (default: the first of the catalogue)");
-    app.add_option("--seed", o.seed, "the random seed (default 0)");
-    app.add_option("--settings", o.settings, "the settings file (default: CONTENT/settings.json)");
+    app.add_option("--content", o.content, "folder with scenes/, templates/ and settings.json")->type_name("DIR");
+    app.add_option("--save", o.save, "the save file (play, prefs: the player's; run: a temporary one)")->type_name("FILE");
+    app.add_option("--scene", o.scene, "the start scene (default: the first of the catalogue)")->type_name("NAME");
+    app.add_option("--seed", o.seed, "the random seed (default 0)")->type_name("N");
+    app.add_option("--settings", o.settings, "the settings file (default: CONTENT/settings.json)")->type_name("FILE");
     app.add_flag("--json", o.json, "one JSON object per line on standard output");
-    app.add_option("--device", o.devices, "KEY=VALUE: language, ram, shader or aspect, set before the start scene loads")
+    app.add_option("--device", o.devices, "language, ram, shader or aspect, set before the start scene loads")
+        ->type_name("KEY=VALUE")
         ->allow_extra_args(false);
 }
 
@@ -431,40 +466,56 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     CLI::Option* console_flag = play_cmd->add_flag("--console", o.console, "play in the text console")->excludes(window_flag);
     play_cmd->add_flag("--fullscreen", o.fullscreen, "the window fills the display")->excludes(console_flag);
     CLI::App* run_cmd = app.add_subcommand("run", "play scripts; exit 0 only when every expect held");
-    run_cmd->add_option("SCRIPT", o.scripts, "script files, run one after another on one save")->required();
+    run_cmd->add_option("SCRIPT", o.scripts, "script files, run one after another on one save")->required()->type_name("FILE");
     run_cmd->add_flag("--hash", o.hash, "print each script's state hash at its end (before its save)");
-    run_cmd->add_option("--hash-every", o.hash_every, "N: print the state hash after every N-th frame")
-        ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 40));
-    run_cmd->add_option("--dump-state", o.dump_state, "FILE: write each script's end state, readable, for diffing");
+    run_cmd->add_option("--hash-every", o.hash_every, "print the state hash after every N-th frame")
+        ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 40))
+        ->type_name("N");
+    run_cmd->add_option("--dump-state", o.dump_state, "write each script's end state to FILE, readable, for diffing")
+        ->type_name("FILE");
     CLI::Option* profile_option =
-        run_cmd->add_option("--profile", o.profile, "FILE: every frame's time by phase, world system and hook, as CSV");
-    run_cmd->add_option("--plot", o.profile_plot, "PNG: with --profile, the frame times as a picture")->needs(profile_option);
+        run_cmd->add_option("--profile", o.profile, "write every frame's time by phase, world system and hook to FILE, as CSV")
+            ->type_name("FILE");
+    run_cmd->add_option("--plot", o.profile_plot, "with --profile, draw the frame times in PNG")
+        ->needs(profile_option)
+        ->type_name("PNG");
     for (CLI::App* sub : {play_cmd, run_cmd}) {
-        sub->add_option("--record", o.record, "FILE: record the session (what came from outside, and the state hashes)");
-        sub->add_option("--record-every", o.record_every, "N: keep the state hash of every N-th frame in the recording (default 1)")
-            ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 40));
+        sub->add_option("--record", o.record, "record the session in FILE (what came from outside, and the state hashes)")
+            ->type_name("FILE");
+        sub->add_option("--record-every", o.record_every, "keep the state hash of every N-th frame in the recording (default 1)")
+            ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 40))
+            ->type_name("N");
     }
     CLI::App* replay_cmd = app.add_subcommand("replay", "replay a recording headless; exit 0 when every hash is equal, 1 at a difference, 2 for another content or format");
-    replay_cmd->add_option("FILE", o.recording, "the recording")->required();
+    replay_cmd->add_option("FILE", o.recording, "the recording")->required()->type_name("FILE");
     replay_cmd->add_flag("--window", o.window, "watch it in the window");
     replay_cmd->add_flag("--verbose", o.verbose, "print the game's log and the commands' results");
-    replay_cmd->add_option("--dump-state", o.dump_state, "FILE: at a difference, write the replay's state there, readable");
+    replay_cmd->add_option("--dump-state", o.dump_state, "at a difference, write the replay's state to FILE, readable")
+        ->type_name("FILE");
     for (CLI::App* sub : {play_cmd, run_cmd, replay_cmd})
-        sub->add_option("--setting", o.settings_set, "KEY=VALUE: one setting, over those of --settings FILE (repeatable)")
+        sub->add_option("--setting", o.settings_set, "one setting, over those of --settings FILE (repeatable)")
+            ->type_name("KEY=VALUE")
             ->allow_extra_args(false);
+    CLI::App* check_cmd = app.add_subcommand("check", "read every scene, template, animator, item catalogue and "
+                                                       "settings file of the content without playing; exit 0 when "
+                                                       "clean, 1 with findings");
+    check_cmd->fallthrough();
     CLI::App* autoplay_cmd = app.add_subcommand("autoplay", "a bot plays the story levels with a player's inputs; exit 0 when it completes them all");
-    autoplay_cmd->add_option("--levels", o.levels, "A-B: the levels to play, in turn (default 1-20)");
+    autoplay_cmd->add_option("--levels", o.levels, "the levels to play, in turn (default 1-20)")->type_name("A-B");
     autoplay_cmd->add_flag("--openworld", o.autoplay.openworld, "after the levels, play the open world's mission chain");
-    autoplay_cmd->add_option("--report", o.autoplay.report_file, "FILE: one CSV row per level played");
-    autoplay_cmd->add_option("--plot", o.autoplay.plot_file, "PNG: game time and health lost per level");
-    autoplay_cmd->add_option("--record", o.record, "FILE: record the session, to replay it");
-    autoplay_cmd->add_option("--dump-state", o.dump_state, "FILE: where the bot stopped, the game's state, readable");
-    autoplay_cmd->add_option("--stall", o.autoplay.stall_seconds, "S: game seconds without progress before it gives a level up (default 30)")
-        ->check(CLI::Range(1.0, 3600.0));
+    autoplay_cmd->add_option("--report", o.autoplay.report_file, "one CSV row per level played in FILE")->type_name("FILE");
+    autoplay_cmd->add_option("--plot", o.autoplay.plot_file, "game time and health lost per level, as a PNG picture in FILE")
+        ->type_name("FILE");
+    autoplay_cmd->add_option("--record", o.record, "record the session in FILE, to replay it")->type_name("FILE");
+    autoplay_cmd->add_option("--dump-state", o.dump_state, "where the bot stopped, the game's state, readable, in FILE")
+        ->type_name("FILE");
+    autoplay_cmd->add_option("--stall", o.autoplay.stall_seconds, "game seconds without progress before it gives a level up (default 30)")
+        ->check(CLI::Range(1.0, 3600.0))
+        ->type_name("S");
     CLI::App* help_cmd = app.add_subcommand("help", "the script and console commands");
     bool markdown = false, bash = false, man = false;
     std::string topic;
-    help_cmd->add_option("COMMAND", topic, "one command's lines");
+    help_cmd->add_option("COMMAND", topic, "one command's lines")->type_name("COMMAND");
     CLI::Option* markdown_flag = help_cmd->add_flag("--markdown", markdown, "as docs/host.md's command list holds it");
     CLI::Option* bash_flag = help_cmd->add_flag("--bash-completion", bash, "a bash completion script for steppe");
     help_cmd->add_flag("--man", man, "the manual page, in roff")->excludes(markdown_flag)->excludes(bash_flag);
@@ -473,10 +524,10 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     prefs_cmd->require_subcommand(1);
     CLI::App* list_cmd = prefs_cmd->add_subcommand("list", "every key of both stores");
     CLI::App* get_cmd = prefs_cmd->add_subcommand("get", "a key's value");
-    get_cmd->add_option("KEY", o.prefs.key)->required();
+    get_cmd->add_option("KEY", o.prefs.key)->required()->type_name("KEY");
     CLI::App* set_cmd = prefs_cmd->add_subcommand("set", "write a key and save");
-    set_cmd->add_option("KEY", o.prefs.key)->required();
-    set_cmd->add_option("VALUE", o.prefs.value)->required();
+    set_cmd->add_option("KEY", o.prefs.key)->required()->type_name("KEY");
+    set_cmd->add_option("VALUE", o.prefs.value)->required()->type_name("VALUE");
     set_cmd->add_flag("--guarded", o.prefs.guarded, "write the guarded store");
     bool as_int = false, as_float = false, as_text = false;
     CLI::Option* int_flag = set_cmd->add_flag("--int", as_int, "store a whole number (default: the key's kind)");
@@ -484,9 +535,18 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     set_cmd->add_flag("--text", as_text, "refused: the stores hold numbers only")->excludes(int_flag)->excludes(float_flag);
     int_flag->excludes(float_flag);
     CLI::App* delete_cmd = prefs_cmd->add_subcommand("delete", "remove a plain key and save");
-    delete_cmd->add_option("KEY", o.prefs.key)->required();
+    delete_cmd->add_option("KEY", o.prefs.key)->required()->type_name("KEY");
     for (CLI::App* sub : {play_cmd, run_cmd, replay_cmd, autoplay_cmd, prefs_cmd, list_cmd, get_cmd, set_cmd, delete_cmd}) sub->fallthrough();
 
+    // Only when asked: the build id hashes the whole program.
+    app.set_version_flag("--version", std::function<std::string()>(version_text), "the version, the build id, the compiler and the libraries");
+
+    if (const auto unknown = unknown_command(app, args)) {
+        std::vector<std::string> names;
+        for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) names.push_back(sub->get_name());
+        err << "steppe: unknown command '" << engine::printable(*unknown) << "'" << did_you_mean(*unknown, names) << '\n';
+        return status_usage;
+    }
     std::vector<const char*> argv = {"steppe"};
     for (const std::string& arg : args) argv.push_back(arg.c_str());
     try {
@@ -495,8 +555,11 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
         return app.exit(e, out, err);
     } catch (const CLI::CallForAllHelp& e) {
         return app.exit(e, out, err);
+    } catch (const CLI::CallForVersion&) {
+        out << version_text();
+        return status_ok;
     } catch (const CLI::ParseError& e) {
-        app.exit(e, out, err);
+        err << "steppe: " << e.what() << " (steppe --help lists the commands and options)\n";
         return status_usage;
     }
 
@@ -511,6 +574,7 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     Output output(out, err, o.json);
     if (*play_cmd) return play(o, in, output);
     if (*run_cmd) return run_scripts(o, output);
+    if (*check_cmd) return check_content(o.content, output);
     if (*autoplay_cmd) return autoplay_run(o, output);
     if (*replay_cmd) {
         try {

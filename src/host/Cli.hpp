@@ -1,14 +1,20 @@
-// The `steppe` command line: play, run SCRIPT..., prefs.
+// The `steppe` command line: play, run SCRIPT..., replay, autoplay, prefs, check.
 //
 //   steppe play  [options]                 the interactive console on the player's save
 //   steppe run   SCRIPT... [options]       play scripts; exit 0 only when every expect held
 //   steppe prefs [options] list | get KEY | set KEY VALUE [--guarded|--int|--float] | delete KEY
 //   steppe help  [COMMAND] [--markdown|--man|--bash-completion]   the commands of scripts and the
 //                                          console; a manual page; a bash completion script
+//   steppe check [--content DIR]           every content file read without playing (Check.hpp)
+//   steppe --version                       version, build id, compiler, library versions
+//
+// An unknown command is named with the nearest one ("steppe: unknown command 'pley' (did you mean
+// 'play'?)"); every diagnostic on standard error starts with "steppe: ".
 //
 // Options (before or after the subcommand):
 //   --content DIR    scenes/, templates/ and settings.json; default: the content/ folder beside
-//                    the executable when there is one, else the source tree's content/
+//                    the executable when there is one, else an install's share/steppe/content,
+//                    else the source tree's content/
 //   --save FILE      play and prefs: default $XDG_DATA_HOME/steppe/save.db (or
 //                    ~/.local/share/steppe/save.db); run: a fresh temporary save, removed after
 //   --scene NAME     the start scene; default: the first of the catalogue (the splash)
@@ -34,7 +40,8 @@
 //
 // Exit status, worst first: 2 usage, script, settings or save-file error (a corrupt save is left
 // untouched); 3 a save of the store failed; 1 an expect failed (or `prefs get` of a missing
-// key); 0 otherwise.
+// key); 0 otherwise. A run or piped console that SIGINT or SIGTERM ended (saved first): 130 or
+// 143 (host/Interrupt.hpp).
 #pragma once
 
 #include <filesystem>

@@ -1,8 +1,15 @@
 #include "host/Console.hpp"
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <istream>
 #include <sstream>
 
@@ -13,6 +20,7 @@
 #include "engine/scene/SceneManager.hpp"
 #include "engine/storage/Storage.hpp"
 #include "host/Host.hpp"
+#include "host/Interrupt.hpp"
 #include "host/Names.hpp"
 #include "host/Output.hpp"
 #include "host/Script.hpp"
@@ -164,8 +172,51 @@ bool handle_line(Host& host, Output& output, const std::string& line, int line_n
     }
 }
 
-void read_interactive(Host& host, Output& output, const std::filesystem::path& history_file) {
+// --- Ctrl-C at the prompt: the console reads the keys itself, so a noted interrupt ends the read.
+bool typed_at_prompt = false;  // a key came since the prompt was shown
+
+int read_key(FILE*) {
+    for (;;) {
+        // A Ctrl-C that came just before the read began is seen within a tenth of a second.
+        if (interrupt_signal() != 0) return EOF;
+        pollfd ready{STDIN_FILENO, POLLIN, 0};
+        if (::poll(&ready, 1, 100) <= 0) continue;  // nothing yet, or a signal: look again
+        unsigned char key = 0;
+        const ssize_t n = ::read(STDIN_FILENO, &key, 1);
+        if (n == 1) {
+            typed_at_prompt = true;
+            return key;
+        }
+        if (n < 0 && errno == EINTR && interrupt_signal() == 0) continue;  // another signal (a resize)
+        return EOF;  // the end of input, or an interrupt: readline returns no line
+    }
+}
+
+// How a prompt that returned no line ends: true when the console ends (Ctrl-D, SIGTERM, or a
+// second Ctrl-C at an empty prompt), false when it shows a fresh prompt. A SIGTERM is noted in
+// `terminated`.
+bool ends_console(Output& output, bool& armed, bool& terminated) {
+    const int signal = take_interrupt();
+    terminated = signal == SIGTERM;
+    if (signal != SIGINT) return true;
+    std::fputs("\n", stdout);
+    std::fflush(stdout);
+    if (typed_at_prompt) {  // the line being typed is dropped
+        armed = false;
+        return false;
+    }
+    if (armed) return true;
+    armed = true;
+    output.note("steppe: Ctrl-C again, Ctrl-D or 'quit' saves and ends");
+    return false;
+}
+
+// Returns true when SIGTERM ended it.
+bool read_interactive(Host& host, Output& output, const std::filesystem::path& history_file) {
     completing_host = &host;
+    rl_catch_signals = 0;  // the console's own handler notes Ctrl-C (host/Interrupt.hpp)
+    rl_getc_function = read_key;
+    catch_interrupts(true);
     rl_readline_name = "steppe";
     rl_attempted_completion_function = attempt_completion;
     rl_basic_word_break_characters = word_breaks;
@@ -178,12 +229,26 @@ void read_interactive(Host& host, Output& output, const std::filesystem::path& h
                 (host.save_file().empty() ? std::string("in memory") : "'" + host.save_file().string() + "'") +
                 "; 'help' lists the commands, Tab completes, 'quit' saves and ends");
     int line_no = 0;
-    while (char* raw = readline("steppe> ")) {
+    bool armed = false;  // the last prompt ended with a Ctrl-C on an empty line
+    bool terminated = false;
+    for (;;) {
+        typed_at_prompt = false;
+        char* raw = readline("steppe> ");
+        if (!raw) {
+            if (ends_console(output, armed, terminated)) break;
+            continue;
+        }
+        armed = false;
         const std::string line(raw);
         std::free(raw);
         ++line_no;
         if (line.find_first_not_of(" \t") != std::string::npos) add_history(line.c_str());
-        if (!handle_line(host, output, line, line_no)) break;
+        const bool goes_on = handle_line(host, output, line, line_no);
+        if (const int signal = take_interrupt(); signal == SIGTERM) {
+            terminated = true;
+            break;
+        } else if (signal == SIGINT) output.note("steppe: interrupted at frame " + std::to_string(host.runtime().frame_count()));
+        if (!goes_on) break;
     }
     if (!history_file.empty()) {
         std::error_code ignored;
@@ -191,6 +256,7 @@ void read_interactive(Host& host, Output& output, const std::filesystem::path& h
         write_history(history_file.c_str());
     }
     completing_host = nullptr;
+    return terminated;
 }
 
 }  // namespace
@@ -205,14 +271,19 @@ std::vector<std::string> completions(Host& host, const std::string& line_before,
 
 int run_console(Host& host, Output& output, std::istream& in, bool interactive,
                 const std::filesystem::path& history_file) {
+    int signal = 0;
     if (interactive) {
-        read_interactive(host, output, history_file);
+        if (read_interactive(host, output, history_file)) signal = SIGTERM;
     } else {
+        // From a pipe, SIGINT and SIGTERM end the console as the end of input does, saved.
+        if (&in == &std::cin) catch_interrupts(true);
         int line_no = 0;
-        for (std::string line; std::getline(in, line);)
+        for (std::string line; interrupt_signal() == 0 && std::getline(in, line);)
             if (!handle_line(host, output, line, ++line_no)) break;
+        signal = take_interrupt();
     }
     if (!host.finish()) return status_save_failed;
+    if (signal != 0) return interrupted_status(signal);
     return host.failed_expects() > 0 ? status_expect_failed : status_ok;
 }
 

@@ -5,6 +5,10 @@
 // PATH#Type and @Type, and a target's operations and fields after call/get/set. From a pipe it
 // reads plain lines. A line that does not parse or cannot run is reported and the console goes
 // on. `quit` or the end of input is the normal end: the store is saved (Host::finish).
+// Ctrl-C stops a running `wait` or `frames` at a frame boundary ("interrupted at frame N") and the
+// console goes on; at the prompt it drops the line being typed, and a second Ctrl-C at an empty
+// prompt ends the console as Ctrl-D and `quit` do. SIGTERM ends it, saved, with the status 143;
+// from a pipe SIGINT too, with 130 (host/Interrupt.hpp).
 #pragma once
 
 #include <filesystem>

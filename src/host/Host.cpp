@@ -10,6 +10,7 @@
 #include "engine/nav/NavMeshCache.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/storage/Storage.hpp"
+#include "host/Interrupt.hpp"
 #include "host/Names.hpp"
 
 namespace steppe::host {
@@ -136,6 +137,7 @@ bool Host::finish() {
 void Host::step_frames(std::int64_t frames) {
     for (std::int64_t i = 0; i < frames; ++i) {
         if (observer_ && observer_->done()) return;
+        if (interrupt_signal() != 0) return;  // Ctrl-C or SIGTERM: the caller decides what ends
         if (observer_) observer_->before_frame(*this);
         runtime_->step(frame_seconds);
         if (observer_) observer_->after_frame(*this);
@@ -224,7 +226,7 @@ int play_script(HostOptions options, Output& output, const Script& script) {
 int run_script(Host& host, const Script& script) {
     try {
         for (const Command& command : script.commands)
-            if (!host.execute(command, script.file)) break;
+            if (!host.execute(command, script.file) || interrupt_signal() != 0) break;
     } catch (const ScriptError&) {
         host.finish();  // the writes before the error are kept, as a normal end keeps them
         throw;

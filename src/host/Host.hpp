@@ -142,7 +142,8 @@ public:
     // every change it makes to the game other than input this way, so a recording sees it.
     // Returns false when it ends the run. Throws ScriptError.
     bool run_line(std::string_view text, const std::string& origin);
-    // Runs `frames` fixed frames of frame_seconds (the observer sees each).
+    // Runs `frames` fixed frames of frame_seconds (the observer sees each); stops early once an
+    // interrupt is noted (host/Interrupt.hpp).
     void step_frames(std::int64_t frames);
     // A line a front end shows above everything (a replay that diverged); empty: none.
     const std::string& banner() const { return banner_; }
@@ -217,7 +218,7 @@ std::size_t setup_prefix(const Script& script);
 // the script's setup prefix, then the rest of the script as run_script runs it. Throws StartupError and ScriptError.
 int play_script(HostOptions options, Output& output, const Script& script);
 
-// Runs a parsed script to its end or to `quit`, then finishes the host. A command that cannot run
+// Runs a parsed script to its end, to `quit` or to a noted interrupt, then finishes the host. A command that cannot run
 // ends the run there: the host is finished (saved) all the same, then the ScriptError is thrown.
 // Returns status_ok, status_expect_failed or status_save_failed.
 int run_script(Host& host, const Script& script);

@@ -41,7 +41,9 @@ std::string option_usage(const CLI::Option& o) {
     // one of its own (DIR), else VALUE.
     if (colon != std::string::npos && colon < 10 && description.substr(0, colon).find(' ') == std::string::npos)
         return name + " " + description.substr(0, colon);
-    const std::string type = o.get_type_name();
+    // A checked option's type name carries its check ("N:INT in [1 - 10]"): the name is what names it.
+    const std::string full_type = o.get_type_name();
+    const std::string type = full_type.substr(0, full_type.find(':'));
     const bool generic = type.empty() || type == "TEXT" || type == "INT" || type == "UINT" || type == "FLOAT";
     return name + " " + (generic ? std::string("VALUE") : type);
 }

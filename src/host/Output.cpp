@@ -62,7 +62,7 @@ void Output::expect(const std::string& file, int line, const std::string& expect
         return;
     }
     if (ok) return;
-    err_ << file << ':' << line << ": expect failed: " << expect << " (left: " << display_json(left)
+    err_ << "steppe: " << file << ':' << line << ": expect failed: " << expect << " (left: " << display_json(left)
          << ", right: " << display_json(right) << ")\n"
          << std::flush;
 }
@@ -83,6 +83,7 @@ void Output::error(const std::string& file, int line, const std::string& message
         emit(j);
         return;
     }
+    err_ << "steppe: ";
     if (!file.empty()) err_ << shown_file << ':' << (line > 0 ? std::to_string(line) + ": " : std::string(" "));
     err_ << shown << '\n' << std::flush;
 }

@@ -1,7 +1,8 @@
 // Where the host prints: results and the log for people, or one JSON object per line.
 //
 // Plain text: command results and log lines go to standard output ("[  2.517] text"); error log
-// lines ("[  2.517] error: text"), failed expects and diagnostics go to standard error.
+// lines ("[  2.517] error: text"), failed expects and diagnostics go to standard error; a failed
+// expect and a diagnostic start with "steppe: " there.
 // With --json every line on standard output is one JSON object:
 //   {"type":"log","time":2.517,"level":"info","text":"..."}           (level "error" too)
 //   {"type":"result","file":"a.steppe","line":3,"command":"get","value":...}

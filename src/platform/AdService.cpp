@@ -1,5 +1,6 @@
 #include "platform/AdService.hpp"
 
+#include "platform/Services.hpp"
 #include "platform/SimulatedAdService.hpp"
 
 namespace platform {
@@ -35,6 +36,9 @@ std::optional<AdPosition> ad_position_from_name(std::string_view name) {
     return std::nullopt;
 }
 
-AdService& AdService::of(engine::Runtime& runtime) { return SimulatedAdService::of(runtime); }
+AdService& AdService::of(engine::Runtime& runtime) {
+    if (AdService* routed = Services::of(runtime).ads()) return *routed;
+    return SimulatedAdService::of(runtime);
+}
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 //
 // Reach it with AdService::of(runtime). The stand-in behind it is SimulatedAdService (a world
 // system, order 40), whose answers a test or the host sets (`ads fill interstitial after 1.5`).
+// A front end routes the role to the platform's own service with Services::route_ads.
 //
 // Rules:
 // - Handles (AdHandle) read as gone once their advert is destroyed; every call with a gone

@@ -1,5 +1,6 @@
 #include "platform/ConsentService.hpp"
 
+#include "platform/Services.hpp"
 #include "platform/SimulatedConsentService.hpp"
 
 namespace platform {
@@ -27,6 +28,9 @@ std::optional<ConsentStatus> consent_status_from_name(std::string_view name) {
     return std::nullopt;
 }
 
-ConsentService& ConsentService::of(engine::Runtime& runtime) { return SimulatedConsentService::of(runtime); }
+ConsentService& ConsentService::of(engine::Runtime& runtime) {
+    if (ConsentService* routed = Services::of(runtime).consent()) return *routed;
+    return SimulatedConsentService::of(runtime);
+}
 
 }  // namespace platform

@@ -2,7 +2,8 @@
 // the consent form and shows it.
 //
 // Reach it with ConsentService::of(runtime); the stand-in is SimulatedConsentService (a world
-// system, order 41), whose answers a test or the host sets (`consent status required`).
+// system, order 41), whose answers a test or the host sets (`consent status required`). A front
+// end routes the role to the platform's own service with Services::route_consent.
 //
 // Rules:
 // - Every completion runs on the game thread in the service's frame step (after the components'

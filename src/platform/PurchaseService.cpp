@@ -4,10 +4,14 @@
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/WhileAlive.hpp"
+#include "platform/Services.hpp"
 
 namespace platform {
 
-PurchaseService& PurchaseService::of(engine::Runtime& runtime) { return SimulatedPurchaseService::of(runtime); }
+PurchaseService& PurchaseService::of(engine::Runtime& runtime) {
+    if (PurchaseService* routed = Services::of(runtime).purchases()) return *routed;
+    return SimulatedPurchaseService::of(runtime);
+}
 
 SimulatedPurchaseService& SimulatedPurchaseService::of(engine::Runtime& runtime) {
     return runtime.system<SimulatedPurchaseService>();

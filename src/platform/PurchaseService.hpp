@@ -4,7 +4,8 @@
 // Reach the service with PurchaseService::of(runtime); the stand-in is SimulatedPurchaseService
 // (a world system, order 42): each product's purchase goes through unless a test or the host
 // says it fails (`purchase noads fail`). The outcome is delivered on the game thread in the
-// service's frame step after the purchase was asked for, never inside the call.
+// service's frame step after the purchase was asked for, never inside the call. A front end routes
+// the role to the platform's own store with Services::route_purchases (platform/Services.hpp).
 //
 // PurchaseButton: bind a Button's click to its Purchase operation; when the store answers, it
 // invokes onPurchaseComplete (in order, as bound) or onPurchaseFailed. A button gone by then

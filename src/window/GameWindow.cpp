@@ -1,5 +1,7 @@
 #include "window/GameWindow.hpp"
 
+#include "window/SystemFont.hpp"
+
 #include "window/GameWindowParts.hpp"
 
 #include <fstream>
@@ -42,11 +44,7 @@ void load_font(const std::filesystem::path& file, std::vector<char>& bytes) {
     }
 }
 
-std::filesystem::path default_font_file() {
-    const std::filesystem::path debian = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";  // fonts-dejavu-core
-    std::error_code ec;
-    return std::filesystem::is_regular_file(debian, ec) ? debian : std::filesystem::path();
-}
+std::filesystem::path default_font_file() { return system_font_file(); }
 
 GameWindow::GameWindow(host::Host& host, const WindowOptions& options)
     : impl_(std::make_unique<Impl>()), host_(host), options_(options), designer_shown_(options.designer) {

@@ -66,7 +66,7 @@
 // - Texts are drawn in WindowOptions::font_file when one is given (Latin with its extensions,
 //   Greek, Cyrillic and Arabic glyphs; Arabic and Urdu joined and right to left: Bidi.hpp); without one, in ImGui's
 //   built-in font, which draws glyphs outside Latin-1 as '?'. `steppe play` takes the system's
-//   DejaVu Sans when it is installed (default_font_file()).
+//   DejaVu Sans as fontconfig finds it (default_font_file(), SystemFont.hpp).
 #pragma once
 
 #include <filesystem>

@@ -11,6 +11,7 @@
 #include "host/Host.hpp"
 #include "window/GameWindow.hpp"
 #include "window/WindowEvents.hpp"
+#include "window/SystemFont.hpp"
 
 namespace steppe::window {
 
@@ -43,7 +44,7 @@ int play_window(host::Host& host, const WindowOptions& options) {
 [[maybe_unused]] const bool registered = [] {
     host::register_front_end({&display_available, [](host::Host& host) {
                                   WindowOptions options;
-                                  options.font_file = default_font_file();
+                                  options.font_file = system_font_file();
                                   options.designer = false;  // the player's view; F1 shows the panels
                                   options.fullscreen = host::front_end_fullscreen();
                                   return play_window(host, options);

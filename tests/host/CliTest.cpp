@@ -55,7 +55,7 @@ TEST_F(HostCli, AFailedExpectExitsOneWithBothSidesAndTheRestStillRuns) {
                       "expect text Canvas/Title == Broken\n"
                       "scene\n");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, (scratch.dir / "fail.steppe").string() +
+    EXPECT_EQ(r.err, "steppe: " + (scratch.dir / "fail.steppe").string() +
                          ":2: expect failed: expect text Canvas/Title == Broken (left: Welcome, right: Broken)\n");
     EXPECT_EQ(r.out, "Start\n");
 }
@@ -118,7 +118,7 @@ TEST_F(HostCli, BadInputExitsWithAMessageNamingItAndKeepsWhatWasSaved) {
         std::string err = c.err;
         if (const auto at = err.find("SCRIPT"); at != std::string::npos) err.replace(at, 6, script);
         EXPECT_EQ(r.status, c.status) << c.what;
-        EXPECT_EQ(r.err, err) << c.what;
+        EXPECT_EQ(r.err, "steppe: " + err) << c.what;
         EXPECT_EQ(r.out, "") << c.what;
         // A bad line anywhere runs nothing; the writes before a run-time error are saved.
         EXPECT_EQ(prefs({"get", "Kept"}).out, c.text.starts_with("prefs set Kept 5") ? "5\n" : "") << c.what;
@@ -126,7 +126,7 @@ TEST_F(HostCli, BadInputExitsWithAMessageNamingItAndKeepsWhatWasSaved) {
 
     const Ran far = prefs({"set", "F", "1.0e300"});
     EXPECT_EQ(far.status, 2);
-    EXPECT_EQ(far.err, "prefs: F: expected a number from -3.4e38 to 3.4e38, got '1.0e300'\n");
+    EXPECT_EQ(far.err, "steppe: prefs: F: expected a number from -3.4e38 to 3.4e38, got '1.0e300'\n");
 }
 
 TEST_F(HostCli, TheDeviceIsSetBeforeAStartSceneGivenWithSceneWakesUp) {
@@ -150,7 +150,7 @@ TEST_F(HostCli, TheDeviceIsSetBeforeAStartSceneGivenWithSceneWakesUp) {
     }
     const Ran bad = run_steppe({"run", scratch.write("rig.steppe", low).string(), "--content", content, "--device", "shader=lots"});
     EXPECT_EQ(bad.status, 2);
-    EXPECT_EQ(bad.err, "--device shader=lots: device: expected a shader level (a whole number from 0 to 100), got 'lots'\n");
+    EXPECT_EQ(bad.err, "steppe: --device shader=lots: device: expected a shader level (a whole number from 0 to 100), got 'lots'\n");
 }
 
 TEST_F(HostCli, PrefsRoundTripThroughTheSaveAndTheShell) {
@@ -200,7 +200,7 @@ TEST_F(HostCli, PrefsRoundTripThroughTheSaveAndTheShell) {
         const Ran r = prefs(step.args);
         EXPECT_EQ(r.status, step.status) << step.args[0] << " " << step.args[1] << ": " << r.err;
         EXPECT_EQ(r.out, step.out) << step.args[0] << " " << step.args[1];
-        EXPECT_EQ(r.err, step.err) << step.args[0] << " " << step.args[1];
+        EXPECT_EQ(r.err, *step.err ? "steppe: " + std::string(step.err) : std::string()) << step.args[0] << " " << step.args[1];
     }
 
     EXPECT_EQ(prefs({"list"}).out,
@@ -239,7 +239,7 @@ TEST_F(HostCli, BadSettingsExitTwoWithTheirMessage) {
     const auto settings = scratch.write("bad-settings.json", R"({"loadSeconds": "slow"})");
     const Ran r = run("s.steppe", "scene\n", {"--settings", settings.string()});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, settings.string() + " /loadSeconds: expected a number from 0 to 3600, got \"slow\"\n");
+    EXPECT_EQ(r.err, "steppe: " + settings.string() + " /loadSeconds: expected a number from 0 to 3600, got \"slow\"\n");
 }
 
 TEST_F(HostCli, SettingsOutOfRangeDeepOrNotAFileAreRefusedNamingFileAndKey) {
@@ -320,7 +320,7 @@ TEST_F(HostCli, PlayReadsAPipeAndSavesAtANormalEnd) {
         const Ran r = steppe("play", {"--save", save.string()}, c.input);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, "Start\n");
-        EXPECT_EQ(r.err, "console:3: unknown command 'bogus' (try 'help')\n");
+        EXPECT_EQ(r.err, "steppe: console:3: unknown command 'bogus' (try 'help')\n");
         EXPECT_EQ(prefs({"get", "A"}).out, "3\n");
         EXPECT_EQ(prefs({"get", "B"}).status, c.saved_b ? 0 : 1);
     }
@@ -433,6 +433,40 @@ TEST_F(HostCli, TheNavCacheFolderSettingKeepsMeshesInFilesThere) {
 }  // namespace
 
 namespace {
+
+TEST(HostCliAsATool, UnknownCommandsNameTheNearestAndVersionSaysWhatRuns) {
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{"pley"}, 2, "steppe: unknown command 'pley' (did you mean 'play'?)\n"},
+        {{"--content", "/tmp", "--json", "relpay", "x.rec"}, 2, "steppe: unknown command 'relpay' (did you mean 'replay'?)\n"},
+        {{"zzzzzz"}, 2, "steppe: unknown command 'zzzzzz'\n"},
+        {{"run"}, 2, "steppe: SCRIPT is required (steppe --help lists the commands and options)\n"},
+    };
+    for (const auto& c : cases) {
+        const Ran r = run_steppe(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args[0];
+        EXPECT_EQ(r.err, c.err) << c.args[0];
+        EXPECT_EQ(r.out, "") << c.args[0];
+    }
+    const Ran version = run_steppe({"--version"});
+    EXPECT_EQ(version.status, 0);
+    std::istringstream lines(version.out);
+    std::string name, build, compiler, libraries;
+    std::getline(lines, name), std::getline(lines, build), std::getline(lines, compiler), std::getline(lines, libraries);
+    EXPECT_TRUE(name.starts_with("steppe ")) << version.out;
+    EXPECT_EQ(build.size(), std::string("build ").size() + 16) << version.out;  // the id recordings carry
+    EXPECT_TRUE(compiler.starts_with("compiler ")) << version.out;
+    EXPECT_TRUE(contains(libraries, "SQLite 3.") && contains(libraries, "libsodium")) << version.out;
+    // Option help names what an option takes.
+    const Ran help = run_steppe({"run", "--help"});
+    EXPECT_TRUE(contains(help.out, "--dump-state FILE")) << help.out;
+    EXPECT_TRUE(contains(help.out, "--hash-every N")) << help.out;
+    EXPECT_FALSE(contains(help.out, "TEXT")) << help.out;
+    EXPECT_TRUE(contains(run_steppe({"--help"}).out, "--device KEY=VALUE"));
+}
 
 // What the generated completion offers for a command line being typed (the last word partial),
 // as bash itself runs it.

@@ -238,9 +238,9 @@ TEST_F(HostRun, AFailedExpectIsReportedWithBothSidesAndTheScriptGoesOn) {
               status_expect_failed);
     EXPECT_EQ(live().failed_expects(), 3);
     EXPECT_EQ(err.str(),
-              "t.steppe:2: expect failed: expect scene == Other (left: Start, right: Other)\n"
-              "t.steppe:8: expect failed: expect exists Canvas/Nope == true (left: false, right: true)\n"
-              "t.steppe:10: expect failed: expect text Canvas/Title != Welcome (left: Welcome, right: Welcome)\n");
+              "steppe: t.steppe:2: expect failed: expect scene == Other (left: Start, right: Other)\n"
+              "steppe: t.steppe:8: expect failed: expect exists Canvas/Nope == true (left: false, right: true)\n"
+              "steppe: t.steppe:10: expect failed: expect text Canvas/Title != Welcome (left: Welcome, right: Welcome)\n");
     EXPECT_EQ(out.str(), "Start\n");  // the last line still ran
 }
 
@@ -509,7 +509,7 @@ TEST_F(HostProbeRun, TheLogIsPrintedWithTheGameTimeAndExpectReadsItSinceTheLastC
               status_expect_failed);
     EXPECT_EQ(out.str(), "[  0.500] hello there\n[  0.500] open link: https://example.org/page\n[  0.500] again\n");
     EXPECT_EQ(err.str(), "[  0.500] error: oops\n"
-                         "t.steppe:11: expect failed: expect log contains hello (left: not in the log, right: hello)\n");
+                         "steppe: t.steppe:11: expect failed: expect log contains hello (left: not in the log, right: hello)\n");
     EXPECT_EQ(live().failed_expects(), 1);
 }
 
@@ -604,7 +604,7 @@ TEST(HostOutput, PrintsForPeopleOrOneJsonObjectPerLine) {
     text.expect("a.steppe", 5, "expect scene == Start", true, "Start", "Start");
     EXPECT_EQ(out.str(), "[  2.517] hello\n0.1\n");
     EXPECT_EQ(err.str(), "[123.457] error: bad thing\n"
-                         "a.steppe:4: expect failed: expect scene == Menu (left: Start, right: Menu)\n");
+                         "steppe: a.steppe:4: expect failed: expect scene == Menu (left: Start, right: Menu)\n");
 
     std::ostringstream jout, jerr;
     Output json(jout, jerr, true);

@@ -47,14 +47,13 @@ void TempFile::write_all(const void* bytes, std::size_t size) {
     }
 }
 
-bool TempFile::publish() {
-    if (::fsync(fd_) != 0) throw_errno("cannot flush '" + path_.string() + "'");
+bool TempFile::publish(bool flush) {
+    if (flush && ::fdatasync(fd_) != 0) throw_errno("cannot flush '" + path_.string() + "'");
     // link() never replaces an existing name, unlike rename().
     if (::link(path_.c_str(), target_.c_str()) != 0) {
         if (errno == EEXIST) return false;
         throw_errno("cannot create '" + target_.string() + "'");
     }
-    sync_directory(target_.has_parent_path() ? target_.parent_path() : ".");
     return true;
 }
 

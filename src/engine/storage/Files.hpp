@@ -3,6 +3,7 @@
 // Internal to engine/storage. A new save and a new key file are first written completely to a
 // temporary file in the same directory (owner-only permissions), flushed, and then linked to their
 // final name, which never replaces an existing file. A crash leaves either no file or a whole one.
+// The directory is flushed later, once for all the new names (Storage: at the first save).
 #pragma once
 
 #include <filesystem>
@@ -20,9 +21,11 @@ public:
 
     const std::filesystem::path& path() const { return path_; }
     void write_all(const void* bytes, std::size_t size);  // throws std::system_error
-    // Flushes the file, gives it the target name unless that name exists, and flushes the
-    // directory. False when the target already existed (then nothing was changed).
-    bool publish();
+    // Flushes the file (unless `flush` is false: a throwaway file), then gives it the target name
+    // unless that name exists. The directory is not flushed: the caller flushes it before anything
+    // that depends on the name is acknowledged (until then a crash may lose the new name, never
+    // leave a partial file under it). False when the target already existed (nothing was changed).
+    bool publish(bool flush = true);
 
 private:
     std::filesystem::path target_;

@@ -54,17 +54,20 @@ void check_identity(const std::filesystem::path& save, std::int64_t application_
                                    "; this one reads up to " + std::to_string(schema::version) + ")");
 }
 
-std::string create(const std::filesystem::path& save) {
+std::string create(const std::filesystem::path& save, bool durable) {
     try {
         if (save.has_parent_path()) std::filesystem::create_directories(save.parent_path());
         files::TempFile temp(save);
         {
             sqlite::Connection db(std::filesystem::absolute(temp.path()).string(), SQLITE_OPEN_READWRITE);
-            db.exec("PRAGMA journal_mode = WAL");
-            db.exec("PRAGMA synchronous = FULL");
+            // Nobody else sees the file before it is whole and flushed once below: no journal, no
+            // syncs while it is built.
+            db.exec("PRAGMA journal_mode = OFF");
+            db.exec("PRAGMA synchronous = OFF");
             schema::migrate(db, 0);
+            db.exec("PRAGMA journal_mode = WAL");  // kept in the header: every later open uses the WAL
         }  // closing checkpoints the WAL into the file and removes it
-        temp.publish();
+        temp.publish(durable);
     } catch (const sqlite::Failure& e) {
         const int primary = e.code() & 0xff;
         if (primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_READONLY)

@@ -27,10 +27,12 @@ void check_header(const std::filesystem::path& save);
 void check_identity(const std::filesystem::path& save, std::int64_t application_id, std::int64_t version);
 
 // Writes an empty save of the current schema to `save` (folders made as needed), atomically: a
-// crash leaves no save or a complete one. Does nothing when the file appeared meanwhile. Empty
+// crash leaves no save or a complete one. One flush of the file (none unless `durable`); the
+// caller flushes the folder before the first save is acknowledged (a crash before that may lose
+// the new, empty save, nothing else). Does nothing when the file appeared meanwhile. Empty
 // when done; when the media takes no writes (read-only, full, over the file-size limit), what
 // stopped it ("cannot be created (...)"), with nothing left behind. Throws StorageError naming
 // `save` for any other problem.
-std::string create(const std::filesystem::path& save);
+std::string create(const std::filesystem::path& save, bool durable);
 
 }  // namespace engine::save_file

@@ -46,6 +46,11 @@ Storage* current = nullptr;
 using FileId = std::pair<std::uint64_t, std::uint64_t>;  // device, inode
 std::set<FileId> open_saves;  // of this process
 
+// The folder holding `file` ("." for a bare name).
+std::filesystem::path folder_of(const std::filesystem::path& file) {
+    return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
 std::optional<FileId> file_id(const std::filesystem::path& file) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0) return std::nullopt;
@@ -188,7 +193,7 @@ std::unique_ptr<Storage> Storage::open_file(const std::filesystem::path& save, c
         throw save_file::error(save, "is already open in this process; only one store may hold a save");
     std::string cannot_create;
     if (status.type() == std::filesystem::file_type::not_found) {
-        cannot_create = save_file::create(save);
+        cannot_create = save_file::create(save, opts.durable);
         id = file_id(save);
     }
     const bool created = status.type() == std::filesystem::file_type::not_found && cannot_create.empty();
@@ -199,6 +204,8 @@ std::unique_ptr<Storage> Storage::open_file(const std::filesystem::path& save, c
     auto storage = std::unique_ptr<Storage>(new Storage(save, opts.error_sink));
     storage->checkpoint_pages_ = std::max(1, opts.checkpoint_pages);
     const Companions before(save);
+    if (status.type() == std::filesystem::file_type::not_found && cannot_create.empty() && opts.durable)
+        storage->unflushed_folders_.push_back(folder_of(save));
     try {
         try {
             if (cannot_create.empty()) {
@@ -212,7 +219,7 @@ std::unique_ptr<Storage> Storage::open_file(const std::filesystem::path& save, c
             }
             storage->backend_->prepare();
             storage->load();
-            storage->obtain_key(key_path);
+            storage->obtain_key(key_path, opts.durable);
             storage->open_guarded(key_path);
         } catch (const sqlite::Failure& e) {
             throw unreadable(save, e);
@@ -333,7 +340,7 @@ void Storage::keep_in_memory(const std::string& reason) {
     report(where() + " " + reason + "; its progress is read, but nothing can be saved this run");
 }
 
-void Storage::obtain_key(const std::filesystem::path& key_path) {
+void Storage::obtain_key(const std::filesystem::path& key_path, bool durable) {
     const auto warn = [this](const std::string& message) { report(message); };
     std::error_code ec;
     if (std::filesystem::status(key_path, ec).type() != std::filesystem::file_type::not_found)
@@ -345,8 +352,19 @@ void Storage::obtain_key(const std::filesystem::path& key_path) {
                            key_path);
     else if (!unwritable_.empty())
         key_ = seal::random_key();  // nothing will be sealed into the file this run
-    else
-        key_ = key_file::create(key_path, warn);
+    else {
+        key_ = key_file::create(key_path, warn, durable);
+        const std::filesystem::path folder = folder_of(key_path);
+        if (durable && std::find(unflushed_folders_.begin(), unflushed_folders_.end(), folder) == unflushed_folders_.end())
+            unflushed_folders_.push_back(folder);
+    }
+}
+
+void Storage::flush_new_names() {
+    while (!unflushed_folders_.empty()) {
+        files::sync_directory(unflushed_folders_.back());
+        unflushed_folders_.pop_back();
+    }
 }
 
 // Both bodies into memory, the guarded values still sealed: a malformed body refuses the file
@@ -450,7 +468,10 @@ bool Storage::save() {
     } else {
         try {
             write_pending();
+            flush_new_names();  // the commit is durable only once the save's name is
         } catch (const sqlite::Failure& e) {
+            problem = e.what();
+        } catch (const std::system_error& e) {
             problem = e.what();
         }
     }
