@@ -39,6 +39,16 @@
 namespace engine {
 namespace {
 
+// A map's entries sorted by key: the save's body is written the same way whatever the hashing.
+template <class Map>
+std::vector<const typename Map::value_type*> in_key_order(const Map& map) {
+    std::vector<const typename Map::value_type*> out;
+    out.reserve(map.size());
+    for (const auto& entry : map) out.push_back(&entry);
+    std::sort(out.begin(), out.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+    return out;
+}
+
 static_assert(Storage::schema_version == schema::version);
 
 Storage* current = nullptr;
@@ -408,6 +418,7 @@ void Storage::open_guarded(const std::filesystem::path& key_path) {
                                " guarded values of save file '" + path_.string() +
                                "': it is not the key they were sealed with; restore the save's own key file",
                            key_path);
+    std::sort(failed.begin(), failed.end());  // reported in key order, not the map's
     for (const std::string_view key : failed)
         report(where() + ": guarded value of key '" + printable(key) +
                "' failed its integrity check (altered, moved or sealed with another key); it reads as missing");
@@ -502,7 +513,8 @@ void Storage::write_pending() {
     try {
         if (!plain_pending_.empty()) {
             body_.clear();
-            for (const auto& [key, value] : plain_) body::put_plain(body_, key, kind_code(value.kind), value.bits);
+            for (const auto* entry : in_key_order(plain_))
+                body::put_plain(body_, entry->first, kind_code(entry->second.kind), entry->second.bits);
             put(body::plain_row, body_);
         }
         if (!guarded_pending_.empty()) {
@@ -510,7 +522,7 @@ void Storage::write_pending() {
             for (const std::string& key : guarded_pending_)
                 sealed_.insert_or_assign(key, seal::seal_int(key_, key, guarded_.find(key)->second, schema::seal_version));
             body_.clear();
-            for (const auto& [key, sealed] : sealed_) body::put_guarded(body_, key, sealed);
+            for (const auto* entry : in_key_order(sealed_)) body::put_guarded(body_, entry->first, entry->second);
             put(body::guarded_row, body_);
         }
         b.db.exec("COMMIT");

@@ -1,5 +1,6 @@
 #include "engine/storage/Storage.hpp"
 
+#include "engine/storage/Body.hpp"
 #include "engine/storage/StorageTestSupport.hpp"
 
 #include <gtest/gtest.h>
@@ -255,6 +256,35 @@ TEST(StorageMemory, StoresAreIndependentAndSaveable) {
     EXPECT_FALSE(b->guarded_has_key("CurrentMoney"));
     EXPECT_EQ(a->guarded_get_int("CurrentMoney"), 5);
     EXPECT_TRUE(a->path().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The save's body lists its records in key order, whatever order they were written in and however
+// the store's maps hash them: the same progress gives the same bytes.
+TEST_F(StorageFile, TheBodyListsItsRecordsInKeyOrder) {
+    {
+        auto s = open();
+        for (const char* key : {"zeta", "Level10", "alpha", "Level2", "mid"}) s->set_int(key, 1);
+        for (const char* key : {"Silver", "Arrows", "Money"}) s->guarded_set_int(key, 5);
+        ASSERT_TRUE(s->save());
+    }
+    storage_test::RawDb db(save);
+    for (const int row : {1, 2}) {
+        SCOPED_TRACE(row);
+        const auto hex = db.column("SELECT hex(body) FROM store WHERE id = " + std::to_string(row));
+        ASSERT_EQ(hex.size(), 1u);
+        std::vector<unsigned char> blob;
+        for (std::size_t i = 0; i + 1 < hex[0].size(); i += 2) blob.push_back(static_cast<unsigned char>(std::stoi(hex[0].substr(i, 2), nullptr, 16)));
+        std::vector<std::string> keys;
+        const bool ok = row == 1 ? engine::body::read_plain(blob, [&](std::string_view k, std::uint8_t, std::int32_t) { keys.emplace_back(k); })
+                                 : engine::body::read_guarded(blob, [&](std::string_view k, std::span<const unsigned char>) { keys.emplace_back(k); });
+        ASSERT_TRUE(ok);
+        EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end())) << keys.front();
+        EXPECT_EQ(keys.size(), row == 1 ? 5u : 3u);
+    }
 }
 
 }  // namespace
