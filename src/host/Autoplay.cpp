@@ -459,11 +459,11 @@ bool Bot::restart_after_death(LevelResult& result, const std::string& scene_name
 // longer than `limit`. `on` is added to the stall's reason.
 bool Bot::gave_up(LevelResult& result, double start, double last_progress, double stall, double limit,
                   const std::string& what, const std::string& on) {
-    if (rt().time() - last_progress > stall) {
+    if (rt().real_time() - last_progress > stall) {
         result.stopped = where("nothing advanced for " + number_text(stall) + " s" + on);
         return true;
     }
-    if (rt().time() - start > limit) {
+    if (rt().real_time() - start > limit) {
         result.stopped = where(what + " took longer than " + number_text(limit) + " s");
         return true;
     }
@@ -487,7 +487,7 @@ LevelResult Bot::play_level(int level) {
     arrows_left_ = arrows_seen_ > 0 ? arrows_seen_ : 1;  // unknown until the bow shows its count
     arrows_at_start_ = -1;
     aiming_ = false;
-    const double start = rt().time();
+    const double start = rt().real_time();
     double last_progress = start;
     float enemy_health = -1;
     glm::vec3 last_place{1e30f};
@@ -500,7 +500,7 @@ LevelResult Bot::play_level(int level) {
         }
         if (shown("Hud/OverMenu")) {
             if (!restart_after_death(result, name)) break;
-            last_progress = rt().time();
+            last_progress = rt().real_time();
             enemy_health = player_health = -1;
             continue;
         }
@@ -511,16 +511,16 @@ LevelResult Bot::play_level(int level) {
         if (auto* player = platform::PlayerCharacter::find(rt())) {
             count_health_lost(result, *player, player_health);
             const glm::vec3 p = player->transform().position();
-            if (glm::length(p - last_place) > 1.0f) last_place = p, last_progress = rt().time();
+            if (glm::length(p - last_place) > 1.0f) last_place = p, last_progress = rt().real_time();
         }
-        if (enemy_health >= 0 && foes < enemy_health - 1e-3f) last_progress = rt().time();
+        if (enemy_health >= 0 && foes < enemy_health - 1e-3f) last_progress = rt().real_time();
         enemy_health = foes;
         fight_tick(result);
         if (gave_up(result, start, last_progress, options_.stall_seconds, options_.level_seconds, "the level", ""))
             break;
     }
     release_all();
-    result.game_seconds = rt().time() - start;
+    result.game_seconds = rt().real_time() - start;
     if (result.completed) {
         // The earnings show on the HUD once the level-complete menu opens.
         result.money_earned = number_shown("Hud/Currency/MoneyText", money0) - money0;
@@ -632,7 +632,7 @@ LevelResult Bot::play_world() {
     arrows_left_ = std::max(arrows_left_, 1);
     arrows_at_start_ = -1;
     aiming_ = false;
-    const double start = rt().time();
+    const double start = rt().real_time();
     double last_progress = start;
     std::string last_objective;
     glm::vec3 last_place{1e30f};
@@ -641,16 +641,20 @@ LevelResult Bot::play_world() {
         tick();
         if (shown("Hud/OverMenu")) {
             if (!restart_after_death(result, "OpenWorld")) break;
-            last_progress = rt().time();
+            last_progress = rt().real_time();
             last_objective.clear();
             continue;
+        }
+        if (shown("Hud/LevelMenu")) {  // a menu that leaves the world would end the chain
+            result.stopped = where("a level-complete menu opened in the open world");
+            break;
         }
         glm::vec3 place{0.0f};
         const std::string objective = current_objective(place);
         if (objective != last_objective) {
             if (!last_objective.empty()) result.bought += (result.bought.empty() ? "" : "; ") + last_objective;
             last_objective = objective;
-            last_progress = rt().time();
+            last_progress = rt().real_time();
         }
         if (objective.empty()) {
             result.completed = true;  // the chain is done: no objective left on the map
@@ -663,7 +667,7 @@ LevelResult Bot::play_world() {
         if (auto* player = platform::PlayerCharacter::find(rt())) {
             count_health_lost(result, *player, player_health);
             const glm::vec3 p = player->transform().position();
-            if (glm::length(p - last_place) > 1.0f) last_place = p, last_progress = rt().time();
+            if (glm::length(p - last_place) > 1.0f) last_place = p, last_progress = rt().real_time();
         }
         world_tick(result, objective, place);
         if (gave_up(result, start, last_progress, options_.stall_seconds * 3, options_.world_seconds,
@@ -671,7 +675,7 @@ LevelResult Bot::play_world() {
             break;
     }
     release_all();
-    result.game_seconds = rt().time() - start;
+    result.game_seconds = rt().real_time() - start;
     return result;
 }
 

@@ -20,7 +20,8 @@
 // there, fights enemies that come near, hunts deer in the meadow, taps a fishing spot's start
 // button, stands in a capture zone until it is taken; the chain is done when no objective is marked.
 //
-// Progress is watched: when for `stall_seconds` of game time no enemy was hurt, no level moved on
+// Progress is watched (in the game's real seconds, which run on while a menu stops its time): when
+// for `stall_seconds` no enemy was hurt, no level moved on
 // and the player did not move, the bot stops and says where and why (the scene, the position, the
 // widgets shown, its last inputs); with --record the session so far is kept, and `dump` names a
 // file for the state at the stop.
