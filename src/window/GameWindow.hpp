@@ -246,6 +246,14 @@ public:
 
 private:
     void steer_player(float& horizontal, float& vertical);
+    // The parts of handle, in its order.
+    void handle_keys(const FrameInput& input);  // held keys, movement axes and buttons
+    void handle_view(const FrameInput& input, bool person);  // designer keys, camera, wheel
+    void handle_fingers(const FrameInput& input);
+    void select_nearest(glm::vec2 pointer);  // the world object drawn nearest the pointer, if near
+    bool pick_dropdown_row(glm::vec2 pointer);  // closes an open drop-down; true when a row took the press
+    void press_pointer(const FrameInput& input);
+    void follow_pointer(const FrameInput& input);  // slider drags, turning, finger 0 moves and release
     void draw_designer();
     void draw_world();
     void draw_minimap();
