@@ -259,6 +259,7 @@ private:
     void draw_minimap();
     void make_world_texture();  // at the window's size
     void draw_figures();   // the characters, their blows, arrows and map markers off screen
+    void track_characters();  // who is there now, and the blows and deaths since the last draw
     void draw_floating();  // the damage numbers, over everything of the world
     void inspect_field(const engine::Component& component, const std::string& type, const engine::FieldInfo& field);
     void press_control(engine::GameObject& object);
