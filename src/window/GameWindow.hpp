@@ -255,6 +255,11 @@ private:
     void press_pointer(const FrameInput& input);
     void follow_pointer(const FrameInput& input);  // slider drags, turning, finger 0 moves and release
     void draw_designer();
+    void draw_controls();
+    void draw_weather_switches();
+    void draw_language_choice();
+    void draw_inspector(engine::GameObject& selected);
+    void show_name_under_pointer();
     void draw_world();
     void draw_minimap();
     void make_world_texture();  // at the window's size
