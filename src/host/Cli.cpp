@@ -453,18 +453,33 @@ void add_common_options(CLI::App& app, CliOptions& o) {
         ->allow_extra_args(false);
 }
 
-}  // namespace
+// The recording options of play and run.
+void add_record_options(CLI::App* sub, CliOptions& o) {
+    sub->add_option("--record", o.record, "record the session in FILE (what came from outside, and the state hashes)")
+        ->type_name("FILE");
+    sub->add_option("--record-every", o.record_every, "keep the state hash of every N-th frame in the recording (default 1)")
+        ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 40))
+        ->type_name("N");
+}
 
-int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
-    CliOptions o;
-    CLI::App app{"steppe: the game's headless runtime: play it, run scripts against it, inspect saves", "steppe"};
-    add_common_options(app, o);
-    app.require_subcommand(1);
+void add_setting_option(CLI::App* sub, CliOptions& o) {
+    sub->add_option("--setting", o.settings_set, "one setting, over those of --settings FILE (repeatable)")
+        ->type_name("KEY=VALUE")
+        ->allow_extra_args(false);
+}
 
+CLI::App* add_play_command(CLI::App& app, CliOptions& o) {
     CLI::App* play_cmd = app.add_subcommand("play", "the game in a window (with a display) or the console, on the player's save");
     CLI::Option* window_flag = play_cmd->add_flag("--window", o.window, "play in a window (an error without a display)");
     CLI::Option* console_flag = play_cmd->add_flag("--console", o.console, "play in the text console")->excludes(window_flag);
     play_cmd->add_flag("--fullscreen", o.fullscreen, "the window fills the display")->excludes(console_flag);
+    add_record_options(play_cmd, o);
+    add_setting_option(play_cmd, o);
+    play_cmd->fallthrough();
+    return play_cmd;
+}
+
+CLI::App* add_run_command(CLI::App& app, CliOptions& o) {
     CLI::App* run_cmd = app.add_subcommand("run", "play scripts; exit 0 only when every expect held");
     run_cmd->add_option("SCRIPT", o.scripts, "script files, run one after another on one save")->required()->type_name("FILE");
     run_cmd->add_flag("--hash", o.hash, "print each script's state hash at its end (before its save)");
@@ -479,27 +494,25 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     run_cmd->add_option("--plot", o.profile_plot, "with --profile, draw the frame times in PNG")
         ->needs(profile_option)
         ->type_name("PNG");
-    for (CLI::App* sub : {play_cmd, run_cmd}) {
-        sub->add_option("--record", o.record, "record the session in FILE (what came from outside, and the state hashes)")
-            ->type_name("FILE");
-        sub->add_option("--record-every", o.record_every, "keep the state hash of every N-th frame in the recording (default 1)")
-            ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 40))
-            ->type_name("N");
-    }
+    add_record_options(run_cmd, o);
+    add_setting_option(run_cmd, o);
+    run_cmd->fallthrough();
+    return run_cmd;
+}
+
+CLI::App* add_replay_command(CLI::App& app, CliOptions& o) {
     CLI::App* replay_cmd = app.add_subcommand("replay", "replay a recording headless; exit 0 when every hash is equal, 1 at a difference, 2 for another content or format");
     replay_cmd->add_option("FILE", o.recording, "the recording")->required()->type_name("FILE");
     replay_cmd->add_flag("--window", o.window, "watch it in the window");
     replay_cmd->add_flag("--verbose", o.verbose, "print the game's log and the commands' results");
     replay_cmd->add_option("--dump-state", o.dump_state, "at a difference, write the replay's state to FILE, readable")
         ->type_name("FILE");
-    for (CLI::App* sub : {play_cmd, run_cmd, replay_cmd})
-        sub->add_option("--setting", o.settings_set, "one setting, over those of --settings FILE (repeatable)")
-            ->type_name("KEY=VALUE")
-            ->allow_extra_args(false);
-    CLI::App* check_cmd = app.add_subcommand("check", "read every scene, template, animator, item catalogue and "
-                                                       "settings file of the content without playing; exit 0 when "
-                                                       "clean, 1 with findings");
-    check_cmd->fallthrough();
+    add_setting_option(replay_cmd, o);
+    replay_cmd->fallthrough();
+    return replay_cmd;
+}
+
+CLI::App* add_autoplay_command(CLI::App& app, CliOptions& o) {
     CLI::App* autoplay_cmd = app.add_subcommand("autoplay", "a bot plays the story levels with a player's inputs; exit 0 when it completes them all");
     autoplay_cmd->add_option("--levels", o.levels, "the levels to play, in turn (default 1-20)")->type_name("A-B");
     autoplay_cmd->add_flag("--openworld", o.autoplay.openworld, "after the levels, play the open world's mission chain");
@@ -512,35 +525,67 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     autoplay_cmd->add_option("--stall", o.autoplay.stall_seconds, "game seconds without progress before it gives a level up (default 30)")
         ->check(CLI::Range(1.0, 3600.0))
         ->type_name("S");
-    CLI::App* help_cmd = app.add_subcommand("help", "the script and console commands");
+    autoplay_cmd->fallthrough();
+    return autoplay_cmd;
+}
+
+// What `help` was asked for.
+struct HelpRequest {
     bool markdown = false, bash = false, man = false;
     std::string topic;
-    help_cmd->add_option("COMMAND", topic, "one command's lines")->type_name("COMMAND");
-    CLI::Option* markdown_flag = help_cmd->add_flag("--markdown", markdown, "as docs/host.md's command list holds it");
-    CLI::Option* bash_flag = help_cmd->add_flag("--bash-completion", bash, "a bash completion script for steppe");
-    help_cmd->add_flag("--man", man, "the manual page, in roff")->excludes(markdown_flag)->excludes(bash_flag);
+};
+
+CLI::App* add_help_command(CLI::App& app, HelpRequest& h) {
+    CLI::App* help_cmd = app.add_subcommand("help", "the script and console commands");
+    help_cmd->add_option("COMMAND", h.topic, "one command's lines")->type_name("COMMAND");
+    CLI::Option* markdown_flag = help_cmd->add_flag("--markdown", h.markdown, "as docs/host.md's command list holds it");
+    CLI::Option* bash_flag = help_cmd->add_flag("--bash-completion", h.bash, "a bash completion script for steppe");
+    help_cmd->add_flag("--man", h.man, "the manual page, in roff")->excludes(markdown_flag)->excludes(bash_flag);
     bash_flag->excludes(markdown_flag);
+    return help_cmd;
+}
+
+// The prefs subcommands, and the kind `prefs set` was told to store.
+struct PrefsCommands {
+    CLI::App* list = nullptr;
+    CLI::App* get = nullptr;
+    CLI::App* set = nullptr;
+    CLI::App* remove = nullptr;
+    bool as_int = false, as_float = false, as_text = false;
+};
+
+void add_prefs_command(CLI::App& app, CliOptions& o, PrefsCommands& p) {
     CLI::App* prefs_cmd = app.add_subcommand("prefs", "read and edit a save");
     prefs_cmd->require_subcommand(1);
-    CLI::App* list_cmd = prefs_cmd->add_subcommand("list", "every key of both stores");
-    CLI::App* get_cmd = prefs_cmd->add_subcommand("get", "a key's value");
-    get_cmd->add_option("KEY", o.prefs.key)->required()->type_name("KEY");
-    CLI::App* set_cmd = prefs_cmd->add_subcommand("set", "write a key and save");
-    set_cmd->add_option("KEY", o.prefs.key)->required()->type_name("KEY");
-    set_cmd->add_option("VALUE", o.prefs.value)->required()->type_name("VALUE");
-    set_cmd->add_flag("--guarded", o.prefs.guarded, "write the guarded store");
-    bool as_int = false, as_float = false, as_text = false;
-    CLI::Option* int_flag = set_cmd->add_flag("--int", as_int, "store a whole number (default: the key's kind)");
-    CLI::Option* float_flag = set_cmd->add_flag("--float", as_float, "store a float (default: the key's kind)");
-    set_cmd->add_flag("--text", as_text, "refused: the stores hold numbers only")->excludes(int_flag)->excludes(float_flag);
+    p.list = prefs_cmd->add_subcommand("list", "every key of both stores");
+    p.get = prefs_cmd->add_subcommand("get", "a key's value");
+    p.get->add_option("KEY", o.prefs.key)->required()->type_name("KEY");
+    p.set = prefs_cmd->add_subcommand("set", "write a key and save");
+    p.set->add_option("KEY", o.prefs.key)->required()->type_name("KEY");
+    p.set->add_option("VALUE", o.prefs.value)->required()->type_name("VALUE");
+    p.set->add_flag("--guarded", o.prefs.guarded, "write the guarded store");
+    CLI::Option* int_flag = p.set->add_flag("--int", p.as_int, "store a whole number (default: the key's kind)");
+    CLI::Option* float_flag = p.set->add_flag("--float", p.as_float, "store a float (default: the key's kind)");
+    p.set->add_flag("--text", p.as_text, "refused: the stores hold numbers only")->excludes(int_flag)->excludes(float_flag);
     int_flag->excludes(float_flag);
-    CLI::App* delete_cmd = prefs_cmd->add_subcommand("delete", "remove a plain key and save");
-    delete_cmd->add_option("KEY", o.prefs.key)->required()->type_name("KEY");
-    for (CLI::App* sub : {play_cmd, run_cmd, replay_cmd, autoplay_cmd, prefs_cmd, list_cmd, get_cmd, set_cmd, delete_cmd}) sub->fallthrough();
+    p.remove = prefs_cmd->add_subcommand("delete", "remove a plain key and save");
+    p.remove->add_option("KEY", o.prefs.key)->required()->type_name("KEY");
+    for (CLI::App* sub : {prefs_cmd, p.list, p.get, p.set, p.remove}) sub->fallthrough();
+}
 
-    // Only when asked: the build id hashes the whole program.
-    app.set_version_flag("--version", std::function<std::string()>(version_text), "the version, the build id, the compiler and the libraries");
+void read_prefs_request(const PrefsCommands& p, PrefsRequest& request) {
+    if (*p.list) request.action = PrefsRequest::Action::List;
+    if (*p.get) request.action = PrefsRequest::Action::Get;
+    if (*p.set) request.action = PrefsRequest::Action::Set;
+    if (p.as_int) request.kind = StoreKind::Int;
+    if (p.as_float) request.kind = StoreKind::Float;
+    if (p.as_text) request.kind = StoreKind::Text;
+    if (*p.remove) request.action = PrefsRequest::Action::Delete;
+}
 
+// Parses the arguments; nullopt when the command is to run, else the status to exit with (help
+// and version printed, or the error told).
+std::optional<int> parse_arguments(CLI::App& app, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (const auto unknown = unknown_command(app, args)) {
         std::vector<std::string> names;
         for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) names.push_back(sub->get_name());
@@ -562,12 +607,40 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
         err << "steppe: " << e.what() << " (steppe --help lists the commands and options)\n";
         return status_usage;
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+    CliOptions o;
+    CLI::App app{"steppe: the game's headless runtime: play it, run scripts against it, inspect saves", "steppe"};
+    add_common_options(app, o);
+    app.require_subcommand(1);
+
+    CLI::App* play_cmd = add_play_command(app, o);
+    CLI::App* run_cmd = add_run_command(app, o);
+    CLI::App* replay_cmd = add_replay_command(app, o);
+    CLI::App* check_cmd = app.add_subcommand("check", "read every scene, template, animator, item catalogue and "
+                                                       "settings file of the content without playing; exit 0 when "
+                                                       "clean, 1 with findings");
+    check_cmd->fallthrough();
+    CLI::App* autoplay_cmd = add_autoplay_command(app, o);
+    HelpRequest help;
+    CLI::App* help_cmd = add_help_command(app, help);
+    PrefsCommands prefs_cmds;
+    add_prefs_command(app, o, prefs_cmds);
+
+    // Only when asked: the build id hashes the whole program.
+    app.set_version_flag("--version", std::function<std::string()>(version_text), "the version, the build id, the compiler and the libraries");
+
+    if (const std::optional<int> status = parse_arguments(app, args, out, err)) return *status;
 
     if (*help_cmd) {
-        out << (bash       ? bash_completion(app)
-                : man      ? manual_page(app)
-                : markdown ? help_markdown()
-                           : help_text(topic));
+        out << (help.bash       ? bash_completion(app)
+                : help.man      ? manual_page(app)
+                : help.markdown ? help_markdown()
+                                : help_text(help.topic));
         return status_ok;
     }
     complete_defaults(o);
@@ -583,13 +656,7 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
             return failure_status(output);
         }
     }
-    if (*list_cmd) o.prefs.action = PrefsRequest::Action::List;
-    if (*get_cmd) o.prefs.action = PrefsRequest::Action::Get;
-    if (*set_cmd) o.prefs.action = PrefsRequest::Action::Set;
-    if (as_int) o.prefs.kind = StoreKind::Int;
-    if (as_float) o.prefs.kind = StoreKind::Float;
-    if (as_text) o.prefs.kind = StoreKind::Text;
-    if (*delete_cmd) o.prefs.action = PrefsRequest::Action::Delete;
+    read_prefs_request(prefs_cmds, o.prefs);
     return prefs(o, output);
 }
 

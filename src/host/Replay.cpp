@@ -463,6 +463,80 @@ void skip_to_launch(RecordStream& records) {
     throw RecordingError("changed while it was replayed: a launch is missing");
 }
 
+// False, with the error told, when the recording was made on another content; a recording by
+// another build replays, with a note.
+bool same_content(const Recording& rec, const ReplayOptions& options, Output& output) {
+    const std::string name = options.file.string();
+    const nlohmann::json content = content_fingerprint(options.content_dir);
+    if (rec.header.value("content", nlohmann::json::object()).value("hash", "") != content["hash"]) {
+        output.error(name + ": recorded on another content than " + options.content_dir.string() + ": " +
+                     content_difference(rec.header.value("content", nlohmann::json::object()), content));
+        return false;
+    }
+    if (rec.header.value("build", "") != build_id())
+        output.note(name + ": recorded by another build (" + engine::printable(rec.header.value("build", "?")) + ", " +
+                    engine::printable(rec.header.value("compiler", "?")) + "); replaying on " + build_id() + " (" +
+                    compiler_id() + ")");
+    return true;
+}
+
+// The host every launch starts from: the recorded save, settings and seed, in `dir`.
+HostOptions replay_host_options(const Recording& rec, const ReplayOptions& options, const std::filesystem::path& dir) {
+    HostOptions host_options;
+    host_options.content_dir = options.content_dir;
+    host_options.save_file = write_save(rec.header.value("save", nlohmann::json::array()), dir);
+    host_options.durable_save = false;
+    host_options.settings_file = write_settings(rec.header.value("settings", nlohmann::json()), options.setting_overrides, dir);
+    host_options.seed = rec.header.value("seed", std::uint64_t{0});
+    host_options.setup_file = options.file.string();
+    return host_options;
+}
+
+struct ReplayTally {
+    int compared = 0;
+    std::uint64_t frames = 0;
+};
+
+// Replays launch `number` (from 1); the status to exit with when it diverged or ended early.
+std::optional<int> replay_launch(const Launch& launch, int number, const HostOptions& host_options, RecordStream& records,
+                                 const ReplayOptions& options, Output& output, Output& game_output, ReplayTally& tally) {
+    const std::string name = options.file.string();
+    skip_to_launch(records);
+    Driver driver(launch, records, number, options, output);
+    HostOptions o = host_options;
+    o.scene = launch.scene;
+    o.observer = &driver;
+    for (const std::string& line : launch.setup)
+        if (auto command = parse_line(line, name, 0)) o.setup.push_back(*command);
+    Host host(o, game_output);
+    host.set_replaying(true);
+    const FrontEnd* front = options.window ? front_end() : nullptr;
+    if (options.window && !front) throw FrontEndError("this build has no window");
+    if (front) {
+        front->play(host);
+    } else {
+        while (!driver.done()) {
+            const std::uint64_t before = host.runtime().frame_count();
+            host.step_frames(1);
+            if (host.runtime().frame_count() == before) break;
+        }
+    }
+    if (!front) host.finish();
+    tally.compared += driver.compared();
+    tally.frames += host.runtime().frame_count();
+    if (driver.divergence().found) {
+        output.error(name + ": " + driver.divergence().report);
+        return status_expect_failed;
+    }
+    if (!driver.done()) {
+        output.error(name + ": launch " + std::to_string(number) + " ended at frame " +
+                     std::to_string(host.runtime().frame_count()) + " before the recorded end at frame " +
+                     std::to_string(launch.end_frame));
+        return status_expect_failed;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int replay(const ReplayOptions& options, Output& output) {
@@ -473,75 +547,27 @@ int replay(const ReplayOptions& options, Output& output) {
     } catch (...) {
         return failure_status(output, name);
     }
-    const nlohmann::json content = content_fingerprint(options.content_dir);
-    if (rec.header.value("content", nlohmann::json::object()).value("hash", "") != content["hash"]) {
-        output.error(name + ": recorded on another content than " + options.content_dir.string() + ": " +
-                     content_difference(rec.header.value("content", nlohmann::json::object()), content));
-        return status_usage;
-    }
-    if (rec.header.value("build", "") != build_id())
-        output.note(name + ": recorded by another build (" + engine::printable(rec.header.value("build", "?")) + ", " +
-                    engine::printable(rec.header.value("compiler", "?")) + "); replaying on " + build_id() + " (" +
-                    compiler_id() + ")");
+    if (!same_content(rec, options, output)) return status_usage;
 
     std::ostringstream quiet_out, quiet_err;
     Output quiet(quiet_out, quiet_err, false);
     Output& game_output = options.verbose ? output : quiet;
-    int compared = 0;
-    std::uint64_t frames = 0;
+    ReplayTally tally;
     try {
         TempDir dir("steppe-replay", "the replay's save");
-        HostOptions host_options;
-        host_options.content_dir = options.content_dir;
-        host_options.save_file = write_save(rec.header.value("save", nlohmann::json::array()), dir.path());
-        host_options.durable_save = false;
-        host_options.settings_file = write_settings(rec.header.value("settings", nlohmann::json()), options.setting_overrides, dir.path());
-        host_options.seed = rec.header.value("seed", std::uint64_t{0});
-        host_options.setup_file = name;
+        const HostOptions host_options = replay_host_options(rec, options, dir.path());
         RecordStream records(options.file);
-        for (std::size_t i = 0; i < rec.launches.size(); ++i) {
-            const Launch& launch = rec.launches[i];
-            skip_to_launch(records);
-            Driver driver(launch, records, static_cast<int>(i + 1), options, output);
-            HostOptions o = host_options;
-            o.scene = launch.scene;
-            o.observer = &driver;
-            for (const std::string& line : launch.setup)
-                if (auto command = parse_line(line, name, 0)) o.setup.push_back(*command);
-            Host host(o, game_output);
-            host.set_replaying(true);
-            const FrontEnd* front = options.window ? front_end() : nullptr;
-            if (options.window && !front) throw FrontEndError("this build has no window");
-            if (front) {
-                front->play(host);
-            } else {
-                while (!driver.done()) {
-                    const std::uint64_t before = host.runtime().frame_count();
-                    host.step_frames(1);
-                    if (host.runtime().frame_count() == before) break;
-                }
-            }
-            if (!front) host.finish();
-            compared += driver.compared();
-            frames += host.runtime().frame_count();
-            if (driver.divergence().found) {
-                output.error(name + ": " + driver.divergence().report);
-                return status_expect_failed;
-            }
-            if (!driver.done()) {
-                output.error(name + ": launch " + std::to_string(i + 1) + " ended at frame " +
-                             std::to_string(host.runtime().frame_count()) + " before the recorded end at frame " +
-                             std::to_string(launch.end_frame));
-                return status_expect_failed;
-            }
-        }
+        for (std::size_t i = 0; i < rec.launches.size(); ++i)
+            if (const std::optional<int> status =
+                    replay_launch(rec.launches[i], static_cast<int>(i + 1), host_options, records, options, output, game_output, tally))
+                return *status;
     } catch (...) {
         return failure_status(output, name);
     }
-    output.result(name, 0, "replay", {{"launches", rec.launches.size()}, {"frames", frames}, {"hashes", compared}},
+    output.result(name, 0, "replay", {{"launches", rec.launches.size()}, {"frames", tally.frames}, {"hashes", tally.compared}},
                   "replay " + name + ": " + std::to_string(rec.launches.size()) +
-                      (rec.launches.size() == 1 ? " launch, " : " launches, ") + std::to_string(frames) +
-                      " frames, " + std::to_string(compared) + " hashes equal");
+                      (rec.launches.size() == 1 ? " launch, " : " launches, ") + std::to_string(tally.frames) +
+                      " frames, " + std::to_string(tally.compared) + " hashes equal");
     return status_ok;
 }
 

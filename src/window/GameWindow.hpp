@@ -246,11 +246,25 @@ public:
 
 private:
     void steer_player(float& horizontal, float& vertical);
+    // The parts of handle, in its order.
+    void handle_keys(const FrameInput& input);  // held keys, movement axes and buttons
+    void handle_view(const FrameInput& input, bool person);  // designer keys, camera, wheel
+    void handle_fingers(const FrameInput& input);
+    void select_nearest(glm::vec2 pointer);  // the world object drawn nearest the pointer, if near
+    bool pick_dropdown_row(glm::vec2 pointer);  // closes an open drop-down; true when a row took the press
+    void press_pointer(const FrameInput& input);
+    void follow_pointer(const FrameInput& input);  // slider drags, turning, finger 0 moves and release
     void draw_designer();
+    void draw_controls();
+    void draw_weather_switches();
+    void draw_language_choice();
+    void draw_inspector(engine::GameObject& selected);
+    void show_name_under_pointer();
     void draw_world();
     void draw_minimap();
     void make_world_texture();  // at the window's size
     void draw_figures();   // the characters, their blows, arrows and map markers off screen
+    void track_characters();  // who is there now, and the blows and deaths since the last draw
     void draw_floating();  // the damage numbers, over everything of the world
     void inspect_field(const engine::Component& component, const std::string& type, const engine::FieldInfo& field);
     void press_control(engine::GameObject& object);

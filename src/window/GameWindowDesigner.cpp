@@ -101,8 +101,14 @@ void GameWindow::inspect_field(const engine::Component& component, const std::st
 }
 
 void GameWindow::draw_designer() {
+    draw_controls();
+    if (engine::GameObject* o = impl_->selected.get()) draw_inspector(*o);
+    show_name_under_pointer();
+}
+
+// The designer's panel: the run controls, the view's switches, weather, language and legend.
+void GameWindow::draw_controls() {
     engine::Runtime& rt = host_.runtime();
-    Impl& m = *impl_;
     const float w = static_cast<float>(options_.width), h = static_cast<float>(options_.height);
     ImGui::SetNextWindowPos({w - 300.0f, h - 10.0f}, ImGuiCond_Always, {0.0f, 1.0f});
     ImGui::SetNextWindowSize({290.0f, 0.0f});
@@ -129,7 +135,21 @@ void GameWindow::draw_designer() {
     ImGui::Checkbox("drag to rotate", &designer_.drag_to_rotate);
     ImGui::SameLine();
     ImGui::Checkbox("minimap", &designer_.minimap);
-    if (engine::GameObject* weather = weather_root(rt); weather && ImGui::CollapsingHeader("weather")) {
+    draw_weather_switches();
+    draw_language_choice();
+    if (!command_error_.empty()) ImGui::TextWrapped("%s", engine::printable(command_error_).c_str());
+    if (ImGui::CollapsingHeader("legend")) {
+        for (int k = 0; k < engine::top_down_kind_count; ++k) {
+            ImGui::ColorButton(kind_names[k], ImColor(rgba_to_imgui(engine::top_down_color(static_cast<engine::TopDownKind>(k)))), ImGuiColorEditFlags_NoTooltip, {12, 12});
+            ImGui::SameLine();
+            ImGui::TextUnformatted(kind_names[k]);
+        }
+    }
+    ImGui::End();
+}
+
+void GameWindow::draw_weather_switches() {
+    if (engine::GameObject* weather = weather_root(host_.runtime()); weather && ImGui::CollapsingHeader("weather")) {
         for (engine::GameObject* child : weather->children()) {
             if (!child->alive()) continue;
             bool shown = child->active_self();
@@ -137,6 +157,10 @@ void GameWindow::draw_designer() {
             if (ImGui::Checkbox(label.c_str(), &shown)) set_weather(child->name(), shown);
         }
     }
+}
+
+void GameWindow::draw_language_choice() {
+    engine::Runtime& rt = host_.runtime();
     if (rt.find_component("Dil") && ImGui::CollapsingHeader("language")) {
         // The language screen's operations, beside the Localizer's name for each (Urdu is carried as Unknown).
         static constexpr const char* shown_as[] = {"Turkish", "English", "Arabic", "Russian", "Spanish", "Unknown", "Swedish", "German"};
@@ -149,39 +173,37 @@ void GameWindow::draw_designer() {
             ImGui::EndCombo();
         }
     }
-    if (!command_error_.empty()) ImGui::TextWrapped("%s", engine::printable(command_error_).c_str());
-    if (ImGui::CollapsingHeader("legend")) {
-        for (int k = 0; k < engine::top_down_kind_count; ++k) {
-            ImGui::ColorButton(kind_names[k], ImColor(rgba_to_imgui(engine::top_down_color(static_cast<engine::TopDownKind>(k)))), ImGuiColorEditFlags_NoTooltip, {12, 12});
-            ImGui::SameLine();
-            ImGui::TextUnformatted(kind_names[k]);
-        }
+}
+
+void GameWindow::draw_inspector(engine::GameObject& selected) {
+    Impl& m = *impl_;
+    const float h = static_cast<float>(options_.height);
+    engine::GameObject* o = &selected;
+    ImGui::SetNextWindowPos({10.0f, h - 10.0f}, ImGuiCond_Always, {0.0f, 1.0f});
+    ImGui::SetNextWindowSizeConstraints({260.0f, 0.0f}, {420.0f, h * 0.6f});
+    bool open = true;
+    ImGui::Begin("Inspector", &open, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize);
+    ImGui::TextUnformatted(engine::printable(o->path()).c_str());
+    const glm::vec3 p = o->transform().position();
+    ImGui::Text("at %.2f %.2f %.2f  tag %s", p.x, p.y, p.z, engine::printable(o->tag()).c_str());
+    for (const engine::Component* c : o->components()) {
+        const engine::TypeInfo* type = c->type_info();
+        if (!type || !c->alive()) continue;
+        if (!ImGui::TreeNodeEx(c, ImGuiTreeNodeFlags_DefaultOpen, "%s", type->name.c_str())) continue;
+        ImGui::PushID(c);
+        for (const engine::TypeInfo* t = type; t; t = t->base)
+            for (const engine::FieldInfo& field : t->fields) inspect_field(*c, type->name, field);
+        ImGui::PopID();
+        ImGui::TreePop();
     }
     ImGui::End();
+    if (!open) m.selected.reset();
+}
 
-    if (engine::GameObject* o = m.selected.get()) {
-        ImGui::SetNextWindowPos({10.0f, h - 10.0f}, ImGuiCond_Always, {0.0f, 1.0f});
-        ImGui::SetNextWindowSizeConstraints({260.0f, 0.0f}, {420.0f, h * 0.6f});
-        bool open = true;
-        ImGui::Begin("Inspector", &open, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize);
-        ImGui::TextUnformatted(engine::printable(o->path()).c_str());
-        const glm::vec3 p = o->transform().position();
-        ImGui::Text("at %.2f %.2f %.2f  tag %s", p.x, p.y, p.z, engine::printable(o->tag()).c_str());
-        for (const engine::Component* c : o->components()) {
-            const engine::TypeInfo* type = c->type_info();
-            if (!type || !c->alive()) continue;
-            if (!ImGui::TreeNodeEx(c, ImGuiTreeNodeFlags_DefaultOpen, "%s", type->name.c_str())) continue;
-            ImGui::PushID(c);
-            for (const engine::TypeInfo* t = type; t; t = t->base)
-                for (const engine::FieldInfo& field : t->fields) inspect_field(*c, type->name, field);
-            ImGui::PopID();
-            ImGui::TreePop();
-        }
-        ImGui::End();
-        if (!open) m.selected.reset();
-    }
-
-    // the name of what lies under the pointer
+// The name of what lies under the pointer, as a tooltip.
+void GameWindow::show_name_under_pointer() {
+    engine::Runtime& rt = host_.runtime();
+    const Impl& m = *impl_;
     if (!m.pointer_on_panels && m.pointer.x >= 0 && !layout_.hit(m.pointer, [](const UiItem&) { return true; })) {
         std::string name;
         float best = 12.0f;

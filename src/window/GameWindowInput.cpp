@@ -32,16 +32,27 @@ platform::NavAgent* agent_to_send(engine::Runtime& rt, engine::GameObject* selec
 }  // namespace
 
 void GameWindow::handle(const FrameInput& input) {
-    engine::Runtime& rt = host_.runtime();
-    engine::Input& in = rt.input();
     Impl& m = *impl_;
     m.last = input;
     m.pointer = input.pointer;
     // While a replay drives the game, only the camera, the selection and the designer keys work.
     const bool person = !host_.replaying();
 
-    // keys
-    if (person) {
+    if (person) handle_keys(input);
+    handle_view(input, person);
+    if (person) type_into_field(input);
+    if (person) handle_fingers(input);
+
+    // the primary pointer
+    const bool on_panels = m.pointer_on_panels;
+    if (input.select && !on_panels) select_nearest(input.pointer);
+    if (input.pointer_pressed && !on_panels && person) press_pointer(input);
+    follow_pointer(input);
+}
+
+void GameWindow::handle_keys(const FrameInput& input) {
+    engine::Input& in = host_.runtime().input();
+    Impl& m = *impl_;
     for (const std::string& key : m.keys_held)
         if (std::find(input.keys_held.begin(), input.keys_held.end(), key) == input.keys_held.end()) in.hold_key(key, false);
     for (const std::string& key : input.keys_held)
@@ -67,9 +78,10 @@ void GameWindow::handle(const FrameInput& input) {
         const bool on = held(b[1]) || std::find(input.pad_buttons.begin(), input.pad_buttons.end(), b[0]) != input.pad_buttons.end();
         if (on != in.button(b[0])) in.set_button(b[0], on);
     }
-    }
+}
 
-    // designer keys, camera
+void GameWindow::handle_view(const FrameInput& input, bool person) {
+    engine::Runtime& rt = host_.runtime();
     if (input.toggle_pause) paused_ = !paused_;
     if (input.step_once) pending_step_ = true;
     speed_index_ = std::clamp(speed_index_ + input.speed_change, 0, static_cast<int>(std::size(speeds)) - 1);
@@ -83,7 +95,7 @@ void GameWindow::handle(const FrameInput& input) {
     if (input.pan != glm::vec2(0.0f)) camera_.pan_pixels(input.pan, options_.width);
     if (!camera_.follow && glm::length(input.look) > pad_dead_zone)
         camera_.pan_pixels(glm::vec2(-input.look.x, input.look.y) * pad_pan_pixels, options_.width);
-    if (input.wheel != 0 && !m.pointer_on_panels) {
+    if (input.wheel != 0 && !impl_->pointer_on_panels) {
         // Over a scrolled list the wheel scrolls it (a `set` line, within its children's reach);
         // elsewhere it zooms the view.
         if (const UiScroll* list = layout_.scroll_at(input.pointer)) {
@@ -92,12 +104,11 @@ void GameWindow::handle(const FrameInput& input) {
             camera_.zoom_at(input.pointer, std::pow(0.85f, input.wheel), options_.width, options_.height);
         }
     }
+}
 
-    if (person) type_into_field(input);
-
-    // touches (fingers 1 and up)
+void GameWindow::handle_fingers(const FrameInput& input) {
+    engine::Input& in = host_.runtime().input();
     for (const FingerEvent& f : input.fingers) {
-        if (!person) break;
         const glm::vec2 at = to_device(f.position);
         if (f.phase == FingerEvent::Phase::Down) in.touch_begin(at, f.id);
         if (f.phase == FingerEvent::Phase::Up) in.touch_end(f.id);
@@ -106,67 +117,80 @@ void GameWindow::handle(const FrameInput& input) {
                 if (t.finger == f.id) in.touch_move(at - t.position, f.id);
         }
     }
+}
 
-    // the primary pointer
-    const bool on_panels = m.pointer_on_panels;
-    if (input.select && !on_panels) {
-        select(nullptr);
-        float best = 16.0f;
-        std::vector<engine::GameObject*> stack = rt.roots();
-        while (!stack.empty()) {
-            engine::GameObject* o = stack.back();
-            stack.pop_back();
-            if (!o->alive() || !o->active_in_hierarchy()) continue;
-            for (engine::GameObject* c : o->children()) stack.push_back(c);
-            if (o->get_component<engine::RectTransform>() || is_widget(*o)) continue;
-            const glm::vec3 p = o->transform().position();
-            const float d = glm::distance(camera_.to_pixel({p.x, p.z}, options_.width, options_.height), input.pointer);
-            if (d < best) {
-                best = d;
-                select(o);
-            }
+void GameWindow::select_nearest(glm::vec2 pointer) {
+    engine::Runtime& rt = host_.runtime();
+    select(nullptr);
+    float best = 16.0f;
+    std::vector<engine::GameObject*> stack = rt.roots();
+    while (!stack.empty()) {
+        engine::GameObject* o = stack.back();
+        stack.pop_back();
+        if (!o->alive() || !o->active_in_hierarchy()) continue;
+        for (engine::GameObject* c : o->children()) stack.push_back(c);
+        if (o->get_component<engine::RectTransform>() || is_widget(*o)) continue;
+        const glm::vec3 p = o->transform().position();
+        const float d = glm::distance(camera_.to_pixel({p.x, p.z}, options_.width, options_.height), pointer);
+        if (d < best) {
+            best = d;
+            select(o);
         }
     }
-    if (input.pointer_pressed && !on_panels && person) {
-        bool taken = false;
-        if (engine::Dropdown* dd = m.open_dropdown.get()) {
-            UiRect box{};
-            for (const UiItem& item : layout_.items)
-                if (item.object == &dd->game_object()) box = item.rect;
-            for (std::size_t i = 0; i < dd->options.size(); ++i)
-                if (dropdown_row(box, i).contains(input.pointer)) {
-                    if (dd->accepts_input())
-                        run_for(dd->game_object(), call_line(dd->game_object(), "Dropdown", "SetValue", number_word(static_cast<double>(i))));
-                    taken = true;
-                }
-            m.open_dropdown.reset();
-        }
-        const UiItem* hit = taken ? nullptr : layout_.hit(input.pointer, [](const UiItem& item) {
-            return item.object->get_component<engine::Selectable>() != nullptr;
-        });
-        m.focused.reset();
-        if (hit) {
+}
+
+bool GameWindow::pick_dropdown_row(glm::vec2 pointer) {
+    Impl& m = *impl_;
+    engine::Dropdown* dd = m.open_dropdown.get();
+    if (!dd) return false;
+    bool taken = false;
+    UiRect box{};
+    for (const UiItem& item : layout_.items)
+        if (item.object == &dd->game_object()) box = item.rect;
+    for (std::size_t i = 0; i < dd->options.size(); ++i)
+        if (dropdown_row(box, i).contains(pointer)) {
+            if (dd->accepts_input())
+                run_for(dd->game_object(), call_line(dd->game_object(), "Dropdown", "SetValue", number_word(static_cast<double>(i))));
             taken = true;
-            engine::GameObject& o = *hit->object;
-            if (auto* slider = o.get_component<engine::Slider>()) m.dragging = slider;
-            else if (auto* dd = o.get_component<engine::Dropdown>()) {
-                if (dd->accepts_input()) m.open_dropdown = dd;
-            } else if (auto* field = o.get_component<engine::InputField>()) {
-                if (field->accepts_input()) m.focused = field;
-            } else {
-                press_control(o);
-            }
         }
-        if (!taken && designer_.click_to_move) {
-            send_agent(input.pointer);
-        } else if (!taken && designer_.drag_to_rotate) {
-            m.rotating = true;
-            m.rotate_from = input.pointer.x;
-        } else if (!taken) {
-            in.touch_begin(to_device(input.pointer), 0);
-            m.finger_down = true;
+    m.open_dropdown.reset();
+    return taken;
+}
+
+void GameWindow::press_pointer(const FrameInput& input) {
+    engine::Input& in = host_.runtime().input();
+    Impl& m = *impl_;
+    bool taken = pick_dropdown_row(input.pointer);
+    const UiItem* hit = taken ? nullptr : layout_.hit(input.pointer, [](const UiItem& item) {
+        return item.object->get_component<engine::Selectable>() != nullptr;
+    });
+    m.focused.reset();
+    if (hit) {
+        taken = true;
+        engine::GameObject& o = *hit->object;
+        if (auto* slider = o.get_component<engine::Slider>()) m.dragging = slider;
+        else if (auto* dd = o.get_component<engine::Dropdown>()) {
+            if (dd->accepts_input()) m.open_dropdown = dd;
+        } else if (auto* field = o.get_component<engine::InputField>()) {
+            if (field->accepts_input()) m.focused = field;
+        } else {
+            press_control(o);
         }
     }
+    if (!taken && designer_.click_to_move) {
+        send_agent(input.pointer);
+    } else if (!taken && designer_.drag_to_rotate) {
+        m.rotating = true;
+        m.rotate_from = input.pointer.x;
+    } else if (!taken) {
+        in.touch_begin(to_device(input.pointer), 0);
+        m.finger_down = true;
+    }
+}
+
+void GameWindow::follow_pointer(const FrameInput& input) {
+    engine::Input& in = host_.runtime().input();
+    Impl& m = *impl_;
     if (engine::Slider* slider = m.dragging.get(); slider && (input.pointer_held || input.pointer_pressed)) {
         for (const UiItem& item : layout_.items)
             if (item.object == &slider->game_object() && slider->accepts_input()) {

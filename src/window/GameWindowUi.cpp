@@ -157,6 +157,146 @@ void draw_label(ImDrawList& dl, const UiRect& rect, const std::string& text, ImU
 
 }  // namespace parts
 
+namespace {
+
+// What drawing one UI item needs of the window.
+struct ItemLook {
+    ImDrawList& dl;
+    Fills& fills;
+    const IconSheet& icons;
+    glm::vec2 pointer;
+    const engine::InputField* focused;
+    float text_scale;  // the window's pixels per device pixel, for text sizes
+};
+
+// The sheet's icon an Image asked for, drawn after the item's other parts.
+struct ItemIcon {
+    int cell = -1;
+    ImU32 tint = 0;
+    float fill = 1.0f;
+};
+
+void draw_image(const ItemLook& look, const UiItem& item, const Box& b, bool control, const engine::Image& image, ItemIcon& icon) {
+    // An icon when the sheet has one for the sprite (over a control's face, after it);
+    // else a rectangle in the sprite's look times the image's colour, its fill share
+    // from the left (a bar). Without a sprite, the image's colour alone.
+    const float alpha = image.color.a * image.drawn_alpha();
+    const int cell = image.sprite ? look.icons.cell_of(image.sprite.name) : -1;
+    if (cell >= 0 && look.icons.texture) {
+        icon.cell = cell;
+        icon.tint = to_imgui({image.color.r, image.color.g, image.color.b, alpha});
+        icon.fill = image.fill_amount;
+    } else if (!control || !image.sprite) {
+        const ImU32 sprite_look = image.sprite ? look.icons.look_of(image.sprite.name) : IM_COL32(255, 255, 255, 255);
+        const auto channel = [](ImU32 col, int shift) { return static_cast<float>((col >> shift) & 0xFF) / 255.0f; };
+        const engine::Color shade{image.color.r * channel(sprite_look, IM_COL32_R_SHIFT), image.color.g * channel(sprite_look, IM_COL32_G_SHIFT),
+                                  image.color.b * channel(sprite_look, IM_COL32_B_SHIFT), alpha * channel(sprite_look, IM_COL32_A_SHIFT)};
+        const ImVec2 fill_hi{b.lo.x + (b.hi.x - b.lo.x) * image.fill_amount, b.hi.y};
+        look.fills.add(b.lo, fill_hi, to_imgui(shade));
+        if (item.automatic) draw_label(look.dl, item.rect, image.sprite ? image.sprite.name : std::string("Image"), IM_COL32(200, 200, 200, 255), false);
+    }
+}
+
+// One component's part of an item: its face, its label, its value.
+void draw_component(const ItemLook& look, const UiItem& item, const Box& b, bool control, const engine::Component* c, ItemIcon& icon) {
+    ImDrawList& dl = look.dl;
+    Fills& fills = look.fills;
+    const engine::GameObject& o = *item.object;
+    if (const auto* image = dynamic_cast<const engine::Image*>(c)) {
+        draw_image(look, item, b, control, *image, icon);
+    } else if (const auto* button = dynamic_cast<const engine::Button*>(c)) {
+        const bool live = button->accepts_input();
+        const bool hover = live && item.visible.contains(look.pointer);
+        fills.add(b.lo, b.hi, hover ? IM_COL32(90, 120, 170, 230) : live ? IM_COL32(60, 80, 120, 220) : IM_COL32(70, 70, 70, 200), 3.0f);
+        fills.outline(b.lo, b.hi, IM_COL32(200, 210, 230, 255), 3.0f);
+        if (!has_label(o) && !o.get_component<engine::Image>()) draw_label(dl, item.rect, o.name(), IM_COL32(230, 230, 230, 255));
+        else if (!has_label(o) && o.get_component<engine::Image>() && look.icons.cell_of(o.get_component<engine::Image>()->sprite.name) < 0)
+            draw_label(dl, item.rect, o.name(), IM_COL32(230, 230, 230, 255));
+    } else if (const auto* toggle = dynamic_cast<const engine::Toggle*>(c)) {
+        const float s = std::min(item.rect.size.y, 18.0f);
+        const ImVec2 lo{b.lo.x + 2, b.lo.y + (item.rect.size.y - s) * 0.5f};
+        const ImVec2 hi{lo.x + s, lo.y + s};
+        fills.add(lo, hi, toggle->accepts_input() ? IM_COL32(235, 235, 235, 255) : IM_COL32(140, 140, 140, 255));
+        if (toggle->is_on) fills.add({lo.x + 4, lo.y + 4}, {hi.x - 4, hi.y - 4}, IM_COL32(40, 140, 60, 255));
+        if (!has_label(o)) draw_label(dl, {{hi.x + 4, b.lo.y}, {b.hi.x - hi.x - 4, item.rect.size.y}}, o.name(), IM_COL32(230, 230, 230, 255), false);
+    } else if (const auto* slider = dynamic_cast<const engine::Slider*>(c)) {
+        const float mid = (b.lo.y + b.hi.y) * 0.5f;
+        fills.add({b.lo.x, mid - 3}, {b.hi.x, mid + 3}, IM_COL32(120, 120, 120, 255));
+        const float x = b.lo.x + (b.hi.x - b.lo.x) * slider->normalized_value();
+        fills.add({b.lo.x, mid - 3}, {x, mid + 3}, IM_COL32(80, 160, 230, 255));
+        dl.AddCircleFilled({x, mid}, 7.0f, slider->accepts_input() ? IM_COL32(240, 240, 240, 255) : IM_COL32(140, 140, 140, 255));
+    } else if (const auto* dd = dynamic_cast<const engine::Dropdown*>(c)) {
+        fills.add(b.lo, b.hi, IM_COL32(235, 235, 235, 255), 2.0f);
+        const int index = dd->value();
+        const std::string label = index < static_cast<int>(dd->options.size()) ? dd->options[static_cast<std::size_t>(index)] : "";
+        if (!dd->caption_text) draw_label(dl, item.rect, label + "  v", IM_COL32(20, 20, 20, 255), false);
+    } else if (const auto* field = dynamic_cast<const engine::InputField*>(c)) {
+        const bool focused = look.focused == field;
+        fills.add(b.lo, b.hi, IM_COL32(250, 250, 250, 255), 2.0f);
+        fills.outline(b.lo, b.hi, focused ? IM_COL32(60, 120, 220, 255) : IM_COL32(120, 120, 120, 255), 2.0f);
+        draw_label(dl, item.rect, field->text + (focused ? "|" : ""), IM_COL32(20, 20, 20, 255), false);
+    } else if (const auto* text = dynamic_cast<const engine::Text*>(c)) {
+        // Its own size, and at least what suits its rectangle's height (a phone's texts are
+        // large): up to 28 device pixels.
+        const float fitted = std::min(item.rect.size.y * 0.6f, 28.0f * look.text_scale * 1.4f);
+        const float size = std::max(9.0f, std::max(static_cast<float>(text->font_size) * look.text_scale * 1.4f, fitted));
+        draw_runs(dl, parse_rich_text(text->text, text->color), item.rect, item.automatic ? 13.0f : size, text->drawn_alpha(), !item.automatic);
+    }
+}
+
+void draw_item(const ItemLook& look, const UiItem& item) {
+    engine::GameObject& o = *item.object;
+    if (item.visible.size.x <= 0.0f || item.visible.size.y <= 0.0f) return;  // scrolled out of its list
+    Box b(item.rect);
+    look.fills.clip(item.visible);
+    look.dl.PushClipRect(v(item.visible.min), v(item.visible.max()), true);
+    const bool control = o.get_component<engine::Selectable>() != nullptr;
+    ItemIcon icon;
+    if (item.automatic) look.fills.add(b.lo, b.hi, IM_COL32(20, 24, 30, 160));
+    for (const engine::Component* c : o.components()) {
+        if (!c->alive()) continue;
+        draw_component(look, item, b, control, c, icon);
+    }
+    if (icon.cell >= 0) {
+        // Square, as large as fits with a little room, centred; a fill share cuts it from the right.
+        // A labelled control keeps its label readable: the icon goes small into its top-right corner.
+        const bool labelled = control && has_label(o);
+        const float side = std::min(b.hi.x - b.lo.x, b.hi.y - b.lo.y) * (labelled ? 0.42f : control ? 0.8f : 1.0f);
+        const ImVec2 lo = labelled ? ImVec2{b.hi.x - side - 3.0f, b.lo.y + 3.0f}
+                                   : ImVec2{(b.lo.x + b.hi.x - side) * 0.5f, (b.lo.y + b.hi.y - side) * 0.5f};
+        const ImVec2 uv0 = look.icons.uv_min(icon.cell), uv1 = look.icons.uv_max(icon.cell);
+        const float f = std::clamp(icon.fill, 0.0f, 1.0f);
+        look.dl.AddImage(reinterpret_cast<ImTextureID>(look.icons.texture), lo, {lo.x + side * f, lo.y + side}, uv0,
+                         {uv0.x + (uv1.x - uv0.x) * f, uv1.y}, icon.tint);
+    }
+    look.dl.PopClipRect();
+    look.fills.unclip();
+}
+
+// An open drop-down's list, over everything.
+void draw_open_list(const UiLayout& layout, const engine::Dropdown& dd, glm::vec2 pointer) {
+    for (const UiItem& item : layout.items)
+        if (item.object == &dd.game_object())
+            for (std::size_t i = 0; i < dd.options.size(); ++i) {
+                const UiRect row = dropdown_row(item.rect, i);
+                Box b(row);
+                ImDrawList& top = *ImGui::GetForegroundDrawList();
+                top.AddRectFilled(b.lo, b.hi, row.contains(pointer) ? IM_COL32(190, 210, 240, 255) : IM_COL32(245, 245, 245, 255));
+                const std::string shown = engine::printable(dd.options[i]);
+                top.AddText({b.lo.x + 4, b.lo.y + 6}, IM_COL32(20, 20, 20, 255), shown.c_str());
+            }
+}
+
+// The host's banner across the top, over everything, the UI's labels included.
+void draw_banner(const std::string& banner, int width) {
+    ImDrawList& top = *ImGui::GetForegroundDrawList();
+    top.AddRectFilled({0.0f, 0.0f}, {static_cast<float>(width), 28.0f}, IM_COL32(200, 30, 30, 255));
+    const std::string shown = engine::printable(banner);
+    top.AddText({8.0f, 7.0f}, IM_COL32(255, 255, 255, 255), shown.c_str());
+}
+
+}  // namespace
+
 void GameWindow::draw() {
     const auto started = std::chrono::steady_clock::now();
     engine::Runtime& rt = host_.runtime();
@@ -186,105 +326,9 @@ void GameWindow::draw() {
         fills.add(b.lo, b.hi, IM_COL32(20, 24, 30, 200));
         draw_label(dl, panel.header, panel.title, IM_COL32(200, 200, 200, 255), false);
     }
-    for (const UiItem& item : layout_.items) {
-        engine::GameObject& o = *item.object;
-        if (item.visible.size.x <= 0.0f || item.visible.size.y <= 0.0f) continue;  // scrolled out of its list
-        Box b(item.rect);
-        fills.clip(item.visible);
-        dl.PushClipRect(v(item.visible.min), v(item.visible.max()), true);
-        const bool control = o.get_component<engine::Selectable>() != nullptr;
-        int icon = -1;
-        ImU32 icon_tint = 0;
-        float icon_fill = 1.0f;
-        if (item.automatic) fills.add(b.lo, b.hi, IM_COL32(20, 24, 30, 160));
-        for (const engine::Component* c : o.components()) {
-            if (!c->alive()) continue;
-            if (const auto* image = dynamic_cast<const engine::Image*>(c)) {
-                // An icon when the sheet has one for the sprite (over a control's face, after it);
-                // else a rectangle in the sprite's look times the image's colour, its fill share
-                // from the left (a bar). Without a sprite, the image's colour alone.
-                const float alpha = image->color.a * image->drawn_alpha();
-                const int cell = image->sprite ? m.icons.cell_of(image->sprite.name) : -1;
-                if (cell >= 0 && m.icons.texture) {
-                    icon = cell;
-                    icon_tint = to_imgui({image->color.r, image->color.g, image->color.b, alpha});
-                    icon_fill = image->fill_amount;
-                } else if (!control || !image->sprite) {
-                    const ImU32 look = image->sprite ? m.icons.look_of(image->sprite.name) : IM_COL32(255, 255, 255, 255);
-                    const auto channel = [](ImU32 col, int shift) { return static_cast<float>((col >> shift) & 0xFF) / 255.0f; };
-                    const engine::Color shade{image->color.r * channel(look, IM_COL32_R_SHIFT), image->color.g * channel(look, IM_COL32_G_SHIFT),
-                                              image->color.b * channel(look, IM_COL32_B_SHIFT), alpha * channel(look, IM_COL32_A_SHIFT)};
-                    const ImVec2 fill_hi{b.lo.x + (b.hi.x - b.lo.x) * image->fill_amount, b.hi.y};
-                    fills.add(b.lo, fill_hi, to_imgui(shade));
-                    if (item.automatic) draw_label(dl, item.rect, image->sprite ? image->sprite.name : std::string("Image"), IM_COL32(200, 200, 200, 255), false);
-                }
-            } else if (const auto* button = dynamic_cast<const engine::Button*>(c)) {
-                const bool live = button->accepts_input();
-                const bool hover = live && item.visible.contains(m.pointer);
-                fills.add(b.lo, b.hi, hover ? IM_COL32(90, 120, 170, 230) : live ? IM_COL32(60, 80, 120, 220) : IM_COL32(70, 70, 70, 200), 3.0f);
-                fills.outline(b.lo, b.hi, IM_COL32(200, 210, 230, 255), 3.0f);
-                if (!has_label(o) && !o.get_component<engine::Image>()) draw_label(dl, item.rect, o.name(), IM_COL32(230, 230, 230, 255));
-                else if (!has_label(o) && o.get_component<engine::Image>() && m.icons.cell_of(o.get_component<engine::Image>()->sprite.name) < 0)
-                    draw_label(dl, item.rect, o.name(), IM_COL32(230, 230, 230, 255));
-            } else if (const auto* toggle = dynamic_cast<const engine::Toggle*>(c)) {
-                const float s = std::min(item.rect.size.y, 18.0f);
-                const ImVec2 lo{b.lo.x + 2, b.lo.y + (item.rect.size.y - s) * 0.5f};
-                const ImVec2 hi{lo.x + s, lo.y + s};
-                fills.add(lo, hi, toggle->accepts_input() ? IM_COL32(235, 235, 235, 255) : IM_COL32(140, 140, 140, 255));
-                if (toggle->is_on) fills.add({lo.x + 4, lo.y + 4}, {hi.x - 4, hi.y - 4}, IM_COL32(40, 140, 60, 255));
-                if (!has_label(o)) draw_label(dl, {{hi.x + 4, b.lo.y}, {b.hi.x - hi.x - 4, item.rect.size.y}}, o.name(), IM_COL32(230, 230, 230, 255), false);
-            } else if (const auto* slider = dynamic_cast<const engine::Slider*>(c)) {
-                const float mid = (b.lo.y + b.hi.y) * 0.5f;
-                fills.add({b.lo.x, mid - 3}, {b.hi.x, mid + 3}, IM_COL32(120, 120, 120, 255));
-                const float x = b.lo.x + (b.hi.x - b.lo.x) * slider->normalized_value();
-                fills.add({b.lo.x, mid - 3}, {x, mid + 3}, IM_COL32(80, 160, 230, 255));
-                dl.AddCircleFilled({x, mid}, 7.0f, slider->accepts_input() ? IM_COL32(240, 240, 240, 255) : IM_COL32(140, 140, 140, 255));
-            } else if (const auto* dd = dynamic_cast<const engine::Dropdown*>(c)) {
-                fills.add(b.lo, b.hi, IM_COL32(235, 235, 235, 255), 2.0f);
-                const int index = dd->value();
-                const std::string label = index < static_cast<int>(dd->options.size()) ? dd->options[static_cast<std::size_t>(index)] : "";
-                if (!dd->caption_text) draw_label(dl, item.rect, label + "  v", IM_COL32(20, 20, 20, 255), false);
-            } else if (const auto* field = dynamic_cast<const engine::InputField*>(c)) {
-                const bool focused = m.focused.get() == field;
-                fills.add(b.lo, b.hi, IM_COL32(250, 250, 250, 255), 2.0f);
-                fills.outline(b.lo, b.hi, focused ? IM_COL32(60, 120, 220, 255) : IM_COL32(120, 120, 120, 255), 2.0f);
-                draw_label(dl, item.rect, field->text + (focused ? "|" : ""), IM_COL32(20, 20, 20, 255), false);
-            } else if (const auto* text = dynamic_cast<const engine::Text*>(c)) {
-                // Its own size, and at least what suits its rectangle's height (a phone's texts are
-                // large): up to 28 device pixels.
-                const float fitted = std::min(item.rect.size.y * 0.6f, 28.0f * text_scale * 1.4f);
-                const float size = std::max(9.0f, std::max(static_cast<float>(text->font_size) * text_scale * 1.4f, fitted));
-                draw_runs(dl, parse_rich_text(text->text, text->color), item.rect, item.automatic ? 13.0f : size, text->drawn_alpha(), !item.automatic);
-            }
-        }
-        if (icon >= 0) {
-            // Square, as large as fits with a little room, centred; a fill share cuts it from the right.
-            // A labelled control keeps its label readable: the icon goes small into its top-right corner.
-            const bool labelled = control && has_label(o);
-            const float side = std::min(b.hi.x - b.lo.x, b.hi.y - b.lo.y) * (labelled ? 0.42f : control ? 0.8f : 1.0f);
-            const ImVec2 lo = labelled ? ImVec2{b.hi.x - side - 3.0f, b.lo.y + 3.0f}
-                                       : ImVec2{(b.lo.x + b.hi.x - side) * 0.5f, (b.lo.y + b.hi.y - side) * 0.5f};
-            const ImVec2 uv0 = m.icons.uv_min(icon), uv1 = m.icons.uv_max(icon);
-            const float f = std::clamp(icon_fill, 0.0f, 1.0f);
-            dl.AddImage(reinterpret_cast<ImTextureID>(m.icons.texture), lo, {lo.x + side * f, lo.y + side}, uv0,
-                        {uv0.x + (uv1.x - uv0.x) * f, uv1.y}, icon_tint);
-        }
-        dl.PopClipRect();
-        fills.unclip();
-    }
-    // an open drop-down's list, over everything
-    if (engine::Dropdown* dd = m.open_dropdown.get()) {
-        for (const UiItem& item : layout_.items)
-            if (item.object == &dd->game_object())
-                for (std::size_t i = 0; i < dd->options.size(); ++i) {
-                    const UiRect row = dropdown_row(item.rect, i);
-                    Box b(row);
-                    ImDrawList& top = *ImGui::GetForegroundDrawList();
-                    top.AddRectFilled(b.lo, b.hi, row.contains(m.pointer) ? IM_COL32(190, 210, 240, 255) : IM_COL32(245, 245, 245, 255));
-                    const std::string shown = engine::printable(dd->options[i]);
-                    top.AddText({b.lo.x + 4, b.lo.y + 6}, IM_COL32(20, 20, 20, 255), shown.c_str());
-                }
-    }
+    const ItemLook look{dl, fills, m.icons, m.pointer, m.focused.get(), text_scale};
+    for (const UiItem& item : layout_.items) draw_item(look, item);
+    if (engine::Dropdown* dd = m.open_dropdown.get()) draw_open_list(layout_, *dd, m.pointer);
     // the message line
     if (const auto* player = rt.find_object_of_type<platform::PlayerCharacter>()) {
         if (const std::string message = player->message(); !message.empty()) {
@@ -293,13 +337,7 @@ void GameWindow::draw() {
             draw_label(dl, line, message, IM_COL32(255, 240, 200, 255));
         }
     }
-    if (!host_.banner().empty()) {
-        // Over everything, the UI's labels included.
-        ImDrawList& top = *ImGui::GetForegroundDrawList();
-        top.AddRectFilled({0.0f, 0.0f}, {static_cast<float>(options_.width), 28.0f}, IM_COL32(200, 30, 30, 255));
-        const std::string shown = engine::printable(host_.banner());
-        top.AddText({8.0f, 7.0f}, IM_COL32(255, 255, 255, 255), shown.c_str());
-    }
+    if (!host_.banner().empty()) draw_banner(host_.banner(), options_.width);
     if (designer_shown_) draw_designer();
 
     ImGui::Render();

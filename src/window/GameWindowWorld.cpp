@@ -159,22 +159,70 @@ void GameWindow::draw_minimap() {
         dot(to_map(player->transform().position()), engine::top_down_color(engine::TopDownKind::Player), 3.0f);
 }
 
-void GameWindow::draw_figures() {
+namespace {
+
+// Screen direction of a world heading (x right, z up the screen).
+glm::vec2 screen_dir(const glm::vec3& f) {
+    const glm::vec2 d{f.x, -f.z};
+    const float n = glm::length(d);
+    return n > 1e-4f ? d / n : glm::vec2(0.0f, -1.0f);
+}
+
+// A standing character of radius `r` at `at`: outline, body, where it faces, head, and its
+// health bar while hurt.
+void draw_standing(Shapes& shapes, const engine::GameObject& o, const platform::HealthComponent& hc, glm::vec2 at, float r, bool flash) {
+    const std::uint32_t colour = figure_colour(o);
+    const glm::vec2 facing = screen_dir(o.transform().forward());
+    const int sides = std::clamp(static_cast<int>(r * 1.5f), 8, 20);  // a small figure needs few
+    shapes.disc(at, {r + 2.0f, r + 2.0f}, 0.0f, sdl_colour(flash ? 0xFFFFFFFFu : 0x101418FFu), sides);   // outline
+    shapes.disc(at, {r, r}, 0.0f, sdl_colour(flash ? 0xFFF0A0FFu : colour), sides);                       // body
+    const glm::vec2 side{-facing.y, facing.x};
+    shapes.triangle(at + facing * (r * 1.7f), at + side * (r * 0.7f), at - side * (r * 0.7f), sdl_colour(0x101418FFu));  // where it faces
+    shapes.disc(at + facing * (r * 0.35f), {r * 0.45f, r * 0.45f}, 0.0f, sdl_colour(0xF0D8B8FFu), std::max(6, sides / 2));  // head
+    if (!hc.full() && hc.max_health > 0) {
+        const float bw = std::max(24.0f, r * 3.0f), bh = 5.0f;
+        const glm::vec2 lo{at.x - bw * 0.5f, at.y - r - 14.0f};
+        shapes.rect(lo - glm::vec2(1.0f), lo + glm::vec2(bw, bh) + glm::vec2(1.0f), sdl_colour(0x000000C0u));
+        shapes.rect(lo, lo + glm::vec2(bw * std::clamp(hc.health_fraction(), 0.0f, 1.0f), bh), sdl_colour(0xE03030FFu));
+    }
+}
+
+// Arrows in flight: a shaft along their way.
+void draw_arrows(Shapes& shapes, engine::Runtime& rt, const ViewCamera& camera, int w, int h) {
+    const float px_per_m = static_cast<float>(w) / camera.units_across;
+    for (const engine::GameObject* arrow : rt.find_objects_with_tag("Arrow")) {
+        if (!arrow->active_in_hierarchy()) continue;
+        const glm::vec3 p = arrow->transform().position();
+        const glm::vec2 at = camera.to_pixel({p.x, p.z}, w, h);
+        const glm::vec2 f = screen_dir(arrow->transform().forward());
+        const float len = std::max(10.0f, 0.8f * px_per_m);
+        shapes.line(at - f * len, at, 2.0f, sdl_colour(0x8B5A2BFFu));
+        shapes.triangle(at + f * 5.0f, at + glm::vec2(-f.y, f.x) * 3.0f, at - glm::vec2(-f.y, f.x) * 3.0f, sdl_colour(0xD0D0D0FFu));
+    }
+}
+
+// Map markers off screen: a pointer at the window's edge, towards them.
+void draw_marker_pointers(Shapes& shapes, engine::Runtime& rt, const ViewCamera& camera, int w, int h) {
+    const glm::vec2 middle{static_cast<float>(w) * 0.5f, static_cast<float>(h) * 0.5f};
+    for (const platform::MapMarker* marker : platform::MapMarker::shown_markers(rt)) {
+        const glm::vec3 p = marker->world_position();
+        const glm::vec2 at = camera.to_pixel({p.x, p.z}, w, h);
+        if (at.x >= 0 && at.y >= 0 && at.x < static_cast<float>(w) && at.y < static_cast<float>(h)) continue;
+        const glm::vec2 d = at - middle;
+        const float t = std::min((middle.x - 14.0f) / std::max(1e-3f, std::abs(d.x)), (middle.y - 14.0f) / std::max(1e-3f, std::abs(d.y)));
+        const glm::vec2 edge = middle + d * t;
+        const glm::vec2 n = glm::normalize(d), side{-n.y, n.x};
+        shapes.triangle(edge + n * 10.0f, edge - n * 6.0f + side * 8.0f, edge - n * 6.0f - side * 8.0f,
+                        sdl_colour(engine::top_down_color(engine::TopDownKind::Marker)));
+    }
+}
+
+}  // namespace
+
+void GameWindow::track_characters() {
     engine::Runtime& rt = host_.runtime();
     Impl& m = *impl_;
-    const int w = options_.width, h = options_.height;
-    const float px_per_m = static_cast<float>(w) / camera_.units_across;
     const std::uint64_t now = rt.frame_count();
-    const auto pixel = [&](const glm::vec3& p) { return camera_.to_pixel({p.x, p.z}, w, h); };
-    // Screen direction of a world heading (x right, z up the screen).
-    const auto screen_dir = [](const glm::vec3& f) {
-        const glm::vec2 d{f.x, -f.z};
-        const float n = glm::length(d);
-        return n > 1e-4f ? d / n : glm::vec2(0.0f, -1.0f);
-    };
-    Shapes shapes{m.renderer, {}};
-
-    // Who is there now, and what changed since the last draw.
     std::vector<platform::HealthComponent*> living = rt.find_objects_of_type<platform::HealthComponent>();
     std::erase_if(m.characters, [](const Impl::Character& c) { return !c.health.get(); });
     for (platform::HealthComponent* hc : living) {
@@ -206,6 +254,18 @@ void GameWindow::draw_figures() {
         it->last = hc->current_health();
     }
     std::erase_if(m.blows, [&](const Impl::Blow& b) { return now - b.frame > blow_frames; });
+}
+
+void GameWindow::draw_figures() {
+    engine::Runtime& rt = host_.runtime();
+    Impl& m = *impl_;
+    const int w = options_.width, h = options_.height;
+    const float px_per_m = static_cast<float>(w) / camera_.units_across;
+    const std::uint64_t now = rt.frame_count();
+    const auto pixel = [&](const glm::vec3& p) { return camera_.to_pixel({p.x, p.z}, w, h); };
+    Shapes shapes{m.renderer, {}};
+
+    track_characters();
 
     // Capture zones and other round triggers are in the picture; here the figures.
     for (const Impl::Character& c : m.characters) {
@@ -215,31 +275,18 @@ void GameWindow::draw_figures() {
         const glm::vec2 at = pixel(o.transform().position());
         const float r = std::max(5.0f, figure_radius(o) * px_per_m);
         if (at.x < -4 * r || at.y < -4 * r || at.x > static_cast<float>(w) + 4 * r || at.y > static_cast<float>(h) + 4 * r) continue;
-        const std::uint32_t colour = figure_colour(o);
-        const glm::vec2 facing = screen_dir(o.transform().forward());
-        const float turn = std::atan2(facing.y, facing.x);
         if (c.dead_frame) {
             // Fallen: lying along its heading, fading out.
+            const glm::vec2 facing = screen_dir(o.transform().forward());
+            const float turn = std::atan2(facing.y, facing.x);
             const float age = static_cast<float>(now - c.dead_frame);
             const float alpha = 1.0f - std::min(1.0f, age / static_cast<float>(fade_frames));
             if (alpha <= 0.0f) continue;
-            shapes.disc(at, {r * 1.6f, r * 0.6f}, turn, sdl_colour(colour, 0.8f * alpha));
+            shapes.disc(at, {r * 1.6f, r * 0.6f}, turn, sdl_colour(figure_colour(o), 0.8f * alpha));
             shapes.disc(at + facing * (r * 1.6f), {r * 0.45f, r * 0.45f}, 0.0f, sdl_colour(0x202020FFu, alpha), 12);
             continue;
         }
-        const bool flash = c.hit_frame && now - c.hit_frame < flash_frames;
-        const int sides = std::clamp(static_cast<int>(r * 1.5f), 8, 20);  // a small figure needs few
-        shapes.disc(at, {r + 2.0f, r + 2.0f}, 0.0f, sdl_colour(flash ? 0xFFFFFFFFu : 0x101418FFu), sides);   // outline
-        shapes.disc(at, {r, r}, 0.0f, sdl_colour(flash ? 0xFFF0A0FFu : colour), sides);                       // body
-        const glm::vec2 side{-facing.y, facing.x};
-        shapes.triangle(at + facing * (r * 1.7f), at + side * (r * 0.7f), at - side * (r * 0.7f), sdl_colour(0x101418FFu));  // where it faces
-        shapes.disc(at + facing * (r * 0.35f), {r * 0.45f, r * 0.45f}, 0.0f, sdl_colour(0xF0D8B8FFu), std::max(6, sides / 2));  // head
-        if (!hc->full() && hc->max_health > 0) {
-            const float bw = std::max(24.0f, r * 3.0f), bh = 5.0f;
-            const glm::vec2 lo{at.x - bw * 0.5f, at.y - r - 14.0f};
-            shapes.rect(lo - glm::vec2(1.0f), lo + glm::vec2(bw, bh) + glm::vec2(1.0f), sdl_colour(0x000000C0u));
-            shapes.rect(lo, lo + glm::vec2(bw * std::clamp(hc->health_fraction(), 0.0f, 1.0f), bh), sdl_colour(0xE03030FFu));
-        }
+        draw_standing(shapes, o, *hc, at, r, c.hit_frame && now - c.hit_frame < flash_frames);
     }
     // Blows: the swing's arc in front of the striker.
     for (const Impl::Blow& b : m.blows) {
@@ -250,27 +297,8 @@ void GameWindow::draw_figures() {
         const float alpha = 1.0f - static_cast<float>(now - b.frame) / static_cast<float>(arc_frames);
         shapes.ring(at, 1.0f * px_per_m, std::max(3.0f, 0.25f * px_per_m), sdl_colour(0xFFFFFFFFu, 0.85f * alpha), a - 1.1f, a + 1.1f, 12);
     }
-    // Arrows in flight: a shaft along their way.
-    for (const engine::GameObject* arrow : rt.find_objects_with_tag("Arrow")) {
-        if (!arrow->active_in_hierarchy()) continue;
-        const glm::vec2 at = pixel(arrow->transform().position());
-        const glm::vec2 f = screen_dir(arrow->transform().forward());
-        const float len = std::max(10.0f, 0.8f * px_per_m);
-        shapes.line(at - f * len, at, 2.0f, sdl_colour(0x8B5A2BFFu));
-        shapes.triangle(at + f * 5.0f, at + glm::vec2(-f.y, f.x) * 3.0f, at - glm::vec2(-f.y, f.x) * 3.0f, sdl_colour(0xD0D0D0FFu));
-    }
-    // Map markers off screen: a pointer at the window's edge, towards them.
-    const glm::vec2 middle{static_cast<float>(w) * 0.5f, static_cast<float>(h) * 0.5f};
-    for (const platform::MapMarker* marker : platform::MapMarker::shown_markers(rt)) {
-        const glm::vec2 at = pixel(marker->world_position());
-        if (at.x >= 0 && at.y >= 0 && at.x < static_cast<float>(w) && at.y < static_cast<float>(h)) continue;
-        const glm::vec2 d = at - middle;
-        const float t = std::min((middle.x - 14.0f) / std::max(1e-3f, std::abs(d.x)), (middle.y - 14.0f) / std::max(1e-3f, std::abs(d.y)));
-        const glm::vec2 edge = middle + d * t;
-        const glm::vec2 n = glm::normalize(d), side{-n.y, n.x};
-        shapes.triangle(edge + n * 10.0f, edge - n * 6.0f + side * 8.0f, edge - n * 6.0f - side * 8.0f,
-                        sdl_colour(engine::top_down_color(engine::TopDownKind::Marker)));
-    }
+    draw_arrows(shapes, rt, camera_, w, h);
+    draw_marker_pointers(shapes, rt, camera_, w, h);
     shapes.draw();
 }
 

@@ -17,6 +17,8 @@
 
 #include "window/GameWindow.hpp"
 
+union SDL_Event;
+
 namespace steppe::window {
 
 class EventReader {
@@ -30,6 +32,10 @@ public:
     bool quit() const { return quit_; }  // the window was closed
 
 private:
+    void pad_event(const SDL_Event& e);
+    void pointer_event(const SDL_Event& e, float ratio, FrameInput& input);
+    FingerEvent finger_event(const SDL_Event& e) const;
+
     GameWindow& window_;
     std::vector<std::string> held_;
     bool primary_held_ = false;

@@ -166,8 +166,25 @@ bool Navigation::rebuild() {
     free_mesh();
     stale_ = false;
     NavBuildInput input;
-    bool any_ground = false;
     std::vector<const NavShape*> sources;  // by the source number the build names in its errors
+    if (!gather_shapes(input, sources)) return false;
+    const NavMeshKey key = nav_mesh_key(input, build_settings);
+    NavMeshPtr mesh = cached_mesh(key);
+    if (!mesh) {
+        std::optional<NavMeshPtr> built = build_mesh(input, key, sources);
+        if (!built) return false;
+        mesh = std::move(*built);
+    }
+    if (!mesh) {
+        runtime_.log_error("Navigation: out of memory while creating the mesh");
+        stats_ = NavMeshStats{};
+        return false;
+    }
+    return start_crowd(std::move(mesh));
+}
+
+bool Navigation::gather_shapes(NavBuildInput& input, std::vector<const NavShape*>& sources) {
+    bool any_ground = false;
     shapes_.for_each([&](const NavShape& shape) {
         const int source = static_cast<int>(sources.size());
         sources.push_back(&shape);
@@ -177,40 +194,43 @@ bool Navigation::rebuild() {
             case NavShapeKind::Blocked: input.add_blocked(shape.world_corners(), source); break;
         }
     });
-    if (!any_ground) return false;
-    const NavMeshKey key = nav_mesh_key(input, build_settings);
-    std::string note;
+    return any_ground;
+}
+
+NavMeshPtr Navigation::cached_mesh(const NavMeshKey& key) {
     NavMeshPtr mesh;
-    if (cache) {
-        if (const std::optional<NavMeshCache::Entry> kept = cache->find(key, note)) {
-            mesh = make_nav_mesh(*kept->tile);
-            stats_ = kept->stats;
-            if (mesh) ++reused_;
-        }
+    if (!cache) return mesh;
+    std::string note;
+    if (const std::optional<NavMeshCache::Entry> kept = cache->find(key, note)) {
+        mesh = make_nav_mesh(*kept->tile);
+        stats_ = kept->stats;
+        if (mesh) ++reused_;
+    }
+    if (!note.empty()) runtime_.log(note);
+    return mesh;
+}
+
+std::optional<NavMeshPtr> Navigation::build_mesh(const NavBuildInput& input, const NavMeshKey& key, const std::vector<const NavShape*>& sources) {
+    NavBuildError error;
+    std::vector<unsigned char> tile = build_nav_mesh_data(input, build_settings, stats_, error);
+    if (tile.empty()) {
+        std::string text = "Navigation: the mesh could not be built: " + error.text;
+        if (error.source >= 0) text += " (" + describe(*sources[static_cast<std::size_t>(error.source)]) + ")";
+        runtime_.log_error(text + "; the scene has no navigation mesh");
+        stats_ = NavMeshStats{};
+        return std::nullopt;
+    }
+    NavMeshPtr mesh = make_nav_mesh(tile);
+    if (mesh && cache) {
+        std::string note;
+        cache->store(key, std::move(tile), stats_, note);
         if (!note.empty()) runtime_.log(note);
     }
-    if (!mesh) {
-        NavBuildError error;
-        std::vector<unsigned char> tile = build_nav_mesh_data(input, build_settings, stats_, error);
-        if (tile.empty()) {
-            std::string text = "Navigation: the mesh could not be built: " + error.text;
-            if (error.source >= 0) text += " (" + describe(*sources[static_cast<std::size_t>(error.source)]) + ")";
-            runtime_.log_error(text + "; the scene has no navigation mesh");
-            stats_ = NavMeshStats{};
-            return false;
-        }
-        mesh = make_nav_mesh(tile);
-        if (mesh && cache) {
-            cache->store(key, std::move(tile), stats_, note);
-            if (!note.empty()) runtime_.log(note);
-        }
-        if (mesh) ++builds_;
-    }
-    if (!mesh) {
-        runtime_.log_error("Navigation: out of memory while creating the mesh");
-        stats_ = NavMeshStats{};
-        return false;
-    }
+    if (mesh) ++builds_;
+    return mesh;
+}
+
+bool Navigation::start_crowd(NavMeshPtr mesh) {
     query_.reset(dtAllocNavMeshQuery());
     crowd_.reset(dtAllocCrowd());
     if (!query_ || !crowd_ || dtStatusFailed(query_->init(mesh.get(), query_nodes)) ||

@@ -37,6 +37,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,7 @@ namespace engine {
 
 class GameObject;
 class NavMeshCache;
+struct NavMeshKey;
 class NavShape;
 class Runtime;
 
@@ -175,6 +177,12 @@ private:
 
     void free_mesh();
     std::string describe(const NavShape& shape) const;  // "Level.json, the NavGround of \"Floor\""
+    // The parts of rebuild. gather_shapes: false without ground. cached_mesh: null when none is
+    // kept. build_mesh: nullopt when the build failed (told), null when out of memory.
+    bool gather_shapes(NavBuildInput& input, std::vector<const NavShape*>& sources);
+    NavMeshPtr cached_mesh(const NavMeshKey& key);
+    std::optional<NavMeshPtr> build_mesh(const NavBuildInput& input, const NavMeshKey& key, const std::vector<const NavShape*>& sources);
+    bool start_crowd(NavMeshPtr mesh);  // the query and crowd on the mesh, the agents joined
     void join(Agent& agent);
     void place(Agent& agent, const glm::vec3& position);
     void request(Agent& agent, const glm::vec3& point);

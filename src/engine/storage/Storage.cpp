@@ -153,6 +153,17 @@ std::string quick_check_findings(sqlite::Connection& db) {
 
 constexpr std::uint8_t kind_code(StoredEntry::Kind kind) { return kind == StoredEntry::Kind::Int ? 0 : 1; }
 
+// The save's status; throws when it cannot be inspected or is there but no regular file.
+std::filesystem::file_status inspect_save(const std::filesystem::path& save) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(save, ec);
+    if (status.type() != std::filesystem::file_type::not_found && ec)
+        throw save_file::error(save, "cannot be inspected: " + ec.message());
+    if (status.type() != std::filesystem::file_type::not_found && status.type() != std::filesystem::file_type::regular)
+        throw save_file::error(save, "is not a regular file");
+    return status;
+}
+
 }  // namespace
 
 struct Storage::Backend {
@@ -191,12 +202,7 @@ std::unique_ptr<Storage> Storage::open_memory() {
 
 std::unique_ptr<Storage> Storage::open_file(const std::filesystem::path& save, const StorageOptions& opts) {
     seal::init();
-    std::error_code ec;
-    const auto status = std::filesystem::status(save, ec);
-    if (status.type() != std::filesystem::file_type::not_found && ec)
-        throw save_file::error(save, "cannot be inspected: " + ec.message());
-    if (status.type() != std::filesystem::file_type::not_found && status.type() != std::filesystem::file_type::regular)
-        throw save_file::error(save, "is not a regular file");
+    const std::filesystem::file_status status = inspect_save(save);
     // Before anything opens the file: closing any handle on it would drop the holder's lock.
     auto id = file_id(save);
     if (id && open_saves.contains(*id))
@@ -218,19 +224,7 @@ std::unique_ptr<Storage> Storage::open_file(const std::filesystem::path& save, c
         storage->unflushed_folders_.push_back(folder_of(save));
     try {
         try {
-            if (cannot_create.empty()) {
-                storage->attach(save, opts.durable);
-            } else {
-                storage->backend_ = std::make_unique<Backend>(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-                schema::migrate(storage->backend_->db, 0);
-                storage->unwritable_ = cannot_create;
-                storage->report(storage->where() + " " + cannot_create +
-                                "; the game starts with no progress, and nothing can be saved this run");
-            }
-            storage->backend_->prepare();
-            storage->load();
-            storage->obtain_key(key_path, opts.durable);
-            storage->open_guarded(key_path);
+            storage->open_contents(save, key_path, opts.durable, cannot_create);
         } catch (const sqlite::Failure& e) {
             throw unreadable(save, e);
         }
@@ -251,6 +245,22 @@ std::unique_ptr<Storage> Storage::open_file(const std::filesystem::path& save, c
         open_saves.insert(*id);
     }
     return storage;
+}
+
+void Storage::open_contents(const std::filesystem::path& save, const std::filesystem::path& key_path, bool durable,
+                            const std::string& cannot_create) {
+    if (cannot_create.empty()) {
+        attach(save, durable);
+    } else {
+        backend_ = std::make_unique<Backend>(":memory:", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        schema::migrate(backend_->db, 0);
+        unwritable_ = cannot_create;
+        report(where() + " " + cannot_create + "; the game starts with no progress, and nothing can be saved this run");
+    }
+    backend_->prepare();
+    load();
+    obtain_key(key_path, durable);
+    open_guarded(key_path);
 }
 
 void Storage::attach(const std::filesystem::path& save, bool durable) {

@@ -164,6 +164,10 @@ private:
     struct Backend;  // the SQLite connection and its prepared statements
 
     Storage(std::filesystem::path path, StorageErrorSink sink);
+    // The save attached (or, when it could not be created, an in-memory store), its values loaded,
+    // the key and the guarded store opened.
+    void open_contents(const std::filesystem::path& save, const std::filesystem::path& key_path, bool durable,
+                       const std::string& cannot_create);
     void attach(const std::filesystem::path& save, bool durable);  // opens, checks, migrates
     bool connect(const std::filesystem::path& save);  // the file's connection; true when it is read-only
     std::int64_t check_file(const std::filesystem::path& save);   // the checked file's schema version
