@@ -53,9 +53,10 @@ std::vector<engine::StoredEntry> listing(const engine::Storage& storage) {
     return entries;
 }
 
-Host::Host(const HostOptions& options, Output& output)
-    : output_(output), save_file_(options.save_file), hash_final_(options.hash_final),
-      hash_every_(options.hash_every), dump_state_(options.dump_state), observer_(options.observer) {
+namespace {
+
+// The settings a host starts with: the file's (if any), then the command line's overrides.
+std::unique_ptr<engine::Settings> starting_settings(const HostOptions& options) {
     auto settings = std::make_unique<engine::Settings>();
     if (!options.settings_file.empty()) {
         try {
@@ -71,28 +72,38 @@ Host::Host(const HostOptions& options, Output& output)
             throw StartupError(std::string("--setting: ") + e.what());
         }
     }
+    return settings;
+}
 
+// The save's store, or null for an in-memory one (no save file named).
+std::unique_ptr<engine::Storage> open_save(const HostOptions& options, const engine::Settings& settings,
+                                           Output& output) {
+    if (options.save_file.empty()) return nullptr;
+    engine::StorageOptions storage_options;
+    storage_options.key_file = guarded_key_file(settings, options.save_file);
+    storage_options.durable = options.durable_save;
+    // Until the runtime takes the store over, its reports are diagnostics of the host.
+    storage_options.error_sink = [&output](const std::string& message) { output.error(message); };
+    try {
+        return engine::Storage::open_file(options.save_file, storage_options);
+    } catch (const engine::StorageError& e) {
+        throw StartupError(e.what());
+    }
+}
+
+}  // namespace
+
+Host::Host(const HostOptions& options, Output& output)
+    : output_(output), save_file_(options.save_file), hash_final_(options.hash_final),
+      hash_every_(options.hash_every), dump_state_(options.dump_state), observer_(options.observer) {
+    auto settings = starting_settings(options);
     const std::filesystem::path nav_cache = settings->text("navCacheFolder");
     engine::NavMeshCache::shared().set_folder(nav_cache.empty() ? options.nav_cache_folder : nav_cache);
-
-    std::unique_ptr<engine::Storage> storage;
-    if (!options.save_file.empty()) {
-        engine::StorageOptions storage_options;
-        storage_options.key_file = guarded_key_file(*settings, options.save_file);
-        storage_options.durable = options.durable_save;
-        // Until the runtime takes the store over, its reports are diagnostics of the host.
-        storage_options.error_sink = [&output](const std::string& message) { output.error(message); };
-        try {
-            storage = engine::Storage::open_file(options.save_file, storage_options);
-        } catch (const engine::StorageError& e) {
-            throw StartupError(e.what());
-        }
-    }
 
     engine::RuntimeOptions runtime_options;
     runtime_options.content_dir = options.content_dir;
     runtime_options.seed = options.seed;
-    runtime_options.storage = std::move(storage);
+    runtime_options.storage = open_save(options, *settings, output);
     runtime_options.settings = std::move(settings);
     runtime_ = std::make_unique<engine::Runtime>(std::move(runtime_options));
     if (options.profile) runtime_->frame().set_profile(options.profile);

@@ -122,23 +122,27 @@ void SceneBuild::compose_scene(const SceneDocument& doc, std::string_view name, 
             fail_text(in_quotes(key) + " needs \"extends\": there is no base scene to change");
         for (std::size_t i = 0; i < list->size(); ++i) {
             enter(i);
-            const Json& entry = (*list)[i];
-            if (std::string_view(key) == "remove") {
-                detach(override_target(entry));
-            } else if (std::string_view(key) == "objects") {
-                roots_.push_back(compose_object(entry, scene_scope_));
-            } else {
-                if (!entry.is_object()) fail("an override {\"path\": ...}", entry);
-                const auto path = entry.find("path");
-                if (path == entry.end()) fail_text("missing key \"path\"");
-                enter("path");
-                Node& target = override_target(*path);
-                leave();
-                apply_keys(target, entry, Keys::Override, scene_scope_);
-            }
+            edit_scene(key, (*list)[i]);
             leave();
         }
         leave();
+    }
+}
+
+// One entry of a scene file's "remove", "objects" or "overrides" list, applied to the scene so far.
+void SceneBuild::edit_scene(std::string_view list, const Json& entry) {
+    if (list == "remove") {
+        detach(override_target(entry));
+    } else if (list == "objects") {
+        roots_.push_back(compose_object(entry, scene_scope_));
+    } else {
+        if (!entry.is_object()) fail("an override {\"path\": ...}", entry);
+        const auto path = entry.find("path");
+        if (path == entry.end()) fail_text("missing key \"path\"");
+        enter("path");
+        Node& target = override_target(*path);
+        leave();
+        apply_keys(target, entry, Keys::Override, scene_scope_);
     }
 }
 

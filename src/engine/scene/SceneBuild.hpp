@@ -100,6 +100,7 @@ private:
 
     // Compose.
     void compose_scene(const SceneDocument& doc, std::string_view name, std::vector<std::string_view>& chain);
+    void edit_scene(std::string_view list, const Json& entry);
     void compose_base(const Json& extends, std::vector<std::string_view>& chain);
     Node* compose_object(const Json& value, const Scope* scope);
     Node* compose_template(std::string_view name, bool top);
