@@ -15,10 +15,10 @@ void* counted(std::size_t size) {
     void* p = std::malloc(size ? size : 1);
     if (!p) return nullptr;
     g_allocations.fetch_add(1, std::memory_order_relaxed);
-    const std::uint64_t live = g_live.fetch_add(malloc_usable_size(p), std::memory_order_relaxed) + malloc_usable_size(p);
+    const std::uint64_t live =
+        g_live.fetch_add(malloc_usable_size(p), std::memory_order_relaxed) + malloc_usable_size(p);
     for (std::uint64_t peak = g_peak.load(std::memory_order_relaxed);
-         live > peak && !g_peak.compare_exchange_weak(peak, live, std::memory_order_relaxed);) {
-    }
+         live > peak && !g_peak.compare_exchange_weak(peak, live, std::memory_order_relaxed);) {}
     return p;
 }
 

@@ -10,4 +10,4 @@ std::uint64_t allocations();
 std::uint64_t live_bytes();
 std::uint64_t peak_bytes();  // the most live_bytes() since the last reset_peak()
 void reset_peak();
-}
+}  // namespace bench

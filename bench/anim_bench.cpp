@@ -87,7 +87,8 @@ void BM_Animators200(benchmark::State& state) {
     for (auto _ : state) {
         const std::uint64_t allocs_before = bench::allocations();
         auto t0 = Clock::now();
-        for (std::size_t i = turn % 10; i < animators.size(); i += 10) animators[i]->set_trigger(triggers[(i + turn) % 4]);
+        for (std::size_t i = turn % 10; i < animators.size(); i += 10)
+            animators[i]->set_trigger(triggers[(i + turn) % 4]);
         animation.frame(frame_dt);
         ours += seconds_since(t0);
         allocs += bench::allocations() - allocs_before;

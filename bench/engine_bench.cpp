@@ -48,7 +48,7 @@ void BM_Frame10kComponents(benchmark::State& state) {
     const std::uint64_t allocs = bench::allocations() - allocs_before;
     state.counters["ns_per_frame"] = ours / frames * 1e9;
     state.counters["baseline_ns"] = base / frames * 1e9;
-    state.counters["x_baseline"] = ours / base;  // goal <= 2
+    state.counters["x_baseline"] = ours / base;                                 // goal <= 2
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;  // goal 0
 }
 BENCHMARK(BM_Frame10kComponents)->Unit(benchmark::kMicrosecond);

@@ -89,8 +89,8 @@ void measure(benchmark::State& state, engine::Runtime& rt, engine::StateHasher::
     state.counters["objects"] = static_cast<double>(rt.objects().live_count());
     state.counters["us_per_hash"] = ours / n * 1e6;
     state.counters["baseline_us_per_hash"] = base / n * 1e6;
-    state.counters["x_baseline"] = ours / base;                             // goal <= 3
-    state.counters["frame_budget_pct"] = ours / n / (1.0 / 60) * 100;     // goal <= 1
+    state.counters["x_baseline"] = ours / base;                        // goal <= 3
+    state.counters["frame_budget_pct"] = ours / n / (1.0 / 60) * 100;  // goal <= 1
 }
 
 void open_world_bench(benchmark::State& state, engine::StateHasher::Walk walk) {

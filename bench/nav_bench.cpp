@@ -35,7 +35,9 @@ using bench::open_world;
 
 // 200 walkers in a block west of the farm, each sent 90 m east across the field, round the
 // buildings, the wall and the lake: start and goal of walker i.
-glm::vec3 start_of(int i) { return {-55.0f + static_cast<float>(i % 10) * 2.0f, 0.0f, -20.0f + static_cast<float>(i / 10) * 2.0f}; }
+glm::vec3 start_of(int i) {
+    return {-55.0f + static_cast<float>(i % 10) * 2.0f, 0.0f, -20.0f + static_cast<float>(i / 10) * 2.0f};
+}
 glm::vec3 goal_of(int i) { return start_of(i) + glm::vec3(90.0f, 0.0f, 0.0f); }
 constexpr int walkers = 200;
 constexpr float walk_speed = 2.0f;  // slow enough that nobody arrives while the benchmark runs
@@ -95,7 +97,8 @@ void BM_NavPathQuery(benchmark::State& state) {
     std::vector<Pair> pairs;
     while (pairs.size() < 256) {
         Pair p;
-        if (!nav.nearest_point({coord(rng), 0, coord(rng)}, p.from) || !nav.nearest_point({coord(rng), 0, coord(rng)}, p.to))
+        if (!nav.nearest_point({coord(rng), 0, coord(rng)}, p.from) ||
+            !nav.nearest_point({coord(rng), 0, coord(rng)}, p.to))
             continue;
         const float tiny[3] = {0.01f, 0.5f, 0.01f};
         raw->findNearestPoly(&p.from.x, tiny, &filter, &p.from_ref, nullptr);
@@ -154,7 +157,8 @@ void BM_NavCrowd200OpenWorld(benchmark::State& state) {
 
     // The bare crowd: the same agents, the same parameters, the same goals.
     dtCrowd* crowd = dtAllocCrowd();
-    crowd->init(engine::Navigation::max_agents, engine::Navigation::max_agent_radius, const_cast<dtNavMesh*>(nav.mesh()));
+    crowd->init(engine::Navigation::max_agents, engine::Navigation::max_agent_radius,
+                const_cast<dtNavMesh*>(nav.mesh()));
     engine::Navigation::configure_crowd(*crowd);
     const float extents[3] = {2.0f, 4.0f, 2.0f};
     for (int i = 0; i < walkers; ++i) {
@@ -191,8 +195,8 @@ void BM_NavCrowd200OpenWorld(benchmark::State& state) {
     dtFreeCrowd(crowd);
     state.counters["us_per_frame"] = ours / n * 1e6;
     state.counters["crowd_update_us"] = base / n * 1e6;
-    state.counters["x_baseline"] = ours / base;       // goal <= 1.3
-    state.counters["x_250us"] = ours / n / 250e-6;    // goal <= 1
+    state.counters["x_baseline"] = ours / base;                            // goal <= 1.3
+    state.counters["x_250us"] = ours / n / 250e-6;                         // goal <= 1
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / n;  // goal 0
     state.counters["moving_at_end"] = moving;
 }

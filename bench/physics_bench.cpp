@@ -35,8 +35,14 @@ struct Level {
             o->transform().set_position({x(rng), y(rng), x(rng)});
             engine::Collider* c = nullptr;
             switch (i % 3) {
-                case 0: c = o->add_component<engine::BoxCollider>(); static_cast<engine::BoxCollider*>(c)->size = {size(rng), size(rng), size(rng)}; break;
-                case 1: c = o->add_component<engine::SphereCollider>(); static_cast<engine::SphereCollider*>(c)->radius = size(rng) * 0.5f; break;
+                case 0:
+                    c = o->add_component<engine::BoxCollider>();
+                    static_cast<engine::BoxCollider*>(c)->size = {size(rng), size(rng), size(rng)};
+                    break;
+                case 1:
+                    c = o->add_component<engine::SphereCollider>();
+                    static_cast<engine::SphereCollider*>(c)->radius = size(rng) * 0.5f;
+                    break;
                 default: c = o->add_component<engine::CapsuleCollider>(); break;
             }
             c->is_trigger = i % 10 == 0;
@@ -107,8 +113,14 @@ struct BusyLevel {
             o->transform().set_position({x(rng), y(rng), x(rng)});
             engine::Collider* c = nullptr;
             switch (i % 3) {
-                case 0: c = o->add_component<engine::BoxCollider>(); static_cast<engine::BoxCollider*>(c)->size = {size(rng), size(rng), size(rng)}; break;
-                case 1: c = o->add_component<engine::SphereCollider>(); static_cast<engine::SphereCollider*>(c)->radius = size(rng) * 0.5f; break;
+                case 0:
+                    c = o->add_component<engine::BoxCollider>();
+                    static_cast<engine::BoxCollider*>(c)->size = {size(rng), size(rng), size(rng)};
+                    break;
+                case 1:
+                    c = o->add_component<engine::SphereCollider>();
+                    static_cast<engine::SphereCollider*>(c)->radius = size(rng) * 0.5f;
+                    break;
                 default: c = o->add_component<engine::CapsuleCollider>(); break;
             }
             c->is_trigger = i % 10 == 0;

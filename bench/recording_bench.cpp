@@ -74,8 +74,7 @@ void BM_RecordOpenWorld(benchmark::State& state) {
 BENCHMARK(BM_RecordOpenWorld)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The heap's high-water mark above its level before `work`, in megabytes.
-template <class Work>
-double heap_peak_mb(Work&& work) {
+template <class Work> double heap_peak_mb(Work&& work) {
     const std::uint64_t before = bench::live_bytes();
     bench::reset_peak();
     work();

@@ -128,7 +128,12 @@ void BM_BulkDestroyWithPendingCall(benchmark::State& state) {
     state.counters["baseline_ns_per_object"] = base / count * 1e9;
     state.counters["x_baseline"] = ours / base;
 }
-BENCHMARK(BM_BulkDestroyWithPendingCall)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BulkDestroyWithPendingCall)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 class SchedWaiter : public engine::Component {
 public:

@@ -34,7 +34,9 @@ constexpr double frame = 1.0 / 60.0;
 
 // Walker i shuttles 12 m east and back, in a block west of the farm: short enough that they
 // arrive and turn while the benchmark runs, so the checks do their whole work.
-glm::vec3 start_of(int i) { return {-55.0f + static_cast<float>(i % 10) * 2.0f, 0.0f, -20.0f + static_cast<float>(i / 10) * 2.0f}; }
+glm::vec3 start_of(int i) {
+    return {-55.0f + static_cast<float>(i % 10) * 2.0f, 0.0f, -20.0f + static_cast<float>(i / 10) * 2.0f};
+}
 glm::vec3 goal_of(int i) { return start_of(i) + glm::vec3(12.0f, 0.0f, 0.0f); }
 
 platform::NavAgent* add_walker(engine::Runtime& rt, int i) {
@@ -58,7 +60,8 @@ std::vector<engine::Subscription> add_talkers(engine::Runtime& rt) {
         t->nameColorCode = "yellow";
         t->subtitleText = text;
         TalkText dialog;
-        for (const char* s : {"Hos geldin yolcu.", "Kasabamiz kucuktur ama kalbi buyuktur.", "Demirciye ugramayi unutma."})
+        for (const char* s :
+             {"Hos geldin yolcu.", "Kasabamiz kucuktur ama kalbi buyuktur.", "Demirciye ugramayi unutma."})
             dialog.sentences.push_back(Sentece{s, 1, ""});
         t->Tr = {dialog};
         t->Eng = {dialog};
@@ -93,7 +96,9 @@ void BM_TownFrame(benchmark::State& state) {
         for (std::size_t i = 0; i < bare_agents.size(); ++i) {
             platform::NavAgent* a = bare_agents[i];
             if (!walker_stands(*a)) continue;
-            const glm::vec3 to = a->destination_point().x == goal_of(static_cast<int>(i)).x ? start_of(static_cast<int>(i)) : goal_of(static_cast<int>(i));
+            const glm::vec3 to = a->destination_point().x == goal_of(static_cast<int>(i)).x
+                                     ? start_of(static_cast<int>(i))
+                                     : goal_of(static_cast<int>(i));
             a->set_destination(to);
         }
     };
@@ -119,7 +124,8 @@ void BM_TownFrame(benchmark::State& state) {
         ++n;
     }
     int moving = 0;
-    for (platform::NavAgent* a : town->find_objects_of_type<platform::NavAgent>()) moving += glm::length(a->velocity()) > 0.1f;
+    for (platform::NavAgent* a : town->find_objects_of_type<platform::NavAgent>())
+        moving += glm::length(a->velocity()) > 0.1f;
     state.counters["us_per_frame"] = ours / n * 1e6;
     state.counters["baseline_us"] = base / n * 1e6;
     state.counters["x_baseline"] = ours / base;
@@ -148,8 +154,10 @@ void BM_TownScreenshot(benchmark::State& state) {
         if (!engine::write_png(picture, png, error)) state.SkipWithError(error.c_str());
         const double t2 = bench::thread_seconds();
         std::vector<std::uint8_t> flat(picture.rgba.size());
-        for (std::size_t i = 0; i < flat.size(); i += 4) flat[i] = 30, flat[i + 1] = 35, flat[i + 2] = 40, flat[i + 3] = 255;
-        std::ofstream(raw, std::ios::binary).write(reinterpret_cast<const char*>(flat.data()), static_cast<std::streamsize>(flat.size()));
+        for (std::size_t i = 0; i < flat.size(); i += 4)
+            flat[i] = 30, flat[i + 1] = 35, flat[i + 2] = 40, flat[i + 3] = 255;
+        std::ofstream(raw, std::ios::binary)
+            .write(reinterpret_cast<const char*>(flat.data()), static_cast<std::streamsize>(flat.size()));
         const double t3 = bench::thread_seconds();
         draw += t1 - t0;
         ours += t2 - t0;

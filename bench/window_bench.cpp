@@ -74,14 +74,15 @@ void BM_WindowFrameBusyOpenWorld1280(benchmark::State& state) {
         int count;
     };
     const Kind kinds[] = {{"AllySoldier", 60}, {"EnemySoldier", 80}, {"Wolf", 20}, {"Deer", 25}, {"Eagle", 15}};
-    const glm::vec3 sites[] = {{-45, 0, -40}, {-15, 0, -42}, {12, 0, -45}, {-48, 0, 0}, {-30, 0, 12}, {0, 0, 0},
-                               {20, 0, 5},    {45, 0, 5},    {-45, 0, 40}, {-12, 0, 32}, {10, 0, 40}, {45, 0, 45}};
+    const glm::vec3 sites[] = {{-45, 0, -40}, {-15, 0, -42}, {12, 0, -45}, {-48, 0, 0},  {-30, 0, 12}, {0, 0, 0},
+                               {20, 0, 5},    {45, 0, 5},    {-45, 0, 40}, {-12, 0, 32}, {10, 0, 40},  {45, 0, 45}};
     int made = 0;
     for (const Kind& kind : kinds)
         for (int i = 0; i < kind.count; ++i, ++made) {
             const glm::vec3 site = sites[static_cast<std::size_t>(made) % std::size(sites)];
             const float a = static_cast<float>(made) * 2.4f;
-            if (!host.runtime().instantiate(kind.template_name, site + glm::vec3(std::cos(a), 0.0f, std::sin(a)) * (2.0f + static_cast<float>(made % 5))))
+            if (!host.runtime().instantiate(kind.template_name, site + glm::vec3(std::cos(a), 0.0f, std::sin(a)) *
+                                                                           (2.0f + static_cast<float>(made % 5))))
                 state.SkipWithError("a creature's template did not load");
         }
     steppe::window::WindowOptions window_options;

@@ -48,17 +48,13 @@ struct Kind {
 
 // The creatures of the busy frame: one row per kind.
 const std::vector<Kind> creatures = {
-    {"AllySoldier", 60},
-    {"EnemySoldier", 80},
-    {"Wolf", 20},
-    {"Deer", 25},
-    {"Eagle", 15},
+    {"AllySoldier", 60}, {"EnemySoldier", 80}, {"Wolf", 20}, {"Deer", 25}, {"Eagle", 15},
 };
 
 // Skirmish sites on the open ground of "OpenWorld", away from the lake and the buildings.
 const std::vector<glm::vec3> sites = {
-    {-45, 0, -40}, {-15, 0, -42}, {12, 0, -45}, {-48, 0, 0}, {-30, 0, 12}, {0, 0, 0},
-    {20, 0, 5},    {45, 0, 5},    {-45, 0, 40}, {-12, 0, 32}, {10, 0, 40}, {45, 0, 45},
+    {-45, 0, -40}, {-15, 0, -42}, {12, 0, -45}, {-48, 0, 0},  {-30, 0, 12}, {0, 0, 0},
+    {20, 0, 5},    {45, 0, 5},    {-45, 0, 40}, {-12, 0, 32}, {10, 0, 40},  {45, 0, 45},
 };
 
 constexpr double frame_seconds = 1.0 / 60;

@@ -18,13 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::write_file(dir / "save.db.key", key.data(), key.size());
     fuzz::fs::permissions(dir / "save.db.key", fuzz::fs::perms::owner_read | fuzz::fs::perms::owner_write);
     try {
-        const auto storage =
-            engine::Storage::open_file(save, {.key_file = {}, .error_sink = [](const std::string&) {}, .durable = false});
+        const auto storage = engine::Storage::open_file(
+            save, {.key_file = {}, .error_sink = [](const std::string&) {}, .durable = false});
         for (const engine::StoredEntry& entry : storage->entries()) {
-            if (entry.guarded)
-                storage->guarded_set_int(entry.key, entry.i + 1);
-            else
-                storage->set_float(entry.key, entry.f + 1);
+            if (entry.guarded) storage->guarded_set_int(entry.key, entry.i + 1);
+            else storage->set_float(entry.key, entry.f + 1);
         }
         storage->set_int("Level1", 1);
         storage->delete_key("PlayCount");

@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
     try {
         options.storage = engine::Storage::open_file(save);
         if (std::filesystem::exists(content / "settings.json"))
-            options.settings = std::make_unique<engine::Settings>(engine::Settings::from_file(content / "settings.json"));
+            options.settings =
+                std::make_unique<engine::Settings>(engine::Settings::from_file(content / "settings.json"));
     } catch (const std::exception& e) {
         return fail(e.what());  // a save or settings file that cannot be used, named in the message
     }

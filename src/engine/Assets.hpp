@@ -8,8 +8,7 @@
 
 namespace engine {
 
-template <class Kind>
-struct Asset {
+template <class Kind> struct Asset {
     std::string name;
     explicit operator bool() const { return !name.empty(); }
     bool operator==(const Asset&) const = default;

@@ -24,8 +24,7 @@
 namespace engine::bytes {
 
 // `v` as sizeof(T) little-endian bytes at `at`.
-template <class T>
-inline void store_le(unsigned char* at, T v) {
+template <class T> inline void store_le(unsigned char* at, T v) {
     static_assert(std::is_integral_v<T> && std::is_unsigned_v<T>);
     if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(at, &v, sizeof v);
@@ -35,8 +34,7 @@ inline void store_le(unsigned char* at, T v) {
 }
 
 // The T whose sizeof(T) little-endian bytes stand at `at`.
-template <class T>
-inline T load_le(const unsigned char* at) {
+template <class T> inline T load_le(const unsigned char* at) {
     static_assert(std::is_integral_v<T> && std::is_unsigned_v<T>);
     T v = 0;
     if constexpr (std::endian::native == std::endian::little) {
@@ -52,8 +50,7 @@ inline std::uint64_t zigzag(std::int64_t v) {
 }
 inline std::int64_t unzigzag(std::uint64_t z) { return static_cast<std::int64_t>((z >> 1) ^ (~(z & 1) + 1)); }
 
-template <class Container>
-class ByteWriter {
+template <class Container> class ByteWriter {
 public:
     explicit ByteWriter(Container& out) : out_(out) {}
 
@@ -84,8 +81,7 @@ public:
     }
 
 private:
-    template <class T>
-    void fixed(T v) {
+    template <class T> void fixed(T v) {
         unsigned char b[sizeof v];
         store_le(b, v);
         raw(b, sizeof b);
@@ -151,8 +147,7 @@ public:
     }
 
 private:
-    template <class T>
-    bool fixed(T& v) {
+    template <class T> bool fixed(T& v) {
         if (left() < sizeof v) return false;
         v = load_le<T>(bytes_.data() + at_);
         at_ += sizeof v;

@@ -13,9 +13,7 @@ const std::string& Component::name() const { return game_object_->name(); }
 const std::string& Component::tag() const { return game_object_->tag(); }
 bool Component::compare_tag(std::string_view tag) const { return game_object_->compare_tag(tag); }
 
-bool Component::is_active_and_enabled() const {
-    return alive() && enabled_ && game_object_->active_in_hierarchy();
-}
+bool Component::is_active_and_enabled() const { return alive() && enabled_ && game_object_->active_in_hierarchy(); }
 
 void Component::set_enabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -43,10 +41,8 @@ const Invoker* Component::find_op(std::string_view name, bool log_failure) const
     if (op && op->invoker.arg() == ArgKind::None) return &op->invoker;
     if (log_failure) {
         const std::string type = t ? t->name : std::string("an unregistered component");
-        if (!op)
-            log_error(type + " has no operation '" + std::string(name) + "'");
-        else
-            log_error(type + "." + std::string(name) + " takes an argument and cannot be scheduled");
+        if (!op) log_error(type + " has no operation '" + std::string(name) + "'");
+        else log_error(type + "." + std::string(name) + " takes an argument and cannot be scheduled");
     }
     return nullptr;
 }

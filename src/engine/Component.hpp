@@ -129,11 +129,11 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool start_queued_ = false;
-    bool running_ = false;         // started, enabled, active, alive: takes part in updates
-    bool enable_called_ = false;   // on_enable ran and on_disable has not yet
-    std::uint8_t skips_ = 0;       // per-frame hooks found not overridden
-    SlotList routines_;        // this one's slots in the RoutineRunner's pool
-    SlotList calls_;           // this one's slots in the Scheduler's pool
+    bool running_ = false;        // started, enabled, active, alive: takes part in updates
+    bool enable_called_ = false;  // on_enable ran and on_disable has not yet
+    std::uint8_t skips_ = 0;      // per-frame hooks found not overridden
+    SlotList routines_;           // this one's slots in the RoutineRunner's pool
+    SlotList calls_;              // this one's slots in the Scheduler's pool
     GameObject* game_object_ = nullptr;
 };
 

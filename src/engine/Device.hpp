@@ -15,11 +15,50 @@ namespace engine {
 // The platform's system languages. Unknown is what a device reports for a language the
 // platform has no entry for.
 enum class SystemLanguage {
-    Afrikaans, Arabic, Basque, Belarusian, Bulgarian, Catalan, Chinese, Czech, Danish, Dutch,
-    English, Estonian, Faroese, Finnish, French, German, Greek, Hebrew, Hungarian, Icelandic,
-    Indonesian, Italian, Japanese, Korean, Latvian, Lithuanian, Norwegian, Polish, Portuguese,
-    Romanian, Russian, SerboCroatian, Slovak, Slovenian, Spanish, Swedish, Thai, Turkish,
-    Ukrainian, Vietnamese, ChineseSimplified, ChineseTraditional, Hindi, Unknown
+    Afrikaans,
+    Arabic,
+    Basque,
+    Belarusian,
+    Bulgarian,
+    Catalan,
+    Chinese,
+    Czech,
+    Danish,
+    Dutch,
+    English,
+    Estonian,
+    Faroese,
+    Finnish,
+    French,
+    German,
+    Greek,
+    Hebrew,
+    Hungarian,
+    Icelandic,
+    Indonesian,
+    Italian,
+    Japanese,
+    Korean,
+    Latvian,
+    Lithuanian,
+    Norwegian,
+    Polish,
+    Portuguese,
+    Romanian,
+    Russian,
+    SerboCroatian,
+    Slovak,
+    Slovenian,
+    Spanish,
+    Swedish,
+    Thai,
+    Turkish,
+    Ukrainian,
+    Vietnamese,
+    ChineseSimplified,
+    ChineseTraditional,
+    Hindi,
+    Unknown
 };
 
 const char* language_name(SystemLanguage language);
@@ -32,7 +71,7 @@ struct Device {
     SystemLanguage language = SystemLanguage::English;
     NetworkReachability network = NetworkReachability::ViaLocalArea;
     int memory_mb = 4096;
-    int shader_level = 50;      // graphics shader capability, e.g. 45, 50
+    int shader_level = 50;  // graphics shader capability, e.g. 45, 50
     int screen_width = 1920;
     int screen_height = 1080;
     float dpi = 400.0f;

@@ -95,7 +95,8 @@ std::string profile_summary(const FrameProfile& profile, std::size_t top_types) 
     const double sum = std::accumulate(totals.begin(), totals.end(), 0.0);
     std::vector<double> sorted = totals;
     std::sort(sorted.begin(), sorted.end());
-    const double p99 = sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(0.99 * static_cast<double>(sorted.size())))];
+    const double p99 =
+        sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(0.99 * static_cast<double>(sorted.size())))];
     std::ostringstream out;
     out << "profile: " << frames.size() << " frames, mean " << us(sum / static_cast<double>(frames.size()))
         << " us, p99 " << us(p99) << " us, max " << us(sorted.back()) << " us\n";
@@ -109,7 +110,8 @@ std::string profile_summary(const FrameProfile& profile, std::size_t top_types) 
     const auto types = profile.slowest_types(top_types);
     if (!types.empty()) {
         out << "profile: slowest component types:";
-        for (const auto& [type, s] : types) out << ' ' << type << ' ' << us(s / static_cast<double>(frames.size())) << " us/frame";
+        for (const auto& [type, s] : types)
+            out << ' ' << type << ' ' << us(s / static_cast<double>(frames.size())) << " us/frame";
         out << '\n';
     }
     return out.str();

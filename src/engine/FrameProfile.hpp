@@ -28,16 +28,24 @@ namespace engine {
 class FrameProfile {
 public:
     enum Phase : std::uint8_t {
-        starts, fixed_update, update, late_update, scheduled, routines, end_of_frame, systems, phase_count
+        starts,
+        fixed_update,
+        update,
+        late_update,
+        scheduled,
+        routines,
+        end_of_frame,
+        systems,
+        phase_count
     };
     static constexpr std::array<const char*, phase_count> phase_names = {
         "starts", "fixed_update", "update", "late_update", "scheduled", "routines", "end_of_frame", "systems"};
 
     struct Record {
         std::uint64_t frame = 0;
-        double total = 0;                                // seconds, the whole step
-        std::array<double, phase_count> phase{};         // seconds; `systems` is the sum of `system`
-        std::vector<double> system;                      // seconds per world system, in system order
+        double total = 0;                         // seconds, the whole step
+        std::array<double, phase_count> phase{};  // seconds; `systems` is the sum of `system`
+        std::vector<double> system;               // seconds per world system, in system order
     };
 
     std::size_t keep_frames = 0;  // 0: every frame; else only the last this many

@@ -59,9 +59,7 @@ GameObject* GameObject::find_child(std::string_view name_or_path) const {
     return at == this ? nullptr : const_cast<GameObject*>(at);
 }
 
-std::string GameObject::path() const {
-    return parent_ ? parent_->path() + "/" + name_ : name_;
-}
+std::string GameObject::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
 
 GameObject* GameObject::root() {
     GameObject* at = this;

@@ -59,8 +59,7 @@ public:
     int scene_handle() const { return scene_; }
     std::uint64_t order() const { return order_; }  // creation order among the runtime's objects
 
-    template <class T, class... Args>
-    T* add_component(Args&&... args) {
+    template <class T, class... Args> T* add_component(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = component.get();
         attach(std::move(component));

@@ -65,10 +65,8 @@ void Input::lift(int finger, TouchPhase phase) {
         }
     for (Touch& t : touches_) {
         if (t.finger != finger || t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
-        if (t.phase == TouchPhase::Began)
-            lift_next_.emplace_back(finger, phase);  // let its Began be seen first
-        else
-            t.phase = phase;
+        if (t.phase == TouchPhase::Began) lift_next_.emplace_back(finger, phase);  // let its Began be seen first
+        else t.phase = phase;
     }
 }
 
@@ -91,8 +89,8 @@ void Input::hold_key(std::string_view key, bool held) {
 
 void Input::set_axis(std::string_view name, float value) {
     const auto it = axes_.find(name);
-    const bool same = it == axes_.end() ? value == 0.0f
-                                         : it->second == value && std::signbit(it->second) == std::signbit(value);
+    const bool same =
+        it == axes_.end() ? value == 0.0f : it->second == value && std::signbit(it->second) == std::signbit(value);
     if (same) return;  // no change
     if (journal_) journal_->push_back({InputEvent::Kind::Axis, std::string(name), 0, glm::vec2(0.0f), value, false});
     axes_[std::string(name)] = value;
@@ -137,7 +135,8 @@ bool Input::released_after_frame(std::string_view key) const {
 }
 
 void Input::end_frame() {
-    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(touches_,
+                  [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (Touch& t : touches_) {
         t.delta = glm::vec2(0.0f);
         t.phase = TouchPhase::Stationary;

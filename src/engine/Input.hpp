@@ -34,11 +34,11 @@ struct Touch {
 struct InputEvent {
     enum class Kind { TouchBegin, TouchMove, TouchEnd, TouchCancel, PressKey, HoldKey, Axis, Button };
     Kind kind = Kind::Axis;
-    std::string name;        // PressKey, HoldKey: the key; Axis, Button: the name
-    int finger = 0;          // the touches
-    glm::vec2 point{0.0f};   // TouchBegin: the position; TouchMove: the delta
-    float value = 0.0f;      // Axis
-    bool on = false;         // HoldKey: held; Button: down
+    std::string name;       // PressKey, HoldKey: the key; Axis, Button: the name
+    int finger = 0;         // the touches
+    glm::vec2 point{0.0f};  // TouchBegin: the position; TouchMove: the delta
+    float value = 0.0f;     // Axis
+    bool on = false;        // HoldKey: held; Button: down
     bool operator==(const InputEvent&) const = default;
 };
 
@@ -52,8 +52,8 @@ public:
     void touch_begin(glm::vec2 position, int finger = 0);
     void touch_move(glm::vec2 delta, int finger = 0);
     void touch_end(int finger = 0);
-    void touch_cancel(int finger = 0);  // the system took the touch away (a call, say)
-    void press_key(std::string_view key);    // down this frame, up after it
+    void touch_cancel(int finger = 0);     // the system took the touch away (a call, say)
+    void press_key(std::string_view key);  // down this frame, up after it
     void hold_key(std::string_view key, bool held);
     void set_axis(std::string_view name, float value);
     void set_button(std::string_view name, bool down);
@@ -63,8 +63,8 @@ public:
     int touch_count() const { return static_cast<int>(touches_.size()); }
     bool key(std::string_view key) const;
     bool key_down(std::string_view key) const;
-    float axis(std::string_view name) const;     // 0 when never set
-    bool button(std::string_view name) const;    // held
+    float axis(std::string_view name) const;        // 0 when never set
+    bool button(std::string_view name) const;       // held
     bool button_down(std::string_view name) const;  // went down this frame
     bool button_up(std::string_view name) const;    // went up this frame
 
@@ -84,7 +84,7 @@ public:
     const std::map<std::string, Button, std::less<>>& key_states() const { return keys_; }
     const std::map<std::string, Button, std::less<>>& button_states() const { return buttons_; }
     const std::map<std::string, float, std::less<>>& axis_values() const { return axes_; }  // 0 reads as never set
-    const std::vector<Pending>& touches_next_frame() const { return begin_next_; }  // begin in the next frame
+    const std::vector<Pending>& touches_next_frame() const { return begin_next_; }          // begin in the next frame
     // Fingers whose touch began this frame and is lifted in the next, with the phase it ends in.
     const std::vector<std::pair<int, TouchPhase>>& lifts_next_frame() const { return lift_next_; }
     bool released_after_frame(std::string_view key) const;  // pressed with press_key() this frame
@@ -93,7 +93,7 @@ private:
     void lift(int finger, TouchPhase phase);
 
     std::vector<Touch> touches_;
-    std::vector<Pending> begin_next_;                 // touches that begin in the next frame
+    std::vector<Pending> begin_next_;                    // touches that begin in the next frame
     std::vector<std::pair<int, TouchPhase>> lift_next_;  // fingers lifted in the frame they began
     std::map<std::string, Button, std::less<>> keys_;
     std::map<std::string, Button, std::less<>> buttons_;

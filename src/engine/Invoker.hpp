@@ -39,39 +39,37 @@ public:
 
     Invoker() = default;
 
-    template <class T>
-    static Invoker of(void (T::*member)()) { return make<T>(member, ArgKind::None, &call0<T>); }
-    template <class T>
-    static Invoker of(void (T::*member)(int)) { return make<T>(member, ArgKind::Int, &call1<T, int>); }
-    template <class T>
-    static Invoker of(void (T::*member)(float)) { return make<T>(member, ArgKind::Float, &call1<T, float>); }
-    template <class T>
-    static Invoker of(void (T::*member)(bool)) { return make<T>(member, ArgKind::Bool, &call1<T, bool>); }
-    template <class T>
-    static Invoker of(void (T::*member)(const std::string&)) {
+    template <class T> static Invoker of(void (T::*member)()) { return make<T>(member, ArgKind::None, &call0<T>); }
+    template <class T> static Invoker of(void (T::*member)(int)) {
+        return make<T>(member, ArgKind::Int, &call1<T, int>);
+    }
+    template <class T> static Invoker of(void (T::*member)(float)) {
+        return make<T>(member, ArgKind::Float, &call1<T, float>);
+    }
+    template <class T> static Invoker of(void (T::*member)(bool)) {
+        return make<T>(member, ArgKind::Bool, &call1<T, bool>);
+    }
+    template <class T> static Invoker of(void (T::*member)(const std::string&)) {
         return make<T>(member, ArgKind::Text, &call_text<T, const std::string&>);
     }
-    template <class T>
-    static Invoker of(void (T::*member)(std::string)) {
+    template <class T> static Invoker of(void (T::*member)(std::string)) {
         return make<T>(member, ArgKind::Text, &call_text<T, std::string>);
     }
-    template <class T>
-    static Invoker of(void (T::*member)(GameObject*)) { return make<T>(member, ArgKind::Object, &call_object<T>); }
+    template <class T> static Invoker of(void (T::*member)(GameObject*)) {
+        return make<T>(member, ArgKind::Object, &call_object<T>);
+    }
 
     explicit operator bool() const { return thunk_ != nullptr; }
     ArgKind arg() const { return arg_; }
     // `arg` must hold a value of arg() (checked when bound); may be null for ArgKind::None.
     void call(Component& self, const OpArg* arg) const { thunk_(self, member_.data(), arg); }
 
-    bool operator==(const Invoker& other) const {
-        return thunk_ == other.thunk_ && member_ == other.member_;
-    }
+    bool operator==(const Invoker& other) const { return thunk_ == other.thunk_ && member_ == other.member_; }
 
 private:
     using Storage = std::array<std::byte, 2 * sizeof(void*)>;
 
-    template <class T, class M>
-    static Invoker make(M member, ArgKind kind, Thunk thunk) {
+    template <class T, class M> static Invoker make(M member, ArgKind kind, Thunk thunk) {
         static_assert(sizeof(M) <= sizeof(Storage), "member function pointer too large");
         Invoker inv;
         std::memcpy(inv.member_.data(), &member, sizeof(M));
@@ -79,28 +77,22 @@ private:
         inv.arg_ = kind;
         return inv;
     }
-    template <class M>
-    static M member_of(const void* raw) {
+    template <class M> static M member_of(const void* raw) {
         M m;
         std::memcpy(&m, raw, sizeof(M));
         return m;
     }
-    template <class T>
-    static void call0(Component& self, const void* raw, const OpArg*) {
+    template <class T> static void call0(Component& self, const void* raw, const OpArg*) {
         (static_cast<T&>(self).*member_of<void (T::*)()>(raw))();
     }
-    template <class T, class A>
-    static void call1(Component& self, const void* raw, const OpArg* arg) {
+    template <class T, class A> static void call1(Component& self, const void* raw, const OpArg* arg) {
         (static_cast<T&>(self).*member_of<void (T::*)(A)>(raw))(std::get<A>(arg->value));
     }
-    template <class T, class A>
-    static void call_text(Component& self, const void* raw, const OpArg* arg) {
+    template <class T, class A> static void call_text(Component& self, const void* raw, const OpArg* arg) {
         (static_cast<T&>(self).*member_of<void (T::*)(A)>(raw))(std::get<std::string>(arg->value));
     }
-    template <class T>
-    static void call_object(Component& self, const void* raw, const OpArg* arg) {
-        (static_cast<T&>(self).*member_of<void (T::*)(GameObject*)>(raw))(
-            std::get<Ref<GameObject>>(arg->value).get());
+    template <class T> static void call_object(Component& self, const void* raw, const OpArg* arg) {
+        (static_cast<T&>(self).*member_of<void (T::*)(GameObject*)>(raw))(std::get<Ref<GameObject>>(arg->value).get());
     }
 
     Thunk thunk_ = nullptr;

@@ -36,8 +36,7 @@ private:
     std::uint32_t index_ = out;
 };
 
-template <class T, ListPlace T::*place>
-class MemberList {
+template <class T, ListPlace T::*place> class MemberList {
 public:
     void add(T& member) {
         ListPlace& p = member.*place;

@@ -40,7 +40,7 @@ public:
     Runtime& runtime() const;  // the runtime that made it
 
 private:
-    friend class ObjectTable;  // the one place an object's id is given
+    friend class ObjectTable;             // the one place an object's id is given
     const ObjectTable* table_ = nullptr;  // the runtime's table; it knows its runtime
     ObjectId id_{};
 
@@ -54,9 +54,7 @@ public:
     Runtime& owner() const { return owner_; }
     ObjectId add(Object* object);
     void remove(ObjectId id);  // the id and every copy of it read empty from now on
-    Object* get(ObjectId id) const {
-        return slots_.holds(id.index, id.generation) ? slots_[id.index].object : nullptr;
-    }
+    Object* get(ObjectId id) const { return slots_.holds(id.index, id.generation) ? slots_[id.index].object : nullptr; }
     std::size_t live_count() const { return slots_.live(); }
     // Calls f(Object&) for each object in the table, in id (slot) order; those whose destruction
     // was asked for are included until they are freed (Object::alive() tells).
@@ -78,8 +76,7 @@ private:
 inline Runtime& Object::runtime() const { return table_->owner(); }
 
 // A weak handle to an Object of type T. Empty by default; reads empty once its target is gone.
-template <class T>
-class Ref {
+template <class T> class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
@@ -90,8 +87,8 @@ public:
             id_ = object->Object::id();
         }
     }
-    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& other) : table_(other.object_table()), id_(other.id()) {}
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>> Ref(const Ref<U>& other)
+        : table_(other.object_table()), id_(other.id()) {}
 
     T* get() const { return table_ ? static_cast<T*>(table_->get(id_)) : nullptr; }
     T* operator->() const { return get(); }
@@ -99,7 +96,10 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     ObjectId id() const { return id_; }
     const ObjectTable* object_table() const { return table_; }
-    void reset() { table_ = nullptr; id_ = {}; }
+    void reset() {
+        table_ = nullptr;
+        id_ = {};
+    }
     bool operator==(const Ref& other) const { return id_ == other.id_ && table_ == other.table_; }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
 

@@ -33,16 +33,20 @@ InputFile::InputFile(const std::filesystem::path& file) : file_(file) {
     // Non-blocking, so that opening a pipe nobody writes does not wait; reads of a regular file
     // never block anyway.
     fd_ = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd_ < 0) throw OutsideFileError(OutsideFileError::Kind::Unreadable, file, std::string("cannot be read (") + std::strerror(errno) + ")");
+    if (fd_ < 0)
+        throw OutsideFileError(OutsideFileError::Kind::Unreadable, file,
+                               std::string("cannot be read (") + std::strerror(errno) + ")");
     struct stat st {};
     if (::fstat(fd_, &st) != 0) {
         const int saved = errno;
         ::close(fd_);
-        throw OutsideFileError(OutsideFileError::Kind::Unreadable, file, std::string("cannot be read (") + std::strerror(saved) + ")");
+        throw OutsideFileError(OutsideFileError::Kind::Unreadable, file,
+                               std::string("cannot be read (") + std::strerror(saved) + ")");
     }
     if (!S_ISREG(st.st_mode)) {
         ::close(fd_);
-        throw OutsideFileError(OutsideFileError::Kind::NotRegular, file, std::string("is ") + kind_of(st.st_mode) + ", not a regular file");
+        throw OutsideFileError(OutsideFileError::Kind::NotRegular, file,
+                               std::string("is ") + kind_of(st.st_mode) + ", not a regular file");
     }
     size_ = static_cast<std::uint64_t>(st.st_size);
 }
@@ -54,7 +58,9 @@ std::size_t InputFile::read(char* out, std::size_t n) {
     while (got < n) {
         const ssize_t r = ::read(fd_, out + got, n - got);
         if (r < 0 && errno == EINTR) continue;
-        if (r < 0) throw OutsideFileError(OutsideFileError::Kind::Unreadable, file_, std::string("cannot be read (") + std::strerror(errno) + ")");
+        if (r < 0)
+            throw OutsideFileError(OutsideFileError::Kind::Unreadable, file_,
+                                   std::string("cannot be read (") + std::strerror(errno) + ")");
         if (r == 0) break;
         got += static_cast<std::size_t>(r);
     }
@@ -64,8 +70,9 @@ std::size_t InputFile::read(char* out, std::size_t n) {
 std::string read_whole_file(const std::filesystem::path& file, std::uint64_t max_bytes, std::string_view what) {
     InputFile in(file);
     const auto too_big = [&](const std::string& size) {
-        return OutsideFileError(OutsideFileError::Kind::TooLarge, file, "is " + size + " bytes, more than the " + std::to_string(max_bytes) +
-                                " bytes " + std::string(what) + " may hold");
+        return OutsideFileError(OutsideFileError::Kind::TooLarge, file,
+                                "is " + size + " bytes, more than the " + std::to_string(max_bytes) + " bytes " +
+                                    std::string(what) + " may hold");
     };
     if (in.size() > max_bytes) throw too_big(std::to_string(in.size()));
     std::string text(static_cast<std::size_t>(in.size()), '\0');
@@ -88,7 +95,9 @@ std::string read_whole_file(const std::filesystem::path& file, std::uint64_t max
 
 void check_replaceable(const std::filesystem::path& file) {
     const std::string kind = not_regular_kind(file);
-    if (!kind.empty()) throw OutsideFileError(OutsideFileError::Kind::NotRegular, file, "is " + kind + ", not a regular file; it is not replaced");
+    if (!kind.empty())
+        throw OutsideFileError(OutsideFileError::Kind::NotRegular, file,
+                               "is " + kind + ", not a regular file; it is not replaced");
 }
 
 }  // namespace engine

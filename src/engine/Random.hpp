@@ -14,7 +14,11 @@ namespace engine {
 class Random {
 public:
     explicit Random(std::uint64_t seed = 0) { this->seed(seed); }
-    void seed(std::uint64_t seed) { engine_.seed(seed); seed_ = seed; draws_ = 0; }
+    void seed(std::uint64_t seed) {
+        engine_.seed(seed);
+        seed_ = seed;
+        draws_ = 0;
+    }
     struct State {
         std::uint64_t seed;
         std::uint64_t draws;  // raw outputs taken since seeding
@@ -26,7 +30,10 @@ public:
     float value() { return range(0.0f, 1.0f); }  // 0 to 1, both included
 
 private:
-    std::uint64_t next() { ++draws_; return engine_(); }
+    std::uint64_t next() {
+        ++draws_;
+        return engine_();
+    }
 
     std::mt19937_64 engine_;
     std::uint64_t seed_ = 0, draws_ = 0;

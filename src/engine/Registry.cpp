@@ -240,8 +240,7 @@ OpArg read_arg(const Json& arg, ArgKind kind, std::string_view op_text, DataCont
         case ArgKind::Int:
             if (!arg.is_number_integer() || !FieldTraits<int>::fits(arg)) ctx.fail(expectation(kind), arg);
             return OpArg{arg.get<int>()};
-        case ArgKind::Float:
-            return OpArg{read_finite<float>(arg, ctx, expectation(kind))};
+        case ArgKind::Float: return OpArg{read_finite<float>(arg, ctx, expectation(kind))};
         case ArgKind::Bool:
             if (!arg.is_boolean()) ctx.fail(expectation(kind), arg);
             return OpArg{arg.get<bool>()};
@@ -297,7 +296,8 @@ void bind(SceneEvent& event, const WrittenBinding& written, DataContext& ctx) {
     } else if (kind != ArgKind::None && event.carries() != kind) {
         ctx.fail_text(op_text + " takes " + expectation(kind) + ": give it an \"arg\"");
     }
-    event.bind(SceneEvent::Binding{Ref<Component>(chosen), op->invoker, std::move(arg), written.target + "." + written.op});
+    event.bind(
+        SceneEvent::Binding{Ref<Component>(chosen), op->invoker, std::move(arg), written.target + "." + written.op});
 }
 
 }  // namespace
@@ -348,10 +348,8 @@ Json write_event(const SceneEvent& event) {
             std::visit(
                 [&entry](const auto& v) {
                     using V = std::decay_t<decltype(v)>;
-                    if constexpr (std::is_same_v<V, Ref<GameObject>>)
-                        entry["arg"] = write_reference(v.get());
-                    else if constexpr (!std::is_same_v<V, std::monostate>)
-                        entry["arg"] = v;
+                    if constexpr (std::is_same_v<V, Ref<GameObject>>) entry["arg"] = write_reference(v.get());
+                    else if constexpr (!std::is_same_v<V, std::monostate>) entry["arg"] = v;
                 },
                 b.arg->value);
         }

@@ -96,27 +96,31 @@ struct FieldTraits;  // read(V&, const Json&, DataContext&), write(const V&) -> 
 // is covered.
 template <class V, class = void> struct HasBinaryHash : std::false_type {};
 template <class V>
-struct HasBinaryHash<V, std::void_t<decltype(FieldTraits<V>::hash(std::declval<const V&>(), std::declval<HashSink&>()))>>
+struct HasBinaryHash<V,
+                     std::void_t<decltype(FieldTraits<V>::hash(std::declval<const V&>(), std::declval<HashSink&>()))>>
     : std::true_type {};
 template <class V> void hash_value(const V& v, HashSink& sink) {
     if constexpr (HasBinaryHash<V>::value) FieldTraits<V>::hash(v, sink);
     else if constexpr (std::is_enum_v<V>) {  // its number: one value, one name
         if constexpr (std::is_signed_v<std::underlying_type_t<V>>) sink.i64(static_cast<std::int64_t>(v));
         else sink.u64(static_cast<std::uint64_t>(v));
-    } else sink.text(FieldTraits<V>::write(v).dump(-1, ' ', false, Json::error_handler_t::replace));  // never throws on bad UTF-8
+    } else
+        sink.text(FieldTraits<V>::write(v).dump(-1, ' ', false,
+                                                Json::error_handler_t::replace));  // never throws on bad UTF-8
 }
 
-template <class V>
-struct FieldTraits<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
+template <class V> struct FieldTraits<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<V, bool>>> {
     static void read(V& out, const Json& j, DataContext& ctx) {
         if (!j.is_number_integer()) ctx.fail("a whole number", j);
         if (!fits(j)) ctx.fail(range(), j);  // a silent wrap-around would be a wrong value, not an error
         out = j.get<V>();
     }
     static bool fits(const Json& j) {
-        if (j.is_number_unsigned()) return j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<V>::max());
+        if (j.is_number_unsigned())
+            return j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<V>::max());
         const std::int64_t v = j.get<std::int64_t>();
-        if constexpr (std::is_signed_v<V>) return v >= std::numeric_limits<V>::min() && v <= std::numeric_limits<V>::max();
+        if constexpr (std::is_signed_v<V>)
+            return v >= std::numeric_limits<V>::min() && v <= std::numeric_limits<V>::max();
         else return v >= 0 && static_cast<std::uint64_t>(v) <= std::numeric_limits<V>::max();
     }
     static const std::string& range() {
@@ -126,7 +130,8 @@ struct FieldTraits<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<
     }
     static Json write(const V& v) { return v; }
     static void hash(const V& v, HashSink& s) {
-        if constexpr (std::is_signed_v<V>) s.i64(v); else s.u64(v);
+        if constexpr (std::is_signed_v<V>) s.i64(v);
+        else s.u64(v);
     }
 };
 // Whether a JSON number is finite as a V: 1e39 is a double but no float. Values from text (the
@@ -145,12 +150,12 @@ template <class V> V read_finite(const Json& j, DataContext& ctx, std::string_vi
 // one fails at the element's own pointer.
 float read_finite_element(const Json& list, std::size_t i, DataContext& ctx, std::string_view expected);
 
-template <class V>
-struct FieldTraits<V, std::enable_if_t<std::is_floating_point_v<V>>> {
+template <class V> struct FieldTraits<V, std::enable_if_t<std::is_floating_point_v<V>>> {
     static void read(V& out, const Json& j, DataContext& ctx) { out = read_finite<V>(j, ctx); }
     static Json write(const V& v) { return v; }
     static void hash(const V& v, HashSink& s) {
-        if constexpr (sizeof(V) == 4) s.f32(static_cast<float>(v)); else s.f64(static_cast<double>(v));
+        if constexpr (sizeof(V) == 4) s.f32(static_cast<float>(v));
+        else s.f64(static_cast<double>(v));
     }
 };
 template <> struct FieldTraits<bool> {
@@ -169,8 +174,7 @@ template <> struct FieldTraits<std::string> {
     static Json write(const std::string& v) { return v; }
     static void hash(const std::string& v, HashSink& s) { s.text(v); }
 };
-template <glm::length_t N, glm::qualifier Q>
-struct FieldTraits<glm::vec<N, float, Q>> {
+template <glm::length_t N, glm::qualifier Q> struct FieldTraits<glm::vec<N, float, Q>> {
     static void read(glm::vec<N, float, Q>& out, const Json& j, DataContext& ctx) {
         if (!j.is_array() || j.size() != N) ctx.fail(expected(), j);
         for (int i = 0; i < N; ++i) out[i] = read_finite_element(j, static_cast<std::size_t>(i), ctx, expected());
@@ -190,16 +194,29 @@ struct FieldTraits<glm::vec<N, float, Q>> {
 template <> struct FieldTraits<glm::quat> {
     static void read(glm::quat& out, const Json& j, DataContext& ctx);
     static Json write(const glm::quat& q);
-    static void hash(const glm::quat& q, HashSink& s) { s.f32(q.w); s.f32(q.x); s.f32(q.y); s.f32(q.z); }
+    static void hash(const glm::quat& q, HashSink& s) {
+        s.f32(q.w);
+        s.f32(q.x);
+        s.f32(q.y);
+        s.f32(q.z);
+    }
 };
 template <> struct FieldTraits<Color> {
     static void read(Color& out, const Json& j, DataContext& ctx);
     static Json write(const Color& c);
-    static void hash(const Color& c, HashSink& s) { s.f32(c.r); s.f32(c.g); s.f32(c.b); s.f32(c.a); }
+    static void hash(const Color& c, HashSink& s) {
+        s.f32(c.r);
+        s.f32(c.g);
+        s.f32(c.b);
+        s.f32(c.a);
+    }
 };
 template <class K> struct FieldTraits<Asset<K>> {
     static void read(Asset<K>& out, const Json& j, DataContext& ctx) {
-        if (j.is_null()) { out.name.clear(); return; }
+        if (j.is_null()) {
+            out.name.clear();
+            return;
+        }
         if (!j.is_string()) ctx.fail("an asset name", j);
         out.name = j.get<std::string>();
     }
@@ -209,11 +226,17 @@ template <class K> struct FieldTraits<Asset<K>> {
 template <> struct FieldTraits<AudioClip> {
     static void read(AudioClip& out, const Json& j, DataContext& ctx);
     static Json write(const AudioClip& c);
-    static void hash(const AudioClip& c, HashSink& s) { s.text(c.name); s.f32(c.length); }
+    static void hash(const AudioClip& c, HashSink& s) {
+        s.text(c.name);
+        s.f32(c.length);
+    }
 };
 template <class T> struct FieldTraits<Ref<T>> {
     static void read(Ref<T>& out, const Json& j, DataContext& ctx) {
-        if (j.is_null()) { out.reset(); return; }
+        if (j.is_null()) {
+            out.reset();
+            return;
+        }
         if (!j.is_string()) ctx.fail("an object path", j);
         ctx.defer([&out, path = j.get<std::string>()](DataContext& c) {
             if constexpr (std::is_same_v<T, GameObject>) {
@@ -285,7 +308,8 @@ template <class V> struct PlainLayout<V, std::enable_if_t<std::is_enum_v<V> && !
     static constexpr std::uint8_t size = sizeof(V);
 };
 template <class V>
-struct PlainLayout<V, std::enable_if_t<std::is_same_v<V, bool> || std::is_same_v<V, float> || std::is_same_v<V, double>>> {
+struct PlainLayout<V,
+                   std::enable_if_t<std::is_same_v<V, bool> || std::is_same_v<V, float> || std::is_same_v<V, double>>> {
     static_assert(sizeof(bool) == 1);
     static constexpr PlainKind kind = PlainKind::Bytes;  // a bool's byte is 0 or 1, as HashSink::boolean
     static constexpr std::uint8_t size = sizeof(V);
@@ -296,7 +320,8 @@ template <glm::length_t N, glm::qualifier Q> struct PlainLayout<glm::vec<N, floa
     static constexpr std::uint8_t size = N * sizeof(float);
 };
 template <> struct PlainLayout<Color> {
-    static_assert(sizeof(Color) == 4 * sizeof(float) && offsetof(Color, a) == 3 * sizeof(float), "r, g, b, a side by side");
+    static_assert(sizeof(Color) == 4 * sizeof(float) && offsetof(Color, a) == 3 * sizeof(float),
+                  "r, g, b, a side by side");
     static constexpr PlainKind kind = PlainKind::Bytes;
     static constexpr std::uint8_t size = sizeof(Color);
 };
@@ -380,8 +405,7 @@ private:
 };
 
 // Fluent declaration of a component type; see the top of this file.
-template <class T>
-class ComponentDecl {
+template <class T> class ComponentDecl {
 public:
     explicit ComponentDecl(const char* name) : info_(Registry::instance().add(name, typeid(T))) {
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
@@ -417,13 +441,12 @@ public:
     template <class V, class C>
     ComponentDecl& view(const char* name, V (C::*getter)() const, const char* hint = "is computed and cannot be set") {
         static_assert(std::is_base_of_v<C, T>);
-        info_.fields.push_back(FieldInfo{
-            name,
-            [hint](void*, const Json&, DataContext& ctx) { ctx.fail_text(hint); },
-            [getter](const void* o) -> Json {
-                return FieldTraits<std::decay_t<V>>::write((static_cast<const T*>(static_cast<const Component*>(o))->*getter)());
-            },
-            nullptr});
+        info_.fields.push_back(FieldInfo{name, [hint](void*, const Json&, DataContext& ctx) { ctx.fail_text(hint); },
+                                         [getter](const void* o) -> Json {
+                                             return FieldTraits<std::decay_t<V>>::write(
+                                                 (static_cast<const T*>(static_cast<const Component*>(o))->*getter)());
+                                         },
+                                         nullptr});
         return *this;
     }
     template <class F> ComponentDecl& op(const char* name, F member) {
@@ -436,13 +459,14 @@ private:
 };
 
 // Fields of a record (a plain struct inside a component field).
-template <class T>
-class RecordFields {
+template <class T> class RecordFields {
 public:
     template <class V> RecordFields& field(const char* name, V T::*member) {
         fields_.push_back(FieldInfo{
             name,
-            [member](void* o, const Json& j, DataContext& ctx) { FieldTraits<V>::read(static_cast<T*>(o)->*member, j, ctx); },
+            [member](void* o, const Json& j, DataContext& ctx) {
+                FieldTraits<V>::read(static_cast<T*>(o)->*member, j, ctx);
+            },
             [member](const void* o) -> Json { return FieldTraits<V>::write(static_cast<const T*>(o)->*member); },
             [member](const void* o, HashSink& s) { hash_value(static_cast<const T*>(o)->*member, s); }});
         return *this;
@@ -457,8 +481,7 @@ void read_record(void* record, const std::vector<FieldInfo>& fields, const Json&
                  std::string_view record_name);
 Json write_record(const void* record, const std::vector<FieldInfo>& fields);
 
-template <class R>
-struct FieldTraits<R, std::void_t<decltype(R::fields(std::declval<RecordFields<R>&>()))>> {
+template <class R> struct FieldTraits<R, std::void_t<decltype(R::fields(std::declval<RecordFields<R>&>()))>> {
     static const std::vector<FieldInfo>& fields() {
         static const std::vector<FieldInfo> list = [] {
             RecordFields<R> f;
@@ -485,6 +508,6 @@ void read_component_field(Component& component, const TypeInfo& type, std::strin
 #define STEPPE_CONCAT_INNER(a, b) a##b
 #define STEPPE_CONCAT(a, b) STEPPE_CONCAT_INNER(a, b)
 // Declares a component type to the registry; chain .field(...) and .op(...) after it.
-#define STEPPE_COMPONENT(Type)                                                        \
+#define STEPPE_COMPONENT(Type)                                                                                  \
     [[maybe_unused]] static const ::engine::ComponentDecl<Type> STEPPE_CONCAT(steppe_registration_, __LINE__) = \
         ::engine::ComponentDecl<Type>(#Type)

@@ -51,8 +51,7 @@ void RoutineRunner::run(Component& owner, std::uint32_t index) {
     const auto& promise = coroutine.promise();
     if (promise.wait_kind == WaitKind::Frame) [[likely]]
         frame_waits_.push_back({index, slot.generation, slot.frame});
-    else
-        file_timer(index, promise.wait_kind == WaitKind::Real, promise.wait_seconds);
+    else file_timer(index, promise.wait_kind == WaitKind::Real, promise.wait_seconds);
 }
 
 void RoutineRunner::end(Component& owner, std::uint32_t index) {
@@ -62,8 +61,7 @@ void RoutineRunner::end(Component& owner, std::uint32_t index) {
             std::rethrow_exception(error);
         } catch (const std::exception& e) {
             what += std::string(": ") + e.what();
-        } catch (...) {
-        }
+        } catch (...) {}
         runtime_.log_error(what);
     }
     release(owner, index);

@@ -23,8 +23,7 @@ protected:
     ~RunValueBase() = default;
 };
 
-template <class T>
-class RunValue final : public RunValueBase {
+template <class T> class RunValue final : public RunValueBase {
 public:
     RunValue() : RunValue(T{}) {}
     explicit RunValue(T initial) : initial_(initial), value_(std::move(initial)) {}

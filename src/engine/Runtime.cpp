@@ -48,8 +48,7 @@ Runtime::Runtime(RuntimeOptions options)
     scenes_ = std::make_unique<SceneManager>(*this, content_dir_);
     scenes_->load_seconds = settings_->number("loadSeconds");
     const int max_objects = settings_->integer("maxObjectsPerLoad");
-    if (max_objects >= 1)
-        scenes_->library().max_objects = static_cast<std::size_t>(max_objects);
+    if (max_objects >= 1) scenes_->library().max_objects = static_cast<std::size_t>(max_objects);
     else
         log_error("setting \"maxObjectsPerLoad\" is " + std::to_string(max_objects) + ": expected 1 or more; using " +
                   std::to_string(scenes_->library().max_objects));

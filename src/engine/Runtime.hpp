@@ -41,10 +41,10 @@ class Scheduler;
 class RoutineRunner;
 
 struct RuntimeOptions {
-    std::filesystem::path content_dir;    // holds scenes/ and templates/; empty: no scene files
+    std::filesystem::path content_dir;  // holds scenes/ and templates/; empty: no scene files
     std::uint64_t seed = 0;
-    std::unique_ptr<Storage> storage;     // null: a fresh in-memory store
-    std::unique_ptr<Settings> settings;   // null: every setting at its default
+    std::unique_ptr<Storage> storage;    // null: a fresh in-memory store
+    std::unique_ptr<Settings> settings;  // null: every setting at its default
 };
 
 class Runtime {
@@ -95,7 +95,9 @@ public:
         return world_.find_objects_of_type<T>(include_inactive);
     }
     Component* find_component(std::string_view type_name) const { return world_.find_component(type_name); }
-    std::vector<GameObject*> find_objects_with_tag(std::string_view tag) const { return world_.find_objects_with_tag(tag); }
+    std::vector<GameObject*> find_objects_with_tag(std::string_view tag) const {
+        return world_.find_objects_with_tag(tag);
+    }
     void find_objects_with_tag(std::string_view tag, std::vector<GameObject*>& out) const {
         world_.find_objects_with_tag(tag, out);
     }

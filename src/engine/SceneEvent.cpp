@@ -67,18 +67,14 @@ std::vector<SceneEvent::Listener> SceneEvent::live_listeners() const {
 }
 
 void SceneEvent::bind(Binding binding) {
-    if (running_)
-        pending_bindings_.push_back(std::move(binding));
-    else
-        bindings_.push_back(std::move(binding));
+    if (running_) pending_bindings_.push_back(std::move(binding));
+    else bindings_.push_back(std::move(binding));
 }
 
 void SceneEvent::clear_bindings() {
     pending_bindings_.clear();
-    if (running_)
-        clear_bindings_after_run_ = true;  // the bindings not yet called in this run are skipped
-    else
-        bindings_.clear();
+    if (running_) clear_bindings_after_run_ = true;  // the bindings not yet called in this run are skipped
+    else bindings_.clear();
 }
 
 std::size_t SceneEvent::listener_count() const {

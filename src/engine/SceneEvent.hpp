@@ -74,7 +74,9 @@ public:
     // A copy takes the bindings and listeners but not the subscriptions: those stay with the
     // original, and an event assigned over ends every subscription made to it before.
     SceneEvent(const SceneEvent& other)
-        : carries_(other.carries_), bindings_(other.live_bindings()), listeners_(other.live_listeners()),
+        : carries_(other.carries_),
+          bindings_(other.live_bindings()),
+          listeners_(other.live_listeners()),
           next_id_(other.next_id_) {}
     SceneEvent& operator=(const SceneEvent& other) {
         if (this != &other) {
@@ -139,8 +141,7 @@ private:
 };
 
 // An event that carries a value of type T (int, float, bool, std::string).
-template <class T>
-class SceneEventOf : public SceneEvent {
+template <class T> class SceneEventOf : public SceneEvent {
 public:
     SceneEventOf() : SceneEvent(kind()) {}
     void invoke(const T& value) { invoke_with(OpArg{value}); }

@@ -10,14 +10,8 @@ namespace engine {
 
 namespace {
 
-template <class E>
-bool before(const E& a, const E& b) {
-    return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-}
-template <class E>
-bool after(const E& a, const E& b) {
-    return before(b, a);
-}
+template <class E> bool before(const E& a, const E& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; }
+template <class E> bool after(const E& a, const E& b) { return before(b, a); }
 
 // A small tolerance absorbs the rounding of summed frame times (6 × 1/60 is 0.1).
 constexpr double tolerance = 1e-9;

@@ -58,7 +58,7 @@ public:
         std::uint64_t order;  // scheduling sequence: equal due times fire in this order
         ObjectId owner;
         Invoker op;
-        double interval;      // < 0: once
+        double interval;  // < 0: once
     };
     // Every live call into `out` (cleared first), sorted by clock, due time and order. Costs the
     // wheels' buckets plus the calls; for the state hash, not for the frame.
@@ -70,7 +70,7 @@ private:
         Invoker op;
         ObjectId owner{};
         double interval = -1;
-        std::uint32_t generation = 1;     // moves on when the call ends: its entries go stale
+        std::uint32_t generation = 1;  // moves on when the call ends: its entries go stale
         std::uint32_t prev = no_slot;  // the owner's list
         std::uint32_t next = no_slot;
         std::uint32_t next_free = no_slot;
@@ -118,10 +118,10 @@ private:
         void advance(std::int64_t last);
 
         std::vector<std::vector<Entry>> buckets_;
-        std::vector<Entry> far_;      // a min-heap on (due, seq)
-        std::int64_t cursor_ = 0;     // the tick of the bucket being drained
-        std::size_t head_ = 0;        // entries of the cursor's bucket already taken
-        std::size_t in_wheel_ = 0;    // entries in buckets, not yet taken
+        std::vector<Entry> far_;    // a min-heap on (due, seq)
+        std::int64_t cursor_ = 0;   // the tick of the bucket being drained
+        std::size_t head_ = 0;      // entries of the cursor's bucket already taken
+        std::size_t in_wheel_ = 0;  // entries in buckets, not yet taken
     };
 
     void fire(Wheel& wheel, const Entry& entry, double now);

@@ -35,7 +35,8 @@ std::string expected(const Settings::Declaration& d) {
 
 bool fits(const Settings::Declaration& d, const nlohmann::json& v) {
     switch (d.type) {
-        case Settings::Type::Text: return v.is_string() && v.get_ref<const std::string&>().size() <= Settings::max_text_bytes;
+        case Settings::Type::Text:
+            return v.is_string() && v.get_ref<const std::string&>().size() <= Settings::max_text_bytes;
         case Settings::Type::Number: {
             if (!v.is_number()) return false;
             const double x = v.get<double>();
@@ -61,7 +62,9 @@ std::string shown(const nlohmann::json& v) {
     return text;
 }
 
-[[maybe_unused]] bool numeric(Settings::Type type) { return type == Settings::Type::Number || type == Settings::Type::Integer; }
+[[maybe_unused]] bool numeric(Settings::Type type) {
+    return type == Settings::Type::Number || type == Settings::Type::Integer;
+}
 
 bool store(std::string name, Settings::Declaration d) {
     assert(fits(d, d.default_value) && "a setting's default lies in its range");

@@ -45,7 +45,7 @@ public:
                         std::string description);
     static const std::map<std::string, Declaration, std::less<>>& declarations();
 
-    Settings() = default;  // every setting at its default
+    Settings() = default;                                          // every setting at its default
     static Settings from_file(const std::filesystem::path& file);  // throws SettingsError
     static Settings from_json(const nlohmann::json& j, const std::string& source);
 
@@ -62,10 +62,10 @@ private:
 
 }  // namespace engine
 
-#define STEPPE_SETTING(id, name, type, default_value, description)                       \
-    [[maybe_unused]] static const bool steppe_setting_##id =                             \
+#define STEPPE_SETTING(id, name, type, default_value, description) \
+    [[maybe_unused]] static const bool steppe_setting_##id =       \
         ::engine::Settings::declare(name, ::engine::Settings::Type::type, default_value, description)
 
-#define STEPPE_SETTING_RANGE(id, name, type, default_value, min, max, description)                             \
-    [[maybe_unused]] static const bool steppe_setting_##id =                                                   \
+#define STEPPE_SETTING_RANGE(id, name, type, default_value, min, max, description) \
+    [[maybe_unused]] static const bool steppe_setting_##id =                       \
         ::engine::Settings::declare(name, ::engine::Settings::Type::type, default_value, min, max, description)

@@ -39,13 +39,13 @@ struct SlotList {
     bool empty() const { return head == no_slot; }
 };
 
-template <class Slot, class Storage = std::vector<Slot>>
-class SlotPool {
+template <class Slot, class Storage = std::vector<Slot>> class SlotPool {
 public:
     std::uint32_t take() {
         std::uint32_t index = free_head_;
         if (index != no_slot) {
-            STEPPE_ASSERT(index < slots_.size() && slots_[index].next_free != taken, "the free chain names a free slot");
+            STEPPE_ASSERT(index < slots_.size() && slots_[index].next_free != taken,
+                          "the free chain names a free slot");
             free_head_ = slots_[index].next_free;
         } else {
             index = static_cast<std::uint32_t>(slots_.size());

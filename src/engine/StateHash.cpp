@@ -170,7 +170,8 @@ void dump_input(const Input& input, std::ostream& out) {
     for (const auto& [name, b] : input.button_states())
         if (!is_default(b)) out << "button " << json_text(name) << flags(b) << "\n";
     for (const auto& [name, value] : input.axis_values())
-        if (std::bit_cast<std::uint32_t>(value) != 0) out << "axis " << json_text(name) << " " << Json(value).dump() << "\n";
+        if (std::bit_cast<std::uint32_t>(value) != 0)
+            out << "axis " << json_text(name) << " " << Json(value).dump() << "\n";
     for (const Touch& t : input.touches()) {
         dump_touch("touch", t, out);
         out << "\n";
@@ -179,7 +180,8 @@ void dump_input(const Input& input, std::ostream& out) {
         dump_touch("touch-next-frame", p.touch, out);
         out << " then " << phase_name(p.then) << "\n";
     }
-    for (const auto& [finger, phase] : input.lifts_next_frame()) out << "lift-next-frame " << finger << " " << phase_name(phase) << "\n";
+    for (const auto& [finger, phase] : input.lifts_next_frame())
+        out << "lift-next-frame " << finger << " " << phase_name(phase) << "\n";
 }
 
 }  // namespace
@@ -200,7 +202,8 @@ std::string StateHash::differing_parts(const StateHash& other) const {
 const StateHasher::Hashing& StateHasher::hashing(const Component& c) {
     const std::type_info* key = &typeid(c);
     // type_info objects lie a few bytes apart: mix the address before taking the top bits
-    const std::uint64_t mixed = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key)) * 0x9e3779b97f4a7c15ull;
+    const std::uint64_t mixed =
+        static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key)) * 0x9e3779b97f4a7c15ull;
     Cached& at = cache_[mixed >> (64 - cache_bits)];
     if (at.key == key) return *at.value;
     at = {key, &hashing_slow(c)};
@@ -286,7 +289,8 @@ void StateHasher::object_record(const GameObject& go, HashSink& s) {
     const glm::vec3 p = t.local_position(), sc = t.local_scale();
     const glm::quat q = t.local_rotation();
     const float floats[10] = {p.x, p.y, p.z, q.w, q.x, q.y, q.z, sc.x, sc.y, sc.z};
-    const std::uint64_t words[2] = {static_cast<std::uint64_t>(go.layer()), go.parent() ? packed(go.parent()->id()) : 0};
+    const std::uint64_t words[2] = {static_cast<std::uint64_t>(go.layer()),
+                                    go.parent() ? packed(go.parent()->id()) : 0};
     const std::uint64_t id = packed(go.id()), name_size = name.size(), tag_size = tag.size();
     const unsigned char active = go.active_self() ? 1 : 0;
     unsigned char* at = s.claim(8 + 8 + name.size() + 8 + tag.size() + sizeof words + 1 + sizeof floats);
@@ -335,7 +339,9 @@ template <class I8, class I16, class I32, class I64>
     switch (static_cast<PlainKind>(kind)) {
         case PlainKind::Bytes: copy_bytes(s.claim(size), v, size); return;
         case PlainKind::Signed: s.i64(widened<std::int8_t, std::int16_t, std::int32_t, std::int64_t>(v, size)); return;
-        case PlainKind::Unsigned: s.u64(widened<std::uint8_t, std::uint16_t, std::uint32_t, std::uint64_t>(v, size)); return;
+        case PlainKind::Unsigned:
+            s.u64(widened<std::uint8_t, std::uint16_t, std::uint32_t, std::uint64_t>(v, size));
+            return;
         case PlainKind::Quat: {
             glm::quat q;
             std::memcpy(&q, v, sizeof q);
@@ -402,7 +408,8 @@ void StateHasher::object_parts(Runtime& runtime, std::vector<StateSlot>* slots) 
             component_record(c, h, components);
             if (!slots) {
                 if (fast) fields_fast(c, h, components);
-                else for (const FieldInfo* f : h.fields) f->hash(&c, components);
+                else
+                    for (const FieldInfo* f : h.fields) f->hash(&c, components);
                 return;
             }
             slot(2, from, id, index, 0);
@@ -493,12 +500,12 @@ void StateHasher::dump(Runtime& runtime, std::ostream& out) {
         const float qv[4] = {q.w, q.x, q.y, q.z};
         out << "object " << id_text(go->id()) << " " << json_text(go->name()) << " tag " << json_text(go->tag())
             << " layer " << go->layer() << " active " << go->active_self() << " parent "
-            << (go->parent() ? id_text(go->parent()->id()) : "-") << " position " << vec_text(&p.x, 3)
-            << " rotation " << vec_text(qv, 4) << " scale " << vec_text(&sc.x, 3) << "\n";
+            << (go->parent() ? id_text(go->parent()->id()) : "-") << " position " << vec_text(&p.x, 3) << " rotation "
+            << vec_text(qv, 4) << " scale " << vec_text(&sc.x, 3) << "\n";
         go->for_each_component([&](const Component& c) {
             const TypeInfo* type = registry.of(c);
-            out << "  component " << id_text(c.id()) << " " << (type ? type->name : "?") << " enabled "
-                << c.enabled() << "\n";
+            out << "  component " << id_text(c.id()) << " " << (type ? type->name : "?") << " enabled " << c.enabled()
+                << "\n";
             if (type) dump_fields(*type, c, out);
         });
     });
@@ -520,8 +527,9 @@ void StateHasher::dump(Runtime& runtime, std::ostream& out) {
     out << "[stores]\n";
     for (const auto& w : writes_)
         out << (w.guarded ? "guarded " : "plain ") << json_text(std::string(w.key)) << " "
-            << (!w.present ? "deleted" : w.kind == StoredEntry::Kind::Int ? "int " + std::to_string(w.bits)
-                                                                           : "float-bits " + std::to_string(w.bits))
+            << (!w.present                         ? "deleted"
+                : w.kind == StoredEntry::Kind::Int ? "int " + std::to_string(w.bits)
+                                                   : "float-bits " + std::to_string(w.bits))
             << "\n";
 }
 

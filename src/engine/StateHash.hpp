@@ -62,13 +62,13 @@ class TypeInfo;
 
 struct StateHash {
     static constexpr int part_count = 6;
-    static constexpr const char* part_names[part_count] = {"frame", "objects", "components", "scheduler",
-                                                           "physics", "stores"};
+    static constexpr const char* part_names[part_count] = {"frame",     "objects", "components",
+                                                           "scheduler", "physics", "stores"};
     std::uint64_t parts[part_count] = {};
     std::uint64_t total = 0;
 
     bool operator==(const StateHash& other) const { return total == other.total; }
-    static std::string hex(std::uint64_t value);  // 16 lowercase hex digits
+    static std::string hex(std::uint64_t value);                // 16 lowercase hex digits
     std::string differing_parts(const StateHash& other) const;  // "objects, physics"; empty when equal
 };
 
@@ -136,7 +136,7 @@ private:
         std::vector<const FieldInfo*> fields;
         std::vector<Flat> flat;  // one per field
         std::vector<Flat> runs;  // the same, with neighbouring plain bytes joined
-        std::string header;  // the type's name as the sink writes a text
+        std::string header;      // the type's name as the sink writes a text
     };
     const Hashing& hashing(const Component& c);
     const Hashing& hashing_slow(const Component& c);

@@ -85,10 +85,8 @@ glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
 
 void Transform::rotate(const glm::vec3& degrees, bool in_world_space) {
     const glm::quat turn = quat_from_euler(degrees);
-    if (in_world_space)
-        set_rotation(turn * rotation());
-    else
-        set_local_rotation(local_rotation_ * turn);
+    if (in_world_space) set_rotation(turn * rotation());
+    else set_local_rotation(local_rotation_ * turn);
 }
 
 void Transform::rotate_around_axis(const glm::vec3& axis, float degrees) {

@@ -31,9 +31,18 @@ public:
     glm::vec3 local_position() const { return local_position_; }
     glm::quat local_rotation() const { return local_rotation_; }
     glm::vec3 local_scale() const { return local_scale_; }
-    void set_local_position(const glm::vec3& p) { local_position_ = p; touch(); }
-    void set_local_rotation(const glm::quat& q) { local_rotation_ = glm::normalize(q); touch(); }
-    void set_local_scale(const glm::vec3& s) { local_scale_ = s; touch(); }
+    void set_local_position(const glm::vec3& p) {
+        local_position_ = p;
+        touch();
+    }
+    void set_local_rotation(const glm::quat& q) {
+        local_rotation_ = glm::normalize(q);
+        touch();
+    }
+    void set_local_scale(const glm::vec3& s) {
+        local_scale_ = s;
+        touch();
+    }
 
     glm::vec3 position() const;
     glm::quat rotation() const;

@@ -13,15 +13,13 @@
 
 namespace engine {
 
-template <class T, class R, class... Args>
-auto while_alive(T* object, R (T::*method)(Args...)) {
+template <class T, class R, class... Args> auto while_alive(T* object, R (T::*method)(Args...)) {
     return [self = Ref<T>(object), method](Args... args) {
         if (T* alive = self.get()) (alive->*method)(std::forward<Args>(args)...);
     };
 }
 
-template <class T, class F>
-auto while_alive(T* object, F body) {
+template <class T, class F> auto while_alive(T* object, F body) {
     return [self = Ref<T>(object), body = std::move(body)](auto&&... args) {
         if (T* alive = self.get()) body(*alive, std::forward<decltype(args)>(args)...);
     };

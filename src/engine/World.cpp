@@ -201,8 +201,7 @@ void World::detach_from_parents(const std::vector<GameObject*>& batch) {
     std::unordered_set<GameObject*> parents;
     for (GameObject* o : batch)
         if (o->parent_ && o->parent_->alive()) parents.insert(o->parent_);
-    for (GameObject* p : parents)
-        std::erase_if(p->children_, [&](const GameObject* c) { return gone.contains(c); });
+    for (GameObject* p : parents) std::erase_if(p->children_, [&](const GameObject* c) { return gone.contains(c); });
     for (GameObject* o : batch) o->parent_ = nullptr;
 }
 
@@ -224,10 +223,8 @@ void World::set_scene_tree(GameObject& o, int scene_handle) {
 }
 
 void World::reparent(GameObject& o, GameObject* parent) {
-    if (o.parent_)
-        std::erase(o.parent_->children_, &o);
-    else
-        std::erase(roots_, &o);
+    if (o.parent_) std::erase(o.parent_->children_, &o);
+    else std::erase(roots_, &o);
     o.parent_ = parent;
     if (parent) {
         parent->children_.push_back(&o);
@@ -316,8 +313,8 @@ GameObject* World::find_with_tag(std::string_view tag) const {
 std::size_t World::count_with_tag(std::string_view tag) const {
     auto it = tags_.find(tag);
     if (it == tags_.end()) return 0;
-    return static_cast<std::size_t>(
-        std::count_if(it->second.begin(), it->second.end(), [](GameObject* o) { return o->alive() && o->active_in_hierarchy(); }));
+    return static_cast<std::size_t>(std::count_if(
+        it->second.begin(), it->second.end(), [](GameObject* o) { return o->alive() && o->active_in_hierarchy(); }));
 }
 
 std::vector<GameObject*> World::roots() const {

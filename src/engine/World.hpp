@@ -93,8 +93,8 @@ public:
     // --- For the scene builder ---------------------------------------------------------------------
     // An object not yet placed in the world: no lifecycle hook runs until place() is called.
     GameObject* make_unplaced(std::string name, GameObject* parent, int scene_handle);
-    void place(const std::vector<GameObject*>& roots);   // activation lifecycle, in order
-    void discard(const std::vector<GameObject*>& roots); // frees unplaced objects, no hooks
+    void place(const std::vector<GameObject*>& roots);    // activation lifecycle, in order
+    void discard(const std::vector<GameObject*>& roots);  // frees unplaced objects, no hooks
     // Ends every object of the scene (hooks run), at once.
     void end_scene_objects(int scene_handle);
 

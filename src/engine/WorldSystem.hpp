@@ -63,19 +63,17 @@ std::vector<std::string> names();
 
 // The index of T among a runtime's systems; size_t(-1) until the first runtime is made, and for
 // a type never registered.
-template <class T> struct Slot {
-    static inline std::size_t index = static_cast<std::size_t>(-1);
-};
+template <class T> struct Slot { static inline std::size_t index = static_cast<std::size_t>(-1); };
 
 }  // namespace world_systems
 }  // namespace engine
 
-#define STEPPE_WORLD_SYSTEM(Type, order)                                                            \
-    namespace {                                                                                     \
-    [[maybe_unused]] const bool steppe_world_system_##Type = ::engine::world_systems::declare(       \
-        #Type, order,                                                                               \
-        [](::engine::Runtime& runtime) -> std::unique_ptr<::engine::WorldSystem> {                  \
-            return std::make_unique<Type>(runtime);                                                 \
-        },                                                                                          \
-        &::engine::world_systems::Slot<Type>::index);                                               \
+#define STEPPE_WORLD_SYSTEM(Type, order)                                                       \
+    namespace {                                                                                \
+    [[maybe_unused]] const bool steppe_world_system_##Type = ::engine::world_systems::declare( \
+        #Type, order,                                                                          \
+        [](::engine::Runtime& runtime) -> std::unique_ptr<::engine::WorldSystem> {             \
+            return std::make_unique<Type>(runtime);                                            \
+        },                                                                                     \
+        &::engine::world_systems::Slot<Type>::index);                                          \
     }

@@ -36,7 +36,7 @@ namespace steppe::host {
 
 namespace {
 
-constexpr int tick_frames = 6;          // the bot looks and decides ten times a second
+constexpr int tick_frames = 6;  // the bot looks and decides ten times a second
 constexpr double tick_seconds = tick_frames * Host::frame_seconds;
 constexpr float reach = 1.3f;           // metres: close enough to strike
 constexpr float heal_below = 1.0f / 3;  // share of the health bar below which it heals
@@ -48,8 +48,8 @@ const std::string aim_button = "Hud/FootControls/BowControls/AimButton";
 const std::string arrow_count = "Hud/FootControls/BowControls/ArrowCount";
 const std::string no_arrows = "Hud/OkYetersiz";
 const std::string objectives = "Shops/Objectives";  // the map's objective markers
-constexpr float near_foe = 9.0f;   // metres: an enemy this near is fought first in the open world
-constexpr float arrived = 1.5f;    // metres from an objective's place: there
+constexpr float near_foe = 9.0f;                    // metres: an enemy this near is fought first in the open world
+constexpr float arrived = 1.5f;                     // metres from an objective's place: there
 
 // One row of the equipment shop: its panel and row name, and the group it belongs to.
 struct ShopRow {
@@ -59,10 +59,19 @@ struct ShopRow {
 // Best first within each group; a group stops at the first row already owned.
 const std::vector<std::vector<ShopRow>>& shop_groups() {
     static const std::vector<std::vector<ShopRow>> groups = {
-        {{"Panel3", "Kilic8"}, {"Panel1", "Kilic5"}, {"Panel3", "Kilic7"}, {"Panel1", "Kilic4"},
-         {"Panel1", "Kilic3"}, {"Panel1", "Kilic2"}, {"Panel3", "Kilic6"}},
-        {{"Panel3", "Kalkan7"}, {"Panel2", "Kalkan5"}, {"Panel2", "Kalkan4"}, {"Panel3", "Kalkan6"},
-         {"Panel2", "Kalkan3"}, {"Panel2", "Kalkan2"}},
+        {{"Panel3", "Kilic8"},
+         {"Panel1", "Kilic5"},
+         {"Panel3", "Kilic7"},
+         {"Panel1", "Kilic4"},
+         {"Panel1", "Kilic3"},
+         {"Panel1", "Kilic2"},
+         {"Panel3", "Kilic6"}},
+        {{"Panel3", "Kalkan7"},
+         {"Panel2", "Kalkan5"},
+         {"Panel2", "Kalkan4"},
+         {"Panel3", "Kalkan6"},
+         {"Panel2", "Kalkan3"},
+         {"Panel2", "Kalkan2"}},
         {{"Panel1", "Armor3"}, {"Panel1", "Armor2"}},
     };
     return groups;
@@ -88,8 +97,7 @@ int first_number(const std::string& text, int fallback) {
 
 class Bot {
 public:
-    Bot(Host& host, const AutoplayOptions& options, Output& output)
-        : host_(host), options_(options), output_(output) {}
+    Bot(Host& host, const AutoplayOptions& options, Output& output) : host_(host), options_(options), output_(output) {}
 
     std::vector<LevelResult> play();
 
@@ -155,7 +163,8 @@ private:
     void heal_if_low(LevelResult& result, const platform::PlayerCharacter& player);
     void count_health_lost(LevelResult& result, const platform::PlayerCharacter& player, float& last);
     engine::GameObject* nearest_living(const std::string& tag, const glm::vec3& around, float radius, float& distance);
-    bool engage(LevelResult& result, const platform::PlayerCharacter& player, engine::GameObject& target, float distance);
+    bool engage(LevelResult& result, const platform::PlayerCharacter& player, engine::GameObject& target,
+                float distance);
     LevelResult play_world();
     void play_world_after(std::vector<LevelResult>& results);
     void craft_runes(LevelResult& result);
@@ -172,15 +181,15 @@ private:
     Output& output_;
     std::deque<std::string> last_inputs_;
     float axis_h_ = 0, axis_v_ = 0;
-    std::string held_;             // the attack button held down, if any
+    std::string held_;  // the attack button held down, if any
     bool strong_next_ = true;
     std::map<std::string, int> prices_;  // shop rows' prices as last seen, for "is it worth a visit"
-    int arrows_seen_ = 0;  // in the shop
-    int arrows_left_ = 0;  // as the HUD last showed them
-    bool aiming_ = false;  // the bot's own taps on the aim button, as a player keeps count
-    int arrows_at_start_ = -1;  // the count the HUD first showed in this level
-    glm::vec3 walked_from_{1e30f};  // where the last walking look stood
-    int stuck_ticks_ = 0;           // walking looks in a row that went nowhere
+    int arrows_seen_ = 0;                // in the shop
+    int arrows_left_ = 0;                // as the HUD last showed them
+    bool aiming_ = false;                // the bot's own taps on the aim button, as a player keeps count
+    int arrows_at_start_ = -1;           // the count the HUD first showed in this level
+    glm::vec3 walked_from_{1e30f};       // where the last walking look stood
+    int stuck_ticks_ = 0;                // walking looks in a row that went nowhere
 };
 
 void Bot::set_axes(float h, float v) {
@@ -263,7 +272,8 @@ std::string Bot::shop() {
     arrows_seen_ = number_shown(screen + "ArrowCount", arrows_seen_);
     if (arrows_seen_ < 10 && number_shown(screen + "Panel1/Ok/Price", 1 << 30) <= money()) buy("Panel1", "Ok");
     // A heal or two in hand, with what the gear left over.
-    while (number_shown("Canvas/Heals/HealCount", 0) < 2 && number_shown(screen + "Panel1/Sifa/Price", 1 << 30) <= money())
+    while (number_shown("Canvas/Heals/HealCount", 0) < 2 &&
+           number_shown(screen + "Panel1/Sifa/Price", 1 << 30) <= money())
         if (!buy("Panel1", "Sifa")) break;
     tap(screen + "Close");
     tick();
@@ -507,7 +517,8 @@ LevelResult Bot::play_level(int level) {
         // What counts as progress: an enemy hurt, the player moving on.
         float foes = 0;
         for (engine::GameObject* foe : rt().find_objects_with_tag("Enemy"))
-            if (const auto* h = foe->get_component<platform::HealthComponent>()) foes += std::max(0.0f, h->current_health());
+            if (const auto* h = foe->get_component<platform::HealthComponent>())
+                foes += std::max(0.0f, h->current_health());
         if (auto* player = platform::PlayerCharacter::find(rt())) {
             count_health_lost(result, *player, player_health);
             const glm::vec3 p = player->transform().position();
@@ -705,8 +716,12 @@ std::vector<LevelResult> Bot::play() {
         r.bought = bought;
         results.push_back(r);
         output_.result("", 0, "autoplay",
-                       {{"level", level}, {"completed", r.completed}, {"game_seconds", r.game_seconds},
-                        {"deaths", r.deaths}, {"health_lost", r.health_lost}, {"stopped", r.stopped}},
+                       {{"level", level},
+                        {"completed", r.completed},
+                        {"game_seconds", r.game_seconds},
+                        {"deaths", r.deaths},
+                        {"health_lost", r.health_lost},
+                        {"stopped", r.stopped}},
                        "autoplay: " + name + (r.completed ? " completed" : " stopped: " + r.stopped) + " in " +
                            number_text(r.game_seconds) + " s of game time, " + std::to_string(r.deaths) + " deaths, " +
                            number_text(r.health_lost) + " health lost");
@@ -729,8 +744,9 @@ std::vector<LevelResult> Bot::play() {
 
 // The open world once the levels are done: from the menu into the world, the chain to its end.
 void Bot::play_world_after(std::vector<LevelResult>& results) {
-    const bool levels_done = options_.last_level < options_.first_level ||
-                             (!results.empty() && results.back().completed && results.back().level == options_.last_level);
+    const bool levels_done =
+        options_.last_level < options_.first_level ||
+        (!results.empty() && results.back().completed && results.back().level == options_.last_level);
     if (!levels_done) return;
     if (!in_scene("Menu") && (!tap("Hud/LevelMenu/Menu") || !reach_menu())) {
         LevelResult stuck;
@@ -740,11 +756,15 @@ void Bot::play_world_after(std::vector<LevelResult>& results) {
     }
     LevelResult world = play_world();
     output_.result("", 0, "autoplay",
-                   {{"scene", "OpenWorld"}, {"completed", world.completed}, {"game_seconds", world.game_seconds},
-                    {"deaths", world.deaths}, {"stopped", world.stopped}},
+                   {{"scene", "OpenWorld"},
+                    {"completed", world.completed},
+                    {"game_seconds", world.game_seconds},
+                    {"deaths", world.deaths},
+                    {"stopped", world.stopped}},
                    "autoplay: the open world's mission chain " +
                        (world.completed ? std::string("completed") : "stopped: " + world.stopped) + " in " +
-                       number_text(world.game_seconds) + " s of game time, " + std::to_string(world.deaths) + " deaths");
+                       number_text(world.game_seconds) + " s of game time, " + std::to_string(world.deaths) +
+                       " deaths");
     results.push_back(world);
 }
 
@@ -757,16 +777,18 @@ std::vector<LevelResult> autoplay(Host& host, const AutoplayOptions& options, Ou
 
 std::string report_csv(const std::vector<LevelResult>& results) {
     std::ostringstream out;
-    out << "level,completed,game_seconds,deaths,health_lost,heals_used,arrows_used,money_earned,silver_earned,bought,stopped\n";
+    out << "level,completed,game_seconds,deaths,health_lost,heals_used,arrows_used,money_earned,silver_earned,bought,"
+           "stopped\n";
     const auto quoted = [](const std::string& s) {
         std::string q = "\"";
         for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
         return q + "\"";
     };
     for (const LevelResult& r : results)
-        out << (r.level > 0 ? std::to_string(r.level) : std::string("openworld")) << ',' << (r.completed ? "yes" : "no") << ',' << number_text(r.game_seconds) << ',' << r.deaths
-            << ',' << number_text(r.health_lost) << ',' << r.heals_used << ',' << r.arrows_used << ','
-            << r.money_earned << ',' << r.silver_earned << ',' << quoted(r.bought) << ',' << quoted(r.stopped) << '\n';
+        out << (r.level > 0 ? std::to_string(r.level) : std::string("openworld")) << ',' << (r.completed ? "yes" : "no")
+            << ',' << number_text(r.game_seconds) << ',' << r.deaths << ',' << number_text(r.health_lost) << ','
+            << r.heals_used << ',' << r.arrows_used << ',' << r.money_earned << ',' << r.silver_earned << ','
+            << quoted(r.bought) << ',' << quoted(r.stopped) << '\n';
     return out.str();
 }
 

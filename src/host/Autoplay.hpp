@@ -46,17 +46,17 @@ class Host;
 struct AutoplayOptions {
     int first_level = 1;
     int last_level = 20;
-    double stall_seconds = 30.0;  // game time without progress before the bot gives a level up
-    int max_deaths = 3;           // restarts of one level before the bot gives it up
-    double level_seconds = 600.0; // game time one level may take at most
-    bool openworld = false;       // after the levels, the open world's mission chain
-    double world_seconds = 1800.0;  // game time the mission chain may take at most
+    double stall_seconds = 30.0;        // game time without progress before the bot gives a level up
+    int max_deaths = 3;                 // restarts of one level before the bot gives it up
+    double level_seconds = 600.0;       // game time one level may take at most
+    bool openworld = false;             // after the levels, the open world's mission chain
+    double world_seconds = 1800.0;      // game time the mission chain may take at most
     std::filesystem::path report_file;  // CSV; empty: none
     std::filesystem::path plot_file;    // PNG; empty: none
 };
 
 struct LevelResult {
-    int level = 0;             // 0: the open world
+    int level = 0;  // 0: the open world
     bool completed = false;
     double game_seconds = 0.0;
     int deaths = 0;
@@ -65,9 +65,9 @@ struct LevelResult {
     int arrows_used = 0;
     int money_earned = 0;
     int silver_earned = 0;
-    std::string bought;        // the shop rows bought before the level, space-separated; in the open
-                               // world, the objectives done, in order
-    std::string stopped;       // empty when completed: why the bot gave the level up
+    std::string bought;   // the shop rows bought before the level, space-separated; in the open
+                          // world, the objectives done, in order
+    std::string stopped;  // empty when completed: why the bot gave the level up
 };
 
 // Plays `options`' levels on `host`, which stands at its start scene. Returns the rows, one per

@@ -114,14 +114,19 @@ public:
         for (const std::string& name : templates) guard([&] { library_.check_template(name); });
         for (const std::string& name : animators) guard([&] { engine::AnimatorController::load(content_, name); });
         std::error_code error;
-        if (fs::exists(content_ / "items.json", error)) guard([&] { platform::ItemCatalogue::load(content_ / "items.json"); });
-        if (fs::exists(content_ / "settings.json", error)) guard([&] { engine::Settings::from_file(content_ / "settings.json"); });
+        if (fs::exists(content_ / "items.json", error))
+            guard([&] { platform::ItemCatalogue::load(content_ / "items.json"); });
+        if (fs::exists(content_ / "settings.json", error))
+            guard([&] { engine::Settings::from_file(content_ / "settings.json"); });
         check_use(catalogue, scenes, templates);
         const std::string summary = std::to_string(scenes.size()) + " scenes, " + std::to_string(templates.size()) +
-                                    " templates, " + std::to_string(animators.size()) + " animators: " +
-                                    std::to_string(findings_) + (findings_ == 1 ? " finding" : " findings");
+                                    " templates, " + std::to_string(animators.size()) +
+                                    " animators: " + std::to_string(findings_) +
+                                    (findings_ == 1 ? " finding" : " findings");
         output_.result({}, 0, "check",
-                       {{"scenes", scenes.size()}, {"templates", templates.size()}, {"animators", animators.size()},
+                       {{"scenes", scenes.size()},
+                        {"templates", templates.size()},
+                        {"animators", animators.size()},
                         {"findings", findings_}},
                        "check " + content_.string() + ": " + summary);
         return findings_ == 0 ? status_ok : status_expect_failed;
@@ -146,7 +151,8 @@ private:
         const fs::path file = content_ / "scenes" / "catalogue.json";
         std::vector<std::string> names;
         bool missing = false;
-        if (const auto root = parsed(file); root && root->is_object() && root->contains("scenes") && (*root)["scenes"].is_array()) {
+        if (const auto root = parsed(file);
+            root && root->is_object() && root->contains("scenes") && (*root)["scenes"].is_array()) {
             const nlohmann::json& list = (*root)["scenes"];
             for (std::size_t i = 0; i < list.size(); ++i) {
                 if (!list[i].is_string()) continue;  // the catalogue's own check says so
@@ -154,7 +160,8 @@ private:
                 names.push_back(name);
                 std::error_code error;
                 if (!fs::is_regular_file(content_ / "scenes" / (name + ".json"), error)) {
-                    finding("catalogue.json /scenes/" + std::to_string(i) + ": '" + name + "' has no file scenes/" + name + ".json");
+                    finding("catalogue.json /scenes/" + std::to_string(i) + ": '" + name + "' has no file scenes/" +
+                            name + ".json");
                     missing = true;
                 }
             }
@@ -169,9 +176,11 @@ private:
         std::map<std::string, std::set<std::string>> names_in;  // "scene:Menu" / "template:Arrow" -> strings
         const auto key = [](bool scene, const std::string& name) { return (scene ? "scene:" : "template:") + name; };
         for (const std::string& name : scenes)
-            if (const auto root = parsed(content_ / "scenes" / (name + ".json"))) collect_strings(*root, names_in[key(true, name)]);
+            if (const auto root = parsed(content_ / "scenes" / (name + ".json")))
+                collect_strings(*root, names_in[key(true, name)]);
         for (const std::string& name : templates)
-            if (const auto root = parsed(content_ / "templates" / (name + ".json"))) collect_strings(*root, names_in[key(false, name)]);
+            if (const auto root = parsed(content_ / "templates" / (name + ".json")))
+                collect_strings(*root, names_in[key(false, name)]);
         const std::set<std::string> scene_set(scenes.begin(), scenes.end());
         const std::set<std::string> template_set(templates.begin(), templates.end());
         // What the program names by itself: its components' default texts, and the type names

@@ -44,20 +44,20 @@ struct CliOptions {
     std::string scene;
     std::uint64_t seed = 0;
     bool json = false;
-    std::vector<std::string> devices;  // --device KEY=VALUE, in order
+    std::vector<std::string> devices;       // --device KEY=VALUE, in order
     std::vector<std::string> settings_set;  // play, run, replay: --setting KEY=VALUE, in order
     std::vector<fs::path> scripts;
     bool hash = false;
     std::int64_t hash_every = 0;
     fs::path dump_state;
     PrefsRequest prefs;
-    bool window = false;   // play, replay: --window
-    bool console = false;  // play: --console
+    bool window = false;      // play, replay: --window
+    bool console = false;     // play: --console
     bool fullscreen = false;  // play: --fullscreen
-    fs::path record;       // play, run: --record FILE
+    fs::path record;          // play, run: --record FILE
     std::int64_t record_every = 1;
-    fs::path recording;    // replay: FILE
-    bool verbose = false;  // replay: --verbose
+    fs::path recording;           // replay: FILE
+    bool verbose = false;         // replay: --verbose
     fs::path profile;             // run: --profile FILE (CSV)
     fs::path profile_plot;        // run: --plot PNG
     std::string levels = "1-20";  // autoplay: --levels A-B
@@ -66,7 +66,9 @@ struct CliOptions {
 
 // The worse of two exit statuses: usage errors, then failed saves, then failed expects.
 int worse(int a, int b) {
-    const auto rank = [](int s) { return s == status_usage ? 3 : s == status_save_failed ? 2 : s == status_expect_failed ? 1 : 0; };
+    const auto rank = [](int s) {
+        return s == status_usage ? 3 : s == status_save_failed ? 2 : s == status_expect_failed ? 1 : 0;
+    };
     return rank(a) >= rank(b) ? a : b;
 }
 
@@ -82,14 +84,16 @@ fs::path default_content() {
 
 // The player's save: $XDG_DATA_HOME/steppe/save.db, or ~/.local/share/steppe/save.db.
 std::optional<fs::path> user_data_dir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "steppe";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && fs::path(xdg).is_absolute())
+        return fs::path(xdg) / "steppe";
     if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local" / "share" / "steppe";
     return std::nullopt;
 }
 
 // Built navigation meshes: $XDG_CACHE_HOME/steppe/nav, or ~/.cache/steppe/nav; empty without either.
 fs::path user_nav_cache_dir() {
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "steppe" / "nav";
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && fs::path(xdg).is_absolute())
+        return fs::path(xdg) / "steppe" / "nav";
     if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".cache" / "steppe" / "nav";
     return {};
 }
@@ -100,7 +104,8 @@ fs::path user_nav_cache_dir() {
 std::filesystem::path console_history_file() {
     if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && fs::path(xdg).is_absolute())
         return fs::path(xdg) / "steppe" / "history";
-    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local" / "state" / "steppe" / "history";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home) / ".local" / "state" / "steppe" / "history";
     return {};
 }
 
@@ -205,7 +210,8 @@ int close_recording(Recorder* recorder, int status, Output& output) {
 void complete_defaults(CliOptions& o) {
     if (o.content.empty()) o.content = default_content();
     std::error_code error;
-    if (o.settings.empty() && fs::is_regular_file(o.content / "settings.json", error)) o.settings = o.content / "settings.json";
+    if (o.settings.empty() && fs::is_regular_file(o.content / "settings.json", error))
+        o.settings = o.content / "settings.json";
 }
 
 // The player's save unless --save gave one; false (reported) when there is no data folder.
@@ -271,7 +277,8 @@ int run_scripts(CliOptions o, Output& output) {
         try {
             text = engine::read_whole_file(file, max_script_bytes, "a script");
         } catch (const engine::OutsideFileError& e) {
-            output.error(e.kind() == engine::OutsideFileError::Kind::Unreadable ? file.string() + ": cannot be read" : e.what());
+            output.error(e.kind() == engine::OutsideFileError::Kind::Unreadable ? file.string() + ": cannot be read"
+                                                                                : e.what());
             bad = true;
             continue;
         }
@@ -443,7 +450,8 @@ std::optional<std::string> unknown_command(const CLI::App& app, const std::vecto
 
 void add_common_options(CLI::App& app, CliOptions& o) {
     app.add_option("--content", o.content, "folder with scenes/, templates/ and settings.json")->type_name("DIR");
-    app.add_option("--save", o.save, "the save file (play, prefs: the player's; run: a temporary one)")->type_name("FILE");
+    app.add_option("--save", o.save, "the save file (play, prefs: the player's; run: a temporary one)")
+        ->type_name("FILE");
     app.add_option("--scene", o.scene, "the start scene (default: the first of the catalogue)")->type_name("NAME");
     app.add_option("--seed", o.seed, "the random seed (default 0)")->type_name("N");
     app.add_option("--settings", o.settings, "the settings file (default: CONTENT/settings.json)")->type_name("FILE");
@@ -457,7 +465,8 @@ void add_common_options(CLI::App& app, CliOptions& o) {
 void add_record_options(CLI::App* sub, CliOptions& o) {
     sub->add_option("--record", o.record, "record the session in FILE (what came from outside, and the state hashes)")
         ->type_name("FILE");
-    sub->add_option("--record-every", o.record_every, "keep the state hash of every N-th frame in the recording (default 1)")
+    sub->add_option("--record-every", o.record_every,
+                    "keep the state hash of every N-th frame in the recording (default 1)")
         ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 40))
         ->type_name("N");
 }
@@ -469,9 +478,12 @@ void add_setting_option(CLI::App* sub, CliOptions& o) {
 }
 
 CLI::App* add_play_command(CLI::App& app, CliOptions& o) {
-    CLI::App* play_cmd = app.add_subcommand("play", "the game in a window (with a display) or the console, on the player's save");
-    CLI::Option* window_flag = play_cmd->add_flag("--window", o.window, "play in a window (an error without a display)");
-    CLI::Option* console_flag = play_cmd->add_flag("--console", o.console, "play in the text console")->excludes(window_flag);
+    CLI::App* play_cmd =
+        app.add_subcommand("play", "the game in a window (with a display) or the console, on the player's save");
+    CLI::Option* window_flag =
+        play_cmd->add_flag("--window", o.window, "play in a window (an error without a display)");
+    CLI::Option* console_flag =
+        play_cmd->add_flag("--console", o.console, "play in the text console")->excludes(window_flag);
     play_cmd->add_flag("--fullscreen", o.fullscreen, "the window fills the display")->excludes(console_flag);
     add_record_options(play_cmd, o);
     add_setting_option(play_cmd, o);
@@ -481,7 +493,9 @@ CLI::App* add_play_command(CLI::App& app, CliOptions& o) {
 
 CLI::App* add_run_command(CLI::App& app, CliOptions& o) {
     CLI::App* run_cmd = app.add_subcommand("run", "play scripts; exit 0 only when every expect held");
-    run_cmd->add_option("SCRIPT", o.scripts, "script files, run one after another on one save")->required()->type_name("FILE");
+    run_cmd->add_option("SCRIPT", o.scripts, "script files, run one after another on one save")
+        ->required()
+        ->type_name("FILE");
     run_cmd->add_flag("--hash", o.hash, "print each script's state hash at its end (before its save)");
     run_cmd->add_option("--hash-every", o.hash_every, "print the state hash after every N-th frame")
         ->check(CLI::Range(std::int64_t{1}, std::int64_t{1} << 40))
@@ -489,7 +503,9 @@ CLI::App* add_run_command(CLI::App& app, CliOptions& o) {
     run_cmd->add_option("--dump-state", o.dump_state, "write each script's end state to FILE, readable, for diffing")
         ->type_name("FILE");
     CLI::Option* profile_option =
-        run_cmd->add_option("--profile", o.profile, "write every frame's time by phase, world system and hook to FILE, as CSV")
+        run_cmd
+            ->add_option("--profile", o.profile,
+                         "write every frame's time by phase, world system and hook to FILE, as CSV")
             ->type_name("FILE");
     run_cmd->add_option("--plot", o.profile_plot, "with --profile, draw the frame times in PNG")
         ->needs(profile_option)
@@ -501,7 +517,9 @@ CLI::App* add_run_command(CLI::App& app, CliOptions& o) {
 }
 
 CLI::App* add_replay_command(CLI::App& app, CliOptions& o) {
-    CLI::App* replay_cmd = app.add_subcommand("replay", "replay a recording headless; exit 0 when every hash is equal, 1 at a difference, 2 for another content or format");
+    CLI::App* replay_cmd = app.add_subcommand("replay",
+                                              "replay a recording headless; exit 0 when every hash is equal, 1 at a "
+                                              "difference, 2 for another content or format");
     replay_cmd->add_option("FILE", o.recording, "the recording")->required()->type_name("FILE");
     replay_cmd->add_flag("--window", o.window, "watch it in the window");
     replay_cmd->add_flag("--verbose", o.verbose, "print the game's log and the commands' results");
@@ -513,16 +531,22 @@ CLI::App* add_replay_command(CLI::App& app, CliOptions& o) {
 }
 
 CLI::App* add_autoplay_command(CLI::App& app, CliOptions& o) {
-    CLI::App* autoplay_cmd = app.add_subcommand("autoplay", "a bot plays the story levels with a player's inputs; exit 0 when it completes them all");
+    CLI::App* autoplay_cmd = app.add_subcommand(
+        "autoplay", "a bot plays the story levels with a player's inputs; exit 0 when it completes them all");
     autoplay_cmd->add_option("--levels", o.levels, "the levels to play, in turn (default 1-20)")->type_name("A-B");
-    autoplay_cmd->add_flag("--openworld", o.autoplay.openworld, "after the levels, play the open world's mission chain");
-    autoplay_cmd->add_option("--report", o.autoplay.report_file, "one CSV row per level played in FILE")->type_name("FILE");
-    autoplay_cmd->add_option("--plot", o.autoplay.plot_file, "game time and health lost per level, as a PNG picture in FILE")
+    autoplay_cmd->add_flag("--openworld", o.autoplay.openworld,
+                           "after the levels, play the open world's mission chain");
+    autoplay_cmd->add_option("--report", o.autoplay.report_file, "one CSV row per level played in FILE")
+        ->type_name("FILE");
+    autoplay_cmd
+        ->add_option("--plot", o.autoplay.plot_file, "game time and health lost per level, as a PNG picture in FILE")
         ->type_name("FILE");
     autoplay_cmd->add_option("--record", o.record, "record the session in FILE, to replay it")->type_name("FILE");
     autoplay_cmd->add_option("--dump-state", o.dump_state, "where the bot stopped, the game's state, readable, in FILE")
         ->type_name("FILE");
-    autoplay_cmd->add_option("--stall", o.autoplay.stall_seconds, "game seconds without progress before it gives a level up (default 30)")
+    autoplay_cmd
+        ->add_option("--stall", o.autoplay.stall_seconds,
+                     "game seconds without progress before it gives a level up (default 30)")
         ->check(CLI::Range(1.0, 3600.0))
         ->type_name("S");
     autoplay_cmd->fallthrough();
@@ -538,7 +562,8 @@ struct HelpRequest {
 CLI::App* add_help_command(CLI::App& app, HelpRequest& h) {
     CLI::App* help_cmd = app.add_subcommand("help", "the script and console commands");
     help_cmd->add_option("COMMAND", h.topic, "one command's lines")->type_name("COMMAND");
-    CLI::Option* markdown_flag = help_cmd->add_flag("--markdown", h.markdown, "as docs/host.md's command list holds it");
+    CLI::Option* markdown_flag =
+        help_cmd->add_flag("--markdown", h.markdown, "as docs/host.md's command list holds it");
     CLI::Option* bash_flag = help_cmd->add_flag("--bash-completion", h.bash, "a bash completion script for steppe");
     help_cmd->add_flag("--man", h.man, "the manual page, in roff")->excludes(markdown_flag)->excludes(bash_flag);
     bash_flag->excludes(markdown_flag);
@@ -566,7 +591,9 @@ void add_prefs_command(CLI::App& app, CliOptions& o, PrefsCommands& p) {
     p.set->add_flag("--guarded", o.prefs.guarded, "write the guarded store");
     CLI::Option* int_flag = p.set->add_flag("--int", p.as_int, "store a whole number (default: the key's kind)");
     CLI::Option* float_flag = p.set->add_flag("--float", p.as_float, "store a float (default: the key's kind)");
-    p.set->add_flag("--text", p.as_text, "refused: the stores hold numbers only")->excludes(int_flag)->excludes(float_flag);
+    p.set->add_flag("--text", p.as_text, "refused: the stores hold numbers only")
+        ->excludes(int_flag)
+        ->excludes(float_flag);
     int_flag->excludes(float_flag);
     p.remove = prefs_cmd->add_subcommand("delete", "remove a plain key and save");
     p.remove->add_option("KEY", o.prefs.key)->required()->type_name("KEY");
@@ -585,11 +612,14 @@ void read_prefs_request(const PrefsCommands& p, PrefsRequest& request) {
 
 // Parses the arguments; nullopt when the command is to run, else the status to exit with (help
 // and version printed, or the error told).
-std::optional<int> parse_arguments(CLI::App& app, const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+std::optional<int> parse_arguments(CLI::App& app, const std::vector<std::string>& args, std::ostream& out,
+                                   std::ostream& err) {
     if (const auto unknown = unknown_command(app, args)) {
         std::vector<std::string> names;
-        for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; })) names.push_back(sub->get_name());
-        err << "steppe: unknown command '" << engine::printable(*unknown) << "'" << did_you_mean(*unknown, names) << '\n';
+        for (const CLI::App* sub : app.get_subcommands([](const CLI::App*) { return true; }))
+            names.push_back(sub->get_name());
+        err << "steppe: unknown command '" << engine::printable(*unknown) << "'" << did_you_mean(*unknown, names)
+            << '\n';
         return status_usage;
     }
     std::vector<const char*> argv = {"steppe"};
@@ -621,9 +651,10 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     CLI::App* play_cmd = add_play_command(app, o);
     CLI::App* run_cmd = add_run_command(app, o);
     CLI::App* replay_cmd = add_replay_command(app, o);
-    CLI::App* check_cmd = app.add_subcommand("check", "read every scene, template, animator, item catalogue and "
-                                                       "settings file of the content without playing; exit 0 when "
-                                                       "clean, 1 with findings");
+    CLI::App* check_cmd = app.add_subcommand("check",
+                                             "read every scene, template, animator, item catalogue and "
+                                             "settings file of the content without playing; exit 0 when "
+                                             "clean, 1 with findings");
     check_cmd->fallthrough();
     CLI::App* autoplay_cmd = add_autoplay_command(app, o);
     HelpRequest help;
@@ -632,7 +663,8 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     add_prefs_command(app, o, prefs_cmds);
 
     // Only when asked: the build id hashes the whole program.
-    app.set_version_flag("--version", std::function<std::string()>(version_text), "the version, the build id, the compiler and the libraries");
+    app.set_version_flag("--version", std::function<std::string()>(version_text),
+                         "the version, the build id, the compiler and the libraries");
 
     if (const std::optional<int> status = parse_arguments(app, args, out, err)) return *status;
 
@@ -651,7 +683,8 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     if (*autoplay_cmd) return autoplay_run(o, output);
     if (*replay_cmd) {
         try {
-            return replay({o.recording, o.content, o.window, o.verbose, o.dump_state, setting_overrides(o.settings_set)}, output);
+            return replay(
+                {o.recording, o.content, o.window, o.verbose, o.dump_state, setting_overrides(o.settings_set)}, output);
         } catch (...) {
             return failure_status(output);
         }

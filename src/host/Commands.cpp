@@ -40,7 +40,9 @@ public:
     [[noreturn]] void fail(std::string_view expected, const engine::Json& got) override {
         throw std::runtime_error(where() + "expected " + std::string(expected) + ", got " + engine::describe_json(got));
     }
-    [[noreturn]] void fail_text(std::string_view message) override { throw std::runtime_error(where() + std::string(message)); }
+    [[noreturn]] void fail_text(std::string_view message) override {
+        throw std::runtime_error(where() + std::string(message));
+    }
     void enter(std::string_view key) override { pointer_.push_back(std::string(key)); }
     void enter(std::size_t index) override { pointer_.push_back(std::to_string(index)); }
     void leave() override {
@@ -167,7 +169,8 @@ public:
     void call(const Target& target, const Arg& op_arg) const;
     // The component and field a get/set/expect field names; an object target uses the first
     // component that has the field.
-    std::pair<engine::Component*, const engine::FieldInfo*> field_of(const Target& target, const std::string& name) const;
+    std::pair<engine::Component*, const engine::FieldInfo*> field_of(const Target& target,
+                                                                     const std::string& name) const;
     // A field's value now; `enabled`, unless a type registers a field of that name, is the
     // component's own enabled flag (the one scene data's "enabled" sets).
     nlohmann::json read_field(const Target& target, const std::string& name) const {
@@ -231,7 +234,9 @@ void Exec::call(const Target& target_word, const Arg& op_arg) const {
     if (target) {
         const engine::TypeInfo* type = target->type_info();
         op = type ? type->op(name) : nullptr;
-        if (!op) fail(type_name(*target) + " has no operation '" + name + "'" + (type ? did_you_mean(name, op_names(*type)) : ""));
+        if (!op)
+            fail(type_name(*target) + " has no operation '" + name + "'" +
+                 (type ? did_you_mean(name, op_names(*type)) : ""));
     } else {
         for (engine::Component* candidate : r.object->components())
             if (const engine::TypeInfo* type = candidate->type_info(); type && (op = type->op(name))) {
@@ -254,14 +259,16 @@ void Exec::call(const Target& target_word, const Arg& op_arg) const {
 }
 
 // The component and its field; a null field for the component's own enabled flag.
-std::pair<engine::Component*, const engine::FieldInfo*> Exec::field_of(const Target& target, const std::string& name) const {
+std::pair<engine::Component*, const engine::FieldInfo*> Exec::field_of(const Target& target,
+                                                                       const std::string& name) const {
     const Host::Resolved r = resolve(target);
     if (r.component) {
         const engine::TypeInfo* type = r.component->type_info();
         const engine::FieldInfo* field = type ? type->field(name) : nullptr;
         if (!field && name == enabled_field) return {r.component, nullptr};
         if (!field)
-            fail(type_name(*r.component) + " has no field '" + name + "'" + (type ? did_you_mean(name, field_names(*type)) : ""));
+            fail(type_name(*r.component) + " has no field '" + name + "'" +
+                 (type ? did_you_mean(name, field_names(*type)) : ""));
         return {r.component, field};
     }
     for (engine::Component* candidate : r.object->components())
@@ -270,7 +277,8 @@ std::pair<engine::Component*, const engine::FieldInfo*> Exec::field_of(const Tar
     if (name == enabled_field)  // the object's first registered component
         for (engine::Component* candidate : r.object->components())
             if (candidate->type_info()) return {candidate, nullptr};
-    fail("no component of '" + target.path + "' has a field '" + name + "'" + did_you_mean(name, members(*r.object, false)));
+    fail("no component of '" + target.path + "' has a field '" + name + "'" +
+         did_you_mean(name, members(*r.object, false)));
 }
 
 void Exec::list_members(const Target& target, bool ops) const {
@@ -299,10 +307,12 @@ void Exec::list_members(const Target& target, bool ops) const {
                 const nlohmann::json value = tidy_json(field.write(component));
                 const char* kind = value_kind(value);
                 entries.push_back({{"name", field.name}, {"kind", kind}, {"value", readable_json(value)}});
-                text += "  " + field.name + " (" + kind + ") = " + (value.is_string() ? quote(value.get<std::string>()) : display_json(value)) + "\n";
+                text += "  " + field.name + " (" + kind +
+                        ") = " + (value.is_string() ? quote(value.get<std::string>()) : display_json(value)) + "\n";
             }
         }
-        listing.push_back({{"component", component->describe()}, {"type", type.name}, {ops ? "ops" : "fields", entries}});
+        listing.push_back(
+            {{"component", component->describe()}, {"type", type.name}, {ops ? "ops" : "fields", entries}});
     }
     result(listing, text);
 }
@@ -352,13 +362,18 @@ ArgSpec optional_text(std::string_view expected, std::string_view fallback) {
     return {.kind = ArgKind::Text, .expected = expected, .optional = true, .fallback_text = fallback};
 }
 ArgSpec after(double fallback) {  // `after S`: real seconds
-    return {.kind = ArgKind::Number, .expected = "real seconds after 'after' (a number from 0 to 86400)", .min = 0,
-            .max = 86400, .keyword = "after", .fallback = fallback};
+    return {.kind = ArgKind::Number,
+            .expected = "real seconds after 'after' (a number from 0 to 86400)",
+            .min = 0,
+            .max = 86400,
+            .keyword = "after",
+            .fallback = fallback};
 }
 ArgSpec compare() { return {.kind = ArgKind::Compare, .expected = "an operator (==, !=, <, <=, >, >=)"}; }
 ArgSpec equality() { return {.kind = ArgKind::Compare, .expected = "== or !=", .words = {"==", "!="}}; }
 ArgSpec right() {
-    return {.kind = ArgKind::Right, .expected = "a value to compare with (a number, true, false, a word or a quoted text)"};
+    return {.kind = ArgKind::Right,
+            .expected = "a value to compare with (a number, true, false, a word or a quoted text)"};
 }
 const std::vector<std::string> ad_kinds = {"banner", "interstitial", "rewarded"};
 
@@ -384,7 +399,8 @@ void set_field(Exec& x, const Args& a) {
     auto [component, field] = x.field_of(a[0].target, a[1].text());
     const Value& value = a[2].value;
     if (!field) {
-        if (value.kind != Value::Kind::Bool) x.fail(component->describe() + ".enabled: expected true or false, got " + value.display());
+        if (value.kind != Value::Kind::Bool)
+            x.fail(component->describe() + ".enabled: expected true or false, got " + value.display());
         component->set_enabled(value.flag);
         return;
     }
@@ -405,7 +421,8 @@ void show_map(Exec& x, const Args&) {
         const std::string label = engine::printable(marker->map_label());
         const std::string path = engine::printable(marker->game_object().path());
         listing.push_back({{"label", label}, {"path", path}, {"position", {p.x, p.y, p.z}}});
-        text += label + "  " + path + "  " + format_number(p.x) + " " + format_number(p.y) + " " + format_number(p.z) + "\n";
+        text += label + "  " + path + "  " + format_number(p.x) + " " + format_number(p.y) + " " + format_number(p.z) +
+                "\n";
     }
     x.result(listing, markers.empty() ? "no marker is on" : text);
 }
@@ -415,16 +432,17 @@ void prefs_set(Exec& x, const Args& a) {
     const std::string& key = a[0].text();
     const std::string& written = a[1].text();
     const auto read = read_plain_value(written, static_cast<StoreKind>(a[1].choice), plain_kind(storage, key));
-    if (const auto* wanted = std::get_if<std::string>(&read)) x.fail(key + ": expected " + *wanted + ", got '" + written + "'");
+    if (const auto* wanted = std::get_if<std::string>(&read))
+        x.fail(key + ": expected " + *wanted + ", got '" + written + "'");
     const PlainValue& value = std::get<PlainValue>(read);
     if (value.is_float) storage.set_float(key, value.f);
     else storage.set_int(key, value.i);
 }
 
 void set_ad_answer(Exec& x, const Args& a, Answer::Outcome outcome) {
-    platform::SimulatedAdService::of(x.rt())
-        .set_answer(static_cast<platform::AdKind>(a[0].choice),
-                    Answer{outcome, outcome == Answer::Outcome::Never ? 0 : a[1].number, outcome == Answer::Outcome::Fail ? a[2].text() : ""});
+    platform::SimulatedAdService::of(x.rt()).set_answer(
+        static_cast<platform::AdKind>(a[0].choice), Answer{outcome, outcome == Answer::Outcome::Never ? 0 : a[1].number,
+                                                           outcome == Answer::Outcome::Fail ? a[2].text() : ""});
 }
 
 void touch(Exec& x, const Args& a, bool begin) {
@@ -441,15 +459,19 @@ nlohmann::json ads_record(const platform::SimulatedAdService& ads) {
                              {"test-devices", ads.configuration().test_device_ids},
                              {"child-directed", ads.configuration().child_directed},
                              {"adapters", nlohmann::json::object()}};
-    for (const platform::AdapterStatus& adapter : ads.adapters) record["adapters"][adapter.name] = adapter.ready ? "ready" : "not-ready";
-    for (const platform::AdKind kind : {platform::AdKind::Banner, platform::AdKind::Interstitial, platform::AdKind::Rewarded}) {
-        nlohmann::json one = {{"requests", 0}, {"loads", 0}, {"shows", 0}, {"units", nlohmann::json::array()}, {"state", "none"}};
+    for (const platform::AdapterStatus& adapter : ads.adapters)
+        record["adapters"][adapter.name] = adapter.ready ? "ready" : "not-ready";
+    for (const platform::AdKind kind :
+         {platform::AdKind::Banner, platform::AdKind::Interstitial, platform::AdKind::Rewarded}) {
+        nlohmann::json one = {
+            {"requests", 0}, {"loads", 0}, {"shows", 0}, {"units", nlohmann::json::array()}, {"state", "none"}};
         for (const platform::SimulatedAdService::Record& r : ads.history()) {
             if (r.kind != kind) continue;
             if (r.what.starts_with("requested on ")) {
                 one["requests"] = one["requests"].get<int>() + 1;
                 const std::string unit = r.what.substr(13);
-                if (std::find(one["units"].begin(), one["units"].end(), unit) == one["units"].end()) one["units"].push_back(unit);
+                if (std::find(one["units"].begin(), one["units"].end(), unit) == one["units"].end())
+                    one["units"].push_back(unit);
             }
             if (r.what.starts_with("loaded")) one["loads"] = one["loads"].get<int>() + 1;
             if (r.what == "shown") one["shows"] = one["shows"].get<int>() + 1;
@@ -520,69 +542,107 @@ void show_record(Exec& x, const nlohmann::json& record) { x.result(record, recor
 // it may run before the scene loads, and what it does.
 const std::vector<CommandSpec>& table() {
     static const std::vector<CommandSpec> commands = {
-        {"wait", {{"wait S", "advance S seconds of real time in frames of 1/60 s (rounded up)"}},
+        {"wait",
+         {{"wait S", "advance S seconds of real time in frames of 1/60 s (rounded up)"}},
          {{.args = {number("seconds (a number from 0 to 86400)", 0, max_wait_seconds)},
            .run = [](Exec& x, const Args& a) { x.host().step_frames(wait_frames(a[0].number)); }}}},
-        {"frames", {{"frames N", "advance N frames of 1/60 s"}},
+        {"frames",
+         {{"frames N", "advance N frames of 1/60 s"}},
          {{.args = {whole("a number of frames (a whole number from 0 to 5184000)", 0, max_frames)},
            .run = [](Exec& x, const Args& a) { x.host().step_frames(static_cast<std::int64_t>(a[0].number)); }}}},
-        {"scene", {{"scene", "print the active scene's name"}},
-         {{.run = [](Exec& x, const Args&) {
-              const std::string& name = x.rt().scenes().active_scene();
-              x.result(name, name);
-          }}}},
-        {"look", {{"look", "print the active UI widgets with their texts and states"}},
-         {{.run = [](Exec& x, const Args&) {
-              const Look look = look_at_widgets(x.rt());
-              x.result(look.json, look.text);
-          }}}},
-        {"tap", {{"tap TARGET", "click the button at TARGET (nothing if inactive or not interactable)"}},
-         {{.args = {target()}, .changes_game = true, .run = [](Exec& x, const Args& a) {
-               const auto r = x.resolve(a[0].target);
-               if (!press(*r.object, r.component)) x.fail("'" + a[0].target.text() + "' is not a Button or Toggle, nor has one");
-           }}}},
-        {"call", {{"call TARGET OP [ARG]", "run a registered operation, as a scene binding would"}},
-         {{.args = {target(), operation()}, .changes_game = true,
+        {"scene",
+         {{"scene", "print the active scene's name"}},
+         {{.run =
+               [](Exec& x, const Args&) {
+                   const std::string& name = x.rt().scenes().active_scene();
+                   x.result(name, name);
+               }}}},
+        {"look",
+         {{"look", "print the active UI widgets with their texts and states"}},
+         {{.run =
+               [](Exec& x, const Args&) {
+                   const Look look = look_at_widgets(x.rt());
+                   x.result(look.json, look.text);
+               }}}},
+        {"tap",
+         {{"tap TARGET", "click the button at TARGET (nothing if inactive or not interactable)"}},
+         {{.args = {target()},
+           .changes_game = true,
+           .run =
+               [](Exec& x, const Args& a) {
+                   const auto r = x.resolve(a[0].target);
+                   if (!press(*r.object, r.component))
+                       x.fail("'" + a[0].target.text() + "' is not a Button or Toggle, nor has one");
+               }}}},
+        {"call",
+         {{"call TARGET OP [ARG]", "run a registered operation, as a scene binding would"}},
+         {{.args = {target(), operation()},
+           .changes_game = true,
            .run = [](Exec& x, const Args& a) { x.call(a[0].target, a[1]); }}}},
-        {"get", {{"get TARGET FIELD", "print a registered field (every component has `enabled`, its own flag)"}},
-         {{.args = {target(), field()}, .run = [](Exec& x, const Args& a) {
-               const nlohmann::json value = x.read_field(a[0].target, a[1].text());
-               x.result(value, display_json(value));
-           }}}},
-        {"set", {{"set TARGET FIELD VALUE", "write a registered field (VALUE: number, true/false, text, [1,2,3])"}},
-         {{.args = {target(), field(), {.kind = ArgKind::Value, .expected = "a value"}}, .changes_game = true, .run = set_field}}},
-        {"fields", {{"fields TARGET", "list the registered fields of TARGET's components: name, kind, value"}},
+        {"get",
+         {{"get TARGET FIELD", "print a registered field (every component has `enabled`, its own flag)"}},
+         {{.args = {target(), field()},
+           .run =
+               [](Exec& x, const Args& a) {
+                   const nlohmann::json value = x.read_field(a[0].target, a[1].text());
+                   x.result(value, display_json(value));
+               }}}},
+        {"set",
+         {{"set TARGET FIELD VALUE", "write a registered field (VALUE: number, true/false, text, [1,2,3])"}},
+         {{.args = {target(), field(), {.kind = ArgKind::Value, .expected = "a value"}},
+           .changes_game = true,
+           .run = set_field}}},
+        {"fields",
+         {{"fields TARGET", "list the registered fields of TARGET's components: name, kind, value"}},
          {{.args = {target()}, .run = [](Exec& x, const Args& a) { x.list_members(a[0].target, false); }}}},
-        {"ops", {{"ops TARGET", "list the registered operations of TARGET's components and what they take"}},
+        {"ops",
+         {{"ops TARGET", "list the registered operations of TARGET's components and what they take"}},
          {{.args = {target()}, .run = [](Exec& x, const Args& a) { x.list_members(a[0].target, true); }}}},
-        {"move", {{"move TARGET X Y Z", "place an object in the world"}},
+        {"move",
+         {{"move TARGET X Y Z", "place an object in the world"}},
          {{.args = {target(), single("a world position X"), single("a world position Y"), single("a world position Z")},
-           .changes_game = true, .run = [](Exec& x, const Args& a) {
-               x.object(a[0].target).transform().set_position({a[1].single(), a[2].single(), a[3].single()});
-           }}}},
-        {"turn", {{"turn TARGET DEGREES", "turn an object about the vertical axis (positive: from +Z towards +X)"}},
-         {{.args = {target(), single("an angle in degrees")}, .changes_game = true, .run = [](Exec& x, const Args& a) {
-               engine::Transform& transform = x.object(a[0].target).transform();
-               const glm::quat turn = glm::angleAxis(glm::radians(a[1].single()), glm::vec3(0.0f, 1.0f, 0.0f));
-               transform.set_rotation(turn * transform.rotation());
-           }}}},
-        {"where", {{"where TARGET", "print an object's world position and its yaw (degrees, as turn counts them)"}},
-         {{.args = {target()}, .run = [](Exec& x, const Args& a) {
-               const engine::Transform& transform = x.object(a[0].target).transform();
-               const glm::vec3 p = transform.position();
-               const double y = yaw(transform);
-               x.result({{"position", {p.x, p.y, p.z}}, {"yaw", y}},
-                        format_number(p.x) + " " + format_number(p.y) + " " + format_number(p.z) + "  yaw " + format_number(y));
-           }}}},
-        {"destroy", {{"destroy PATH [after S]", "destroy an object as the game's code does (S: game seconds later)"}},
+           .changes_game = true,
+           .run =
+               [](Exec& x, const Args& a) {
+                   x.object(a[0].target).transform().set_position({a[1].single(), a[2].single(), a[3].single()});
+               }}}},
+        {"turn",
+         {{"turn TARGET DEGREES", "turn an object about the vertical axis (positive: from +Z towards +X)"}},
+         {{.args = {target(), single("an angle in degrees")},
+           .changes_game = true,
+           .run =
+               [](Exec& x, const Args& a) {
+                   engine::Transform& transform = x.object(a[0].target).transform();
+                   const glm::quat turn = glm::angleAxis(glm::radians(a[1].single()), glm::vec3(0.0f, 1.0f, 0.0f));
+                   transform.set_rotation(turn * transform.rotation());
+               }}}},
+        {"where",
+         {{"where TARGET", "print an object's world position and its yaw (degrees, as turn counts them)"}},
+         {{.args = {target()},
+           .run =
+               [](Exec& x, const Args& a) {
+                   const engine::Transform& transform = x.object(a[0].target).transform();
+                   const glm::vec3 p = transform.position();
+                   const double y = yaw(transform);
+                   x.result({{"position", {p.x, p.y, p.z}}, {"yaw", y}}, format_number(p.x) + " " + format_number(p.y) +
+                                                                             " " + format_number(p.z) + "  yaw " +
+                                                                             format_number(y));
+               }}}},
+        {"destroy",
+         {{"destroy PATH [after S]", "destroy an object as the game's code does (S: game seconds later)"}},
          {{.args = {path("an object path"),
-                    {.kind = ArgKind::Number, .expected = "game seconds after 'after' (a number from 0 to 86400)", .min = 0,
-                     .max = max_wait_seconds, .keyword = "after"}},
-           .changes_game = true, .run = [](Exec& x, const Args& a) {
-               engine::GameObject* object = x.rt().find_path(a[0].text());
-               if (!object || !object->alive()) x.fail("no object at '" + a[0].text() + "'");
-               x.rt().destroy(object, a[1].number);
-           }}}},
+                    {.kind = ArgKind::Number,
+                     .expected = "game seconds after 'after' (a number from 0 to 86400)",
+                     .min = 0,
+                     .max = max_wait_seconds,
+                     .keyword = "after"}},
+           .changes_game = true,
+           .run =
+               [](Exec& x, const Args& a) {
+                   engine::GameObject* object = x.rt().find_path(a[0].text());
+                   if (!object || !object->alive()) x.fail("no object at '" + a[0].text() + "'");
+                   x.rt().destroy(object, a[1].number);
+               }}}},
         {"map",
          {{"map", "list the map markers that are on: label, path, world position"},
           {"map count OP N", "expect how many markers are on (OP as expect's)"}},
@@ -595,88 +655,137 @@ const std::vector<CommandSpec>& table() {
           {"prefs set KEY VALUE", "a stored key keeps its kind; a new one is a float when VALUE has a"},
           {"", "decimal point; --int or --float after VALUE says which"},
           {"prefs save | prefs list", "save both stores now | list both stores"}},
-         {{.word = "get", .args = {text("a key", Completes::PlainKeys)}, .setup = true,
-           .run = [](Exec& x, const Args& a) {
-               const nlohmann::json value = plain_value(x.rt().storage(), a[0].text());
-               x.result(value, plain_text(value));
-           }},
-          {.word = "set", .args = {text("a key", Completes::PlainKeys),
-                                   {.kind = ArgKind::StoreNumber, .expected = "a whole number or a number with a decimal point"}},
-           .changes_game = true, .setup = true, .run = prefs_set},
-          {.word = "has", .args = {text("a key", Completes::PlainKeys)}, .setup = true,
-           .run = [](Exec& x, const Args& a) {
-               const bool has = x.rt().storage().has_key(a[0].text());
-               x.result(has, has ? "true" : "false");
-           }},
-          {.word = "delete", .args = {text("a key", Completes::PlainKeys)}, .changes_game = true, .setup = true,
+         {{.word = "get",
+           .args = {text("a key", Completes::PlainKeys)},
+           .setup = true,
+           .run =
+               [](Exec& x, const Args& a) {
+                   const nlohmann::json value = plain_value(x.rt().storage(), a[0].text());
+                   x.result(value, plain_text(value));
+               }},
+          {.word = "set",
+           .args = {text("a key", Completes::PlainKeys),
+                    {.kind = ArgKind::StoreNumber, .expected = "a whole number or a number with a decimal point"}},
+           .changes_game = true,
+           .setup = true,
+           .run = prefs_set},
+          {.word = "has",
+           .args = {text("a key", Completes::PlainKeys)},
+           .setup = true,
+           .run =
+               [](Exec& x, const Args& a) {
+                   const bool has = x.rt().storage().has_key(a[0].text());
+                   x.result(has, has ? "true" : "false");
+               }},
+          {.word = "delete",
+           .args = {text("a key", Completes::PlainKeys)},
+           .changes_game = true,
+           .setup = true,
            .run = [](Exec& x, const Args& a) { x.rt().storage().delete_key(a[0].text()); }},
           // a failed save is reported through the log
-          {.word = "save", .changes_game = true, .setup = true,
+          {.word = "save",
+           .changes_game = true,
+           .setup = true,
            .run = [](Exec& x, const Args&) { x.result(x.rt().storage().save(), ""); }},
           {.word = "list", .setup = true, .run = [](Exec& x, const Args&) { x.list(x.rt().storage()); }}},
          true},
-        {"guarded", {{"guarded get KEY", "the guarded store"}, {"guarded set KEY VALUE", ""}},
-         {{.word = "get", .args = {text("a key", Completes::GuardedKeys)}, .setup = true,
-           .run = [](Exec& x, const Args& a) {
-               const int value = x.rt().storage().guarded_get_int(a[0].text());
-               x.result(value, std::to_string(value));
-           }},
+        {"guarded",
+         {{"guarded get KEY", "the guarded store"}, {"guarded set KEY VALUE", ""}},
+         {{.word = "get",
+           .args = {text("a key", Completes::GuardedKeys)},
+           .setup = true,
+           .run =
+               [](Exec& x, const Args& a) {
+                   const int value = x.rt().storage().guarded_get_int(a[0].text());
+                   x.result(value, std::to_string(value));
+               }},
           {.word = "set",
            .args = {text("a key", Completes::GuardedKeys),
                     whole("a whole number from -2147483648 to 2147483647", std::numeric_limits<std::int32_t>::min(),
                           std::numeric_limits<std::int32_t>::max())},
-           .changes_game = true, .setup = true,
+           .changes_game = true,
+           .setup = true,
            .run = [](Exec& x, const Args& a) { x.rt().storage().guarded_set_int(a[0].text(), a[1].whole()); }}},
          true},
         {"device",
          {{"device language NAME", "a system language name, or Unknown"},
           {"device ram MB | device shader LEVEL | device aspect RATIO", "(RATIO: 1.5 or 16:9)"},
           {"device screen WIDTH HEIGHT", "the screen's size in pixels"}},
-         {{.word = "language", .args = {{.kind = ArgKind::Language, .expected = "a language name"}}, .changes_game = true,
+         {{.word = "language",
+           .args = {{.kind = ArgKind::Language, .expected = "a language name"}},
+           .changes_game = true,
            .setup = true,
-           .run = [](Exec& x, const Args& a) { x.rt().device().language = static_cast<engine::SystemLanguage>(a[0].choice); }},
-          {.word = "ram", .args = {whole("megabytes (a whole number from 1 to 1048576)", 1, 1048576)}, .changes_game = true,
-           .setup = true, .run = [](Exec& x, const Args& a) { x.rt().device().memory_mb = a[0].whole(); }},
-          {.word = "shader", .args = {whole("a shader level (a whole number from 0 to 100)", 0, 100)}, .changes_game = true,
-           .setup = true, .run = [](Exec& x, const Args& a) { x.rt().device().shader_level = a[0].whole(); }},
+           .run = [](Exec& x,
+                     const Args& a) { x.rt().device().language = static_cast<engine::SystemLanguage>(a[0].choice); }},
+          {.word = "ram",
+           .args = {whole("megabytes (a whole number from 1 to 1048576)", 1, 1048576)},
+           .changes_game = true,
+           .setup = true,
+           .run = [](Exec& x, const Args& a) { x.rt().device().memory_mb = a[0].whole(); }},
+          {.word = "shader",
+           .args = {whole("a shader level (a whole number from 0 to 100)", 0, 100)},
+           .changes_game = true,
+           .setup = true,
+           .run = [](Exec& x, const Args& a) { x.rt().device().shader_level = a[0].whole(); }},
           {.word = "aspect",
            .args = {{.kind = ArgKind::Ratio, .expected = "a ratio (a number above 0, or WIDTH:HEIGHT such as 16:9)"}},
-           .changes_game = true, .setup = true,
+           .changes_game = true,
+           .setup = true,
            .run = [](Exec& x, const Args& a) { x.rt().device().set_aspect(a[0].single()); }},
           {.word = "screen",
            .args = {whole("a width in pixels (a whole number from 1 to 8192)", 1, 8192),
                     whole("a height in pixels (a whole number from 1 to 8192)", 1, 8192)},
-           .changes_game = true, .setup = true, .run = [](Exec& x, const Args& a) {
-               x.rt().device().screen_width = a[0].whole();
-               x.rt().device().screen_height = a[1].whole();
-           }}}},
-        {"net", {{"net on | net off", "network reachability"}},
-         {{.word = "on", .changes_game = true, .setup = true,
+           .changes_game = true,
+           .setup = true,
+           .run =
+               [](Exec& x, const Args& a) {
+                   x.rt().device().screen_width = a[0].whole();
+                   x.rt().device().screen_height = a[1].whole();
+               }}}},
+        {"net",
+         {{"net on | net off", "network reachability"}},
+         {{.word = "on",
+           .changes_game = true,
+           .setup = true,
            .run = [](Exec& x, const Args&) { x.rt().device().network = engine::NetworkReachability::ViaLocalArea; }},
-          {.word = "off", .changes_game = true, .setup = true,
+          {.word = "off",
+           .changes_game = true,
+           .setup = true,
            .run = [](Exec& x, const Args&) { x.rt().device().network = engine::NetworkReachability::NotReachable; }}}},
-        {"axis", {{"axis NAME VALUE | button NAME down|up | key K", ""}},
+        {"axis",
+         {{"axis NAME VALUE | button NAME down|up | key K", ""}},
          {{.args = {text("an axis name"), single("an axis value (a number)")},
            .run = [](Exec& x, const Args& a) { x.rt().input().set_axis(a[0].text(), a[1].single()); }}}},
-        {"button", {},
+        {"button",
+         {},
          {{.args = {text("a button name"), choice({"down", "up"}, "down or up")},
            .run = [](Exec& x, const Args& a) { x.rt().input().set_button(a[0].text(), a[1].choice == 0); }}}},
-        {"key", {},
-         {{.args = {text("a key name")}, .run = [](Exec& x, const Args& a) { x.rt().input().press_key(a[0].text()); }}}},
-        {"touch", {{"touch begin X Y | touch move DX DY | touch end | touch cancel", ""}},
-         {{.word = "begin", .args = {single("a screen position X"), single("a screen position Y")},
+        {"key",
+         {},
+         {{.args = {text("a key name")},
+           .run = [](Exec& x, const Args& a) { x.rt().input().press_key(a[0].text()); }}}},
+        {"touch",
+         {{"touch begin X Y | touch move DX DY | touch end | touch cancel", ""}},
+         {{.word = "begin",
+           .args = {single("a screen position X"), single("a screen position Y")},
            .run = [](Exec& x, const Args& a) { touch(x, a, true); }},
-          {.word = "move", .args = {single("a movement DX in pixels"), single("a movement DY in pixels")},
+          {.word = "move",
+           .args = {single("a movement DX in pixels"), single("a movement DY in pixels")},
            .run = [](Exec& x, const Args& a) { touch(x, a, false); }},
           {.word = "end", .run = [](Exec& x, const Args&) { x.rt().input().touch_end(); }},
           {.word = "cancel", .run = [](Exec& x, const Args&) { x.rt().input().touch_cancel(); }}}},
-        {"log", {{"log clear", "forget the log so far"}},
+        {"log",
+         {{"log clear", "forget the log so far"}},
          {{.word = "clear", .run = [](Exec& x, const Args&) { x.rt().log().clear(); }}}},
-        {"screenshot", {{"screenshot FILE", "write the screen (top-down, twice its size) as a PNG to FILE"}},
-         {{.args = {{.kind = ArgKind::File, .expected = "a file name"}}, .run = [](Exec& x, const Args& a) {
-               if (!engine::save_picture(x.rt(), a[0].text(), 2)) x.fail(engine::printable(a[0].text()) + ": not written (see the log)");
-               x.result(a[0].text(), a[0].text());
-           }}}},
+        {"screenshot",
+         {{"screenshot FILE", "write the screen (top-down, twice its size) as a PNG to FILE"}},
+         {{.args = {{.kind = ArgKind::File, .expected = "a file name"}},
+           .run =
+               [](Exec& x, const Args& a) {
+                   if (!engine::save_picture(x.rt(), a[0].text(), 2))
+                       x.fail(engine::printable(a[0].text()) + ": not written (see the log)");
+                   x.result(a[0].text(), a[0].text());
+               }}}},
         {"expect",
          {{"expect LEFT OP RIGHT", "LEFT: scene, timescale, prefs KEY, guarded KEY, has KEY,"},
           {"", "field TARGET FIELD, active PATH (in the hierarchy), active-self PATH (its own"},
@@ -697,9 +806,7 @@ const std::vector<CommandSpec>& table() {
           expect_form("has", {name("a key after 'has'", Completes::PlainKeys)},
                       [](Exec& x, const Args& a) { x.expect(x.rt().storage().has_key(a[0].text())); }),
           expect_form("field", {target(), field()},
-                      [](Exec& x, const Args& a) {
-                          x.expect(x.read_field(a[0].target, a[1].text()));
-                      }),
+                      [](Exec& x, const Args& a) { x.expect(x.read_field(a[0].target, a[1].text())); }),
           expect_form("active", {path("an object path after 'active'")},  // a missing object is not active
                       [](Exec& x, const Args& a) {
                           const engine::GameObject* object = x.find(a[0].text());
@@ -722,14 +829,16 @@ const std::vector<CommandSpec>& table() {
                       }),
           expect_form("count", {name("a tag after 'count'")},
                       [](Exec& x, const Args& a) { x.expect(x.rt().count_with_tag(a[0].text())); }),
-          expect_form("position",
-                      {path("an object path after 'position'"), choice({"x", "y", "z"}, "x, y or z after the object path")},
-                      [](Exec& x, const Args& a) { x.expect(x.world_position(a[0].text())[static_cast<int>(a[1].choice)]); }),
+          expect_form(
+              "position",
+              {path("an object path after 'position'"), choice({"x", "y", "z"}, "x, y or z after the object path")},
+              [](Exec& x, const Args& a) { x.expect(x.world_position(a[0].text())[static_cast<int>(a[1].choice)]); }),
           expect_form("distance", {path("an object path after 'distance'"), path("a second object path")},
                       [](Exec& x, const Args& a) {
                           x.expect(glm::length(x.world_position(a[0].text()) - x.world_position(a[1].text())));
                       }),
-          expect_form("rotation", {path("an object path after 'rotation'"), choice({"yaw"}, "yaw after the object path")},
+          expect_form("rotation",
+                      {path("an object path after 'rotation'"), choice({"yaw"}, "yaw after the object path")},
                       [](Exec& x, const Args& a) {
                           const engine::GameObject* object = x.find(a[0].text());
                           if (!object) x.fail("no object at '" + a[0].text() + "'");
@@ -737,7 +846,8 @@ const std::vector<CommandSpec>& table() {
                       }),
           {.word = "button",
            .args = {text("a button name"), equality(), choice({"down", "up"}, "down or up")},
-           .run = [](Exec& x, const Args& a) { x.expect(platform::VirtualInput::button(a[0].text()) ? "down" : "up"); }},
+           .run = [](Exec& x,
+                     const Args& a) { x.expect(platform::VirtualInput::button(a[0].text()) ? "down" : "up"); }},
           expect_form("axis", {text("an axis name")},
                       [](Exec& x, const Args& a) { x.expect(platform::VirtualInput::axis(a[0].text())); }),
           expect_form("ads", {name("a record after 'ads' (as `ads` lists them: banner.requests, ...)")},
@@ -746,17 +856,23 @@ const std::vector<CommandSpec>& table() {
                       }),
           expect_form("consent", {name("a record after 'consent' (as `consent` lists them: status, ...)")},
                       [](Exec& x, const Args& a) {
-                          x.expect(record_value(x, consent_record(platform::SimulatedConsentService::of(x.rt())), a[0].text()));
+                          x.expect(record_value(x, consent_record(platform::SimulatedConsentService::of(x.rt())),
+                                                a[0].text()));
                       }),
           {.word = "hash",
-           .args = {compare(), {.kind = ArgKind::Hash, .expected = "a state hash of 16 hex digits (as `steppe run --hash` prints it)"}},
+           .args = {compare(),
+                    {.kind = ArgKind::Hash,
+                     .expected = "a state hash of 16 hex digits (as `steppe run --hash` prints it)"}},
            .run = [](Exec& x, const Args&) { x.expect(engine::StateHash::hex(x.host().state_hash().total)); }},
           {.word = "log",
-           .args = {choice({"contains", "lacks"}, "'contains' or 'lacks' after 'expect log'"), text("the text to look for")},
-           .run = [](Exec& x, const Args& a) {
-               const bool found = x.rt().log().contains(a[1].text());
-               x.report_expect(found == (a[0].choice == 0), found ? "found in the log" : "not in the log", a[1].text());
-           }}},
+           .args = {choice({"contains", "lacks"}, "'contains' or 'lacks' after 'expect log'"),
+                    text("the text to look for")},
+           .run =
+               [](Exec& x, const Args& a) {
+                   const bool found = x.rt().log().contains(a[1].text());
+                   x.report_expect(found == (a[0].choice == 0), found ? "found in the log" : "not in the log",
+                                   a[1].text());
+               }}},
          false,
          "scene, timescale, prefs KEY, guarded KEY, has KEY, field TARGET FIELD, active PATH, active-self PATH, "
          "exists PATH, text PATH, count TAG, position PATH AXIS, rotation PATH yaw, distance PATH PATH, axis NAME, "
@@ -770,31 +886,57 @@ const std::vector<CommandSpec>& table() {
           {"ads", "list what the advert service did: per kind requests, loads, shows, units, state"},
           {"", "(a banner's size and position), test devices, adapters"}},
          {{.run = [](Exec& x, const Args&) { show_record(x, ads_record(platform::SimulatedAdService::of(x.rt()))); }},
-          {.word = "fill", .args = {choice(ad_kinds, "banner, interstitial or rewarded"), after(0.5)}, .changes_game = true,
-           .setup = true, .run = [](Exec& x, const Args& a) { set_ad_answer(x, a, Answer::Outcome::Fill); }},
+          {.word = "fill",
+           .args = {choice(ad_kinds, "banner, interstitial or rewarded"), after(0.5)},
+           .changes_game = true,
+           .setup = true,
+           .run = [](Exec& x, const Args& a) { set_ad_answer(x, a, Answer::Outcome::Fill); }},
           {.word = "fail",
-           .args = {choice(ad_kinds, "banner, interstitial or rewarded"), after(0.5), optional_text("the error's text", "No fill.")},
-           .changes_game = true, .setup = true,
+           .args = {choice(ad_kinds, "banner, interstitial or rewarded"), after(0.5),
+                    optional_text("the error's text", "No fill.")},
+           .changes_game = true,
+           .setup = true,
            .run = [](Exec& x, const Args& a) { set_ad_answer(x, a, Answer::Outcome::Fail); }},
-          {.word = "never", .args = {choice(ad_kinds, "banner, interstitial or rewarded")}, .changes_game = true,
-           .setup = true, .run = [](Exec& x, const Args& a) { set_ad_answer(x, a, Answer::Outcome::Never); }},
-          {.word = "viewer", .args = {choice({"watch", "close", "stay"}, "watch, close or stay"), after(5.0)},
-           .changes_game = true, .setup = true, .run = [](Exec& x, const Args& a) {
-               platform::SimulatedAdService::of(x.rt()).set_viewer(Viewer{static_cast<Viewer::Action>(a[0].choice), a[1].number});
-           }},
-          {.word = "watch", .changes_game = true, .setup = true, .run = [](Exec& x, const Args&) {
-               if (!platform::SimulatedAdService::of(x.rt()).watch()) x.fail("no full-screen advert is showing");
-           }},
-          {.word = "close", .changes_game = true, .setup = true, .run = [](Exec& x, const Args&) {
-               if (!platform::SimulatedAdService::of(x.rt()).close()) x.fail("no full-screen advert is showing");
-           }},
-          {.word = "adapter", .args = {text("an adapter name"), choice({"ready", "not-ready"}, "ready or not-ready")},
-           .changes_game = true, .setup = true, .run = [](Exec& x, const Args& a) {
-               std::vector<platform::AdapterStatus>& adapters = platform::SimulatedAdService::of(x.rt()).adapters;
-               const auto it = std::find_if(adapters.begin(), adapters.end(), [&](const auto& s) { return s.name == a[0].text(); });
-               if (it == adapters.end()) adapters.push_back({a[0].text(), a[1].choice == 0});
-               else it->ready = a[1].choice == 0;
-           }}}},
+          {.word = "never",
+           .args = {choice(ad_kinds, "banner, interstitial or rewarded")},
+           .changes_game = true,
+           .setup = true,
+           .run = [](Exec& x, const Args& a) { set_ad_answer(x, a, Answer::Outcome::Never); }},
+          {.word = "viewer",
+           .args = {choice({"watch", "close", "stay"}, "watch, close or stay"), after(5.0)},
+           .changes_game = true,
+           .setup = true,
+           .run =
+               [](Exec& x, const Args& a) {
+                   platform::SimulatedAdService::of(x.rt()).set_viewer(
+                       Viewer{static_cast<Viewer::Action>(a[0].choice), a[1].number});
+               }},
+          {.word = "watch",
+           .changes_game = true,
+           .setup = true,
+           .run =
+               [](Exec& x, const Args&) {
+                   if (!platform::SimulatedAdService::of(x.rt()).watch()) x.fail("no full-screen advert is showing");
+               }},
+          {.word = "close",
+           .changes_game = true,
+           .setup = true,
+           .run =
+               [](Exec& x, const Args&) {
+                   if (!platform::SimulatedAdService::of(x.rt()).close()) x.fail("no full-screen advert is showing");
+               }},
+          {.word = "adapter",
+           .args = {text("an adapter name"), choice({"ready", "not-ready"}, "ready or not-ready")},
+           .changes_game = true,
+           .setup = true,
+           .run =
+               [](Exec& x, const Args& a) {
+                   std::vector<platform::AdapterStatus>& adapters = platform::SimulatedAdService::of(x.rt()).adapters;
+                   const auto it = std::find_if(adapters.begin(), adapters.end(),
+                                                [&](const auto& s) { return s.name == a[0].text(); });
+                   if (it == adapters.end()) adapters.push_back({a[0].text(), a[1].choice == 0});
+                   else it->ready = a[1].choice == 0;
+               }}}},
         {"consent",
          {{"consent status STATUS", "what the next update learns: unknown, not-required, required, obtained"},
           {"consent form available|unavailable", ""},
@@ -802,48 +944,80 @@ const std::vector<CommandSpec>& table() {
           {"consent dismiss | consent answer", "the player leaves the form, or gives consent"},
           {"consent", "list the consent service's record: status, updates, loads, shows, and the last"},
           {"", "request's under-age tag, geography and test devices"}},
-         {{.run = [](Exec& x, const Args&) { show_record(x, consent_record(platform::SimulatedConsentService::of(x.rt()))); }},
+         {{.run = [](Exec& x,
+                     const Args&) { show_record(x, consent_record(platform::SimulatedConsentService::of(x.rt()))); }},
           {.word = "status",
-           .args = {choice({"unknown", "not-required", "required", "obtained"}, "unknown, not-required, required or obtained")},
-           .changes_game = true, .setup = true, .run = [](Exec& x, const Args& a) {
-               platform::SimulatedConsentService::of(x.rt()).learnt_status = static_cast<platform::ConsentStatus>(a[0].choice);
-           }},
-          {.word = "form", .args = {choice({"available", "unavailable"}, "available or unavailable")}, .changes_game = true,
-           .setup = true, .run = [](Exec& x, const Args& a) {
-               platform::SimulatedConsentService::of(x.rt()).form_available = a[0].choice == 0;
-           }},
+           .args = {choice({"unknown", "not-required", "required", "obtained"},
+                           "unknown, not-required, required or obtained")},
+           .changes_game = true,
+           .setup = true,
+           .run =
+               [](Exec& x, const Args& a) {
+                   platform::SimulatedConsentService::of(x.rt()).learnt_status =
+                       static_cast<platform::ConsentStatus>(a[0].choice);
+               }},
+          {.word = "form",
+           .args = {choice({"available", "unavailable"}, "available or unavailable")},
+           .changes_game = true,
+           .setup = true,
+           .run =
+               [](Exec& x, const Args& a) {
+                   platform::SimulatedConsentService::of(x.rt()).form_available = a[0].choice == 0;
+               }},
           {.word = "fail",
            .args = {choice({"update", "load", "show"}, "update, load or show"),
                     optional_text("the error's text", "the consent service failed")},
-           .changes_game = true, .setup = true, .run = [](Exec& x, const Args& a) {
-               using Step = platform::SimulatedConsentService::Step;
-               platform::SimulatedConsentService::of(x.rt()).fail_next(static_cast<Step>(a[0].choice), a[1].text());
-           }},
-          {.word = "dismiss", .changes_game = true, .setup = true, .run = [](Exec& x, const Args&) {
-               if (!platform::SimulatedConsentService::of(x.rt()).dismiss()) x.fail("no consent form is showing");
-           }},
-          {.word = "answer", .changes_game = true, .setup = true, .run = [](Exec& x, const Args&) {
-               if (!platform::SimulatedConsentService::of(x.rt()).answer()) x.fail("no consent form is showing");
-           }}}},
-        {"store", {{"store PRODUCT ok|fail", "later purchases of PRODUCT go through or fail"}},
-         {{.args = {text("a product id"), choice({"ok", "fail"}, "ok or fail")}, .changes_game = true, .setup = true,
-           .run = [](Exec& x, const Args& a) {
-               platform::SimulatedPurchaseService::of(x.rt()).set_outcome(a[0].text(), a[1].choice == 0);
-           }}}},
-        {"links", {{"links", "print the links the game has opened, in order"}},
-         {{.run = [](Exec& x, const Args&) {
-              const std::vector<std::string>& links = x.rt().device().opened_links;
-              std::string text;
-              for (const std::string& link : links) text += link + "\n";
-              x.result(links, text);
-          }}}},
+           .changes_game = true,
+           .setup = true,
+           .run =
+               [](Exec& x, const Args& a) {
+                   using Step = platform::SimulatedConsentService::Step;
+                   platform::SimulatedConsentService::of(x.rt()).fail_next(static_cast<Step>(a[0].choice), a[1].text());
+               }},
+          {.word = "dismiss",
+           .changes_game = true,
+           .setup = true,
+           .run =
+               [](Exec& x, const Args&) {
+                   if (!platform::SimulatedConsentService::of(x.rt()).dismiss()) x.fail("no consent form is showing");
+               }},
+          {.word = "answer",
+           .changes_game = true,
+           .setup = true,
+           .run =
+               [](Exec& x, const Args&) {
+                   if (!platform::SimulatedConsentService::of(x.rt()).answer()) x.fail("no consent form is showing");
+               }}}},
+        {"store",
+         {{"store PRODUCT ok|fail", "later purchases of PRODUCT go through or fail"}},
+         {{.args = {text("a product id"), choice({"ok", "fail"}, "ok or fail")},
+           .changes_game = true,
+           .setup = true,
+           .run =
+               [](Exec& x, const Args& a) {
+                   platform::SimulatedPurchaseService::of(x.rt()).set_outcome(a[0].text(), a[1].choice == 0);
+               }}}},
+        {"links",
+         {{"links", "print the links the game has opened, in order"}},
+         {{.run =
+               [](Exec& x, const Args&) {
+                   const std::vector<std::string>& links = x.rt().device().opened_links;
+                   std::string text;
+                   for (const std::string& link : links) text += link + "\n";
+                   x.result(links, text);
+               }}}},
         {"quit", {{"quit", "save and end"}}, {{.run = [](Exec& x, const Args&) { x.stop(); }}}},
-        {"help", {{"help [COMMAND]", "this list, or one command's lines"}},
-         {{.args = {{.kind = ArgKind::Text, .expected = "a command", .optional = true, .completes = Completes::CommandWords}},
-           .run = [](Exec& x, const Args& a) {
-               const std::string text = help_text(a[0].text());
-               x.result(text, text);
-           }}}},
+        {"help",
+         {{"help [COMMAND]", "this list, or one command's lines"}},
+         {{.args = {{.kind = ArgKind::Text,
+                     .expected = "a command",
+                     .optional = true,
+                     .completes = Completes::CommandWords}},
+           .run =
+               [](Exec& x, const Args& a) {
+                   const std::string text = help_text(a[0].text());
+                   x.result(text, text);
+               }}}},
     };
     return commands;
 }

@@ -82,8 +82,9 @@ std::vector<std::string> store_keys(Host& host, bool guarded) {
 
 // The words that may stand at one argument of a form; `words` are the line's words before it,
 // `first` the index of the form's first argument among them.
-std::vector<std::string> arg_candidates(Host& host, const Form& form, std::size_t index, const std::vector<std::string>& words,
-                                        std::size_t first, const std::string& word) {
+std::vector<std::string> arg_candidates(Host& host, const Form& form, std::size_t index,
+                                        const std::vector<std::string>& words, std::size_t first,
+                                        const std::string& word) {
     const ArgSpec& spec = form.args[index];
     // The word of the TARGET before a FIELD or an operation.
     const auto target_word = [&]() -> std::string {
@@ -104,7 +105,8 @@ std::vector<std::string> arg_candidates(Host& host, const Form& form, std::size_
         case ArgKind::Operation: return members_of(host, target_word(), true);
         case ArgKind::Choice: return spec.words;
         case ArgKind::Language: return engine::language_names();
-        case ArgKind::Compare: return spec.words.empty() ? std::vector<std::string>{"==", "!=", "<", "<=", ">", ">="} : spec.words;
+        case ArgKind::Compare:
+            return spec.words.empty() ? std::vector<std::string>{"==", "!=", "<", "<=", ">", ">="} : spec.words;
         default: return {};
     }
 }
@@ -122,7 +124,8 @@ std::vector<std::string> candidates(Host& host, const std::vector<std::string>& 
     } else if (!spec->sub_words().empty()) {
         std::vector<std::string> out = spec->sub_words();
         if (form && !form->args.empty())
-            for (std::string& option : arg_candidates(host, *form, 0, words, first, word)) out.push_back(std::move(option));
+            for (std::string& option : arg_candidates(host, *form, 0, words, first, word))
+                out.push_back(std::move(option));
         return out;
     }
     if (!form) return {};
@@ -247,7 +250,8 @@ bool read_interactive(Host& host, Output& output, const std::filesystem::path& h
         if (const int signal = take_interrupt(); signal == SIGTERM) {
             terminated = true;
             break;
-        } else if (signal == SIGINT) output.note("steppe: interrupted at frame " + std::to_string(host.runtime().frame_count()));
+        } else if (signal == SIGINT)
+            output.note("steppe: interrupted at frame " + std::to_string(host.runtime().frame_count()));
         if (!goes_on) break;
     }
     if (!history_file.empty()) {

@@ -8,15 +8,15 @@ namespace steppe::host {
 
 namespace {
 
-template <class F>
-std::string shortest(F value) {
+template <class F> std::string shortest(F value) {
     char buffer[64];
     auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
     return ec == std::errc() ? std::string(buffer, ptr) : std::string("?");
 }
 
 bool is_exact_float(double value) {
-    return std::isfinite(value) && std::fabs(value) <= 3.4e38 && static_cast<double>(static_cast<float>(value)) == value;
+    return std::isfinite(value) && std::fabs(value) <= 3.4e38 &&
+           static_cast<double>(static_cast<float>(value)) == value;
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ void load_module() {
         const char* why = dlerror();
         reasons += "; " + place.string() + ": " + (why ? why : "cannot be loaded");
     }
-    if (reasons.empty()) throw FrontEndError("the window module " STEPPE_WINDOW_MODULE " is missing beside the program");
+    if (reasons.empty())
+        throw FrontEndError("the window module " STEPPE_WINDOW_MODULE " is missing beside the program");
     throw FrontEndError("the window module cannot be loaded" + reasons);
 }
 #endif

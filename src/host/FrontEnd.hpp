@@ -22,7 +22,7 @@ public:
 };
 
 struct FrontEnd {
-    bool (*available)() = nullptr;  // it can show now (a display is there)
+    bool (*available)() = nullptr;      // it can show now (a display is there)
     int (*play)(Host& host) = nullptr;  // plays until closed; returns the exit status
 };
 

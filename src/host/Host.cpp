@@ -94,8 +94,12 @@ std::unique_ptr<engine::Storage> open_save(const HostOptions& options, const eng
 }  // namespace
 
 Host::Host(const HostOptions& options, Output& output)
-    : output_(output), save_file_(options.save_file), hash_final_(options.hash_final),
-      hash_every_(options.hash_every), dump_state_(options.dump_state), observer_(options.observer) {
+    : output_(output),
+      save_file_(options.save_file),
+      hash_final_(options.hash_final),
+      hash_every_(options.hash_every),
+      dump_state_(options.dump_state),
+      observer_(options.observer) {
     auto settings = starting_settings(options);
     const std::filesystem::path nav_cache = settings->text("navCacheFolder");
     engine::NavMeshCache::shared().set_folder(nav_cache.empty() ? options.nav_cache_folder : nav_cache);
@@ -116,7 +120,8 @@ Host::Host(const HostOptions& options, Output& output)
         throw StartupError("the scene catalogue in " + (options.content_dir / "scenes").string() + " lists no scene");
     const std::string scene = options.scene.empty() ? scenes.catalogue().front() : options.scene;
     if (!scenes.has_scene(scene))
-        throw StartupError("no scene named '" + scene + "' in the catalogue (it has: " + scene_list(scenes.catalogue()) + ")");
+        throw StartupError("no scene named '" + scene +
+                           "' in the catalogue (it has: " + scene_list(scenes.catalogue()) + ")");
     start_scene_ = scene;
     if (observer_) observer_->opened(*this);
     try {
@@ -125,7 +130,8 @@ Host::Host(const HostOptions& options, Output& output)
         runtime_->storage().save();  // as a run that fails later keeps its writes
         throw;
     }
-    if (!scenes.load_now(scene)) throw StartupError("the scene '" + scene + "' could not be loaded (see the error above)");
+    if (!scenes.load_now(scene))
+        throw StartupError("the scene '" + scene + "' could not be loaded (see the error above)");
     if (observer_) observer_->loaded(*this);
 }
 

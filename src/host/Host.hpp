@@ -99,12 +99,12 @@ public:
 };
 
 struct HostOptions {
-    std::filesystem::path content_dir;    // holds scenes/ and templates/
-    std::filesystem::path save_file;      // empty: an in-memory store, nothing kept
-    bool durable_save = true;             // false: a throwaway save whose saves skip fsync
-    std::filesystem::path settings_file;  // empty: every setting at its default
+    std::filesystem::path content_dir;                            // holds scenes/ and templates/
+    std::filesystem::path save_file;                              // empty: an in-memory store, nothing kept
+    bool durable_save = true;                                     // false: a throwaway save whose saves skip fsync
+    std::filesystem::path settings_file;                          // empty: every setting at its default
     nlohmann::json setting_overrides = nlohmann::json::object();  // set over the file's: {"KEY": value}
-    std::string scene;                    // empty: the first scene of the catalogue (the splash)
+    std::string scene;  // empty: the first scene of the catalogue (the splash)
     std::uint64_t seed = 0;
     // Run on the runtime before the start scene loads (only forms the command table marks as setup:
     // device, net, prefs, guarded, ads, consent, store; the others need a scene); `setup_file`

@@ -36,7 +36,9 @@ std::optional<Widget> describe_widget(const engine::Component& c) {
         w.json = {{"type", "Text"}, {"text", text->text}};
         w.text = "Text " + quote(text->text);
     } else if (const auto* image = dynamic_cast<const engine::Image*>(&c)) {
-        w.json = {{"type", "Image"}, {"sprite", image->sprite.name}, {"fill", image->fill_amount},
+        w.json = {{"type", "Image"},
+                  {"sprite", image->sprite.name},
+                  {"fill", image->fill_amount},
                   {"alpha", image->color.a * image->drawn_alpha()}};
         w.text = "Image" + (image->sprite ? " " + quote(image->sprite.name) : std::string());
         if (image->fill_amount < 1.0f) w.text += " fill " + format_number(image->fill_amount);
@@ -51,14 +53,16 @@ std::optional<Widget> describe_widget(const engine::Component& c) {
         w.text = std::string("Toggle ") + (toggle->is_on ? "on" : "off");
         add_interactable(w, *toggle);
     } else if (const auto* slider = dynamic_cast<const engine::Slider*>(&c)) {
-        w.json = {{"type", "Slider"}, {"value", slider->value()}, {"min", slider->min_value}, {"max", slider->max_value}};
+        w.json = {
+            {"type", "Slider"}, {"value", slider->value()}, {"min", slider->min_value}, {"max", slider->max_value}};
         w.text = "Slider " + format_number(slider->value()) + " of " + format_number(slider->min_value) + ".." +
                  format_number(slider->max_value);
         add_interactable(w, *slider);
     } else if (const auto* dropdown = dynamic_cast<const engine::Dropdown*>(&c)) {
         const int index = dropdown->value();
-        const std::string label =
-            index < static_cast<int>(dropdown->options.size()) ? dropdown->options[static_cast<std::size_t>(index)] : "";
+        const std::string label = index < static_cast<int>(dropdown->options.size())
+                                      ? dropdown->options[static_cast<std::size_t>(index)]
+                                      : "";
         w.json = {{"type", "Dropdown"}, {"value", index}, {"option", label}};
         w.text = "Dropdown " + std::to_string(index) + " " + quote(label);
         add_interactable(w, *dropdown);

@@ -24,7 +24,7 @@ class Runtime;
 namespace steppe::host {
 
 struct Look {
-    std::string text;   // one line per object, empty when no widget is showing
+    std::string text;  // one line per object, empty when no widget is showing
     nlohmann::json json = nlohmann::json::array();
 };
 

@@ -17,7 +17,9 @@ std::string format_time(double seconds) {
 namespace {
 double json_time(double seconds) { return std::round(seconds * 1e6) / 1e6; }  // microseconds are plenty
 // The value in an object whose keys keep their order (values come sorted from the game's JSON).
-Ordered ordered(const nlohmann::json& value) { return Ordered::parse(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)); }
+Ordered ordered(const nlohmann::json& value) {
+    return Ordered::parse(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
 }  // namespace
 
 void Output::emit(const Ordered& object) {
@@ -28,13 +30,14 @@ void Output::emit(const Ordered& object) {
 void Output::log(const engine::LogEntry& entry) {
     const bool error = entry.level == engine::LogLevel::Error;
     if (json_) {
-        emit(Ordered{{"type", "log"}, {"time", json_time(entry.time)}, {"level", error ? "error" : "info"}, {"text", entry.text}});
+        emit(Ordered{{"type", "log"},
+                     {"time", json_time(entry.time)},
+                     {"level", error ? "error" : "info"},
+                     {"text", entry.text}});
         return;
     }
-    if (error)
-        err_ << format_time(entry.time) << " error: " << entry.text << '\n' << std::flush;
-    else
-        out_ << format_time(entry.time) << ' ' << entry.text << '\n' << std::flush;
+    if (error) err_ << format_time(entry.time) << " error: " << entry.text << '\n' << std::flush;
+    else out_ << format_time(entry.time) << ' ' << entry.text << '\n' << std::flush;
 }
 
 void Output::result(const std::string& file, int line, std::string_view command, const nlohmann::json& value,
@@ -57,8 +60,13 @@ void Output::result(const std::string& file, int line, std::string_view command,
 void Output::expect(const std::string& file, int line, const std::string& expect, bool ok, const nlohmann::json& left,
                     const nlohmann::json& right) {
     if (json_) {
-        emit(Ordered{{"type", "expect"}, {"file", file}, {"line", line}, {"ok", ok}, {"expect", expect},
-                     {"left", ordered(readable_json(left))}, {"right", ordered(readable_json(right))}});
+        emit(Ordered{{"type", "expect"},
+                     {"file", file},
+                     {"line", line},
+                     {"ok", ok},
+                     {"expect", expect},
+                     {"left", ordered(readable_json(left))},
+                     {"right", ordered(readable_json(right))}});
         return;
     }
     if (ok) return;

@@ -33,7 +33,8 @@ void Canvas::line(double x0, double y0, double x1, double y1, std::uint32_t colo
 
 void Canvas::put(int x, int y, std::uint32_t color) {
     auto* p = &picture_.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(picture_.width) +
-                              static_cast<std::size_t>(x)) * 4];
+                              static_cast<std::size_t>(x)) *
+                             4];
     p[0] = static_cast<std::uint8_t>(color >> 24);
     p[1] = static_cast<std::uint8_t>(color >> 16);
     p[2] = static_cast<std::uint8_t>(color >> 8);

@@ -33,7 +33,8 @@ std::string entry_value_text(const engine::StoredEntry& entry) {
 
 std::optional<std::int32_t> whole_number(const std::string& text) {
     const auto value = parse_integer(text);
-    if (!value || *value < std::numeric_limits<std::int32_t>::min() || *value > std::numeric_limits<std::int32_t>::max())
+    if (!value || *value < std::numeric_limits<std::int32_t>::min() ||
+        *value > std::numeric_limits<std::int32_t>::max())
         return std::nullopt;
     return static_cast<std::int32_t>(*value);
 }
@@ -63,7 +64,8 @@ std::variant<PlainValue, std::string> read_plain_value(std::string_view text, St
     if (kind == StoreKind::Keep && stored) {
         const bool is_float = *stored == engine::StoredEntry::Kind::Float;
         kind = is_float ? StoreKind::Float : StoreKind::Int;
-        hint = std::string(" (the key holds ") + (is_float ? "a float" : "a whole number") + "; --int or --float changes it)";
+        hint = std::string(" (the key holds ") + (is_float ? "a float" : "a whole number") +
+               "; --int or --float changes it)";
     } else if (kind == StoreKind::Keep) {
         kind = text.find('.') != std::string_view::npos ? StoreKind::Float : StoreKind::Int;
         hint = " or a number with a decimal point";
@@ -125,13 +127,16 @@ private:
     }
 
     int set() {
-        const bool guarded = request_.guarded ||
-                             std::find(keys::guarded_keys.begin(), keys::guarded_keys.end(), request_.key) != keys::guarded_keys.end() ||
-                             (storage_.guarded_has_key(request_.key) && !storage_.has_key(request_.key));
+        const bool guarded =
+            request_.guarded ||
+            std::find(keys::guarded_keys.begin(), keys::guarded_keys.end(), request_.key) != keys::guarded_keys.end() ||
+            (storage_.guarded_has_key(request_.key) && !storage_.has_key(request_.key));
         const std::string& text = request_.value;
         if (guarded) {
             const auto value = whole_number(text);
-            if (!value) return usage("the guarded store holds whole numbers from -2147483648 to 2147483647, got '" + engine::printable(text) + "'");
+            if (!value)
+                return usage("the guarded store holds whole numbers from -2147483648 to 2147483647, got '" +
+                             engine::printable(text) + "'");
             storage_.guarded_set_int(request_.key, *value);
         } else {
             const auto read = read_plain_value(text, request_.kind, plain_kind(storage_, request_.key));

@@ -54,7 +54,7 @@ struct PrefsRequest {
     Action action = Action::List;
     std::string key;
     std::string value;
-    bool guarded = false;  // set: write the guarded store
+    bool guarded = false;              // set: write the guarded store
     StoreKind kind = StoreKind::Keep;  // set: --int, --float or --text
 };
 

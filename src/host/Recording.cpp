@@ -40,10 +40,8 @@ nlohmann::json save_entries(const engine::Storage& storage) {
     nlohmann::json out = nlohmann::json::array();
     for (const engine::StoredEntry& e : listing(storage)) {
         nlohmann::json j = {{"key", e.key}, {"guarded", e.guarded}};
-        if (e.kind == engine::StoredEntry::Kind::Int)
-            j["int"] = e.i;
-        else
-            j["floatBits"] = std::bit_cast<std::uint32_t>(e.f);
+        if (e.kind == engine::StoredEntry::Kind::Int) j["int"] = e.i;
+        else j["floatBits"] = std::bit_cast<std::uint32_t>(e.f);
         out.push_back(std::move(j));
     }
     return out;
@@ -52,8 +50,8 @@ nlohmann::json save_entries(const engine::Storage& storage) {
 nlohmann::json read_settings(const fs::path& file) {
     if (file.empty()) return nullptr;
     try {
-        return engine::JsonReader::parse(engine::read_whole_file(file, engine::Settings::max_file_bytes, "a settings file"),
-                                         file.string());
+        return engine::JsonReader::parse(
+            engine::read_whole_file(file, engine::Settings::max_file_bytes, "a settings file"), file.string());
     } catch (const std::runtime_error&) {
         return nullptr;  // the host has refused it already
     }
@@ -90,8 +88,8 @@ std::string compiler_id() {
 nlohmann::json content_fingerprint(const fs::path& content_dir) {
     std::vector<std::pair<std::string, std::string>> files;
     std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(content_dir, error); !error && it != fs::recursive_directory_iterator();
-         it.increment(error)) {
+    for (auto it = fs::recursive_directory_iterator(content_dir, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
         const fs::path relative = it->path().lexically_relative(content_dir);
         const std::string name = relative.generic_string();
         if (name == "scripts" || name.starts_with("scripts/") || name == "settings.json") {
@@ -115,10 +113,8 @@ std::string content_difference(const nlohmann::json& recorded, const nlohmann::j
     const nlohmann::json& was = recorded.contains("files") ? recorded["files"] : nlohmann::json::object();
     const nlohmann::json& is = now.contains("files") ? now["files"] : nlohmann::json::object();
     for (const auto& [name, hash] : was.items()) {
-        if (!is.contains(name))
-            changes.push_back(name + " missing");
-        else if (is[name] != hash)
-            changes.push_back(name + " changed");
+        if (!is.contains(name)) changes.push_back(name + " missing");
+        else if (is[name] != hash) changes.push_back(name + " changed");
     }
     for (const auto& [name, hash] : is.items())
         if (!was.contains(name)) changes.push_back(name + " added");
@@ -231,8 +227,8 @@ void Recorder::hash_record(char tag, Host& host) {
     std::uint64_t n_changed = 0, n_gone = 0;
     std::size_t a = 0, b = 0;
     while (a < last_slots_.size() || b < slots_.size()) {
-        const bool take_new = a == last_slots_.size() ||
-                              (b < slots_.size() && !recorded(last_slots_[a]).key_before(recorded(slots_[b])));
+        const bool take_new =
+            a == last_slots_.size() || (b < slots_.size() && !recorded(last_slots_[a]).key_before(recorded(slots_[b])));
         if (!take_new) {  // a slot of the last hash that is gone now
             const Slot s = recorded(last_slots_[a++]);
             wg.uv(s.object), wg.uv(s.component), wg.uv(s.field);

@@ -71,7 +71,7 @@ std::string content_difference(const nlohmann::json& recorded, const nlohmann::j
 struct RecordingOptions {
     std::filesystem::path file;
     std::filesystem::path content_dir;
-    std::filesystem::path settings_file;  // empty: the defaults
+    std::filesystem::path settings_file;                          // empty: the defaults
     nlohmann::json setting_overrides = nlohmann::json::object();  // --setting: kept merged into the settings
     std::uint64_t seed = 0;
     std::int64_t every = 1;  // a hash after every N-th frame
@@ -122,8 +122,8 @@ struct ReplayOptions {
     std::filesystem::path file;
     std::filesystem::path content_dir;
     bool window = false;
-    bool verbose = false;                // the game's log and the commands' results printed
-    std::filesystem::path dump_state;    // empty: no dump at a difference
+    bool verbose = false;                                         // the game's log and the commands' results printed
+    std::filesystem::path dump_state;                             // empty: no dump at a difference
     nlohmann::json setting_overrides = nlohmann::json::object();  // --setting: over the recorded settings
 };
 

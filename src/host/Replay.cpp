@@ -24,13 +24,13 @@ namespace {
 
 struct Record {
     char tag = 0;
-    std::size_t offset = 0;         // of its body in the file, for messages
+    std::size_t offset = 0;  // of its body in the file, for messages
     std::uint64_t frame = 0;
-    std::string text;               // 'c'; the JSON of 'h' and 'l'
-    engine::InputEvent input;       // 'i'
-    engine::StateHash hash;         // 'f', 'e'
-    std::vector<Slot> changed;      // 's'
-    std::vector<Slot> gone;         // 's' (digests unused)
+    std::string text;           // 'c'; the JSON of 'h' and 'l'
+    engine::InputEvent input;   // 'i'
+    engine::StateHash hash;     // 'f', 'e'
+    std::vector<Slot> changed;  // 's'
+    std::vector<Slot> gone;     // 's' (digests unused)
 };
 
 struct Launch {
@@ -87,7 +87,8 @@ void read_body(Record& rec, ByteReader& r) {
             break;
         }
         default:
-            r.fail("a record tag (h, l, c, i, f, s, e or z), got byte " + std::to_string(static_cast<unsigned char>(tag)));
+            r.fail("a record tag (h, l, c, i, f, s, e or z), got byte " +
+                   std::to_string(static_cast<unsigned char>(tag)));
     }
     if (!r.at_end()) r.fail("the end of the '" + std::string(1, tag) + "' record");
 }
@@ -103,7 +104,8 @@ public:
                                  std::to_string(max_recording_bytes) + " bytes a recording may hold");
         std::string start(magic.size(), '\0');
         start.resize(file_.read(start.data(), start.size()));
-        if (start != magic) throw RecordingError("is not a steppe recording (it does not start with 'STEPPE-RECORDING')");
+        if (start != magic)
+            throw RecordingError("is not a steppe recording (it does not start with 'STEPPE-RECORDING')");
         offset_ = magic.size();
     }
 
@@ -127,12 +129,14 @@ private:
             if (!(b & 0x80)) break;
         }
         if (length > max_record_bytes)
-            fail("a record of at most " + std::to_string(max_record_bytes) + " bytes, got one of " + std::to_string(length));
+            fail("a record of at most " + std::to_string(max_record_bytes) + " bytes, got one of " +
+                 std::to_string(length));
         const std::size_t at = static_cast<std::size_t>(offset_);
         body_.resize(static_cast<std::size_t>(length));
         for (std::size_t got = 0; got < body_.size();) {
             if (next_ == buffer_.size() && !refill())
-                fail("a record of " + std::to_string(length) + " bytes, got the end of the file (an unfinished recording?)");
+                fail("a record of " + std::to_string(length) +
+                     " bytes, got the end of the file (an unfinished recording?)");
             const std::size_t n = std::min(body_.size() - got, buffer_.size() - next_);
             std::memcpy(body_.data() + got, buffer_.data() + next_, n);
             got += n, next_ += n, offset_ += n;
@@ -199,13 +203,16 @@ void check_header(const nlohmann::json& h, const ByteReader& at) {
         }
     }
     const bool content = has("content") && h["content"].is_object() && h["content"].contains("hash") &&
-                         h["content"]["hash"].is_string() && h["content"].contains("files") && h["content"]["files"].is_object();
+                         h["content"]["hash"].is_string() && h["content"].contains("files") &&
+                         h["content"]["files"].is_object();
     need("content", content, "an object with a hash and its files");
     bool save = has("save") && h["save"].is_array();
     for (const nlohmann::json& e : save ? h["save"] : nlohmann::json::array())
-        save = save && e.is_object() && e.contains("key") && e["key"].is_string() && (!e.contains("guarded") || e["guarded"].is_boolean()) &&
-               ((e.contains("int") && e["int"].is_number_integer()) || (e.contains("floatBits") && e["floatBits"].is_number_unsigned() &&
-                                                                        e["floatBits"].get<std::uint64_t>() <= 0xffffffffu));
+        save = save && e.is_object() && e.contains("key") && e["key"].is_string() &&
+               (!e.contains("guarded") || e["guarded"].is_boolean()) &&
+               ((e.contains("int") && e["int"].is_number_integer()) ||
+                (e.contains("floatBits") && e["floatBits"].is_number_unsigned() &&
+                 e["floatBits"].get<std::uint64_t>() <= 0xffffffffu));
     need("save", save, "a list of entries, each a key with an int or floatBits");
 }
 
@@ -279,12 +286,10 @@ fs::path write_save(const nlohmann::json& entries, const fs::path& dir) {
     std::unique_ptr<engine::Storage> store = engine::Storage::open_file(file, options);
     for (const nlohmann::json& e : entries) {
         const std::string key = e.value("key", "");
-        if (e.value("guarded", false))
-            store->guarded_set_int(key, e.value("int", 0));
+        if (e.value("guarded", false)) store->guarded_set_int(key, e.value("int", 0));
         else if (e.contains("floatBits"))
             store->set_float(key, std::bit_cast<float>(e["floatBits"].get<std::uint32_t>()));
-        else
-            store->set_int(key, e.value("int", 0));
+        else store->set_int(key, e.value("int", 0));
     }
     if (!store->save()) throw StartupError("the recorded save could not be written to " + file.string());
     return file;
@@ -375,7 +380,8 @@ private:
         merged.reserve(table_.size() + r.changed.size());
         std::size_t a = 0, b = 0, g = 0;
         while (a < table_.size() || b < r.changed.size()) {
-            const bool take_changed = a == table_.size() || (b < r.changed.size() && !table_[a].key_before(r.changed[b]));
+            const bool take_changed =
+                a == table_.size() || (b < r.changed.size() && !table_[a].key_before(r.changed[b]));
             if (take_changed) {
                 if (a < table_.size() && table_[a].same_key(r.changed[b])) ++a;
                 merged.push_back(r.changed[b++]);
@@ -486,7 +492,8 @@ HostOptions replay_host_options(const Recording& rec, const ReplayOptions& optio
     host_options.content_dir = options.content_dir;
     host_options.save_file = write_save(rec.header.value("save", nlohmann::json::array()), dir);
     host_options.durable_save = false;
-    host_options.settings_file = write_settings(rec.header.value("settings", nlohmann::json()), options.setting_overrides, dir);
+    host_options.settings_file =
+        write_settings(rec.header.value("settings", nlohmann::json()), options.setting_overrides, dir);
     host_options.seed = rec.header.value("seed", std::uint64_t{0});
     host_options.setup_file = options.file.string();
     return host_options;
@@ -498,8 +505,9 @@ struct ReplayTally {
 };
 
 // Replays launch `number` (from 1); the status to exit with when it diverged or ended early.
-std::optional<int> replay_launch(const Launch& launch, int number, const HostOptions& host_options, RecordStream& records,
-                                 const ReplayOptions& options, Output& output, Output& game_output, ReplayTally& tally) {
+std::optional<int> replay_launch(const Launch& launch, int number, const HostOptions& host_options,
+                                 RecordStream& records, const ReplayOptions& options, Output& output,
+                                 Output& game_output, ReplayTally& tally) {
     const std::string name = options.file.string();
     skip_to_launch(records);
     Driver driver(launch, records, number, options, output);
@@ -558,13 +566,14 @@ int replay(const ReplayOptions& options, Output& output) {
         const HostOptions host_options = replay_host_options(rec, options, dir.path());
         RecordStream records(options.file);
         for (std::size_t i = 0; i < rec.launches.size(); ++i)
-            if (const std::optional<int> status =
-                    replay_launch(rec.launches[i], static_cast<int>(i + 1), host_options, records, options, output, game_output, tally))
+            if (const std::optional<int> status = replay_launch(rec.launches[i], static_cast<int>(i + 1), host_options,
+                                                                records, options, output, game_output, tally))
                 return *status;
     } catch (...) {
         return failure_status(output, name);
     }
-    output.result(name, 0, "replay", {{"launches", rec.launches.size()}, {"frames", tally.frames}, {"hashes", tally.compared}},
+    output.result(name, 0, "replay",
+                  {{"launches", rec.launches.size()}, {"frames", tally.frames}, {"hashes", tally.compared}},
                   "replay " + name + ": " + std::to_string(rec.launches.size()) +
                       (rec.launches.size() == 1 ? " launch, " : " launches, ") + std::to_string(tally.frames) +
                       " frames, " + std::to_string(tally.compared) + " hashes equal");

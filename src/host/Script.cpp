@@ -44,9 +44,7 @@ bool fits_float(const nlohmann::json& value) {
     return true;
 }
 
-std::string got_text(const Word& word) {
-    return word.quoted ? quote(word.text) : "'" + word.text + "'";
-}
+std::string got_text(const Word& word) { return word.quoted ? quote(word.text) : "'" + word.text + "'"; }
 
 bool needs_quotes(std::string_view text) {
     if (text.empty()) return true;
@@ -62,10 +60,10 @@ std::string word_text(const std::string& text, bool quoted) {
 
 std::optional<double> read_double(std::string_view text) { return parse_number(text); }
 
-template <class Int>
-std::optional<Int> read_integer(std::string_view text) {
+template <class Int> std::optional<Int> read_integer(std::string_view text) {
     const auto value = parse_integer(text);
-    if (!value || *value < std::numeric_limits<Int>::min() || *value > std::numeric_limits<Int>::max()) return std::nullopt;
+    if (!value || *value < std::numeric_limits<Int>::min() || *value > std::numeric_limits<Int>::max())
+        return std::nullopt;
     return static_cast<Int>(*value);
 }
 
@@ -81,7 +79,9 @@ public:
         const std::string got = pos_ < words_.size() ? got_text(words_[pos_]) : "the end of the line";
         throw ScriptError(file_, line_, command_ + ": expected " + std::string(expected) + ", got " + got);
     }
-    [[noreturn]] void fail_here(std::string message) const { throw ScriptError(file_, line_, command_ + ": " + message); }
+    [[noreturn]] void fail_here(std::string message) const {
+        throw ScriptError(file_, line_, command_ + ": " + message);
+    }
 
     bool at_end() const { return pos_ >= words_.size(); }
     const Word& peek(std::string_view expected) const {
@@ -145,7 +145,9 @@ public:
         const bool fits = v.kind == Value::Kind::Number ? std::fabs(v.number) <= max_float
                           : v.kind == Value::Kind::Json ? fits_float(v.json)
                                                         : true;
-        if (!fits) fail_here("the value " + v.display().substr(0, 60) + " is out of range (numbers must fit a float, at most 3.4e38)");
+        if (!fits)
+            fail_here("the value " + v.display().substr(0, 60) +
+                      " is out of range (numbers must fit a float, at most 3.4e38)");
         return v;
     }
 
@@ -173,7 +175,8 @@ std::string language_list() {
 }
 
 bool is_compare_op(const Word& w) {
-    return !w.quoted && std::find(std::begin(compare_words), std::end(compare_words), w.text) != std::end(compare_words);
+    return !w.quoted &&
+           std::find(std::begin(compare_words), std::end(compare_words), w.text) != std::end(compare_words);
 }
 
 bool ordered(CompareOp op) { return op != CompareOp::Eq && op != CompareOp::Ne; }
@@ -225,7 +228,8 @@ void read_store_number(Reader& r, std::string_view expected, Arg& arg) {
     if (kind == StoreKind::Text) r.fail_here("the store holds whole numbers and floats only, not texts");
     const StoreKind check = kind == StoreKind::Keep ? StoreKind::Float : kind;
     const std::string& value = arg.word.text;
-    if (const auto read = read_plain_value(value, check, std::nullopt); const auto* wanted = std::get_if<std::string>(&read))
+    if (const auto read = read_plain_value(value, check, std::nullopt);
+        const auto* wanted = std::get_if<std::string>(&read))
         r.fail_here("expected " + (kind == StoreKind::Keep && !read_double(value) ? std::string(expected) : *wanted) +
                     ", got '" + value + "'");
     arg.choice = static_cast<std::size_t>(kind);
@@ -263,7 +267,8 @@ void read_arg(Reader& r, const Form& form, const ArgSpec& spec, const Args& args
             arg.word = r.next(expected);
             const Arg* target = last_of(form, args, ArgKind::Target);
             const std::string& name = arg.word.text;
-            if (const auto* type = target ? known_type(target->target) : nullptr; type && !type->field(name) && name != enabled_field)
+            if (const auto* type = target ? known_type(target->target) : nullptr;
+                type && !type->field(name) && name != enabled_field)
                 r.fail_here(type->name + " has no field '" + name + "'" + did_you_mean(name, field_names(*type)));
             break;
         }
@@ -315,7 +320,8 @@ void read_arg(Reader& r, const Form& form, const ArgSpec& spec, const Args& args
             if (spec.numeric || (op && ordered(op->op))) {
                 const Word& w = r.peek(expected);
                 if (w.quoted || !read_double(w.text))
-                    r.fail(spec.numeric ? std::string(expected) : std::string("a number after '") + compare_op_text(op->op) + "'");
+                    r.fail(spec.numeric ? std::string(expected)
+                                        : std::string("a number after '") + compare_op_text(op->op) + "'");
             }
             arg.value = r.value(expected);
             break;
@@ -360,7 +366,8 @@ const Form& choose_form(Reader& r, const CommandSpec& spec) {
                 return form;
             }
     }
-    if (plain && (r.at_end() || !plain->args.empty() || spec.forms.size() == 1)) return *plain;  // `map all` wants `count`
+    if (plain && (r.at_end() || !plain->args.empty() || spec.forms.size() == 1))
+        return *plain;  // `map all` wants `count`
     r.fail(spec.sub_expected.empty() ? word_list(spec.sub_words()) : std::string(spec.sub_expected));
 }
 
@@ -408,7 +415,8 @@ std::vector<HelpLine> help_lines(const CommandSpec& spec) {
 std::vector<std::string> CommandSpec::sub_words() const {
     std::vector<std::string> out;
     for (const Form& form : forms)
-        if (!form.word.empty() && std::find(out.begin(), out.end(), form.word) == out.end()) out.emplace_back(form.word);
+        if (!form.word.empty() && std::find(out.begin(), out.end(), form.word) == out.end())
+            out.emplace_back(form.word);
     return out;
 }
 
@@ -422,14 +430,19 @@ std::int64_t wait_frames(double seconds) { return static_cast<std::int64_t>(std:
 
 ScriptError::ScriptError(std::string file, int line, std::string message)
     : std::runtime_error(file + ":" + std::to_string(line) + ": " + message),
-      file_(std::move(file)), line_(line), message_(std::move(message)) {}
+      file_(std::move(file)),
+      line_(line),
+      message_(std::move(message)) {}
 
 std::vector<Word> split_words(std::string_view line, const std::string& file, int line_no) {
     std::vector<Word> words;
     std::size_t i = 0;
     while (i < line.size()) {
         const char c = line[i];
-        if (c == ' ' || c == '\t' || c == '\r') { ++i; continue; }
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+            continue;
+        }
         if (c == '#') break;
         Word w;
         if (c == '"') {
@@ -438,24 +451,32 @@ std::vector<Word> split_words(std::string_view line, const std::string& file, in
             bool closed = false;
             while (i < line.size()) {
                 const char q = line[i++];
-                if (q == '"') { closed = true; break; }
-                if (q != '\\') { w.text += q; continue; }
+                if (q == '"') {
+                    closed = true;
+                    break;
+                }
+                if (q != '\\') {
+                    w.text += q;
+                    continue;
+                }
                 if (i >= line.size() || (line[i] != '"' && line[i] != '\\'))
-                    throw ScriptError(file, line_no, "unknown escape in quoted text at column " +
-                                                         std::to_string(i) + ": expected \\\" or \\\\");
+                    throw ScriptError(
+                        file, line_no,
+                        "unknown escape in quoted text at column " + std::to_string(i) + ": expected \\\" or \\\\");
                 w.text += line[i++];
             }
             if (!closed)
-                throw ScriptError(file, line_no, "quoted text opened at column " + std::to_string(open + 1) +
-                                                     " has no closing quote");
+                throw ScriptError(file, line_no,
+                                  "quoted text opened at column " + std::to_string(open + 1) + " has no closing quote");
         } else {
             // A '#' inside a word belongs to it (PATH#Type); only one that starts a word is a comment.
             // A word that starts a JSON list or object may hold the quotes of its texts.
             const bool json_word = c == '[' || c == '{';
             while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
                 if (line[i] == '"' && !json_word)
-                    throw ScriptError(file, line_no, "a quote inside a word at column " + std::to_string(i + 1) +
-                                                         ": expected a space before the quoted text");
+                    throw ScriptError(file, line_no,
+                                      "a quote inside a word at column " + std::to_string(i + 1) +
+                                          ": expected a space before the quoted text");
                 w.text += line[i++];
             }
         }
@@ -564,7 +585,8 @@ std::string convert_arg(engine::ArgKind kind, const std::optional<Word>& arg, en
             return "";
         }
         case ArgKind::Bool:
-            if (arg->quoted || (text != "true" && text != "false")) return "a true or false argument, not " + got_text(*arg);
+            if (arg->quoted || (text != "true" && text != "false"))
+                return "a true or false argument, not " + got_text(*arg);
             out.value = text == "true";
             return "";
         case ArgKind::Text: out.value = text; return "";
@@ -582,8 +604,9 @@ std::optional<Command> parse_line(std::string_view text, const std::string& file
     const Word& first = words.front();
     const CommandSpec* spec = first.quoted ? nullptr : find_command(first.text);
     if (!spec)
-        throw ScriptError(file, line_no, "unknown command " + got_text(first) + did_you_mean(first.text, command_words()) +
-                                             " (try 'help')");
+        throw ScriptError(
+            file, line_no,
+            "unknown command " + got_text(first) + did_you_mean(first.text, command_words()) + " (try 'help')");
     Reader reader(words, file, line_no);
     Command command;
     command.line = line_no;
@@ -591,7 +614,8 @@ std::optional<Command> parse_line(std::string_view text, const std::string& file
     command.spec = spec;
     command.form = &choose_form(reader, *spec);
     command.args = read_args(reader, *command.form);
-    for (const Word& word : words) command.text += (command.text.empty() ? "" : " ") + (word.quoted ? quote(word.text) : word.text);
+    for (const Word& word : words)
+        command.text += (command.text.empty() ? "" : " ") + (word.quoted ? quote(word.text) : word.text);
     command.verb = command.name;
     if (spec->result_names_sub_word) command.verb += " " + words[1].text;
     return command;

@@ -73,8 +73,8 @@ std::vector<Word> split_words(std::string_view line, const std::string& file, in
 struct Target {
     enum class Kind { Path, Component, FirstOfType };
     Kind kind = Kind::Path;
-    std::string path;  // empty for FirstOfType
-    std::string type;  // empty for Path
+    std::string path;          // empty for FirstOfType
+    std::string type;          // empty for Path
     std::string text() const;  // as written: "Canvas/Bar#CanBari", "@CanBari"
 };
 
@@ -89,9 +89,9 @@ struct Value {
     double number = 0;
     bool integral = false;  // a Number written without a decimal point or exponent
     bool flag = false;
-    bool quoted = false;    // written as a quoted text
-    std::string text;       // the word as written (for Text: the text itself)
-    nlohmann::json json;    // for Json: a list or an object
+    bool quoted = false;  // written as a quoted text
+    std::string text;     // the word as written (for Text: the text itself)
+    nlohmann::json json;  // for Json: a list or an object
 
     // A word deeper than max_depth stays a Text (the parser refuses it before this).
     static Value from_word(const Word& word);
@@ -138,14 +138,14 @@ enum class Completes { Nothing, PlainKeys, GuardedKeys, CommandWords };
 
 struct ArgSpec {
     ArgKind kind = ArgKind::Text;
-    std::string_view expected{};     // for messages: "a key after 'prefs'", "seconds (a number from 0 to 86400)"
+    std::string_view expected{};       // for messages: "a key after 'prefs'", "seconds (a number from 0 to 86400)"
     std::vector<std::string> words{};  // Choice: the words it takes; Compare: set for == and != only
     double min = -3.4028234663852886e38, max = 3.4028234663852886e38;  // Number (the default: a float's range)
-    bool whole = false;              // Number: a whole number
-    bool numeric = false;            // Right: a number whatever the operator
-    bool optional = false;           // may be left out at the end of the line
-    std::string_view keyword{};      // written after this word ("after S"); implies optional
-    double fallback = 0;             // an optional Number left out
+    bool whole = false;                                                // Number: a whole number
+    bool numeric = false;                                              // Right: a number whatever the operator
+    bool optional = false;                                             // may be left out at the end of the line
+    std::string_view keyword{};        // written after this word ("after S"); implies optional
+    double fallback = 0;               // an optional Number left out
     std::string_view fallback_text{};  // an optional Text left out
     Completes completes = Completes::Nothing;
 };
@@ -183,10 +183,10 @@ struct Form {
 // completion, help, the manual, docs/host.md's list and the recorder all read it.
 struct CommandSpec {
     std::string_view name{};
-    std::vector<HelpLine> help{};        // empty: it shares another command's line (button, key)
+    std::vector<HelpLine> help{};  // empty: it shares another command's line (button, key)
     std::vector<Form> forms{};
-    bool result_names_sub_word = false;  // results are named "prefs get", not "prefs"
-    std::string_view sub_expected{};     // what a wrong sub-word is said to miss; empty: the list
+    bool result_names_sub_word = false;          // results are named "prefs get", not "prefs"
+    std::string_view sub_expected{};             // what a wrong sub-word is said to miss; empty: the list
     std::vector<std::string> sub_words() const;  // the forms' sub-words, in order
     const Form* form_without_word() const;       // nullptr: every form has a sub-word
 };

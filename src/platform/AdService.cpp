@@ -8,8 +8,12 @@ namespace platform {
 namespace {
 
 constexpr std::pair<AdPosition, const char*> position_names[] = {
-    {AdPosition::Top, "Top"},         {AdPosition::Bottom, "Bottom"},           {AdPosition::TopLeft, "TopLeft"},
-    {AdPosition::TopRight, "TopRight"}, {AdPosition::BottomLeft, "BottomLeft"}, {AdPosition::BottomRight, "BottomRight"},
+    {AdPosition::Top, "Top"},
+    {AdPosition::Bottom, "Bottom"},
+    {AdPosition::TopLeft, "TopLeft"},
+    {AdPosition::TopRight, "TopRight"},
+    {AdPosition::BottomLeft, "BottomLeft"},
+    {AdPosition::BottomRight, "BottomRight"},
     {AdPosition::Center, "Center"},
 };
 

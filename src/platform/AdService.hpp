@@ -45,7 +45,7 @@ const char* ad_position_name(AdPosition position);  // "Top", "BottomLeft", ...
 std::optional<AdPosition> ad_position_from_name(std::string_view name);
 
 struct AdReward {
-    std::string type;   // the kind of reward configured for the unit
+    std::string type;  // the kind of reward configured for the unit
     double amount = 0;
 };
 
@@ -71,8 +71,8 @@ struct AdHandle {
 // What an advert's owner hears; each may be empty.
 struct AdEvents {
     std::function<void(const std::string& error)> failed_to_load;
-    std::function<void()> closed;                         // interstitial and rewarded
-    std::function<void(const AdReward&)> reward_earned;   // rewarded
+    std::function<void()> closed;                        // interstitial and rewarded
+    std::function<void(const AdReward&)> reward_earned;  // rewarded
 };
 
 class AdService {

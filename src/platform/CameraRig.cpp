@@ -5,7 +5,9 @@
 namespace platform {
 
 void CameraState::fields(engine::RecordFields<CameraState>& f) {
-    f.field("name", &CameraState::name).field("horizontal", &CameraState::horizontal).field("vertical", &CameraState::vertical);
+    f.field("name", &CameraState::name)
+        .field("horizontal", &CameraState::horizontal)
+        .field("vertical", &CameraState::vertical);
 }
 
 std::vector<float> CameraRig::horizontal_sensitivities() const {

@@ -35,9 +35,9 @@ struct CameraState {
 
 class CameraRig : public engine::Component {
 public:
-    std::vector<CameraState> states;        // ordered; empty by default
-    engine::Ref<CameraRig> states_from;     // set: use that rig's states instead of these
-    int current_state = 0;                  // index into the used states
+    std::vector<CameraState> states;     // ordered; empty by default
+    engine::Ref<CameraRig> states_from;  // set: use that rig's states instead of these
+    int current_state = 0;               // index into the used states
 
     // One sensitivity of every used state, in order (read-only fields "horizontalSensitivities",
     // "verticalSensitivities").
@@ -59,4 +59,3 @@ private:
 };
 
 }  // namespace platform
-

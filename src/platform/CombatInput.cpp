@@ -43,15 +43,14 @@ void CombatInput::update() {
         return;
     }
     if (bow_aims()) return;
-    if (VirtualInput::button_down(weak_button))
-        begin(Attack::Weak);
-    else if (VirtualInput::button_down(strong_button))
-        begin(Attack::Strong);
+    if (VirtualInput::button_down(weak_button)) begin(Attack::Weak);
+    else if (VirtualInput::button_down(strong_button)) begin(Attack::Strong);
 }
 
 bool CombatInput::bow_aims() const {
     if (!VirtualInput::button(aim_button)) return false;
-    if (const auto* rider = get_component<PlayerCharacter>(); rider && rider->riding) return true;  // the mounted bow aims
+    if (const auto* rider = get_component<PlayerCharacter>(); rider && rider->riding)
+        return true;  // the mounted bow aims
     const auto* inventory = get_component<ItemInventory>();
     if (!inventory) return true;  // nothing says what is in hand: the held aim button decides, as for the bow
     const ItemInventory::Held* held = inventory->find_held(inventory->weapon());

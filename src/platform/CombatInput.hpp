@@ -38,22 +38,22 @@ public:
     std::string weak_button = "RB";
     std::string strong_button = "RT";
     std::string aim_button = "LT";
-    float weak_length = 0.6f;                  // seconds
-    float strong_length = 1.0f;                // seconds
-    std::string weak_clip = "WeakAttack";      // on the object's ClipPlayer, when it has one
+    float weak_length = 0.6f;              // seconds
+    float strong_length = 1.0f;            // seconds
+    std::string weak_clip = "WeakAttack";  // on the object's ClipPlayer, when it has one
     std::string strong_clip = "StrongAttack";
-    int weak_damage = 10;                      // written to the hit box's ContactDamage
+    int weak_damage = 10;  // written to the hit box's ContactDamage
     int strong_damage = 25;
-    float hit_from = 0.5f;                     // fraction of the attack at which the box arms
-    float hit_to = 0.9f;                       // fraction at which it disarms
-    engine::Ref<engine::Collider> hit_box;     // may be empty: the attack then only plays
-    engine::SceneEvent on_attack;              // right after an attack starts
+    float hit_from = 0.5f;                  // fraction of the attack at which the box arms
+    float hit_to = 0.9f;                    // fraction at which it disarms
+    engine::Ref<engine::Collider> hit_box;  // may be empty: the attack then only plays
+    engine::SceneEvent on_attack;           // right after an attack starts
 
     Attack attack() const { return attack_; }
     bool attacking() const { return attack_ != Attack::None; }
-    bool armed() const;                        // the hit box is enabled
+    bool armed() const;  // the hit box is enabled
     int attacks_started() const { return started_; }
-    std::string attack_name() const;           // "", "Weak" or "Strong"
+    std::string attack_name() const;  // "", "Weak" or "Strong"
 
     // As a press of the button would, from scene data or the host.
     void WeakAttack() { begin(Attack::Weak); }

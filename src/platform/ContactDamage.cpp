@@ -26,8 +26,7 @@ void ContactDamage::on_trigger_enter(engine::Collider& other) {
     }
     touching_.push_back(Contact{engine::Ref<HealthComponent>(receiver), 1});
     if (!enabled()) return;  // a disarmed box keeps count of contacts but deals nothing
-    if (!target_tags.empty() &&
-        std::find(target_tags.begin(), target_tags.end(), receiver->tag()) == target_tags.end())
+    if (!target_tags.empty() && std::find(target_tags.begin(), target_tags.end(), receiver->tag()) == target_tags.end())
         return;
     receiver->take_damage(static_cast<float>(damage));
     on_hit.invoke(damage);

@@ -27,9 +27,9 @@ class HealthComponent;
 
 class ContactDamage : public engine::Component {
 public:
-    int damage = 10;                          // per blow, whole points
-    std::vector<std::string> target_tags;     // empty: any character but its own
-    engine::SceneEventOf<int> on_hit;         // after each blow, with its damage
+    int damage = 10;                       // per blow, whole points
+    std::vector<std::string> target_tags;  // empty: any character but its own
+    engine::SceneEventOf<int> on_hit;      // after each blow, with its damage
 
     std::size_t touching() const { return touching_.size(); }  // characters in contact now
 

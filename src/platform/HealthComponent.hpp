@@ -23,13 +23,13 @@ namespace platform {
 
 class HealthComponent : public engine::Component {
 public:
-    int max_health = 100;                       // the maximum, whole points
-    engine::SceneEventOf<float> on_damage;      // after each blow taken, with its damage
-    engine::SceneEvent on_health_changed;       // after every change of the current health
-    engine::SceneEvent on_death;                // once, when the health first reaches 0 or less
+    int max_health = 100;                   // the maximum, whole points
+    engine::SceneEventOf<float> on_damage;  // after each blow taken, with its damage
+    engine::SceneEvent on_health_changed;   // after every change of the current health
+    engine::SceneEvent on_death;            // once, when the health first reaches 0 or less
 
     float current_health() const { return current_; }
-    float health_fraction() const;              // current / maximum; 0 when the maximum is 0 or less
+    float health_fraction() const;  // current / maximum; 0 when the maximum is 0 or less
     bool dead() const { return dead_; }
     bool full() const { return current_ >= static_cast<float>(max_health); }
 

@@ -19,11 +19,11 @@ namespace platform {
 
 class HitParticles : public engine::Component {
 public:
-    std::string effect;                      // template name; empty: no object
-    float lifetime = 1.0f;                   // seconds of game time an effect lasts
-    glm::vec3 offset{0.0f, 1.0f, 0.0f};      // from the character's position, world axes
+    std::string effect;                  // template name; empty: no object
+    float lifetime = 1.0f;               // seconds of game time an effect lasts
+    glm::vec3 offset{0.0f, 1.0f, 0.0f};  // from the character's position, world axes
 
-    int shown() const { return shown_; }     // blows shown so far
+    int shown() const { return shown_; }  // blows shown so far
 
 protected:
     void awake() override;

@@ -36,16 +36,15 @@ void Horse::Dismount() {
     rider_ = {};
     player->riding = false;
     const glm::vec3 beside = transform().position() + transform().rotation() * dismount_offset;
-    player->transform().set_position(move_on_surface(runtime(), transform().position(), beside - transform().position()));
+    player->transform().set_position(
+        move_on_surface(runtime(), transform().position(), beside - transform().position()));
     if (mounted_bow) mounted_bow->set_active(false);
     on_dismount.invoke();
 }
 
 void Horse::ToggleMount() {
-    if (mounted())
-        Dismount();
-    else
-        Mount();
+    if (mounted()) Dismount();
+    else Mount();
 }
 
 void Horse::update() {

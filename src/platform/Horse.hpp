@@ -31,11 +31,11 @@ class PlayerCharacter;
 class Horse : public engine::Component {
 public:
     float mount_distance = 3.0f;
-    float ride_speed = 8.0f;                  // units per second
+    float ride_speed = 8.0f;  // units per second
     float sprint_speed = 12.0f;
     float swim_speed = 3.0f;
     std::string sprint_button = "Sprint";
-    glm::vec3 saddle{0.0f, 1.2f, 0.0f};       // where the rider sits, in the horse's axes
+    glm::vec3 saddle{0.0f, 1.2f, 0.0f};           // where the rider sits, in the horse's axes
     glm::vec3 dismount_offset{1.5f, 0.0f, 0.0f};  // where the rider is set down, in the horse's axes
     engine::Ref<engine::GameObject> mounted_bow;  // active only while ridden; may be empty
     engine::SceneEvent on_mount, on_dismount, on_swim_enter, on_swim_exit;

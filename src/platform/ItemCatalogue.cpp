@@ -90,7 +90,8 @@ std::shared_ptr<const ItemCatalogue> ItemCatalogue::read(const std::filesystem::
             r.fail(where + "/damage", "expected a finite number of 0 or more, got " + damage.dump());
         def.damage = damage.get<float>();
         if (auto [at, fresh] = seen.emplace(def.id, i); !fresh)
-            r.fail(where + "/id", "item " + std::to_string(def.id) + " is already /items/" + std::to_string(at->second));
+            r.fail(where + "/id",
+                   "item " + std::to_string(def.id) + " is already /items/" + std::to_string(at->second));
         catalogue->items_.push_back(std::move(def));
     }
     std::sort(catalogue->items_.begin(), catalogue->items_.end(),

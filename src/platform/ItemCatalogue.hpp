@@ -22,7 +22,7 @@ struct ItemDef {
     int id = 0;
     std::string name;
     ItemKind kind = ItemKind::Sword;
-    int area = -1;        // -1: cannot be equipped
+    int area = -1;  // -1: cannot be equipped
     float damage = 0.0f;
 };
 

@@ -43,7 +43,8 @@ const ItemInventory::Held* ItemInventory::add_item(int id, int amount, bool auto
         it = held_.end() - 1;
     }
     // Stacking saturates instead of wrapping into a negative count.
-    it->amount = amount > std::numeric_limits<int>::max() - it->amount ? std::numeric_limits<int>::max() : it->amount + amount;
+    it->amount =
+        amount > std::numeric_limits<int>::max() - it->amount ? std::numeric_limits<int>::max() : it->amount + amount;
     if (auto_equip && def->area >= 0) set_area(def->area, id, false);
     return &*it;
 }

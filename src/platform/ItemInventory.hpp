@@ -46,16 +46,16 @@ public:
     };
     static constexpr int area_count = 2;
 
-    std::vector<StartItem> start_items;         // held from the start, in this order
-    engine::SceneEvent on_equipment_changed;    // after every change of an equip area
+    std::vector<StartItem> start_items;       // held from the start, in this order
+    engine::SceneEvent on_equipment_changed;  // after every change of an equip area
 
     // The held item, null when not held. Valid until the next add_item.
     const Held* add_item(int id, int amount, bool auto_equip);
     const Held* find_held(int id) const;
-    int amount_of(int id) const;                // 0 when not held
+    int amount_of(int id) const;  // 0 when not held
     void equip(const Held* item, int area, bool auto_equip, bool skip_animation);
     void unequip(int area, bool skip_animation);
-    int equipped(int area) const;               // the item id in the area, -1 when empty or no such area
+    int equipped(int area) const;  // the item id in the area, -1 when empty or no such area
     const std::vector<Held>& held() const { return held_; }
     bool last_change_animated() const { return last_animated_; }
     const ItemCatalogue* catalogue() const { return catalogue_.get(); }

@@ -27,7 +27,7 @@ namespace platform {
 
 class MapMarker : public engine::Component {
 public:
-    std::string label;          // shown on the map; empty: the object's name
+    std::string label;  // shown on the map; empty: the object's name
 
     bool shown() const { return is_active_and_enabled(); }  // on: enabled and its object active
     void show() { set_enabled(true); }

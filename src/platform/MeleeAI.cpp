@@ -137,7 +137,8 @@ void MeleeAI::act(Action a) {
             break;
         }
         case Action::Wander: {
-            const bool arrived = nav && !nav->path_pending() && nav->remaining_distance() <= nav->stopping_distance + 0.3f;
+            const bool arrived =
+                nav && !nav->path_pending() && nav->remaining_distance() <= nav->stopping_distance + 0.3f;
             if (before != Action::Wander || !has_wander_point_ || arrived) {
                 auto& rng = runtime().random();
                 const float angle = rng.range(0.0f, 6.2831853f);
@@ -173,8 +174,7 @@ void MeleeAI::act(Action a) {
             }
             break;
         }
-        case Action::Dead:
-            break;
+        case Action::Dead: break;
     }
 }
 

@@ -55,29 +55,28 @@ public:
         bool dead = false;
         bool has_target = false;
         bool target_seen = false;
-        bool chasing = false;           // it was chasing or attacking at the last tick
-        float target_distance = 0.0f;   // horizontal
+        bool chasing = false;          // it was chasing or attacking at the last tick
+        float target_distance = 0.0f;  // horizontal
         bool has_patrol_points = false;
     };
 
     engine::Ref<engine::GameObject> current_target;
     std::vector<std::string> target_tags{"Player", "Ally"};
     bool choose_targets_by_distance = true;
-    float field_of_view = 150.0f;          // degrees, the whole cone
+    float field_of_view = 150.0f;  // degrees, the whole cone
     float max_detection_distance = 20.0f;
     float min_detection_distance = 5.0f;
     float patrol_speed = 1.5f;
     float wander_speed = 1.5f;
     float chase_speed = 3.5f;
     float attack_range = 1.8f;
-    float attack_cooldown = 1.5f;          // seconds between strikes
-    float strike_seconds = 0.3f;           // how long the hit box stays armed
-    int damage = 10;                       // per strike
+    float attack_cooldown = 1.5f;  // seconds between strikes
+    float strike_seconds = 0.3f;   // how long the hit box stays armed
+    int damage = 10;               // per strike
     float think_interval = 0.1f;
     float wander_radius = 8.0f;
-    float death_seconds = 2.0f;            // without a death clip: the body goes this long after death
-    std::string walk_clip = "Walk", run_clip = "Run", idle_clip = "Idle", attack_clip = "Attack",
-                death_clip = "Death";
+    float death_seconds = 2.0f;  // without a death clip: the body goes this long after death
+    std::string walk_clip = "Walk", run_clip = "Run", idle_clip = "Idle", attack_clip = "Attack", death_clip = "Death";
     std::vector<glm::vec3> patrol_points;  // world positions
     engine::Ref<engine::Collider> hit_box;
     engine::SceneEvent on_dead;
@@ -92,8 +91,8 @@ public:
     bool dead() const { return action_ == Action::Dead; }
     int strikes() const { return strikes_; }
 
-    void think();    // one thinking tick (scheduled; callable for tests and the host)
-    void Disarm();   // ends a strike
+    void think();   // one thinking tick (scheduled; callable for tests and the host)
+    void Disarm();  // ends a strike
 
 protected:
     void awake() override { Disarm(); }

@@ -55,8 +55,8 @@ public:
     void set_destination_object(engine::GameObject* target);
     const glm::vec3& destination_point() const { return destination.point; }
 
-    void stop();    // halts at once; keeps path and destination
-    void resume();  // walks on along the path it has
+    void stop();        // halts at once; keeps path and destination
+    void resume();      // walks on along the path it has
     void reset_path();  // forgets the destination and halts
     // Places the agent at the walkable point nearest to `point` at once. False without a mesh (the
     // object then moves to `point` as given).

@@ -42,7 +42,8 @@ bool PlayerBow::shoot() {
     if (!copy) return false;
     last_shot_ = runtime().time();
     copy->set_tag("Arrow");
-    if (auto* body = copy->get_component<engine::Rigidbody>()) body->velocity = (facing * glm::vec3(0, 0, 1)) * arrow_speed;
+    if (auto* body = copy->get_component<engine::Rigidbody>())
+        body->velocity = (facing * glm::vec3(0, 0, 1)) * arrow_speed;
     if (auto* arrow = copy->get_component<Arrow>()) {
         arrow->damage = arrow_damage;
         arrow->shooter = engine::Ref<engine::GameObject>(&game_object());

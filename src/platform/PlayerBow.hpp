@@ -36,15 +36,15 @@ public:
     std::string aim_button = "LT";
     std::string shoot_button = "RT";
     std::string arrow_template = "Arrow";
-    float arrow_speed = 30.0f;                 // units per second
+    float arrow_speed = 30.0f;  // units per second
     float arrow_damage = 25.0f;
     float reload_seconds = 0.5f;
-    glm::vec3 muzzle{0.0f, 1.5f, 0.8f};        // in the character's axes
+    glm::vec3 muzzle{0.0f, 1.5f, 0.8f};  // in the character's axes
     engine::SceneEvent on_aim_start, on_aim_end, on_shot;
 
     bool aiming() const;
     int shots() const { return shots_; }
-    bool shoot();                              // as the shoot button does; false when nothing flew
+    bool shoot();  // as the shoot button does; false when nothing flew
     void Shoot() { shoot(); }
 
 protected:
@@ -59,8 +59,8 @@ private:
 class Arrow : public engine::Component {
 public:
     float damage = 25.0f;
-    float lifetime = 5.0f;                     // seconds of game time
-    engine::Ref<engine::GameObject> shooter;   // never hurt; may be empty
+    float lifetime = 5.0f;                    // seconds of game time
+    engine::Ref<engine::GameObject> shooter;  // never hurt; may be empty
 
     bool spent() const { return spent_; }
 

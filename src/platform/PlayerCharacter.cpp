@@ -12,7 +12,9 @@
 
 namespace platform {
 
-PlayerCharacter* PlayerCharacter::find(engine::Runtime& runtime) { return runtime.find_object_of_type<PlayerCharacter>(); }
+PlayerCharacter* PlayerCharacter::find(engine::Runtime& runtime) {
+    return runtime.find_object_of_type<PlayerCharacter>();
+}
 
 bool PlayerCharacter::dead() const {
     const auto* health = get_component<HealthComponent>();

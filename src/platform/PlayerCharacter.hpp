@@ -31,16 +31,16 @@ namespace platform {
 
 class PlayerCharacter : public engine::Component {
 public:
-    float walk_speed = 3.0f;                     // units per second
-    float sprint_speed = 6.0f;                   // units per second, while sprint is held
+    float walk_speed = 3.0f;    // units per second
+    float sprint_speed = 6.0f;  // units per second, while sprint is held
     std::string sprint_button = "Sprint";
-    float message_seconds = 2.0f;                // default duration of a message
-    float under_water_interval = 2.0f;           // seconds between under-water callbacks
+    float message_seconds = 2.0f;                  // default duration of a message
+    float under_water_interval = 2.0f;             // seconds between under-water callbacks
     engine::Ref<engine::Component> arrow_manager;  // the game's arrow counter, may be empty
     engine::SceneEvent on_swim_start;
     engine::SceneEvent on_swim_end;
     engine::SceneEvent on_under_water;
-    bool riding = false;                         // set by the horse while mounted
+    bool riding = false;  // set by the horse while mounted
 
     // The scene's single player character, null when there is none.
     static PlayerCharacter* find(engine::Runtime& runtime);
@@ -51,7 +51,7 @@ public:
 
     void show_message(const std::string& text, float seconds);
     void ShowMessage(const std::string& text) { show_message(text, message_seconds); }
-    std::string message() const;                 // empty once expired
+    std::string message() const;  // empty once expired
 
 protected:
     void update() override;

@@ -17,11 +17,13 @@ SimulatedPurchaseService& SimulatedPurchaseService::of(engine::Runtime& runtime)
     return runtime.system<SimulatedPurchaseService>();
 }
 
-void SimulatedPurchaseService::purchase(const std::string& product_id, std::function<void(const PurchaseResult&)> done) {
+void SimulatedPurchaseService::purchase(const std::string& product_id,
+                                        std::function<void(const PurchaseResult&)> done) {
     purchases_.push_back(product_id);
     const auto it = outcomes_.find(product_id);
-    const PurchaseResult result = it == outcomes_.end() || it->second ? PurchaseResult{true, ""}
-                                                                      : PurchaseResult{false, "the payment was declined"};
+    const PurchaseResult result = it == outcomes_.end() || it->second
+                                      ? PurchaseResult{true, ""}
+                                      : PurchaseResult{false, "the payment was declined"};
     runtime_.log("purchase: " + engine::printable(product_id) + (result.ok ? " bought" : " failed: " + result.reason));
     pending_.push_back([done = std::move(done), result] {
         if (done) done(result);

@@ -62,7 +62,7 @@ private:
 
 class PurchaseButton : public engine::Component {
 public:
-    std::string productId;                 // the store's product; empty: Purchase does nothing
+    std::string productId;                  // the store's product; empty: Purchase does nothing
     engine::SceneEvent onPurchaseComplete;  // bound in scene data
     engine::SceneEvent onPurchaseFailed;
 

@@ -31,11 +31,11 @@ public:
     explicit Services(engine::Runtime&) {}
     static Services& of(engine::Runtime& runtime);
 
-    void route_ads(AdService* service) { ads_ = service; }              // nullptr: the simulated one
-    void route_consent(ConsentService* service) { consent_ = service; }  // nullptr: the simulated one
+    void route_ads(AdService* service) { ads_ = service; }                    // nullptr: the simulated one
+    void route_consent(ConsentService* service) { consent_ = service; }       // nullptr: the simulated one
     void route_purchases(PurchaseService* service) { purchases_ = service; }  // nullptr: the simulated one
 
-    AdService* ads() const { return ads_; }                // nullptr while not routed
+    AdService* ads() const { return ads_; }  // nullptr while not routed
     ConsentService* consent() const { return consent_; }
     PurchaseService* purchases() const { return purchases_; }
 

@@ -5,7 +5,9 @@
 
 namespace platform {
 
-const SimulatedAdService& SimulatedAdService::of(const engine::Runtime& runtime) { return runtime.system<SimulatedAdService>(); }
+const SimulatedAdService& SimulatedAdService::of(const engine::Runtime& runtime) {
+    return runtime.system<SimulatedAdService>();
+}
 
 SimulatedAdService& SimulatedAdService::of(engine::Runtime& runtime) { return runtime.system<SimulatedAdService>(); }
 
@@ -33,7 +35,8 @@ const SimulatedAdService::Ad* SimulatedAdService::find(AdHandle ad) const {
 }
 
 void SimulatedAdService::note(AdKind kind, std::string what) {
-    runtime_.log(std::string("ads: ") + ad_kind_name(kind) + " " + engine::printable(what));  // units and errors come from outside
+    runtime_.log(std::string("ads: ") + ad_kind_name(kind) + " " +
+                 engine::printable(what));  // units and errors come from outside
     history_.push_back(Record{runtime_.real_time(), kind, std::move(what)});
 }
 

@@ -24,8 +24,8 @@ public:
     struct LoadAnswer {
         enum class Outcome : std::uint8_t { Fill, Fail, Never };
         Outcome outcome = Outcome::Fill;
-        double seconds = 0.5;             // real seconds from the load to the answer
-        std::string error = "No fill.";   // the failure's text
+        double seconds = 0.5;            // real seconds from the load to the answer
+        std::string error = "No fill.";  // the failure's text
     };
     struct Viewer {
         enum class Action : std::uint8_t { Watch, Close, Stay };
@@ -57,7 +57,7 @@ public:
     State state(AdHandle ad) const;
     static const char* state_name(State state);  // "none", "requested", "loaded", "shown", ...
     const std::vector<Record>& history() const { return history_; }
-    int requests(AdKind kind) const;             // loads begun
+    int requests(AdKind kind) const;  // loads begun
     bool banner_on_screen() const;
     std::optional<AdKind> full_screen_showing() const;
     bool initialized() const { return initialized_; }
@@ -66,8 +66,8 @@ public:
     struct LiveAd {
         AdKind kind = AdKind::Banner;
         std::string unit;
-        AdSize size = AdSize::Standard;          // banners
-        AdPosition position = AdPosition::Top;   // banners
+        AdSize size = AdSize::Standard;         // banners
+        AdPosition position = AdPosition::Top;  // banners
         State state = State::None;
         bool hidden = false;
     };
@@ -75,7 +75,9 @@ public:
 
     // --- AdService ------------------------------------------------------------------------------
     void initialize(std::function<void(const std::vector<AdapterStatus>&)> done) override;
-    void set_request_configuration(RequestConfiguration configuration) override { configuration_ = std::move(configuration); }
+    void set_request_configuration(RequestConfiguration configuration) override {
+        configuration_ = std::move(configuration);
+    }
     AdHandle create_banner(std::string unit, AdSize size, AdPosition position) override;
     AdHandle create(AdKind kind, std::string unit) override;
     void set_events(AdHandle ad, AdEvents events) override;

@@ -5,7 +5,9 @@
 
 namespace platform {
 
-const SimulatedConsentService& SimulatedConsentService::of(const engine::Runtime& runtime) { return runtime.system<SimulatedConsentService>(); }
+const SimulatedConsentService& SimulatedConsentService::of(const engine::Runtime& runtime) {
+    return runtime.system<SimulatedConsentService>();
+}
 
 SimulatedConsentService& SimulatedConsentService::of(engine::Runtime& runtime) {
     return runtime.system<SimulatedConsentService>();
@@ -23,7 +25,8 @@ ConsentError SimulatedConsentService::take_failure(Step step) {
     return error;
 }
 
-void SimulatedConsentService::update(const ConsentRequestParameters& parameters, std::function<void(ConsentError)> done) {
+void SimulatedConsentService::update(const ConsentRequestParameters& parameters,
+                                     std::function<void(ConsentError)> done) {
     ++updates_;
     parameters_ = parameters;
     ConsentError error = take_failure(Step::Update);

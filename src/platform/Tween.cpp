@@ -24,7 +24,7 @@ Tween::~Tween() = default;
 Tween& Tween::of(engine::Runtime& runtime) { return runtime.system<Tween>(); }
 
 TweenId Tween::make(engine::Component& target, Kind kind) {
-    if (!target.alive()) return {};  // ends silently before it begins
+    if (!target.alive()) return {};             // ends silently before it begins
     const std::uint32_t index = slots_.take();  // a fresh record
     Slot& slot = slots_[index];
     slot.live = true;
@@ -92,9 +92,7 @@ Tween::Record* Tween::find(TweenId id) {
     return s.live && s.generation == id.generation ? &s.r : nullptr;
 }
 
-const Tween::Record* Tween::find(TweenId id) const {
-    return const_cast<Tween*>(this)->find(id);
-}
+const Tween::Record* Tween::find(TweenId id) const { return const_cast<Tween*>(this)->find(id); }
 
 bool Tween::active(TweenId id) const { return find(id) != nullptr; }
 

@@ -81,11 +81,11 @@ public:
                float duration);
     // A tween of a float field of the target component (or of a base of its type), written
     // directly, without any setter the component may have.
-    template <class C, class B>
-    TweenId to(C& target, float B::*field, float end, float duration) {
+    template <class C, class B> TweenId to(C& target, float B::*field, float end, float duration) {
         static_assert(std::is_base_of_v<engine::Component, C> && std::is_base_of_v<B, C>);
         B* t = &target;  // only used while the target is alive (checked every frame)
-        return to(target, [t, field] { return t->*field; }, [t, field](float v) { t->*field = v; }, end, duration);
+        return to(
+            target, [t, field] { return t->*field; }, [t, field](float v) { t->*field = v; }, end, duration);
     }
     TweenId call(engine::Component& target, std::function<void()> step);  // a step that runs `step`
     TweenId wait(engine::Component& target, float seconds);               // a step that waits
@@ -104,7 +104,7 @@ public:
     // Every tween of `target` (see the rules above); returns how many ended (without completion:
     // the steps after them in their sequences included).
     int kill(const engine::Object& target, bool complete = false);
-    int count(const engine::Object& target) const;  // live tweens of target, waiting ones included
+    int count(const engine::Object& target) const;       // live tweens of target, waiting ones included
     std::size_t count() const { return slots_.live(); }  // live tweens
 
     void frame(double dt) override;
@@ -138,8 +138,8 @@ private:
     Record* find(TweenId id);
     const Record* find(TweenId id) const;
     void advance(std::uint32_t index, double scaled, double real);
-    void finish(std::uint32_t index);           // end value written already: completion, release
-    void end_silently(std::uint32_t index);     // with the steps after it
+    void finish(std::uint32_t index);        // end value written already: completion, release
+    void end_silently(std::uint32_t index);  // with the steps after it
     void free_slot(std::uint32_t index);
 
     engine::Runtime& runtime_;

@@ -73,8 +73,8 @@ void VirtualJoystick::update() {
             }
         if (!held()) return;
     }
-    const auto mine = std::find_if(touches.begin(), touches.end(),
-                                   [this](const engine::Touch& t) { return t.finger == finger_; });
+    const auto mine =
+        std::find_if(touches.begin(), touches.end(), [this](const engine::Touch& t) { return t.finger == finger_; });
     if (mine == touches.end() || mine->phase == engine::TouchPhase::Ended ||
         mine->phase == engine::TouchPhase::Canceled) {
         release();

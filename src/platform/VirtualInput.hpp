@@ -42,18 +42,18 @@ public:
 
 class VirtualJoystick : public engine::Component {
 public:
-    std::string horizontal_axis = "Horizontal";       // axis driven by the finger's x
-    std::string vertical_axis = "Vertical";           // axis driven by the finger's y
-    glm::vec2 area_min{0.0f, 0.0f};                   // movement area, bottom-left corner, pixels
-    glm::vec2 area_max{960.0f, 1080.0f};              // movement area, top-right corner, pixels
-    glm::vec2 base_position{240.0f, 240.0f};          // the fixed base's centre, pixels
-    float radius = 120.0f;                            // finger travel for a full deflection, pixels
-    std::string dynamic_key = "DinamikJoystikAcik";   // read once, when the joystick is created
+    std::string horizontal_axis = "Horizontal";      // axis driven by the finger's x
+    std::string vertical_axis = "Vertical";          // axis driven by the finger's y
+    glm::vec2 area_min{0.0f, 0.0f};                  // movement area, bottom-left corner, pixels
+    glm::vec2 area_max{960.0f, 1080.0f};             // movement area, top-right corner, pixels
+    glm::vec2 base_position{240.0f, 240.0f};         // the fixed base's centre, pixels
+    float radius = 120.0f;                           // finger travel for a full deflection, pixels
+    std::string dynamic_key = "DinamikJoystikAcik";  // read once, when the joystick is created
 
     bool dynamic() const { return dynamic_; }
     bool held() const { return finger_ >= 0; }
     glm::vec2 base() const { return held() ? base_ : base_position; }
-    glm::vec2 value() const { return value_; }        // (0, 0) while not held
+    glm::vec2 value() const { return value_; }  // (0, 0) while not held
     // True, with `out` set, when the joystick is held and drives the axis with this name.
     bool axis_value(std::string_view name, float& out) const;
 

@@ -32,7 +32,8 @@ void load_font(const std::filesystem::path& file, std::vector<char>& bytes) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw WindowError("the font file " + file.string() + ": cannot be read");
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!looks_like_font(bytes)) throw WindowError("the font file " + file.string() + ": expected a TrueType or OpenType font");
+    if (!looks_like_font(bytes))
+        throw WindowError("the font file " + file.string() + ": expected a TrueType or OpenType font");
     ImFontConfig config;
     config.FontDataOwnedByAtlas = false;
     config.OversampleH = config.OversampleV = 1;  // a quick atlas; the text is drawn at its own size
@@ -49,9 +50,10 @@ std::filesystem::path default_font_file() { return system_font_file(); }
 GameWindow::GameWindow(host::Host& host, const WindowOptions& options)
     : impl_(std::make_unique<Impl>()), host_(host), options_(options), designer_shown_(options.designer) {
     if (options_.width <= 0 || options_.height <= 0) throw WindowError("the window needs a positive width and height");
-    if (!options_.headless && !display_available()) throw WindowError("no window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    if (!options_.headless && !display_available())
+        throw WindowError("no window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     if (options_.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    else SDL_ResetHint(SDL_HINT_VIDEODRIVER);  // a headless window before must not hide a missing display
+    else SDL_ResetHint(SDL_HINT_VIDEODRIVER);       // a headless window before must not hide a missing display
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches arrive as touches only
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw WindowError(std::string("no window: ") + SDL_GetError());
@@ -59,16 +61,20 @@ GameWindow::GameWindow(host::Host& host, const WindowOptions& options)
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (!options_.headless && (driver == "dummy" || driver == "offscreen"))
         throw WindowError("no window: SDL found no display, only its '" + driver + "' video driver");
-    Uint32 flags = options_.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    Uint32 flags =
+        options_.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.fullscreen && !options_.headless) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    impl_->window = SDL_CreateWindow("steppe", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width, options_.height, flags);
+    impl_->window = SDL_CreateWindow("steppe", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                                     options_.height, flags);
     if (!impl_->window) throw WindowError(std::string("no window: ") + SDL_GetError());
-    if (!options_.headless) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!options_.headless)
+        impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
     if (!impl_->renderer) throw WindowError(std::string("no renderer for the window: ") + SDL_GetError());
     // Drawn at the renderer's own pixels: sharp on a high-density display and when full screen.
     int out_w = options_.width, out_h = options_.height;
-    if (!options_.headless && SDL_GetRendererOutputSize(impl_->renderer, &out_w, &out_h) == 0 && out_w > 0 && out_h > 0) {
+    if (!options_.headless && SDL_GetRendererOutputSize(impl_->renderer, &out_w, &out_h) == 0 && out_w > 0 &&
+        out_h > 0) {
         options_.width = out_w;
         options_.height = out_h;
     }
@@ -96,7 +102,8 @@ GameWindow::~GameWindow() = default;
 
 void GameWindow::make_world_texture() {
     if (impl_->world) SDL_DestroyTexture(impl_->world);
-    impl_->world = SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, options_.width, options_.height);
+    impl_->world = SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                     options_.width, options_.height);
     if (!impl_->world) throw WindowError(std::string("no texture for the world: ") + SDL_GetError());
     SDL_SetTextureBlendMode(impl_->world, SDL_BLENDMODE_NONE);  // the picture is opaque: a plain copy
 }
@@ -118,7 +125,8 @@ void GameWindow::resize(int width, int height) {
 
 glm::vec2 GameWindow::to_device(glm::vec2 pixel) const {
     const glm::vec2 screen = ui_screen(host_.runtime(), options_.width, options_.height);
-    return {pixel.x * screen.x / static_cast<float>(options_.width), (static_cast<float>(options_.height) - pixel.y) * screen.y / static_cast<float>(options_.height)};
+    return {pixel.x * screen.x / static_cast<float>(options_.width),
+            (static_cast<float>(options_.height) - pixel.y) * screen.y / static_cast<float>(options_.height)};
 }
 
 void GameWindow::advance(int steps) {
@@ -178,7 +186,8 @@ engine::Picture GameWindow::pixels() const {
     p.width = options_.width;
     p.height = options_.height;
     p.rgba.resize(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4);
-    if (SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, p.rgba.data(), p.width * 4) != 0) return {};
+    if (SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, p.rgba.data(), p.width * 4) != 0)
+        return {};
     return p;
 }
 

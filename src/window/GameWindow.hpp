@@ -104,15 +104,15 @@ public:
 struct WindowOptions {
     int width = 960;
     int height = 540;
-    bool headless = false;  // SDL's dummy video driver and the software renderer: no display needed
-    bool designer = true;   // the designer's panels (controls, legend, inspector, stats) shown at first
+    bool headless = false;    // SDL's dummy video driver and the software renderer: no display needed
+    bool designer = true;     // the designer's panels (controls, legend, inspector, stats) shown at first
     bool fullscreen = false;  // fills the display (a desktop-sized window); otherwise width × height, resizable
     std::filesystem::path font_file{};  // a TrueType font for the texts; empty: the built-in font
 };
 
 struct FingerEvent {
     enum class Phase { Down, Move, Up };
-    int id = 0;            // 1 and up
+    int id = 0;                // 1 and up
     glm::vec2 position{0.0f};  // window pixels
     Phase phase = Phase::Down;
 };
@@ -149,20 +149,20 @@ struct FrameInput {
 
 // The designer's switches (the designer panel shows them as check boxes).
 struct Designer {
-    bool colliders = false;      // outline colliders and triggers
-    bool nav_mesh = false;       // the navigation mesh's polygon edges
-    bool rays = false;           // the ray casts of the latest frame (turns the physics' record on)
-    bool click_to_move = false;  // a primary click on the world sends the agent there
-    bool drag_to_rotate = false; // a primary drag on the world turns the player (`turn`)
+    bool colliders = false;       // outline colliders and triggers
+    bool nav_mesh = false;        // the navigation mesh's polygon edges
+    bool rays = false;            // the ray casts of the latest frame (turns the physics' record on)
+    bool click_to_move = false;   // a primary click on the world sends the agent there
+    bool drag_to_rotate = false;  // a primary drag on the world turns the player (`turn`)
     bool minimap = true;
 };
 
 class GameWindow {
 public:
     static constexpr int speeds[] = {1, 5, 15, 30, 60, 120, 240};  // steps a second
-    static constexpr int minimap_refresh = 30;                      // draws between minimap pictures
-    static constexpr float fight_units = 26.0f;  // metres across the player's view: a fight fills it
-    static constexpr const char* origin = "window";                 // the origin of its command lines
+    static constexpr int minimap_refresh = 30;                     // draws between minimap pictures
+    static constexpr float fight_units = 26.0f;                    // metres across the player's view: a fight fills it
+    static constexpr const char* origin = "window";                // the origin of its command lines
 
     GameWindow(host::Host& host, const WindowOptions& options);  // throws WindowError
     ~GameWindow();
@@ -235,8 +235,8 @@ public:
     // The language drop-down: runs the language screen's operation for `language` (one of
     // language_ops, e.g. "ingilizce"). False when the scene has no language screen.
     bool choose_language(const std::string& language);
-    static constexpr const char* language_ops[] = {"Turkce", "ingilizce", "Arapca", "Rusca",
-                                                   "ispanyolca", "Urduca", "Swedish", "German"};
+    static constexpr const char* language_ops[] = {"Turkce",     "ingilizce", "Arapca",  "Rusca",
+                                                   "ispanyolca", "Urduca",    "Swedish", "German"};
     // An inspector edit: writes `value` to the field of the selected object's component `type`.
     bool edit_field(const std::string& type, const std::string& field, const nlohmann::json& value);
     // Selects the object (null: none) for the inspector and the outline.
@@ -247,10 +247,10 @@ public:
 private:
     void steer_player(float& horizontal, float& vertical);
     // The parts of handle, in its order.
-    void handle_keys(const FrameInput& input);  // held keys, movement axes and buttons
+    void handle_keys(const FrameInput& input);               // held keys, movement axes and buttons
     void handle_view(const FrameInput& input, bool person);  // designer keys, camera, wheel
     void handle_fingers(const FrameInput& input);
-    void select_nearest(glm::vec2 pointer);  // the world object drawn nearest the pointer, if near
+    void select_nearest(glm::vec2 pointer);     // the world object drawn nearest the pointer, if near
     bool pick_dropdown_row(glm::vec2 pointer);  // closes an open drop-down; true when a row took the press
     void press_pointer(const FrameInput& input);
     void follow_pointer(const FrameInput& input);  // slider drags, turning, finger 0 moves and release
@@ -263,9 +263,9 @@ private:
     void draw_world();
     void draw_minimap();
     void make_world_texture();  // at the window's size
-    void draw_figures();   // the characters, their blows, arrows and map markers off screen
-    void track_characters();  // who is there now, and the blows and deaths since the last draw
-    void draw_floating();  // the damage numbers, over everything of the world
+    void draw_figures();        // the characters, their blows, arrows and map markers off screen
+    void track_characters();    // who is there now, and the blows and deaths since the last draw
+    void draw_floating();       // the damage numbers, over everything of the world
     void inspect_field(const engine::Component& component, const std::string& type, const engine::FieldInfo& field);
     void press_control(engine::GameObject& object);
     void type_into_field(const FrameInput& input);

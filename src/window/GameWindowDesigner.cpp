@@ -7,8 +7,8 @@ using namespace parts;
 
 namespace {
 
-constexpr const char* kind_names[engine::top_down_kind_count] = {"ground", "water", "scenery", "trigger", "light",
-                                                                  "character", "player", "enemy", "marker"};
+constexpr const char* kind_names[engine::top_down_kind_count] = {"ground",    "water",  "scenery", "trigger", "light",
+                                                                 "character", "player", "enemy",   "marker"};
 
 // The root object named "Weather", or null.
 engine::GameObject* weather_root(engine::Runtime& rt) {
@@ -61,7 +61,8 @@ void GameWindow::select(engine::GameObject* object) {
 }
 
 
-void GameWindow::inspect_field(const engine::Component& component, const std::string& type, const engine::FieldInfo& field) {
+void GameWindow::inspect_field(const engine::Component& component, const std::string& type,
+                               const engine::FieldInfo& field) {
     const nlohmann::json value = field.write(&component);
     const std::string label = field.name + "##" + field.name;
     if (!field.read) {
@@ -76,10 +77,12 @@ void GameWindow::inspect_field(const engine::Component& component, const std::st
         if (ImGui::Checkbox(label.c_str(), &on)) edit_field(type, field.name, on);
     } else if (value.is_number_integer()) {
         int n = value.get<int>();
-        if (ImGui::InputInt(label.c_str(), &n, 0, 0, ImGuiInputTextFlags_EnterReturnsTrue)) edit_field(type, field.name, n);
+        if (ImGui::InputInt(label.c_str(), &n, 0, 0, ImGuiInputTextFlags_EnterReturnsTrue))
+            edit_field(type, field.name, n);
     } else if (value.is_number()) {
         float f = value.get<float>();
-        if (ImGui::InputFloat(label.c_str(), &f, 0.0f, 0.0f, "%.3f", ImGuiInputTextFlags_EnterReturnsTrue)) edit_field(type, field.name, f);
+        if (ImGui::InputFloat(label.c_str(), &f, 0.0f, 0.0f, "%.3f", ImGuiInputTextFlags_EnterReturnsTrue))
+            edit_field(type, field.name, f);
     } else {
         const std::string text = value.is_string() ? value.get<std::string>() : value.dump();
         char buffer[256];
@@ -96,7 +99,8 @@ void GameWindow::inspect_field(const engine::Component& component, const std::st
             command_error_ = "inspector: " + field.name + " takes JSON like " + value.dump().substr(0, 40);
             return;
         }
-        edit_field(type, field.name, value.is_structured() || typed.is_structured() ? typed : nlohmann::json(std::string(buffer)));
+        edit_field(type, field.name,
+                   value.is_structured() || typed.is_structured() ? typed : nlohmann::json(std::string(buffer)));
     }
 }
 
@@ -112,13 +116,15 @@ void GameWindow::draw_controls() {
     const float w = static_cast<float>(options_.width), h = static_cast<float>(options_.height);
     ImGui::SetNextWindowPos({w - 300.0f, h - 10.0f}, ImGuiCond_Always, {0.0f, 1.0f});
     ImGui::SetNextWindowSize({290.0f, 0.0f});
-    ImGui::Begin("Designer", nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings);
+    ImGui::Begin("Designer", nullptr,
+                 ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings);
     ImGui::Text("%s", engine::printable(rt.scenes().active_scene()).c_str());
     ImGui::TextUnformatted(stats_line().c_str());
     if (ImGui::Button(paused_ ? "Run (F5)" : "Pause (F5)")) paused_ = !paused_;
     ImGui::SameLine();
     if (ImGui::Button("Step (F6)")) pending_step_ = true;
-    ImGui::SliderInt("steps/s", &speed_index_, 0, static_cast<int>(std::size(speeds)) - 1, std::to_string(steps_per_second()).c_str());
+    ImGui::SliderInt("steps/s", &speed_index_, 0, static_cast<int>(std::size(speeds)) - 1,
+                     std::to_string(steps_per_second()).c_str());
     ImGui::Checkbox("follow (F9)", &camera_.follow);
     ImGui::SameLine();
     if (ImGui::Button("fit (F10)")) {
@@ -140,7 +146,9 @@ void GameWindow::draw_controls() {
     if (!command_error_.empty()) ImGui::TextWrapped("%s", engine::printable(command_error_).c_str());
     if (ImGui::CollapsingHeader("legend")) {
         for (int k = 0; k < engine::top_down_kind_count; ++k) {
-            ImGui::ColorButton(kind_names[k], ImColor(rgba_to_imgui(engine::top_down_color(static_cast<engine::TopDownKind>(k)))), ImGuiColorEditFlags_NoTooltip, {12, 12});
+            ImGui::ColorButton(kind_names[k],
+                               ImColor(rgba_to_imgui(engine::top_down_color(static_cast<engine::TopDownKind>(k)))),
+                               ImGuiColorEditFlags_NoTooltip, {12, 12});
             ImGui::SameLine();
             ImGui::TextUnformatted(kind_names[k]);
         }
@@ -163,13 +171,17 @@ void GameWindow::draw_language_choice() {
     engine::Runtime& rt = host_.runtime();
     if (rt.find_component("Dil") && ImGui::CollapsingHeader("language")) {
         // The language screen's operations, beside the Localizer's name for each (Urdu is carried as Unknown).
-        static constexpr const char* shown_as[] = {"Turkish", "English", "Arabic", "Russian", "Spanish", "Unknown", "Swedish", "German"};
-        static constexpr const char* labels[] = {"Turkish", "English", "Arabic", "Russian", "Spanish", "Urdu", "Swedish", "German"};
+        static constexpr const char* shown_as[] = {"Turkish", "English", "Arabic",  "Russian",
+                                                   "Spanish", "Unknown", "Swedish", "German"};
+        static constexpr const char* labels[] = {"Turkish", "English", "Arabic",  "Russian",
+                                                 "Spanish", "Urdu",    "Swedish", "German"};
         const std::string current = engine::language_name(platform::Localizer::current_language());
         const auto at = std::find(std::begin(shown_as), std::end(shown_as), current);
-        if (ImGui::BeginCombo("##language", at == std::end(shown_as) ? current.c_str() : labels[at - std::begin(shown_as)])) {
+        if (ImGui::BeginCombo("##language",
+                              at == std::end(shown_as) ? current.c_str() : labels[at - std::begin(shown_as)])) {
             for (std::size_t i = 0; i < std::size(language_ops); ++i)
-                if (ImGui::Selectable(labels[i], at - std::begin(shown_as) == static_cast<std::ptrdiff_t>(i))) choose_language(language_ops[i]);
+                if (ImGui::Selectable(labels[i], at - std::begin(shown_as) == static_cast<std::ptrdiff_t>(i)))
+                    choose_language(language_ops[i]);
             ImGui::EndCombo();
         }
     }
@@ -182,7 +194,8 @@ void GameWindow::draw_inspector(engine::GameObject& selected) {
     ImGui::SetNextWindowPos({10.0f, h - 10.0f}, ImGuiCond_Always, {0.0f, 1.0f});
     ImGui::SetNextWindowSizeConstraints({260.0f, 0.0f}, {420.0f, h * 0.6f});
     bool open = true;
-    ImGui::Begin("Inspector", &open, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize);
+    ImGui::Begin("Inspector", &open,
+                 ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize);
     ImGui::TextUnformatted(engine::printable(o->path()).c_str());
     const glm::vec3 p = o->transform().position();
     ImGui::Text("at %.2f %.2f %.2f  tag %s", p.x, p.y, p.z, engine::printable(o->tag()).c_str());

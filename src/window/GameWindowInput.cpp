@@ -17,7 +17,8 @@ std::string without_last_character(std::string text) {
     return text;
 }
 
-const char* axis_keys[][3] = {{"Horizontal", "d", "a"}, {"Horizontal", "right", "left"}, {"Vertical", "w", "s"}, {"Vertical", "up", "down"}};
+const char* axis_keys[][3] = {
+    {"Horizontal", "d", "a"}, {"Horizontal", "right", "left"}, {"Vertical", "w", "s"}, {"Vertical", "up", "down"}};
 const char* button_keys[][2] = {{"LT", "q"}, {"RB", "e"}, {"RT", "space"}, {"Sprint", "left shift"}};
 
 // The NavAgent click-to-move sends: the selected object's, else the player's.
@@ -54,9 +55,11 @@ void GameWindow::handle_keys(const FrameInput& input) {
     engine::Input& in = host_.runtime().input();
     Impl& m = *impl_;
     for (const std::string& key : m.keys_held)
-        if (std::find(input.keys_held.begin(), input.keys_held.end(), key) == input.keys_held.end()) in.hold_key(key, false);
+        if (std::find(input.keys_held.begin(), input.keys_held.end(), key) == input.keys_held.end())
+            in.hold_key(key, false);
     for (const std::string& key : input.keys_held)
-        if (!m.focused && std::find(m.keys_held.begin(), m.keys_held.end(), key) == m.keys_held.end()) in.hold_key(key, true);
+        if (!m.focused && std::find(m.keys_held.begin(), m.keys_held.end(), key) == m.keys_held.end())
+            in.hold_key(key, true);
     m.keys_held = input.keys_held;
     const auto held = [&](const char* key) {
         return !m.focused && std::find(input.keys_held.begin(), input.keys_held.end(), key) != input.keys_held.end();
@@ -75,7 +78,8 @@ void GameWindow::handle_keys(const FrameInput& input) {
     in.set_axis("Horizontal", horizontal);
     in.set_axis("Vertical", vertical);
     for (const auto& b : button_keys) {
-        const bool on = held(b[1]) || std::find(input.pad_buttons.begin(), input.pad_buttons.end(), b[0]) != input.pad_buttons.end();
+        const bool on = held(b[1]) ||
+                        std::find(input.pad_buttons.begin(), input.pad_buttons.end(), b[0]) != input.pad_buttons.end();
         if (on != in.button(b[0])) in.set_button(b[0], on);
     }
 }
@@ -150,7 +154,8 @@ bool GameWindow::pick_dropdown_row(glm::vec2 pointer) {
     for (std::size_t i = 0; i < dd->options.size(); ++i)
         if (dropdown_row(box, i).contains(pointer)) {
             if (dd->accepts_input())
-                run_for(dd->game_object(), call_line(dd->game_object(), "Dropdown", "SetValue", number_word(static_cast<double>(i))));
+                run_for(dd->game_object(),
+                        call_line(dd->game_object(), "Dropdown", "SetValue", number_word(static_cast<double>(i))));
             taken = true;
         }
     m.open_dropdown.reset();
@@ -194,13 +199,16 @@ void GameWindow::follow_pointer(const FrameInput& input) {
     if (engine::Slider* slider = m.dragging.get(); slider && (input.pointer_held || input.pointer_pressed)) {
         for (const UiItem& item : layout_.items)
             if (item.object == &slider->game_object() && slider->accepts_input()) {
-                const float t = std::clamp((input.pointer.x - item.rect.min.x) / std::max(1.0f, item.rect.size.x), 0.0f, 1.0f);
-                const float lo = std::min(slider->min_value, slider->max_value), hi = std::max(slider->min_value, slider->max_value);
+                const float t =
+                    std::clamp((input.pointer.x - item.rect.min.x) / std::max(1.0f, item.rect.size.x), 0.0f, 1.0f);
+                const float lo = std::min(slider->min_value, slider->max_value),
+                            hi = std::max(slider->min_value, slider->max_value);
                 float value = lo + t * (hi - lo);
                 if (slider->whole_numbers) value = std::round(value);
                 // Held still, the pointer sends nothing more: one line per change of value.
                 if (value != slider->value())
-                    run_for(slider->game_object(), call_line(slider->game_object(), "Slider", "SetValue", number_word(value)));
+                    run_for(slider->game_object(),
+                            call_line(slider->game_object(), "Slider", "SetValue", number_word(value)));
             }
     }
     if (m.rotating && input.pointer_held && std::abs(input.pointer.x - m.rotate_from) >= 1.0f) {
@@ -224,7 +232,8 @@ bool GameWindow::scroll_list(const UiScroll& list, float device_pixels) {
     if (!scroll || !scroll->vertical) return false;
     const float to = std::clamp(scroll->scroll.y + device_pixels, 0.0f, std::max(0.0f, list.reach.y));
     if (to == scroll->scroll.y) return false;
-    const std::string value = "[" + number_word(scroll->horizontal ? scroll->scroll.x : 0.0) + "," + number_word(to) + "]";
+    const std::string value =
+        "[" + number_word(scroll->horizontal ? scroll->scroll.x : 0.0) + "," + number_word(to) + "]";
     return run_for(*list.object, set_line(*list.object, "ScrollRect", "scroll", value));
 }
 
@@ -233,7 +242,8 @@ void GameWindow::press_control(engine::GameObject& object) {
     const auto* button = object.get_component<engine::Button>();
     const auto* toggle = object.get_component<engine::Toggle>();
     // A finger's tap: nothing for a control that takes no input (tap would do nothing either).
-    if ((button && button->accepts_input()) || (!button && toggle && toggle->accepts_input())) run_for(object, tap_line(object));
+    if ((button && button->accepts_input()) || (!button && toggle && toggle->accepts_input()))
+        run_for(object, tap_line(object));
 }
 
 void GameWindow::type_into_field(const FrameInput& input) {
@@ -249,9 +259,11 @@ void GameWindow::type_into_field(const FrameInput& input) {
         if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) typed += c;  // a line holds no control characters
     std::string text = field->text + typed;
     if (input.backspace) text = without_last_character(text);
-    if (text != field->text) run_for(field->game_object(), call_line(field->game_object(), "InputField", "SetText", host::quote(text)));
+    if (text != field->text)
+        run_for(field->game_object(), call_line(field->game_object(), "InputField", "SetText", host::quote(text)));
     if (input.enter) {
-        if (engine::InputField* still = m.focused.get()) run_for(still->game_object(), call_line(still->game_object(), "InputField", "Submit"));
+        if (engine::InputField* still = m.focused.get())
+            run_for(still->game_object(), call_line(still->game_object(), "InputField", "Submit"));
         m.focused.reset();
     }
 }

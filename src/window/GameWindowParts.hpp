@@ -80,7 +80,7 @@ struct Fills {
         ImU32 col;
         bool filled;
     };
-    std::vector<Rect> rects;  // in drawing order, faces and outlines interleaved
+    std::vector<Rect> rects;                                        // in drawing order, faces and outlines interleaved
     ImVec2 clip_lo{-FLT_MAX, -FLT_MAX}, clip_hi{FLT_MAX, FLT_MAX};  // what is drawn is cut to this
 
     void add(ImVec2 lo, ImVec2 hi, ImU32 col, float = 0.0f) { push(lo, hi, col, true); }
@@ -98,7 +98,8 @@ struct Fills {
     void push(ImVec2 lo, ImVec2 hi, ImU32 col, bool filled) {
         lo = {std::max(lo.x, clip_lo.x), std::max(lo.y, clip_lo.y)};
         hi = {std::min(hi.x, clip_hi.x), std::min(hi.y, clip_hi.y)};
-        if (hi.x > lo.x && hi.y > lo.y && (col >> IM_COL32_A_SHIFT) != 0) rects.push_back({{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, col, filled});
+        if (hi.x > lo.x && hi.y > lo.y && (col >> IM_COL32_A_SHIFT) != 0)
+            rects.push_back({{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, col, filled});
     }
     void clip(const UiRect& r) {
         clip_lo = v(r.min);
@@ -120,7 +121,8 @@ struct Fills {
 };
 
 // Rich text runs in the rectangle, centred or from its left edge, clipped to it.
-void draw_runs(ImDrawList& dl, const std::vector<TextRun>& runs, const UiRect& rect, float size, float alpha, bool centred);
+void draw_runs(ImDrawList& dl, const std::vector<TextRun>& runs, const UiRect& rect, float size, float alpha,
+               bool centred);
 // One plain line of 13-pixel text.
 void draw_label(ImDrawList& dl, const UiRect& rect, const std::string& text, ImU32 col, bool centred = true);
 
@@ -148,8 +150,14 @@ struct IconSheet {
         return it == looks.end() ? panel : it->second;
     }
     // The texture coordinates of a cell.
-    ImVec2 uv_min(int c) const { return {static_cast<float>((c % columns) * cell) / static_cast<float>(width), static_cast<float>((c / columns) * cell) / static_cast<float>(height)}; }
-    ImVec2 uv_max(int c) const { return {static_cast<float>((c % columns + 1) * cell) / static_cast<float>(width), static_cast<float>((c / columns + 1) * cell) / static_cast<float>(height)}; }
+    ImVec2 uv_min(int c) const {
+        return {static_cast<float>((c % columns) * cell) / static_cast<float>(width),
+                static_cast<float>((c / columns) * cell) / static_cast<float>(height)};
+    }
+    ImVec2 uv_max(int c) const {
+        return {static_cast<float>((c % columns + 1) * cell) / static_cast<float>(width),
+                static_cast<float>((c / columns + 1) * cell) / static_cast<float>(height)};
+    }
 };
 
 struct GameWindow::Impl {
@@ -170,7 +178,7 @@ struct GameWindow::Impl {
     engine::Ref<engine::InputField> focused;
     std::vector<std::string> keys_held;
     glm::vec2 pointer{-1.0f};
-    bool finger_down = false;  // the primary pointer is touching the device screen
+    bool finger_down = false;          // the primary pointer is touching the device screen
     std::optional<glm::vec2> walk_to;  // click-to-move's point for the player (x, z)
     int walk_frames = 0;
     bool rotating = false;     // the primary pointer drags to turn the player
@@ -194,10 +202,10 @@ struct GameWindow::Impl {
     };
     std::vector<Character> characters;
     struct Blow {
-        glm::vec3 at;        // where the one hit stood
+        glm::vec3 at;  // where the one hit stood
         float damage;
         std::uint64_t frame;
-        bool has_arc;        // a striker stood near: the swing's arc in front of it
+        bool has_arc;  // a striker stood near: the swing's arc in front of it
         glm::vec3 striker;
         glm::vec3 striker_forward;
     };

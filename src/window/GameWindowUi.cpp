@@ -18,7 +18,10 @@ std::optional<ImU32> hex_colour(const std::string& text) {
     std::uint32_t value = 0;
     for (std::size_t i = 1; i < text.size(); ++i) {
         const char c = text[i];
-        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                 : -1;
         if (digit < 0) return std::nullopt;
         value = value * 16 + static_cast<std::uint32_t>(digit);
     }
@@ -56,7 +59,8 @@ void IconSheet::load(SDL_Renderer* renderer, const std::filesystem::path& dir) {
         if (cell <= 0 || columns <= 0) throw bad(index_file, "\"cell\" and \"columns\" must be positive");
         const nlohmann::json& icons = index.at("icons");
         for (const auto& [sprite, icon] : index.at("sprites").items()) {
-            if (!icons.contains(icon.get<std::string>())) throw bad(index_file, "the sprite " + sprite + " names no icon \"" + icon.get<std::string>() + "\"");
+            if (!icons.contains(icon.get<std::string>()))
+                throw bad(index_file, "the sprite " + sprite + " names no icon \"" + icon.get<std::string>() + "\"");
             cells[sprite] = icons.at(icon.get<std::string>()).get<int>();
         }
         const nlohmann::json looks_of = index.value("looks", nlohmann::json::object());
@@ -79,7 +83,8 @@ void IconSheet::load(SDL_Renderer* renderer, const std::filesystem::path& dir) {
     width = picture.width;
     height = picture.height;
     for (const auto& [sprite, c] : cells)
-        if ((c / columns + 1) * cell > height || c < 0) throw bad(index_file, "the icon of " + sprite + " lies outside the picture");
+        if ((c / columns + 1) * cell > height || c < 0)
+            throw bad(index_file, "the icon of " + sprite + " lies outside the picture");
     texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!texture) throw bad(picture_file, std::string("no texture: ") + SDL_GetError());
     SDL_UpdateTexture(texture, nullptr, picture.rgba.data(), width * 4);
@@ -89,7 +94,8 @@ void IconSheet::load(SDL_Renderer* renderer, const std::filesystem::path& dir) {
 
 namespace parts {
 
-void draw_runs(ImDrawList& dl, const std::vector<TextRun>& runs, const UiRect& rect, float size, float alpha, bool centred) {
+void draw_runs(ImDrawList& dl, const std::vector<TextRun>& runs, const UiRect& rect, float size, float alpha,
+               bool centred) {
     // Words (a word keeps the space after it) flow into lines as wide as the rectangle; a line
     // break in the text starts a new line; the block of lines sits in the middle of the height.
     ImFont* font = ImGui::GetFont();
@@ -120,7 +126,8 @@ void draw_runs(ImDrawList& dl, const std::vector<TextRun>& runs, const UiRect& r
             Piece piece{&run, shown.substr(at, end - at), s, 0.0f};
             piece.width = font->CalcTextSizeA(s, FLT_MAX, 0.0f, piece.text.c_str()).x + (run.bold ? 1.0f : 0.0f);
             Line& line = lines.back();
-            if (!line.pieces.empty() && line.width + piece.width > room + font->CalcTextSizeA(s, FLT_MAX, 0.0f, " ").x) lines.emplace_back();
+            if (!line.pieces.empty() && line.width + piece.width > room + font->CalcTextSizeA(s, FLT_MAX, 0.0f, " ").x)
+                lines.emplace_back();
             Line& into = lines.back();
             into.width += piece.width;
             into.height = std::max(into.height, s);
@@ -136,7 +143,8 @@ void draw_runs(ImDrawList& dl, const std::vector<TextRun>& runs, const UiRect& r
     float y = rect.min.y + std::max(0.0f, (rect.size.y - total) * 0.5f);
     dl.PushClipRect(v(rect.min), v(rect.max()), true);
     for (const Line& line : lines) {
-        float x = centred && line.width < rect.size.x ? rect.min.x + (rect.size.x - line.width) * 0.5f : rect.min.x + 3.0f;
+        float x =
+            centred && line.width < rect.size.x ? rect.min.x + (rect.size.x - line.width) * 0.5f : rect.min.x + 3.0f;
         for (const Piece& piece : line.pieces) {
             const ImU32 col = to_imgui(piece.run->color, alpha);
             const float top = y + (line.height - piece.size);
@@ -150,9 +158,11 @@ void draw_runs(ImDrawList& dl, const std::vector<TextRun>& runs, const UiRect& r
 }
 
 void draw_label(ImDrawList& dl, const UiRect& rect, const std::string& text, ImU32 col, bool centred) {
-    draw_runs(dl, {{text, engine::Color{((col >> IM_COL32_R_SHIFT) & 0xFF) / 255.0f, ((col >> IM_COL32_G_SHIFT) & 0xFF) / 255.0f,
-                                      ((col >> IM_COL32_B_SHIFT) & 0xFF) / 255.0f, 1.0f}}},
-              rect, 13.0f, 1.0f, centred);
+    draw_runs(
+        dl,
+        {{text, engine::Color{((col >> IM_COL32_R_SHIFT) & 0xFF) / 255.0f, ((col >> IM_COL32_G_SHIFT) & 0xFF) / 255.0f,
+                              ((col >> IM_COL32_B_SHIFT) & 0xFF) / 255.0f, 1.0f}}},
+        rect, 13.0f, 1.0f, centred);
 }
 
 }  // namespace parts
@@ -176,7 +186,8 @@ struct ItemIcon {
     float fill = 1.0f;
 };
 
-void draw_image(const ItemLook& look, const UiItem& item, const Box& b, bool control, const engine::Image& image, ItemIcon& icon) {
+void draw_image(const ItemLook& look, const UiItem& item, const Box& b, bool control, const engine::Image& image,
+                ItemIcon& icon) {
     // An icon when the sheet has one for the sprite (over a control's face, after it);
     // else a rectangle in the sprite's look times the image's colour, its fill share
     // from the left (a bar). Without a sprite, the image's colour alone.
@@ -189,16 +200,21 @@ void draw_image(const ItemLook& look, const UiItem& item, const Box& b, bool con
     } else if (!control || !image.sprite) {
         const ImU32 sprite_look = image.sprite ? look.icons.look_of(image.sprite.name) : IM_COL32(255, 255, 255, 255);
         const auto channel = [](ImU32 col, int shift) { return static_cast<float>((col >> shift) & 0xFF) / 255.0f; };
-        const engine::Color shade{image.color.r * channel(sprite_look, IM_COL32_R_SHIFT), image.color.g * channel(sprite_look, IM_COL32_G_SHIFT),
-                                  image.color.b * channel(sprite_look, IM_COL32_B_SHIFT), alpha * channel(sprite_look, IM_COL32_A_SHIFT)};
+        const engine::Color shade{image.color.r * channel(sprite_look, IM_COL32_R_SHIFT),
+                                  image.color.g * channel(sprite_look, IM_COL32_G_SHIFT),
+                                  image.color.b * channel(sprite_look, IM_COL32_B_SHIFT),
+                                  alpha * channel(sprite_look, IM_COL32_A_SHIFT)};
         const ImVec2 fill_hi{b.lo.x + (b.hi.x - b.lo.x) * image.fill_amount, b.hi.y};
         look.fills.add(b.lo, fill_hi, to_imgui(shade));
-        if (item.automatic) draw_label(look.dl, item.rect, image.sprite ? image.sprite.name : std::string("Image"), IM_COL32(200, 200, 200, 255), false);
+        if (item.automatic)
+            draw_label(look.dl, item.rect, image.sprite ? image.sprite.name : std::string("Image"),
+                       IM_COL32(200, 200, 200, 255), false);
     }
 }
 
 // One component's part of an item: its face, its label, its value.
-void draw_component(const ItemLook& look, const UiItem& item, const Box& b, bool control, const engine::Component* c, ItemIcon& icon) {
+void draw_component(const ItemLook& look, const UiItem& item, const Box& b, bool control, const engine::Component* c,
+                    ItemIcon& icon) {
     ImDrawList& dl = look.dl;
     Fills& fills = look.fills;
     const engine::GameObject& o = *item.object;
@@ -207,10 +223,16 @@ void draw_component(const ItemLook& look, const UiItem& item, const Box& b, bool
     } else if (const auto* button = dynamic_cast<const engine::Button*>(c)) {
         const bool live = button->accepts_input();
         const bool hover = live && item.visible.contains(look.pointer);
-        fills.add(b.lo, b.hi, hover ? IM_COL32(90, 120, 170, 230) : live ? IM_COL32(60, 80, 120, 220) : IM_COL32(70, 70, 70, 200), 3.0f);
+        fills.add(b.lo, b.hi,
+                  hover  ? IM_COL32(90, 120, 170, 230)
+                  : live ? IM_COL32(60, 80, 120, 220)
+                         : IM_COL32(70, 70, 70, 200),
+                  3.0f);
         fills.outline(b.lo, b.hi, IM_COL32(200, 210, 230, 255), 3.0f);
-        if (!has_label(o) && !o.get_component<engine::Image>()) draw_label(dl, item.rect, o.name(), IM_COL32(230, 230, 230, 255));
-        else if (!has_label(o) && o.get_component<engine::Image>() && look.icons.cell_of(o.get_component<engine::Image>()->sprite.name) < 0)
+        if (!has_label(o) && !o.get_component<engine::Image>())
+            draw_label(dl, item.rect, o.name(), IM_COL32(230, 230, 230, 255));
+        else if (!has_label(o) && o.get_component<engine::Image>() &&
+                 look.icons.cell_of(o.get_component<engine::Image>()->sprite.name) < 0)
             draw_label(dl, item.rect, o.name(), IM_COL32(230, 230, 230, 255));
     } else if (const auto* toggle = dynamic_cast<const engine::Toggle*>(c)) {
         const float s = std::min(item.rect.size.y, 18.0f);
@@ -218,17 +240,21 @@ void draw_component(const ItemLook& look, const UiItem& item, const Box& b, bool
         const ImVec2 hi{lo.x + s, lo.y + s};
         fills.add(lo, hi, toggle->accepts_input() ? IM_COL32(235, 235, 235, 255) : IM_COL32(140, 140, 140, 255));
         if (toggle->is_on) fills.add({lo.x + 4, lo.y + 4}, {hi.x - 4, hi.y - 4}, IM_COL32(40, 140, 60, 255));
-        if (!has_label(o)) draw_label(dl, {{hi.x + 4, b.lo.y}, {b.hi.x - hi.x - 4, item.rect.size.y}}, o.name(), IM_COL32(230, 230, 230, 255), false);
+        if (!has_label(o))
+            draw_label(dl, {{hi.x + 4, b.lo.y}, {b.hi.x - hi.x - 4, item.rect.size.y}}, o.name(),
+                       IM_COL32(230, 230, 230, 255), false);
     } else if (const auto* slider = dynamic_cast<const engine::Slider*>(c)) {
         const float mid = (b.lo.y + b.hi.y) * 0.5f;
         fills.add({b.lo.x, mid - 3}, {b.hi.x, mid + 3}, IM_COL32(120, 120, 120, 255));
         const float x = b.lo.x + (b.hi.x - b.lo.x) * slider->normalized_value();
         fills.add({b.lo.x, mid - 3}, {x, mid + 3}, IM_COL32(80, 160, 230, 255));
-        dl.AddCircleFilled({x, mid}, 7.0f, slider->accepts_input() ? IM_COL32(240, 240, 240, 255) : IM_COL32(140, 140, 140, 255));
+        dl.AddCircleFilled({x, mid}, 7.0f,
+                           slider->accepts_input() ? IM_COL32(240, 240, 240, 255) : IM_COL32(140, 140, 140, 255));
     } else if (const auto* dd = dynamic_cast<const engine::Dropdown*>(c)) {
         fills.add(b.lo, b.hi, IM_COL32(235, 235, 235, 255), 2.0f);
         const int index = dd->value();
-        const std::string label = index < static_cast<int>(dd->options.size()) ? dd->options[static_cast<std::size_t>(index)] : "";
+        const std::string label =
+            index < static_cast<int>(dd->options.size()) ? dd->options[static_cast<std::size_t>(index)] : "";
         if (!dd->caption_text) draw_label(dl, item.rect, label + "  v", IM_COL32(20, 20, 20, 255), false);
     } else if (const auto* field = dynamic_cast<const engine::InputField*>(c)) {
         const bool focused = look.focused == field;
@@ -239,8 +265,10 @@ void draw_component(const ItemLook& look, const UiItem& item, const Box& b, bool
         // Its own size, and at least what suits its rectangle's height (a phone's texts are
         // large): up to 28 device pixels.
         const float fitted = std::min(item.rect.size.y * 0.6f, 28.0f * look.text_scale * 1.4f);
-        const float size = std::max(9.0f, std::max(static_cast<float>(text->font_size) * look.text_scale * 1.4f, fitted));
-        draw_runs(dl, parse_rich_text(text->text, text->color), item.rect, item.automatic ? 13.0f : size, text->drawn_alpha(), !item.automatic);
+        const float size =
+            std::max(9.0f, std::max(static_cast<float>(text->font_size) * look.text_scale * 1.4f, fitted));
+        draw_runs(dl, parse_rich_text(text->text, text->color), item.rect, item.automatic ? 13.0f : size,
+                  text->drawn_alpha(), !item.automatic);
     }
 }
 
@@ -281,7 +309,8 @@ void draw_open_list(const UiLayout& layout, const engine::Dropdown& dd, glm::vec
                 const UiRect row = dropdown_row(item.rect, i);
                 Box b(row);
                 ImDrawList& top = *ImGui::GetForegroundDrawList();
-                top.AddRectFilled(b.lo, b.hi, row.contains(pointer) ? IM_COL32(190, 210, 240, 255) : IM_COL32(245, 245, 245, 255));
+                top.AddRectFilled(b.lo, b.hi,
+                                  row.contains(pointer) ? IM_COL32(190, 210, 240, 255) : IM_COL32(245, 245, 245, 255));
                 const std::string shown = engine::printable(dd.options[i]);
                 top.AddText({b.lo.x + 4, b.lo.y + 6}, IM_COL32(20, 20, 20, 255), shown.c_str());
             }
@@ -318,7 +347,8 @@ void GameWindow::draw() {
     ImGui::NewFrame();
     ImDrawList& dl = *ImGui::GetBackgroundDrawList();
     Fills fills;
-    const float text_scale = static_cast<float>(options_.height) / static_cast<float>(std::max(1, rt.device().screen_height));
+    const float text_scale =
+        static_cast<float>(options_.height) / static_cast<float>(std::max(1, rt.device().screen_height));
 
     draw_floating();  // the world's damage numbers, under the UI's texts
     for (const UiPanel& panel : layout_.panels) {
@@ -332,7 +362,8 @@ void GameWindow::draw() {
     // the message line
     if (const auto* player = rt.find_object_of_type<platform::PlayerCharacter>()) {
         if (const std::string message = player->message(); !message.empty()) {
-            const UiRect line{{0.0f, static_cast<float>(options_.height) - 40.0f}, {static_cast<float>(options_.width), 28.0f}};
+            const UiRect line{{0.0f, static_cast<float>(options_.height) - 40.0f},
+                              {static_cast<float>(options_.width), 28.0f}};
             fills.add(v(line.min), v(line.max()), IM_COL32(0, 0, 0, 170));
             draw_label(dl, line, message, IM_COL32(255, 240, 200, 255));
         }

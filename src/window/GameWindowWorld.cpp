@@ -10,7 +10,8 @@ namespace {
 constexpr float pi = 3.14159265f;
 
 SDL_Color sdl_colour(std::uint32_t rgba, float alpha = 1.0f) {
-    return {static_cast<Uint8>(rgba >> 24), static_cast<Uint8>((rgba >> 16) & 0xFF), static_cast<Uint8>((rgba >> 8) & 0xFF),
+    return {static_cast<Uint8>(rgba >> 24), static_cast<Uint8>((rgba >> 16) & 0xFF),
+            static_cast<Uint8>((rgba >> 8) & 0xFF),
             static_cast<Uint8>(std::lround(static_cast<float>(rgba & 0xFF) * std::clamp(alpha, 0.0f, 1.0f)))};
 }
 
@@ -34,7 +35,8 @@ struct Shapes {
         }
         polygon(points, col);
     }
-    void ring(glm::vec2 at, float radius, float width, SDL_Color col, float from = 0.0f, float to = 2.0f * pi, int sides = 32) {
+    void ring(glm::vec2 at, float radius, float width, SDL_Color col, float from = 0.0f, float to = 2.0f * pi,
+              int sides = 32) {
         for (int i = 0; i < sides; ++i) {
             const float a0 = from + (to - from) * static_cast<float>(i) / static_cast<float>(sides);
             const float a1 = from + (to - from) * static_cast<float>(i + 1) / static_cast<float>(sides);
@@ -52,7 +54,8 @@ struct Shapes {
         polygon({a + side, b + side, b - side, a - side}, col);
     }
     void draw() {
-        if (!vertices.empty()) SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
+        if (!vertices.empty())
+            SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
         vertices.clear();
     }
 };
@@ -83,7 +86,8 @@ UiRect GameWindow::minimap_rect() const {
     const float w = std::min(220.0f, static_cast<float>(options_.width) * 0.3f);
     const float h = w * 0.75f;
     // Below the HUD's top row (the device screen's top 130 pixels), and the banner's 28 more.
-    const float scale = static_cast<float>(options_.height) / static_cast<float>(std::max(1, host_.runtime().device().screen_height));
+    const float scale =
+        static_cast<float>(options_.height) / static_cast<float>(std::max(1, host_.runtime().device().screen_height));
     const float top = 130.0f * scale + (host_.banner().empty() ? 0.0f : 28.0f);
     return {{static_cast<float>(options_.width) - w - 8.0f, top}, {w, h}};
 }
@@ -92,22 +96,27 @@ UiRect GameWindow::minimap_rect() const {
 void GameWindow::draw_world() {
     engine::Runtime& rt = host_.runtime();
     Impl& m = *impl_;
-    engine::draw_top_down(rt, options_.width, options_.height, camera_.window(options_.width, options_.height), m.world_picture);
+    engine::draw_top_down(rt, options_.width, options_.height, camera_.window(options_.width, options_.height),
+                          m.world_picture);
     SDL_UpdateTexture(m.world, nullptr, m.world_picture.rgba.data(), m.world_picture.width * 4);
     SDL_RenderCopy(m.renderer, m.world, nullptr, nullptr);  // covers the whole window: no clear needed
-    draw_figures();  // under the designer's overlays and the selection's outline
+    draw_figures();                                         // under the designer's overlays and the selection's outline
 
-    if (rt.system<engine::Physics>().recording_rays() != designer_.rays) rt.system<engine::Physics>().record_rays(designer_.rays);
+    if (rt.system<engine::Physics>().recording_rays() != designer_.rays)
+        rt.system<engine::Physics>().record_rays(designer_.rays);
     m.segments.clear();
     if (designer_.nav_mesh) add_nav_mesh_edges(rt, m.segments);
     if (designer_.colliders) add_collider_outlines(rt, m.segments);
-    if (designer_.rays && rt.system<engine::Physics>().recorded_frame() == rt.frame_count()) add_recorded_rays(rt, m.segments);
+    if (designer_.rays && rt.system<engine::Physics>().recorded_frame() == rt.frame_count())
+        add_recorded_rays(rt, m.segments);
     if (const engine::GameObject* o = m.selected.get(); o && o->active_in_hierarchy())
-        add_object_outline(*o, camera_.units_across / static_cast<float>(options_.width) * 14.0f, m.segments);  // a 14-pixel ring
+        add_object_outline(*o, camera_.units_across / static_cast<float>(options_.width) * 14.0f,
+                           m.segments);  // a 14-pixel ring
     SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
     for (const Segment& s : m.segments) {
         SDL_SetRenderDrawColor(m.renderer, s.rgba >> 24, (s.rgba >> 16) & 0xFF, (s.rgba >> 8) & 0xFF, s.rgba & 0xFF);
-        const glm::vec2 a = camera_.to_pixel(s.a, options_.width, options_.height), b = camera_.to_pixel(s.b, options_.width, options_.height);
+        const glm::vec2 a = camera_.to_pixel(s.a, options_.width, options_.height),
+                        b = camera_.to_pixel(s.b, options_.width, options_.height);
         SDL_RenderDrawLineF(m.renderer, a.x, a.y, b.x, b.y);
     }
 }
@@ -119,7 +128,8 @@ void GameWindow::draw_minimap() {
     const int w = static_cast<int>(r.size.x), h = static_cast<int>(r.size.y);
     if (w <= 0 || h <= 0) return;
     // The scene's picture changes slowly: it is redrawn now and then, the dots every frame.
-    if (++m.minimap_age >= minimap_refresh || m.minimap_scene != rt.scenes().active_scene() || !m.minimap || m.minimap_size != glm::ivec2(w, h)) {
+    if (++m.minimap_age >= minimap_refresh || m.minimap_scene != rt.scenes().active_scene() || !m.minimap ||
+        m.minimap_size != glm::ivec2(w, h)) {
         m.minimap_age = 0;
         m.minimap_scene = rt.scenes().active_scene();
         m.minimap_window = engine::top_down_window(rt, w, h);
@@ -170,15 +180,18 @@ glm::vec2 screen_dir(const glm::vec3& f) {
 
 // A standing character of radius `r` at `at`: outline, body, where it faces, head, and its
 // health bar while hurt.
-void draw_standing(Shapes& shapes, const engine::GameObject& o, const platform::HealthComponent& hc, glm::vec2 at, float r, bool flash) {
+void draw_standing(Shapes& shapes, const engine::GameObject& o, const platform::HealthComponent& hc, glm::vec2 at,
+                   float r, bool flash) {
     const std::uint32_t colour = figure_colour(o);
     const glm::vec2 facing = screen_dir(o.transform().forward());
     const int sides = std::clamp(static_cast<int>(r * 1.5f), 8, 20);  // a small figure needs few
-    shapes.disc(at, {r + 2.0f, r + 2.0f}, 0.0f, sdl_colour(flash ? 0xFFFFFFFFu : 0x101418FFu), sides);   // outline
-    shapes.disc(at, {r, r}, 0.0f, sdl_colour(flash ? 0xFFF0A0FFu : colour), sides);                       // body
+    shapes.disc(at, {r + 2.0f, r + 2.0f}, 0.0f, sdl_colour(flash ? 0xFFFFFFFFu : 0x101418FFu), sides);  // outline
+    shapes.disc(at, {r, r}, 0.0f, sdl_colour(flash ? 0xFFF0A0FFu : colour), sides);                     // body
     const glm::vec2 side{-facing.y, facing.x};
-    shapes.triangle(at + facing * (r * 1.7f), at + side * (r * 0.7f), at - side * (r * 0.7f), sdl_colour(0x101418FFu));  // where it faces
-    shapes.disc(at + facing * (r * 0.35f), {r * 0.45f, r * 0.45f}, 0.0f, sdl_colour(0xF0D8B8FFu), std::max(6, sides / 2));  // head
+    shapes.triangle(at + facing * (r * 1.7f), at + side * (r * 0.7f), at - side * (r * 0.7f),
+                    sdl_colour(0x101418FFu));  // where it faces
+    shapes.disc(at + facing * (r * 0.35f), {r * 0.45f, r * 0.45f}, 0.0f, sdl_colour(0xF0D8B8FFu),
+                std::max(6, sides / 2));  // head
     if (!hc.full() && hc.max_health > 0) {
         const float bw = std::max(24.0f, r * 3.0f), bh = 5.0f;
         const glm::vec2 lo{at.x - bw * 0.5f, at.y - r - 14.0f};
@@ -197,7 +210,8 @@ void draw_arrows(Shapes& shapes, engine::Runtime& rt, const ViewCamera& camera, 
         const glm::vec2 f = screen_dir(arrow->transform().forward());
         const float len = std::max(10.0f, 0.8f * px_per_m);
         shapes.line(at - f * len, at, 2.0f, sdl_colour(0x8B5A2BFFu));
-        shapes.triangle(at + f * 5.0f, at + glm::vec2(-f.y, f.x) * 3.0f, at - glm::vec2(-f.y, f.x) * 3.0f, sdl_colour(0xD0D0D0FFu));
+        shapes.triangle(at + f * 5.0f, at + glm::vec2(-f.y, f.x) * 3.0f, at - glm::vec2(-f.y, f.x) * 3.0f,
+                        sdl_colour(0xD0D0D0FFu));
     }
 }
 
@@ -209,7 +223,8 @@ void draw_marker_pointers(Shapes& shapes, engine::Runtime& rt, const ViewCamera&
         const glm::vec2 at = camera.to_pixel({p.x, p.z}, w, h);
         if (at.x >= 0 && at.y >= 0 && at.x < static_cast<float>(w) && at.y < static_cast<float>(h)) continue;
         const glm::vec2 d = at - middle;
-        const float t = std::min((middle.x - 14.0f) / std::max(1e-3f, std::abs(d.x)), (middle.y - 14.0f) / std::max(1e-3f, std::abs(d.y)));
+        const float t = std::min((middle.x - 14.0f) / std::max(1e-3f, std::abs(d.x)),
+                                 (middle.y - 14.0f) / std::max(1e-3f, std::abs(d.y)));
         const glm::vec2 edge = middle + d * t;
         const glm::vec2 n = glm::normalize(d), side{-n.y, n.x};
         shapes.triangle(edge + n * 10.0f, edge - n * 6.0f + side * 8.0f, edge - n * 6.0f - side * 8.0f,
@@ -226,7 +241,8 @@ void GameWindow::track_characters() {
     std::vector<platform::HealthComponent*> living = rt.find_objects_of_type<platform::HealthComponent>();
     std::erase_if(m.characters, [](const Impl::Character& c) { return !c.health.get(); });
     for (platform::HealthComponent* hc : living) {
-        auto it = std::find_if(m.characters.begin(), m.characters.end(), [&](const Impl::Character& c) { return c.health.get() == hc; });
+        auto it = std::find_if(m.characters.begin(), m.characters.end(),
+                               [&](const Impl::Character& c) { return c.health.get() == hc; });
         if (it == m.characters.end()) {
             m.characters.push_back({hc, hc->current_health(), 0, hc->dead() ? now : 0});
             continue;
@@ -274,7 +290,9 @@ void GameWindow::draw_figures() {
         if (!o.active_in_hierarchy()) continue;
         const glm::vec2 at = pixel(o.transform().position());
         const float r = std::max(5.0f, figure_radius(o) * px_per_m);
-        if (at.x < -4 * r || at.y < -4 * r || at.x > static_cast<float>(w) + 4 * r || at.y > static_cast<float>(h) + 4 * r) continue;
+        if (at.x < -4 * r || at.y < -4 * r || at.x > static_cast<float>(w) + 4 * r ||
+            at.y > static_cast<float>(h) + 4 * r)
+            continue;
         if (c.dead_frame) {
             // Fallen: lying along its heading, fading out.
             const glm::vec2 facing = screen_dir(o.transform().forward());
@@ -295,7 +313,8 @@ void GameWindow::draw_figures() {
         const glm::vec2 f = screen_dir(b.striker_forward);
         const float a = std::atan2(f.y, f.x);
         const float alpha = 1.0f - static_cast<float>(now - b.frame) / static_cast<float>(arc_frames);
-        shapes.ring(at, 1.0f * px_per_m, std::max(3.0f, 0.25f * px_per_m), sdl_colour(0xFFFFFFFFu, 0.85f * alpha), a - 1.1f, a + 1.1f, 12);
+        shapes.ring(at, 1.0f * px_per_m, std::max(3.0f, 0.25f * px_per_m), sdl_colour(0xFFFFFFFFu, 0.85f * alpha),
+                    a - 1.1f, a + 1.1f, 12);
     }
     draw_arrows(shapes, rt, camera_, w, h);
     draw_marker_pointers(shapes, rt, camera_, w, h);
@@ -309,12 +328,14 @@ void GameWindow::draw_floating() {
     ImDrawList& dl = *ImGui::GetBackgroundDrawList();
     for (const Impl::Blow& b : m.blows) {
         const float age = static_cast<float>(now - b.frame) / static_cast<float>(blow_frames);
-        const glm::vec2 at = camera_.to_pixel({b.at.x, b.at.z}, options_.width, options_.height) - glm::vec2(0.0f, 24.0f + 36.0f * age);
+        const glm::vec2 at =
+            camera_.to_pixel({b.at.x, b.at.z}, options_.width, options_.height) - glm::vec2(0.0f, 24.0f + 36.0f * age);
         const std::string text = std::to_string(static_cast<int>(std::lround(b.damage)));
         const float size = 20.0f;
         const ImVec2 extent = ImGui::GetFont()->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());
         const int alpha = static_cast<int>(255.0f * (1.0f - age));
-        dl.AddText(ImGui::GetFont(), size, {at.x - extent.x * 0.5f + 1.0f, at.y + 1.0f}, IM_COL32(0, 0, 0, alpha), text.c_str());
+        dl.AddText(ImGui::GetFont(), size, {at.x - extent.x * 0.5f + 1.0f, at.y + 1.0f}, IM_COL32(0, 0, 0, alpha),
+                   text.c_str());
         dl.AddText(ImGui::GetFont(), size, {at.x - extent.x * 0.5f, at.y}, IM_COL32(255, 220, 60, alpha), text.c_str());
     }
 }

@@ -20,8 +20,10 @@ glm::vec2 ground(const glm::vec3& p) { return {p.x, p.z}; }
 void add_circle(glm::vec2 centre, float radius, std::uint32_t rgba, std::vector<Segment>& out) {
     constexpr int sides = 16;
     for (int i = 0; i < sides; ++i) {
-        const float a0 = 6.2831853f * static_cast<float>(i) / sides, a1 = 6.2831853f * static_cast<float>(i + 1) / sides;
-        out.push_back({centre + radius * glm::vec2(std::cos(a0), std::sin(a0)), centre + radius * glm::vec2(std::cos(a1), std::sin(a1)), rgba});
+        const float a0 = 6.2831853f * static_cast<float>(i) / sides,
+                    a1 = 6.2831853f * static_cast<float>(i + 1) / sides;
+        out.push_back({centre + radius * glm::vec2(std::cos(a0), std::sin(a0)),
+                       centre + radius * glm::vec2(std::cos(a1), std::sin(a1)), rgba});
     }
 }
 

@@ -32,7 +32,8 @@ int play_window(host::Host& host, const WindowOptions& options) {
             window.draw();
             // At most 60 frames a second, with or without vsync.
             const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
-            if (spent < host::Host::frame_seconds) SDL_Delay(static_cast<Uint32>((host::Host::frame_seconds - spent) * 1000.0));
+            if (spent < host::Host::frame_seconds)
+                SDL_Delay(static_cast<Uint32>((host::Host::frame_seconds - spent) * 1000.0));
         }
         SDL_StopTextInput();
     }

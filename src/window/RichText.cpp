@@ -46,12 +46,21 @@ std::optional<Tag> read_tag(std::string_view inner) {
 }  // namespace
 
 std::optional<engine::Color> parse_color_name(std::string_view name) {
-    if (!name.empty() && (name.front() == '"' || name.front() == '\'') && name.size() >= 2 && name.back() == name.front())
+    if (!name.empty() && (name.front() == '"' || name.front() == '\'') && name.size() >= 2 &&
+        name.back() == name.front())
         name = name.substr(1, name.size() - 2);
     static const std::array<std::pair<std::string_view, engine::Color>, 12> named{{
-        {"red", {1, 0, 0, 1}}, {"green", {0, 0.5f, 0, 1}}, {"blue", {0, 0, 1, 1}}, {"white", {1, 1, 1, 1}},
-        {"black", {0, 0, 0, 1}}, {"yellow", {1, 0.92f, 0.016f, 1}}, {"cyan", {0, 1, 1, 1}}, {"magenta", {1, 0, 1, 1}},
-        {"orange", {1, 0.65f, 0, 1}}, {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}},
+        {"red", {1, 0, 0, 1}},
+        {"green", {0, 0.5f, 0, 1}},
+        {"blue", {0, 0, 1, 1}},
+        {"white", {1, 1, 1, 1}},
+        {"black", {0, 0, 0, 1}},
+        {"yellow", {1, 0.92f, 0.016f, 1}},
+        {"cyan", {0, 1, 1, 1}},
+        {"magenta", {1, 0, 1, 1}},
+        {"orange", {1, 0.65f, 0, 1}},
+        {"grey", {0.5f, 0.5f, 0.5f, 1}},
+        {"gray", {0.5f, 0.5f, 0.5f, 1}},
         {"lime", {0, 1, 0, 1}},
     }};
     for (const auto& [n, c] : named)
@@ -91,7 +100,8 @@ std::vector<TextRun> parse_rich_text(std::string_view markup, engine::Color base
     const auto append = [&](std::string_view text) {
         if (!runs.empty()) {
             TextRun& last = runs.back();
-            if (last.color == style.color && last.bold == style.bold && last.italic == style.italic && last.size == style.size) {
+            if (last.color == style.color && last.bold == style.bold && last.italic == style.italic &&
+                last.size == style.size) {
                 last.text += text;
                 return;
             }

@@ -66,7 +66,8 @@ struct Builder {
 
     // `own` is the rectangle the parent gives this object, `clip` what the ScrollRects above leave
     // seen.
-    void visit(engine::GameObject& object, int sort_order, const ScreenRect& own, bool has_place, const ScreenRect& clip) {
+    void visit(engine::GameObject& object, int sort_order, const ScreenRect& own, bool has_place,
+               const ScreenRect& clip) {
         if (!object.alive() || !object.active_in_hierarchy()) return;
         if (const auto* canvas = object.get_component<engine::Canvas>()) sort_order = canvas->sort_order;
         if (is_widget(object)) add(object, sort_order, has_place, own, clip);
@@ -79,10 +80,12 @@ struct Builder {
             by = {scroll->horizontal ? -scroll->scroll.x : 0.0f, scroll->vertical ? scroll->scroll.y : 0.0f};
             glm::vec2 reach{0.0f};
             for (const Child& c : children)
-                if (c.object->active_self()) reach = glm::max(reach, glm::vec2(c.rect.max.x - own.max.x, own.min.y - c.rect.min.y));
+                if (c.object->active_self())
+                    reach = glm::max(reach, glm::vec2(c.rect.max.x - own.max.x, own.min.y - c.rect.min.y));
             layout.scrolls.push_back({&object, to_window(inner_clip), reach});
         }
-        for (const Child& c : children) visit(*c.object, sort_order, {c.rect.min + by, c.rect.max + by}, c.has_place, inner_clip);
+        for (const Child& c : children)
+            visit(*c.object, sort_order, {c.rect.min + by, c.rect.max + by}, c.has_place, inner_clip);
     }
 
     struct Child {
@@ -116,7 +119,8 @@ struct Builder {
             } else if (rect && group) {
                 if (!child->active_self()) continue;
                 const float h = rect->size_delta.y;
-                out.push_back({child, {{own.min.x + group->padding, top - h}, {own.max.x - group->padding, top}}, true});
+                out.push_back(
+                    {child, {{own.min.x + group->padding, top - h}, {own.max.x - group->padding, top}}, true});
                 top -= h + group->spacing;
             } else if (rect) {
                 out.push_back({child, placed_in(*rect, own), true});
@@ -127,7 +131,8 @@ struct Builder {
         return out;
     }
 
-    void add(engine::GameObject& object, int sort_order, bool has_place, const ScreenRect& own, const ScreenRect& clip) {
+    void add(engine::GameObject& object, int sort_order, bool has_place, const ScreenRect& own,
+             const ScreenRect& clip) {
         UiItem item{&object, {}, {}, false, sort_order};
         if (has_place) {
             item.rect = to_window(own);
@@ -141,7 +146,8 @@ struct Builder {
                 panel_rows.push_back(1);
             }
             const int row = panel_rows[it->second]++;
-            item.rect = {{layout.panels[it->second].header.min.x, static_cast<float>(row) * auto_row}, {auto_column - 4.0f, auto_row - 2.0f}};
+            item.rect = {{layout.panels[it->second].header.min.x, static_cast<float>(row) * auto_row},
+                         {auto_column - 4.0f, auto_row - 2.0f}};
             item.visible = item.rect;
             item.automatic = true;
         }
@@ -153,13 +159,15 @@ struct Builder {
 
 bool is_widget(const engine::GameObject& object) {
     for (const engine::Component* c : object.components())
-        if (c->alive() && (dynamic_cast<const engine::Graphic*>(c) || dynamic_cast<const engine::Selectable*>(c))) return true;
+        if (c->alive() && (dynamic_cast<const engine::Graphic*>(c) || dynamic_cast<const engine::Selectable*>(c)))
+            return true;
     return false;
 }
 
 glm::vec2 ui_screen(engine::Runtime& runtime, int width, int height) {
     const engine::Device& device = runtime.device();
-    const float w = static_cast<float>(std::max(1, device.screen_width)), h = static_cast<float>(std::max(1, device.screen_height));
+    const float w = static_cast<float>(std::max(1, device.screen_width)),
+                h = static_cast<float>(std::max(1, device.screen_height));
     const float window_aspect = static_cast<float>(std::max(1, width)) / static_cast<float>(std::max(1, height));
     if (std::abs(window_aspect - w / h) < 0.01f) return {w, h};
     return {std::round(h * window_aspect), h};
@@ -177,8 +185,9 @@ UiLayout layout_ui(engine::Runtime& runtime, int width, int height) {
         b.visit(*root, 0, rect && !canvas ? placed_in(*rect, b.screen) : b.screen, rect || canvas, b.screen);
     }
     b.layout.scale = b.scale;
-    std::stable_sort(b.entries.begin(), b.entries.end(),
-                     [](const Builder::Entry& l, const Builder::Entry& r) { return l.item.sort_order < r.item.sort_order; });
+    std::stable_sort(b.entries.begin(), b.entries.end(), [](const Builder::Entry& l, const Builder::Entry& r) {
+        return l.item.sort_order < r.item.sort_order;
+    });
     for (Builder::Entry& e : b.entries) b.layout.items.push_back(e.item);
     return std::move(b.layout);
 }

@@ -59,14 +59,14 @@ struct UiPanel {
 struct UiScroll {
     engine::GameObject* object = nullptr;  // holds the ScrollRect
     UiRect rect;                           // its visible rectangle, window pixels
-    glm::vec2 reach{0.0f};  // device pixels its children reach beyond it (right, down) at scroll 0
+    glm::vec2 reach{0.0f};                 // device pixels its children reach beyond it (right, down) at scroll 0
 };
 
 struct UiLayout {
     std::vector<UiItem> items;
     std::vector<UiPanel> panels;  // automatic panels only
     std::vector<UiScroll> scrolls;
-    glm::vec2 scale{1.0f};        // window pixels per device pixel
+    glm::vec2 scale{1.0f};  // window pixels per device pixel
 
     // The innermost ScrollRect containing `p`, or null.
     const UiScroll* scroll_at(glm::vec2 p) const {
@@ -76,8 +76,7 @@ struct UiLayout {
     }
 
     // The topmost item containing `p` that satisfies `accept` (a null accept takes any).
-    template <class Accept>
-    const UiItem* hit(glm::vec2 p, Accept accept) const {
+    template <class Accept> const UiItem* hit(glm::vec2 p, Accept accept) const {
         for (auto it = items.rbegin(); it != items.rend(); ++it)
             if (it->visible.contains(p) && accept(*it)) return &*it;
         return nullptr;

@@ -30,7 +30,7 @@ struct ViewCamera {
     engine::TopDownWindow window(int width, int height) const;
     glm::vec2 to_world(glm::vec2 pixel, int width, int height) const;
     glm::vec2 to_pixel(glm::vec2 world, int width, int height) const;
-    void pan_pixels(glm::vec2 delta, int width);                       // drags the picture by delta
+    void pan_pixels(glm::vec2 delta, int width);                         // drags the picture by delta
     void zoom_at(glm::vec2 pixel, float factor, int width, int height);  // factor < 1 zooms in
     void fit(engine::Runtime& runtime, int width, int height);
     void update(engine::Runtime& runtime);

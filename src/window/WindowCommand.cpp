@@ -35,13 +35,15 @@ std::optional<std::string> value_word(const nlohmann::json& value) {
 
 std::string tap_line(const engine::GameObject& object) { return "tap " + target_word(object); }
 
-std::string call_line(const engine::GameObject& object, std::string_view type, std::string_view op, std::string_view arg) {
+std::string call_line(const engine::GameObject& object, std::string_view type, std::string_view op,
+                      std::string_view arg) {
     std::string line = "call " + target_word(object, type) + " " + std::string(op);
     if (!arg.empty()) line += " " + std::string(arg);
     return line;
 }
 
-std::string set_line(const engine::GameObject& object, std::string_view type, std::string_view field, std::string_view value) {
+std::string set_line(const engine::GameObject& object, std::string_view type, std::string_view field,
+                     std::string_view value) {
     return "set " + target_word(object, type) + " " + std::string(field) + " " + std::string(value);
 }
 

@@ -13,7 +13,8 @@ namespace {
 
 std::string key_name(SDL_Keycode key) {
     std::string name = SDL_GetKeyName(key);
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return name;
 }
 
@@ -105,7 +106,9 @@ void EventReader::pad_event(const SDL_Event& e) {
             break;
         case SDL_CONTROLLERDEVICEREMOVED:
             std::erase_if(controllers_, [&](void* c) {
-                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(static_cast<SDL_GameController*>(c))) != e.cdevice.which) return false;
+                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(static_cast<SDL_GameController*>(c))) !=
+                    e.cdevice.which)
+                    return false;
                 SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
                 return true;
             });
@@ -164,7 +167,8 @@ void EventReader::pointer_event(const SDL_Event& e, float ratio, FrameInput& inp
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            if (e.motion.state & SDL_BUTTON_MMASK) input.pan += glm::vec2(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel)) * ratio;
+            if (e.motion.state & SDL_BUTTON_MMASK)
+                input.pan += glm::vec2(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel)) * ratio;
             break;
         case SDL_MOUSEWHEEL:
             if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
@@ -177,7 +181,8 @@ void EventReader::pointer_event(const SDL_Event& e, float ratio, FrameInput& inp
 FingerEvent EventReader::finger_event(const SDL_Event& e) const {
     FingerEvent f;
     f.id = 1 + static_cast<int>(e.tfinger.fingerId % 9);
-    f.position = {e.tfinger.x * static_cast<float>(window_.width()), e.tfinger.y * static_cast<float>(window_.height())};
+    f.position = {e.tfinger.x * static_cast<float>(window_.width()),
+                  e.tfinger.y * static_cast<float>(window_.height())};
     f.phase = e.type == SDL_FINGERDOWN ? FingerEvent::Phase::Down
               : e.type == SDL_FINGERUP ? FingerEvent::Phase::Up
                                        : FingerEvent::Phase::Move;

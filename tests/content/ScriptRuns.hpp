@@ -28,9 +28,9 @@ inline void expect_scripts_pass(const std::vector<ScriptRun>& scripts) {
         SCOPED_TRACE(s.file);
         storage_test::TempDir dir;
         const std::string script = (steppe_test::repo_content() / "scripts" / s.file).string();
-        const host_test::Ran ran = host_test::run_steppe({"run", "--content", steppe_test::repo_content().string(),
-                                                          "--save", (dir / "save.db").string(), "--scene", s.scene,
-                                                          script});
+        const host_test::Ran ran =
+            host_test::run_steppe({"run", "--content", steppe_test::repo_content().string(), "--save",
+                                   (dir / "save.db").string(), "--scene", s.scene, script});
         EXPECT_EQ(ran.status, 0) << "--- stdout ---\n" << ran.out << "--- stderr ---\n" << ran.err;
     }
 }
@@ -50,8 +50,8 @@ inline void expect_chains_pass(const std::vector<ScriptChain>& chains) {
         const std::string save = (dir / "save.db").string();
         for (const ScriptRun& step : c.steps) {
             const std::string script = (steppe_test::repo_content() / "scripts" / step.file).string();
-            const host_test::Ran ran = host_test::run_steppe(
-                {"run", "--content", steppe_test::repo_content().string(), "--save", save, "--scene", step.scene, script});
+            const host_test::Ran ran = host_test::run_steppe({"run", "--content", steppe_test::repo_content().string(),
+                                                              "--save", save, "--scene", step.scene, script});
             EXPECT_EQ(ran.status, 0) << step.file << "\n--- stdout ---\n" << ran.out << "--- stderr ---\n" << ran.err;
             if (ran.status != 0) break;
         }

@@ -32,11 +32,11 @@ struct Script {
 };
 
 const std::vector<Script> scripts = {
-    {"ads_banner_retry", "Splash"},    {"ads_interstitial", "Splash"},    {"ads_level_complete", "Splash"},
-    {"ads_rewarded", "Splash"},        {"ads_noads_start", "Splash"},     {"ads_buy_noads", "Splash"},
-    {"ads_store_declined", "Splash"},  {"ads_consent", "Splash"},         {"ads_consent_error", "Splash"},
-    {"ads_play_counter", "Menu"},      {"ads_rating", "Menu"},            {"ads_rating_answered", "Menu"},
-    {"ads_no_offer_yet", "Menu"},      {"ads_promotion", "Menu"},         {"ads_links", "Menu"},
+    {"ads_banner_retry", "Splash"},   {"ads_interstitial", "Splash"}, {"ads_level_complete", "Splash"},
+    {"ads_rewarded", "Splash"},       {"ads_noads_start", "Splash"},  {"ads_buy_noads", "Splash"},
+    {"ads_store_declined", "Splash"}, {"ads_consent", "Splash"},      {"ads_consent_error", "Splash"},
+    {"ads_play_counter", "Menu"},     {"ads_rating", "Menu"},         {"ads_rating_answered", "Menu"},
+    {"ads_no_offer_yet", "Menu"},     {"ads_promotion", "Menu"},      {"ads_links", "Menu"},
     {"ads_offer_close", "Menu"},
 };
 
@@ -47,8 +47,8 @@ TEST_P(AdsScripts, PassesOnAFreshSave) {
     storage_test::TempDir dir;
     const fs::path script = steppe_test::repo_content() / "scripts" / (s.file + ".steppe");
     const host_test::Ran ran =
-        host_test::run_steppe({"run", "--content", steppe_test::repo_content().string(), "--save", (dir / "save.db").string(),
-                               "--scene", s.scene, script.string()});
+        host_test::run_steppe({"run", "--content", steppe_test::repo_content().string(), "--save",
+                               (dir / "save.db").string(), "--scene", s.scene, script.string()});
     EXPECT_EQ(ran.status, 0) << script.string() << "\n--- stdout\n" << ran.out << "\n--- stderr\n" << ran.err;
 }
 
@@ -67,7 +67,8 @@ TEST(AdsScriptsListed, EveryAdsScriptIsPlayed) {
 }
 
 // Whether `event` holds, in this order, bindings running each of `ops` on `target`.
-bool binds_in_order(const engine::SceneEvent& event, const engine::Component* target, const std::vector<std::string>& ops) {
+bool binds_in_order(const engine::SceneEvent& event, const engine::Component* target,
+                    const std::vector<std::string>& ops) {
     std::size_t next = 0;
     for (const engine::SceneEvent::Binding& b : event.bindings())
         if (next < ops.size() && b.target.get() == target && b.text.ends_with("." + ops[next])) ++next;

@@ -34,22 +34,15 @@ namespace fs = std::filesystem;
 using content_test::ScriptRun;
 
 const std::vector<ScriptRun> scripts = {
-    {"combat_level_complete.steppe", "Level7"},
-    {"combat_game_over.steppe", "Level7"},
-    {"combat_heals.steppe", "Level7"},
-    {"combat_armor.steppe", "Level7"},
-    {"combat_mounted_death.steppe", "Level7"},
-    {"combat_health_zero.steppe", "Level7"},
+    {"combat_level_complete.steppe", "Level7"}, {"combat_game_over.steppe", "Level7"},
+    {"combat_heals.steppe", "Level7"},          {"combat_armor.steppe", "Level7"},
+    {"combat_mounted_death.steppe", "Level7"},  {"combat_health_zero.steppe", "Level7"},
 };
 
-TEST(CombatScripts, EachScriptPassesOnAFreshSave) {
-    content_test::expect_scripts_pass(scripts);
-}
+TEST(CombatScripts, EachScriptPassesOnAFreshSave) { content_test::expect_scripts_pass(scripts); }
 
 // A script that is not in the table above would never run.
-TEST(CombatScripts, EveryCombatScriptIsPlayed) {
-    content_test::expect_every_script_listed(scripts, "combat_");
-}
+TEST(CombatScripts, EveryCombatScriptIsPlayed) { content_test::expect_every_script_listed(scripts, "combat_"); }
 
 // Every story level can be completed by its own soldiers: at least as many soldiers as the goal,
 // each one's death bound to the scene's bar, and goals that never fall from one level to the next.

@@ -39,16 +39,12 @@ namespace fs = std::filesystem;
 using content_test::ScriptRun;
 
 const std::vector<ScriptRun> scripts = {
-    {"creatures_wolves.steppe", "OpenWorld"},
-    {"creatures_wolf_store.steppe", "Menu"},
-    {"creatures_bear.steppe", "OpenHunting"},
-    {"creatures_deer.steppe", "OpenHunting"},
+    {"creatures_wolves.steppe", "OpenWorld"},  {"creatures_wolf_store.steppe", "Menu"},
+    {"creatures_bear.steppe", "OpenHunting"},  {"creatures_deer.steppe", "OpenHunting"},
     {"creatures_eagle.steppe", "OpenHunting"},
 };
 
-TEST(CreaturesScripts, EachScriptPassesOnAFreshSave) {
-    content_test::expect_scripts_pass(scripts);
-}
+TEST(CreaturesScripts, EachScriptPassesOnAFreshSave) { content_test::expect_scripts_pass(scripts); }
 
 // A script that is not in the table above would never run.
 TEST(CreaturesScripts, EveryCreaturesScriptIsPlayed) {
@@ -104,7 +100,8 @@ void check_eagles_and_bears(engine::Runtime& rt, std::size_t eagles) {
 
 TEST(CreaturesContent, TheOpenWorldsWildlifeHoldsBothWolvesABearAHerdAndTwoEagles) {
     // Each wolf is shown when the store has equipped it (the other is removed after the start).
-    for (const auto& [key, name] : {std::pair{"Bozkurt", "Wildlife/Bozkurt"}, std::pair{"Bozkurt2", "Wildlife/Bozkurt2"}}) {
+    for (const auto& [key, name] :
+         {std::pair{"Bozkurt", "Wildlife/Bozkurt"}, std::pair{"Bozkurt2", "Wildlife/Bozkurt2"}}) {
         SCOPED_TRACE(name);
         steppe_test::TestWorld w(steppe_test::TestWorld::repo_content_dir);
         Prefs::set_int(key, 1);

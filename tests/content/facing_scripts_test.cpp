@@ -28,7 +28,8 @@ std::vector<Run> facing_runs() {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(steppe_test::repo_content() / "scripts", error)) {
         const std::string name = entry.path().filename().string();
-        if (name.starts_with("facing_") && entry.path().extension() == ".steppe") names.push_back(entry.path().stem().string());
+        if (name.starts_with("facing_") && entry.path().extension() == ".steppe")
+            names.push_back(entry.path().stem().string());
     }
     std::sort(names.begin(), names.end());
     std::vector<Run> runs;
@@ -42,14 +43,16 @@ class FacingScripts : public ::testing::TestWithParam<Run> {};
 TEST_P(FacingScripts, EveryExpectHolds) {
     const fs::path script = steppe_test::repo_content() / "scripts" / (GetParam().script + ".steppe");
     storage_test::TempDir dir;
-    const host_test::Ran ran = host_test::run_steppe({"run", "--content", steppe_test::repo_content().string(), "--save",
-                                                      (dir / "save.db").string(), "--scene", GetParam().scene,
-                                                      script.string()});
+    const host_test::Ran ran =
+        host_test::run_steppe({"run", "--content", steppe_test::repo_content().string(), "--save",
+                               (dir / "save.db").string(), "--scene", GetParam().scene, script.string()});
     EXPECT_EQ(ran.status, 0) << script.string() << " on " << GetParam().scene << " printed:\n" << ran.out << ran.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(Facing, FacingScripts, ::testing::ValuesIn(facing_runs()),
-                         [](const ::testing::TestParamInfo<Run>& info) { return info.param.script + "_" + info.param.scene; });
+                         [](const ::testing::TestParamInfo<Run>& info) {
+                             return info.param.script + "_" + info.param.scene;
+                         });
 
 TEST(FacingScriptsPresent, EachPartOfTheBehaviourHasItsScript) {
     for (const char* name : {"facing_attack", "facing_bar", "facing_mount"})

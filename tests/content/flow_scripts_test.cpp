@@ -19,7 +19,8 @@ std::vector<std::string> flow_scripts() {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(steppe_test::repo_content() / "scripts", error)) {
         const std::string name = entry.path().filename().string();
-        if (name.starts_with("flow_") && entry.path().extension() == ".steppe") names.push_back(entry.path().stem().string());
+        if (name.starts_with("flow_") && entry.path().extension() == ".steppe")
+            names.push_back(entry.path().stem().string());
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -29,7 +30,8 @@ class FlowScripts : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(FlowScripts, EveryExpectHolds) {
     const fs::path script = steppe_test::repo_content() / "scripts" / (GetParam() + ".steppe");
-    const host_test::Ran ran = host_test::run_steppe({"--content", steppe_test::repo_content().string(), "run", script.string()});
+    const host_test::Ran ran =
+        host_test::run_steppe({"--content", steppe_test::repo_content().string(), "run", script.string()});
     EXPECT_EQ(ran.status, 0) << script.string() << " printed:\n" << ran.out << ran.err;
 }
 
@@ -44,8 +46,8 @@ TEST(SettingsScript, ASettingFromTheCommandLineHoldsAndIsRecorded) {
     const std::string content = steppe_test::repo_content().string();
     const std::string script = (steppe_test::repo_content() / "scripts" / "settings_slow_load.steppe").string();
     const std::string rec = (scratch.dir / "slow.rec").string();
-    host_test::Ran ran = host_test::run_steppe(
-        {"--content", content, "run", script, "--setting", "loadSeconds=1.5", "--record", rec});
+    host_test::Ran ran =
+        host_test::run_steppe({"--content", content, "run", script, "--setting", "loadSeconds=1.5", "--record", rec});
     EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
     ran = host_test::run_steppe({"--content", content, "replay", rec});
     EXPECT_EQ(ran.status, 0) << ran.out << ran.err;

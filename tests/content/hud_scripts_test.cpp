@@ -59,7 +59,8 @@ TEST(HudContent, TheButtonsClickAlsoWhilePaused) {
     EXPECT_EQ(pause->get_component<engine::AudioSource>()->last_play()->clip, "ButtonClick");
     world.frames(1);
     engine::GameObject* menu = hud->find_child("PauseMenu/PauseMenuPanel/Menu");
-    ASSERT_NE(menu->get_component<engine::AudioSource>(), nullptr) << "the menu's buttons start while the game is paused";
+    ASSERT_NE(menu->get_component<engine::AudioSource>(), nullptr)
+        << "the menu's buttons start while the game is paused";
     menu->get_component<engine::Button>()->click();
     EXPECT_EQ(world.rt.time_scale(), 1.0);
     EXPECT_TRUE(TavoPause::Status()) << "leaving keeps the pause status for the next scene";

@@ -19,7 +19,8 @@ std::vector<std::string> menu_scripts() {
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(steppe_test::repo_content() / "scripts", error)) {
         const std::string name = entry.path().filename().string();
-        if (name.starts_with("menu_") && entry.path().extension() == ".steppe") names.push_back(entry.path().stem().string());
+        if (name.starts_with("menu_") && entry.path().extension() == ".steppe")
+            names.push_back(entry.path().stem().string());
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -29,8 +30,8 @@ class MenuScripts : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(MenuScripts, PassesThroughTheHost) {
     const fs::path script = steppe_test::repo_content() / "scripts" / (GetParam() + ".steppe");
-    const host_test::Ran ran =
-        host_test::run_steppe({"run", "--content", steppe_test::repo_content().string(), "--scene", "Menu", script.string()});
+    const host_test::Ran ran = host_test::run_steppe(
+        {"run", "--content", steppe_test::repo_content().string(), "--scene", "Menu", script.string()});
     EXPECT_EQ(ran.status, 0) << script.string() << "\n--- stdout\n" << ran.out << "\n--- stderr\n" << ran.err;
 }
 
@@ -38,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(Content, MenuScripts, ::testing::ValuesIn(menu_scripts(
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 TEST(MenuScriptsPresent, TheScriptFolderHoldsTheFrontEndScripts) {
-    EXPECT_FALSE(menu_scripts().empty()) << "no menu_*.steppe in " << (steppe_test::repo_content() / "scripts").string();
+    EXPECT_FALSE(menu_scripts().empty()) << "no menu_*.steppe in "
+                                         << (steppe_test::repo_content() / "scripts").string();
 }
 
 }  // namespace

@@ -26,9 +26,9 @@ TEST(PlatformScripts, EachScriptPassesOnTheProvingGround) {
     for (const fs::path& script : scripts) {
         SCOPED_TRACE(script.filename().string());
         storage_test::TempDir dir;
-        const host_test::Ran ran = host_test::run_steppe({"run", "--content", content_dir.string(), "--save",
-                                                          (dir / "save.db").string(), "--scene", "ProvingGround",
-                                                          script.string()});
+        const host_test::Ran ran =
+            host_test::run_steppe({"run", "--content", content_dir.string(), "--save", (dir / "save.db").string(),
+                                   "--scene", "ProvingGround", script.string()});
         EXPECT_EQ(ran.status, 0) << "--- stdout ---\n" << ran.out << "--- stderr ---\n" << ran.err;
     }
 }

@@ -27,7 +27,10 @@ int steppe(const std::vector<std::string>& args, std::string& out, std::string& 
 TEST(ReplayScripts, MenuLevelAndOpenWorldSessionsReplayEqual) {
     host_test::Scratch scratch;
     const std::string content = steppe_test::repo_content().string();
-    struct Case { const char* file; const char* scene; };
+    struct Case {
+        const char* file;
+        const char* scene;
+    };
     const Case cases[] = {
         {"menu_heroes.steppe", ""},
         {"combat_level_complete.steppe", "Level7"},
@@ -35,8 +38,8 @@ TEST(ReplayScripts, MenuLevelAndOpenWorldSessionsReplayEqual) {
     };
     for (const Case& c : cases) {
         const fs::path rec = scratch.dir / (std::string(c.file) + ".rec");
-        std::vector<std::string> args = {"run", (fs::path(content) / "scripts" / c.file).string(), "--content", content,
-                                         "--record", rec.string()};
+        std::vector<std::string> args = {
+            "run", (fs::path(content) / "scripts" / c.file).string(), "--content", content, "--record", rec.string()};
         if (*c.scene) args.insert(args.end(), {"--scene", c.scene});
         std::string out, err;
         ASSERT_EQ(steppe(args, out, err), 0) << c.file << err;
@@ -113,7 +116,9 @@ TEST(ReplayScripts, EveryCommandThatChangesTheGameIsRecordedAndReplaysEqual) {
     const fs::path script = scratch.write("every_change.steppe", every_change);
     const fs::path rec = scratch.dir / "every_change.rec";
     std::string out, err;
-    ASSERT_EQ(steppe({"run", script.string(), "--content", content, "--scene", "Splash", "--record", rec.string()}, out, err), 0)
+    ASSERT_EQ(
+        steppe({"run", script.string(), "--content", content, "--scene", "Splash", "--record", rec.string()}, out, err),
+        0)
         << err;
     // Commands are kept as their lines (the setup's in the launch's JSON); one that changes nothing is not kept.
     const std::string recording = scratch.read(rec);

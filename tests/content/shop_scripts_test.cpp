@@ -31,9 +31,9 @@ TEST(ShopScripts, EachScriptPassesOnAFreshSave) {
         SCOPED_TRACE(file);
         storage_test::TempDir dir;
         const std::string script = (steppe_test::repo_content() / "scripts" / file).string();
-        const host_test::Ran ran = host_test::run_steppe({"run", "--content", steppe_test::repo_content().string(),
-                                                          "--save", (dir / "save.db").string(), "--scene", "Menu",
-                                                          script});
+        const host_test::Ran ran =
+            host_test::run_steppe({"run", "--content", steppe_test::repo_content().string(), "--save",
+                                   (dir / "save.db").string(), "--scene", "Menu", script});
         EXPECT_EQ(ran.status, 0) << "--- stdout ---\n" << ran.out << "--- stderr ---\n" << ran.err;
     }
 }
@@ -64,9 +64,9 @@ TEST(ShopContent, TheMenuShopWiresEveryRowAndLock) {
                 EXPECT_TRUE(bound.insert(row.op).second) << row.op << " has two buttons";
                 const auto* info = button->game_object().get_component<WeaponsInfoGet>();
                 ASSERT_NE(info, nullptr) << row.op;
-                for (const std::string* name : {&info->itemNameTr, &info->itemNameEng, &info->itemNameRus,
-                                                &info->itemNameEsp, &info->itemNameArb, &info->itemNameUrdu,
-                                                &info->itemNameSwedish, &info->itemNameGerman})
+                for (const std::string* name :
+                     {&info->itemNameTr, &info->itemNameEng, &info->itemNameRus, &info->itemNameEsp, &info->itemNameArb,
+                      &info->itemNameUrdu, &info->itemNameSwedish, &info->itemNameGerman})
                     EXPECT_FALSE(name->empty()) << row.op;
                 EXPECT_TRUE(info->ItemNameText) << row.op;
             }
@@ -97,11 +97,10 @@ TEST(ShopContent, TheBoatShopAndTheHarbourAgree) {
         for (const Boat& boat : shop->boats) {
             ASSERT_TRUE(boat.boat3D);
             EXPECT_EQ(boat.boat3D->parent(), shop->boats.front().boat3D->parent());
-            for (const std::string* text :
-                 {&boat.boatName, &boat.boatNameEn, &boat.boatNameRu, &boat.boatNameEsp, &boat.boatNameArp,
-                  &boat.boatNameUr, &boat.boatNameSwe, &boat.boatNameGer, &boat.boatDSCR, &boat.boatDSCREn,
-                  &boat.boatDSCRRu, &boat.boatDSCREsp, &boat.boatDSCRArp, &boat.boatDSCRUr, &boat.boatDSCRSwe,
-                  &boat.boatDSCRGer})
+            for (const std::string* text : {&boat.boatName, &boat.boatNameEn, &boat.boatNameRu, &boat.boatNameEsp,
+                                            &boat.boatNameArp, &boat.boatNameUr, &boat.boatNameSwe, &boat.boatNameGer,
+                                            &boat.boatDSCR, &boat.boatDSCREn, &boat.boatDSCRRu, &boat.boatDSCREsp,
+                                            &boat.boatDSCRArp, &boat.boatDSCRUr, &boat.boatDSCRSwe, &boat.boatDSCRGer})
                 EXPECT_FALSE(text->empty()) << boat.boatNameEn;
         }
         EXPECT_EQ(shop->boats.front().boatPrice, 0) << "boat 0 is owned from the start";

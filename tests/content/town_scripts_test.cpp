@@ -25,7 +25,8 @@ std::vector<std::string> town_scripts() {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(steppe_test::repo_content() / "scripts", error)) {
         const std::string name = entry.path().filename().string();
-        if (name.starts_with("town_") && entry.path().extension() == ".steppe") names.push_back(entry.path().stem().string());
+        if (name.starts_with("town_") && entry.path().extension() == ".steppe")
+            names.push_back(entry.path().stem().string());
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -38,7 +39,10 @@ bool png_of_size(const fs::path& file, std::uint32_t width, std::uint32_t height
     in.read(reinterpret_cast<char*>(b.data()), b.size());
     if (!in) return false;
     const std::array<unsigned char, 8> signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    auto be = [&](int at) { return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) | (std::uint32_t(b[at + 2]) << 8) | b[at + 3]; };
+    auto be = [&](int at) {
+        return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) | (std::uint32_t(b[at + 2]) << 8) |
+               b[at + 3];
+    };
     return std::equal(signature.begin(), signature.end(), b.begin()) && be(16) == width && be(20) == height;
 }
 
@@ -109,7 +113,9 @@ TEST(HostScreenshot, ALinkOrAPipeAtThePathIsNotReplaced) {
         std::ofstream(script) << "device screen 64 48\nscreenshot \"" << target.string() << "\"\n";
         const host_test::Ran ran = run(script, dir);
         EXPECT_EQ(ran.status, 2) << target;
-        EXPECT_NE((ran.out + ran.err).find(target.string() + " is " + kind + ", not a regular file; it is not replaced"), std::string::npos)
+        EXPECT_NE(
+            (ran.out + ran.err).find(target.string() + " is " + kind + ", not a regular file; it is not replaced"),
+            std::string::npos)
             << ran.out << ran.err;
     }
     EXPECT_TRUE(fs::is_symlink(link));

@@ -41,14 +41,10 @@ const std::vector<ScriptRun> scripts = {
     {"water_fishing.steppe", "OpenWorld"},
 };
 
-TEST(WaterScripts, EachScriptPassesOnAFreshSave) {
-    content_test::expect_scripts_pass(scripts);
-}
+TEST(WaterScripts, EachScriptPassesOnAFreshSave) { content_test::expect_scripts_pass(scripts); }
 
 // A script that is not in the table above would never run.
-TEST(WaterScripts, EveryWaterScriptIsPlayed) {
-    content_test::expect_every_script_listed(scripts, "water_");
-}
+TEST(WaterScripts, EveryWaterScriptIsPlayed) { content_test::expect_every_script_listed(scripts, "water_"); }
 
 TEST(WaterContent, EveryFightingScenesHorseSetsTheSwimmingFlagThroughItsSwimEvents) {
     for (const char* scene : {"Level1", "Level110", "OpenWorld", "OpenDungeon", "OpenHunting"}) {
@@ -107,7 +103,8 @@ TEST(WaterContent, TheLakesPiecesFitTogether) {
 TEST(WaterContent, EveryWorldBoatTemplateFloatsAndDrives) {
     std::vector<std::string> templates;
     for (const fs::directory_entry& entry : fs::directory_iterator(steppe_test::repo_content() / "templates"))
-        if (entry.path().filename().string().starts_with("WorldBoat")) templates.push_back(entry.path().stem().string());
+        if (entry.path().filename().string().starts_with("WorldBoat"))
+            templates.push_back(entry.path().stem().string());
     ASSERT_GE(templates.size(), 3u);
     for (const std::string& name : templates) {
         SCOPED_TRACE(name);

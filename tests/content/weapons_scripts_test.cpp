@@ -15,12 +15,9 @@ namespace weapons_scripts_test {
 namespace fs = std::filesystem;
 
 const std::map<std::string, std::string> start_scene = {
-    {"weapons_start.steppe", "Level1"},
-    {"weapons_switch.steppe", "OpenWorld"},
-    {"weapons_arrows.steppe", "OpenWorld"},
-    {"weapons_mounted.steppe", "OpenWorld"},
-    {"weapons_water.steppe", "OpenWorld"},
-    {"weapons_aim_sword.steppe", "OpenWorld"},
+    {"weapons_start.steppe", "Level1"},     {"weapons_switch.steppe", "OpenWorld"},
+    {"weapons_arrows.steppe", "OpenWorld"}, {"weapons_mounted.steppe", "OpenWorld"},
+    {"weapons_water.steppe", "OpenWorld"},  {"weapons_aim_sword.steppe", "OpenWorld"},
 };
 
 TEST(WeaponsScripts, EachScriptPassesFromItsScene) {
@@ -35,9 +32,9 @@ TEST(WeaponsScripts, EachScriptPassesFromItsScene) {
         const auto scene = start_scene.find(name);
         ASSERT_NE(scene, start_scene.end()) << "no start scene listed for " << name;
         storage_test::TempDir dir;
-        const host_test::Ran ran = host_test::run_steppe({"run", "--content", content_dir.string(), "--save",
-                                                          (dir / "save.db").string(), "--scene", scene->second,
-                                                          script.string()});
+        const host_test::Ran ran =
+            host_test::run_steppe({"run", "--content", content_dir.string(), "--save", (dir / "save.db").string(),
+                                   "--scene", scene->second, script.string()});
         EXPECT_EQ(ran.status, 0) << "--- stdout ---\n" << ran.out << "--- stderr ---\n" << ran.err;
     }
 }

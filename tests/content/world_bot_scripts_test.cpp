@@ -28,8 +28,9 @@ namespace world_bot_scripts {
 
 namespace fs = std::filesystem;
 
-const std::vector<content_test::ScriptRun> scripts = {
-    {"world_bot_swing.steppe", "OpenDungeon"}, {"world_bot_death.steppe", "OpenDungeon"}, {"world_bot_swim.steppe", "OpenDungeon"}};
+const std::vector<content_test::ScriptRun> scripts = {{"world_bot_swing.steppe", "OpenDungeon"},
+                                                      {"world_bot_death.steppe", "OpenDungeon"},
+                                                      {"world_bot_swim.steppe", "OpenDungeon"}};
 
 TEST(WorldBotScripts, EachScriptPassesOnAFreshSave) { content_test::expect_scripts_pass(scripts); }
 
@@ -71,7 +72,8 @@ TEST(WorldBotContent, SoldiersOfBothSidesFightEachOther) {
         for (const platform::MeleeAI* enemy : w.rt.find_objects_of_type<platform::MeleeAI>()) {
             SCOPED_TRACE(enemy->describe());
             EXPECT_TRUE(wb_hits(enemy->game_object(), "Ally"));
-            EXPECT_NE(std::find(enemy->target_tags.begin(), enemy->target_tags.end(), "Ally"), enemy->target_tags.end());
+            EXPECT_NE(std::find(enemy->target_tags.begin(), enemy->target_tags.end(), "Ally"),
+                      enemy->target_tags.end());
         }
     }
 }

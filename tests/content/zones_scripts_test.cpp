@@ -64,8 +64,9 @@ struct MapRun {
 
 TEST(MapCommand, ListsTheMarkersThatAreOnAndCountsThem) {
     MapRun m;
-    host_test::Ran ran = m.run("frames 1\nmap\nmap count == 1\ncall Well#MapMarker Show\nmap count == 2\n"
-                               "call Camp#MapMarker Hide\nmap count == 1\nmap\n");
+    host_test::Ran ran = m.run(
+        "frames 1\nmap\nmap count == 1\ncall Well#MapMarker Show\nmap count == 2\n"
+        "call Camp#MapMarker Hide\nmap count == 1\nmap\n");
     EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
     EXPECT_NE(ran.out.find("Raiders' camp  Camp  1 0 2\n"), std::string::npos) << ran.out;
     EXPECT_NE(ran.out.find("Well  Well  -3 0 4\n"), std::string::npos) << ran.out;  // no label: the name
@@ -82,7 +83,8 @@ TEST(MapCommand, AFailedCountFailsTheRunAndBadLinesRunNothing) {
     MapRun m;
     host_test::Ran ran = m.run("frames 1\nmap count >= 2\nmap count != 1\n");
     EXPECT_EQ(ran.status, 1);
-    EXPECT_NE(ran.err.find("map.steppe:2: expect failed: map count >= 2 (left: 1, right: 2)"), std::string::npos) << ran.err;
+    EXPECT_NE(ran.err.find("map.steppe:2: expect failed: map count >= 2 (left: 1, right: 2)"), std::string::npos)
+        << ran.err;
     EXPECT_NE(ran.err.find("map.steppe:3: expect failed"), std::string::npos) << ran.err;
 
     const struct {

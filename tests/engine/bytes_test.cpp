@@ -18,14 +18,14 @@ TEST(Bytes, KnownValuesGiveKnownBytesAndReadBackAtTheEdges) {
     std::vector<unsigned char> out;
     ByteWriter w(out);
     w.u32(0x11223344u);
-    w.uv(300);   // 0xac 0x02
-    w.sv(-1);    // zig-zag 1
+    w.uv(300);  // 0xac 0x02
+    w.sv(-1);   // zig-zag 1
     w.u64(0x0102030405060708ull);
     EXPECT_EQ(out, (std::vector<unsigned char>{0x44, 0x33, 0x22, 0x11, 0xac, 0x02, 0x01, 8, 7, 6, 5, 4, 3, 2, 1}));
 
     const std::uint64_t unsigned_edges[] = {0, 1, 127, 128, 16383, 16384, std::numeric_limits<std::uint64_t>::max()};
-    const std::int64_t signed_edges[] = {0, -1, 1, -64, 64, std::numeric_limits<std::int64_t>::min(),
-                                         std::numeric_limits<std::int64_t>::max()};
+    const std::int64_t signed_edges[] = {
+        0, -1, 1, -64, 64, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()};
     std::string text;
     ByteWriter t(text);
     for (auto v : unsigned_edges) t.uv(v);

@@ -19,8 +19,7 @@ namespace frame_profile_test {
 // Spins for about `micros` of wall time in its update.
 void spin(int micros) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(micros);
-    while (std::chrono::steady_clock::now() < until) {
-    }
+    while (std::chrono::steady_clock::now() < until) {}
 }
 class ProfiledSlow : public Component {
 protected:

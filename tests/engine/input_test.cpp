@@ -35,10 +35,20 @@ TEST(InputTouches, EveryPhaseIsSeenForAFrame) {
     };
     const std::vector<Case> cases = {
         {"drag", {begin(1), move, nullptr, end, nullptr}, {"Began", "Moved", "Stationary", "Ended", "-"}},
-        {"tap in one frame", {[](Input& i) { i.touch_begin({1, 0}); i.touch_end(); }, nullptr, nullptr},
+        {"tap in one frame",
+         {[](Input& i) {
+              i.touch_begin({1, 0});
+              i.touch_end();
+          },
+          nullptr, nullptr},
          {"Began", "Ended", "-"}},
         {"touch again as the last one ends",
-         {begin(1), [](Input& i) { i.touch_end(); i.touch_begin({9, 0}); }, nullptr, nullptr},
+         {begin(1),
+          [](Input& i) {
+              i.touch_end();
+              i.touch_begin({9, 0});
+          },
+          nullptr, nullptr},
          {"Began", "Ended", "Began", "Stationary"}},
         {"cancelled", {begin(1), cancel, nullptr}, {"Began", "Canceled", "-"}},
     };
@@ -86,10 +96,28 @@ namespace input_journal_test {
 // fresh input state gives the same readings every frame.
 TEST(InputJournal, KeepsEachChangeAndReplaysToTheSameReadings) {
     const std::vector<std::function<void(engine::Input&)>> frames = {
-        [](engine::Input& i) { i.set_axis("Horizontal", 0.5f); i.set_button("Fire", true); i.touch_begin({3, 4}, 1); },
-        [](engine::Input& i) { i.set_axis("Horizontal", 0.5f); i.set_button("Fire", true); i.hold_key("w", true); i.touch_move({1, 0}, 1); },
-        [](engine::Input& i) { i.hold_key("w", true); i.set_button("Fire", false); i.press_key("k"); i.touch_end(1); },
-        [](engine::Input& i) { i.hold_key("w", false); i.set_axis("Horizontal", 0.0f); i.set_button("Jump", false); },
+        [](engine::Input& i) {
+            i.set_axis("Horizontal", 0.5f);
+            i.set_button("Fire", true);
+            i.touch_begin({3, 4}, 1);
+        },
+        [](engine::Input& i) {
+            i.set_axis("Horizontal", 0.5f);
+            i.set_button("Fire", true);
+            i.hold_key("w", true);
+            i.touch_move({1, 0}, 1);
+        },
+        [](engine::Input& i) {
+            i.hold_key("w", true);
+            i.set_button("Fire", false);
+            i.press_key("k");
+            i.touch_end(1);
+        },
+        [](engine::Input& i) {
+            i.hold_key("w", false);
+            i.set_axis("Horizontal", 0.0f);
+            i.set_button("Jump", false);
+        },
     };
     engine::Input live;
     std::vector<engine::InputEvent> journal;
@@ -98,7 +126,8 @@ TEST(InputJournal, KeepsEachChangeAndReplaysToTheSameReadings) {
     const auto reading = [](const engine::Input& i) {
         std::string s = std::to_string(i.axis("Horizontal")) + (i.button("Fire") ? "F" : "-") +
                         (i.button_down("Fire") ? "d" : "-") + (i.key("w") ? "W" : "-") + (i.key_down("k") ? "K" : "-");
-        for (const engine::Touch& t : i.touches()) s += " " + std::to_string(t.finger) + ":" + std::to_string(static_cast<int>(t.phase));
+        for (const engine::Touch& t : i.touches())
+            s += " " + std::to_string(t.finger) + ":" + std::to_string(static_cast<int>(t.phase));
         return s;
     };
     std::vector<std::string> seen;

@@ -73,7 +73,7 @@ TEST(Gate, StepsOfAChainCountOnlyInTheirOrderAndACounterFiresOnceAtItsTarget) {
     EXPECT_EQ(done->value, 0);
     kills->Increment();  // the third: step 1 passes and opens step 2
     EXPECT_EQ(done->value, 1);
-    kills->Increment();  // past the target: no second firing
+    kills->Increment();                                          // past the target: no second firing
     world.rt.find_path("Step1")->get_component<Gate>()->Pass();  // a step passes once
     EXPECT_EQ(done->value, 1);
     step2->Pass();  // now its turn: it passes and opens step 3, which delivers its early pass

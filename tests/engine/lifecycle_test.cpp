@@ -58,8 +58,8 @@ TEST_F(LifecycleTest, FrameOrderAndStartBeforeFirstUpdate) {
     world.rt.destroy(&a->game_object());
     world.rt.step(0.001);  // no fixed step, destroyed at its end
     // destroy() takes effect at once: the second frame skips it, then its hooks run at the frame's end.
-    const std::vector<std::string> expected = {
-        "A:start", "A:fixed_update", "A:update", "A:Ping", "A:late_update", "A:on_disable", "A:on_destroy"};
+    const std::vector<std::string> expected = {"A:start",       "A:fixed_update", "A:update",    "A:Ping",
+                                               "A:late_update", "A:on_disable",   "A:on_destroy"};
     EXPECT_EQ(calls, expected);
 }
 
@@ -140,8 +140,8 @@ TEST_F(LifecycleTest, DestroyInsideCallbackSkipsAtOnceAndFreesAtEndOfFrame) {
     };
     world.frames(1);  // both start; a destroys b during a's update, before b's update
     EXPECT_FALSE(b_ref);
-    const std::vector<std::string> expected = {"a:start", "b:start", "a:update", "a:late_update",
-                                               "b:on_disable", "b:on_destroy"};
+    const std::vector<std::string> expected = {"a:start",       "b:start",      "a:update",
+                                               "a:late_update", "b:on_disable", "b:on_destroy"};
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(world.rt.find("b"), nullptr);
 }
@@ -276,7 +276,7 @@ TEST_F(LifecycleTest, ComponentsAddedOrDestroyedInsideCallbacks) {
     Spy* added = nullptr;
     a->on_hook = [&](Spy& self, const std::string& hook) {
         if (hook != "update" || added) return;
-        self.runtime().destroy(victim);  // a single component, mid-frame
+        self.runtime().destroy(victim);      // a single component, mid-frame
         added = host->add_component<Spy>();  // awake/on_enable now, start next frame
         added->label = "n";
     };
@@ -316,14 +316,14 @@ TEST_F(LifecycleTest, BulkDestructionEndsEachOnceAndKeepsTheSurvivorsInOrder) {
 
     for (int i : {0, 2, 4}) world.rt.destroy(extra[static_cast<std::size_t>(i)]);  // components only
     world.rt.destroy(kids[1]);
-    world.rt.destroy(extra[1]);  // already going with its object: ends once
+    world.rt.destroy(extra[1]);                       // already going with its object: ends once
     EXPECT_EQ(world.rt.count_with_tag("Enemy"), 5u);  // K1 skipped at once
     world.rt.step(0.001);
 
-    const std::vector<std::string> expected = {
-        "K0b:on_disable", "K0b:on_destroy", "K2b:on_disable", "K2b:on_destroy", "K4b:on_disable",
-        "K4b:on_destroy", "K1a:on_disable", "K1a:on_destroy", "K1b:on_disable", "K1b:on_destroy",
-        "K5a:on_disable", "K5a:on_destroy", "K5b:on_disable", "K5b:on_destroy"};
+    const std::vector<std::string> expected = {"K0b:on_disable", "K0b:on_destroy", "K2b:on_disable", "K2b:on_destroy",
+                                               "K4b:on_disable", "K4b:on_destroy", "K1a:on_disable", "K1a:on_destroy",
+                                               "K1b:on_disable", "K1b:on_destroy", "K5a:on_disable", "K5a:on_destroy",
+                                               "K5b:on_disable", "K5b:on_destroy"};
     // The frame's own updates come first; keep only the ending hooks.
     std::vector<std::string> endings;
     for (const std::string& c : calls)
@@ -331,7 +331,8 @@ TEST_F(LifecycleTest, BulkDestructionEndsEachOnceAndKeepsTheSurvivorsInOrder) {
     EXPECT_EQ(endings, expected);
 
     std::vector<std::string> children, tagged;
-    for (GameObject* c : parent->children()) children.push_back(c->name() + ":" + std::to_string(c->components().size()));
+    for (GameObject* c : parent->children())
+        children.push_back(c->name() + ":" + std::to_string(c->components().size()));
     for (GameObject* o : world.rt.find_objects_with_tag("Enemy")) tagged.push_back(o->name());
     EXPECT_EQ(children, (std::vector<std::string>{"K0:1", "K2:1", "K3:2", "K4:1"}));
     EXPECT_EQ(tagged, (std::vector<std::string>{"K0", "K2", "K3", "K4"}));

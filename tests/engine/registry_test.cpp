@@ -155,14 +155,17 @@ TEST(Registry, ReadsEachValueKindAndRefusesWrongOnes) {
     EXPECT_EQ(read_value<std::int64_t>(Json(9000000000LL)), 9000000000LL);
     EXPECT_EQ(read_value<glm::vec2>(Json::array({1, 2})), glm::vec2(1, 2));
 
-    const std::string colour = "expected a colour: [r, g, b], [r, g, b, a] from 0 to 1, or \"#RRGGBB\" / \"#RRGGBBAA\", got ";
+    const std::string colour =
+        "expected a colour: [r, g, b], [r, g, b, a] from 0 to 1, or \"#RRGGBB\" / \"#RRGGBBAA\", got ";
     EXPECT_EQ(read_error<Color>("#12345"), ": " + colour + R"("#12345")");
     EXPECT_EQ(read_error<Color>("#GG0000"), ": " + colour + R"("#GG0000")");
     EXPECT_EQ(read_error<Color>(Json::array({1, 1})), ": " + colour + "a list");
     EXPECT_EQ(read_error<Color>(Json::array({-0.1, 0, 0})), ": " + colour + "a list");
     EXPECT_EQ(read_error<glm::quat>(Json::array({0, 0})), ": expected Euler angles in degrees [x, y, z], got a list");
-    EXPECT_EQ(read_error<AudioClip>(Json{{"name", "x"}, {"length", -1}}), "/length: expected a length in seconds, 0 or more, got -1");
-    EXPECT_EQ(read_error<AudioClip>(Json{{"name", "x"}, {"volume", 1}}), R"(/volume: unknown key "volume" (a sound takes name and length))");
+    EXPECT_EQ(read_error<AudioClip>(Json{{"name", "x"}, {"length", -1}}),
+              "/length: expected a length in seconds, 0 or more, got -1");
+    EXPECT_EQ(read_error<AudioClip>(Json{{"name", "x"}, {"volume", 1}}),
+              R"(/volume: unknown key "volume" (a sound takes name and length))");
     EXPECT_EQ(read_error<AudioClip>(4), R"(: expected a sound name, or {"name": ..., "length": seconds}, got 4)");
     EXPECT_EQ(read_error<std::uint8_t>(256), ": expected a whole number from 0 to 255, got 256");
     EXPECT_EQ(read_error<std::uint8_t>(-1), ": expected a whole number from 0 to 255, got -1");
@@ -186,7 +189,8 @@ TEST(Registry, FloatFieldsRefuseNonFiniteValues) {
     EXPECT_EQ(read_error<glm::vec3>(Json::array({0, nan, 0})), "/1: expected a finite number, got nan");
     EXPECT_EQ(read_error<glm::quat>(Json::array({inf, 0, 0})), "/0: expected a finite number, got inf");
     EXPECT_EQ(read_error<Color>(Json::array({nan, 0, 0})), "/0: expected a finite number, got nan");
-    EXPECT_EQ(read_error<AudioClip>(Json{{"name", "x"}, {"length", inf}}), "/length: expected a finite number, got inf");
+    EXPECT_EQ(read_error<AudioClip>(Json{{"name", "x"}, {"length", inf}}),
+              "/length: expected a finite number, got inf");
     EXPECT_EQ(read_error<std::vector<float>>(Json::array({1, inf})), "/1: expected a finite number, got inf");
 
     // Through a component's field, as `set` writes it: the refused value leaves the field as it was.
@@ -211,7 +215,8 @@ TEST(Registry, WrittenValuesReadBackTheSame) {
     EXPECT_EQ(FieldTraits<Sprite>::write(Sprite{}), Json(nullptr));
     const std::vector<TestSceneMark> marks = {{1, "one", {}}, {2, "two", {}}};
     const Json written = FieldTraits<std::vector<TestSceneMark>>::write(marks);
-    EXPECT_EQ(written, Json::parse(R"([{"count": 1, "label": "one", "marks": []}, {"count": 2, "label": "two", "marks": []}])"));
+    EXPECT_EQ(written,
+              Json::parse(R"([{"count": 1, "label": "one", "marks": []}, {"count": 2, "label": "two", "marks": []}])"));
     const auto back = read_value<std::vector<TestSceneMark>>(written);
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[1].label, "two");
@@ -228,7 +233,8 @@ TEST(Registry, ReferencesAndBindingsWorkThroughAPlainContextOnLiveObjects) {
     PlainContext ctx(&world.rt);
     const TypeInfo& probe_type = *Registry::instance().find("TestSceneProbe");
 
-    const Json fields = Json::parse(R"({"type": "TestSceneProbe", "target": "Canvas/Panel", "shape": "Canvas/Panel#TestSceneShape",
+    const Json fields =
+        Json::parse(R"({"type": "TestSceneProbe", "target": "Canvas/Panel", "shape": "Canvas/Panel#TestSceneShape",
       "onFire": [{"target": "Canvas/Notice#TestSceneProbe", "op": "Add", "arg": 2}, {"target": "Canvas/Notice", "op": "Point", "arg": "Canvas"}]})");
     read_component_fields(*hub, probe_type, fields, ctx);
     EXPECT_EQ(hub->target.get(), panel);
@@ -241,7 +247,8 @@ TEST(Registry, ReferencesAndBindingsWorkThroughAPlainContextOnLiveObjects) {
     // Written back, references and bindings name their targets by path and registered type.
     EXPECT_EQ(FieldTraits<Ref<GameObject>>::write(hub->target), Json("Canvas/Panel"));
     EXPECT_EQ(FieldTraits<Ref<TestSceneShape>>::write(hub->shape), Json("Canvas/Panel#TestSceneBox"));
-    EXPECT_EQ(write_event(hub->onFire), Json::parse(R"([{"target": "Canvas/Notice#TestSceneProbe", "op": "Add", "arg": 2},
+    EXPECT_EQ(write_event(hub->onFire),
+              Json::parse(R"([{"target": "Canvas/Notice#TestSceneProbe", "op": "Add", "arg": 2},
                                                        {"target": "Canvas/Notice#TestSceneProbe", "op": "Point", "arg": "Canvas"}])"));
     world.rt.destroy(panel);
     EXPECT_EQ(FieldTraits<Ref<GameObject>>::write(hub->target), Json(nullptr));

@@ -33,8 +33,8 @@ TEST(SceneEvents, BindingsInOrderThenListenersSkippingGoneTargets) {
     a->trace = b->trace = &trace;
     SceneEventOf<float> event;
     event.bind(bind(a, Invoker::of(&Target::Hit)));
-    event.bind(bind(b, Invoker::of(&Target::Amount)));                    // takes the event's value
-    event.bind(bind(a, Invoker::of(&Target::Amount), OpArg{2.0f}));       // its own argument
+    event.bind(bind(b, Invoker::of(&Target::Amount)));               // takes the event's value
+    event.bind(bind(a, Invoker::of(&Target::Amount), OpArg{2.0f}));  // its own argument
     const Subscription listener =
         event.add_listener([&](float v) { trace.push_back("listener " + std::to_string(static_cast<int>(v))); });
     event.invoke(7.0f);

@@ -27,7 +27,9 @@ protected:
         write("scenes/catalogue.json", R"({"format": 1, "scenes": ["A", "B", "Broken"]})");
         write("scenes/A.json", scene("A", 1));
         write("scenes/B.json", scene("B", 2));
-        write("scenes/Broken.json", R"({"format": 1, "scene": "Broken", "objects": [ { "name": "X", "components": [ { "type": "Counter", "value": "ten" } ] } ]})");
+        write(
+            "scenes/Broken.json",
+            R"({"format": 1, "scene": "Broken", "objects": [ { "name": "X", "components": [ { "type": "Counter", "value": "ten" } ] } ]})");
         RuntimeOptions options;
         options.content_dir = dir;
         world = std::make_unique<TestWorld>(std::move(options));
@@ -38,7 +40,8 @@ protected:
         fs::remove_all(dir);
     }
     static std::string scene(const std::string& name, int value) {
-        return R"({"format": 1, "scene": ")" + name + R"(", "objects": [ { "name": "Thing", "components": [ { "type": "Counter", "value": )" +
+        return R"({"format": 1, "scene": ")" + name +
+               R"(", "objects": [ { "name": "Thing", "components": [ { "type": "Counter", "value": )" +
                std::to_string(value) + R"( } ] } ]})";
     }
     void write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }

@@ -42,7 +42,7 @@ TEST(Scheduling, DelayFiresInTheFirstFrameAtOrAfterIt) {
 
 struct RepeatCase {
     double interval;
-    std::vector<double> frames;       // real frame lengths
+    std::vector<double> frames;  // real frame lengths
     std::vector<int> fires_per_frame;
 };
 
@@ -177,7 +177,7 @@ TEST(Scheduling, CancelDuringFiringStopsCallsDueLaterInTheSameFrame) {
     auto* c = w.add("C");
     a->victim = b;
     a->invoke(&Logger::Strike, 0.05);
-    b->invoke(&Logger::Note, 0.05);               // same time, after A's: cancelled before it fires
+    b->invoke(&Logger::Note, 0.05);  // same time, after A's: cancelled before it fires
     b->invoke_repeating(&Logger::Note, 0.06, 0.1);
     c->invoke(&Logger::Note, 0.05);
     w.rt.step(0.1);

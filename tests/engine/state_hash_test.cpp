@@ -103,7 +103,7 @@ struct Small {
 struct Change {
     const char* what;
     std::function<void(Small&)> apply;
-    std::string parts;  // the sub-hashes that must move, in part order
+    std::string parts;                                   // the sub-hashes that must move, in part order
     std::function<void(Small&)> before = [](Small&) {};  // applied to both worlds first
 };
 
@@ -114,11 +114,13 @@ TEST(StateHash, EachChangeMovesOnlyItsOwnPart) {
         {"the time scale", [](Small& s) { s.w.rt.set_time_scale(0.5); }, "frame"},
         {"a rename", [](Small& s) { s.b->set_name("C"); }, "objects"},
         {"a tag", [](Small& s) { s.b->set_tag("Player"); }, "objects"},
-        {"a move by one bit", [](Small& s) {
+        {"a move by one bit",
+         [](Small& s) {
              glm::vec3 p = s.b->transform().local_position();
              p.x = std::nextafter(p.x, 1.0f);
              s.b->transform().set_local_position(p);
-         }, "objects"},
+         },
+         "objects"},
         {"deactivating a leaf", [](Small& s) { s.b->set_active(false); }, "objects"},
         {"an int field", [](Small& s) { s.keeper->coins = 4; }, "components"},
         {"-0 becoming 0", [](Small& s) { s.keeper->speed = 0.0f; }, "components",
@@ -131,9 +133,19 @@ TEST(StateHash, EachChangeMovesOnlyItsOwnPart) {
         {"a routine", [](Small& s) { s.keeper->start_routine(s.keeper->Sleep()); }, "scheduler"},
         {"a key held", [](Small& s) { s.w.rt.input().hold_key("Fire", true); }, "frame"},
         {"an axis", [](Small& s) { s.w.rt.input().set_axis("Horizontal", 0.5f); }, "frame"},
-        {"a touch", [](Small& s) { s.w.rt.input().touch_begin({10, 20}); }, "frame"},
-        {"a touch one pixel further", [](Small& s) { s.w.rt.input().touch_move({1, 0}); }, "frame",
-         [](Small& s) { s.w.rt.input().touch_begin({10, 20}); }},
+        {"a touch",
+         [](Small& s) {
+             s.w.rt.input().touch_begin({10, 20});
+         },
+         "frame"},
+        {"a touch one pixel further",
+         [](Small& s) {
+             s.w.rt.input().touch_move({1, 0});
+         },
+         "frame",
+         [](Small& s) {
+             s.w.rt.input().touch_begin({10, 20});
+         }},
         {"a delayed destruction", [](Small& s) { s.w.rt.destroy(s.b, 5.0); }, "scheduler"},
         {"a plain write", [](Small& s) { s.w.rt.storage().set_int("Gold", 5); }, "stores"},
         {"a guarded write", [](Small& s) { s.w.rt.storage().guarded_set_int("Gold", 5); }, "stores"},
@@ -161,9 +173,15 @@ TEST(StateHash, InputBackAtItsDefaultsReadsAsNeverFed) {
         {"a key held and released", [](Input& in) { in.hold_key("Fire", true); },
          [](Input& in) { in.hold_key("Fire", false); }},
         {"a key pressed for a frame", [](Input& in) { in.press_key("Jump"); }, [](Input&) {}},
-        {"a button", [](Input& in) { in.set_button("Attack", true); }, [](Input& in) { in.set_button("Attack", false); }},
-        {"an axis", [](Input& in) { in.set_axis("Horizontal", 0.7f); }, [](Input& in) { in.set_axis("Horizontal", 0.0f); }},
-        {"a touch", [](Input& in) { in.touch_begin({5, 5}); }, [](Input& in) { in.touch_end(); }},
+        {"a button", [](Input& in) { in.set_button("Attack", true); },
+         [](Input& in) { in.set_button("Attack", false); }},
+        {"an axis", [](Input& in) { in.set_axis("Horizontal", 0.7f); },
+         [](Input& in) { in.set_axis("Horizontal", 0.0f); }},
+        {"a touch",
+         [](Input& in) {
+             in.touch_begin({5, 5});
+         },
+         [](Input& in) { in.touch_end(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -316,10 +334,11 @@ TEST(StateHash, TheDumpShowsWhatTheHashCovers) {
     StateHasher hasher;
     hasher.dump(s.w.rt, text);
     const std::string dump = text.str();
-    for (const char* line : {"hash " , "\nframe 2\n", "object ", "\"A\" tag \"Untagged\"", "component ",
-                             "Keeper enabled 1\n", "    coins = 3\n", "    loot = [{\"count\":1,\"label\":\"bow\"}]\n",
-                             " Ping interval -1.0\n", "key \"Fire\" held down\n", "touch 0 began at [4.0, 8.0] delta [0.0, 0.0]\n",
-                             "destroy ", "plain \"Speed\" float-bits "}) {
+    for (const char* line :
+         {"hash ", "\nframe 2\n", "object ", "\"A\" tag \"Untagged\"", "component ", "Keeper enabled 1\n",
+          "    coins = 3\n", "    loot = [{\"count\":1,\"label\":\"bow\"}]\n", " Ping interval -1.0\n",
+          "key \"Fire\" held down\n", "touch 0 began at [4.0, 8.0] delta [0.0, 0.0]\n", "destroy ",
+          "plain \"Speed\" float-bits "}) {
         EXPECT_NE(dump.find(line), std::string::npos) << line << "\n" << dump;
     }
     EXPECT_EQ(dump.find("doubled"), std::string::npos);  // a computed view is not state
@@ -370,13 +389,16 @@ TEST(StateHash, DescribeNamesRecordsAndWhatIsGone) {
         SlotInfo expected;
     };
     const std::vector<Case> cases = {
-        {{b, 0, 0}, {"A/B", "", "record",
-                     "name=B tag=Untagged layer=0 active=true parent=" + std::to_string(s.a->id().index) + ":" +
-                         std::to_string(s.a->id().generation) + " pos=[0.0, 0.0, 0.0] rot=[1.0, 0.0, 0.0, 0.0] "
-                         "scale=[1.0, 1.0, 1.0]"}},
-        {{a, 1, 0}, {"A", "Keeper", "record",
-                     "id=" + std::to_string(s.keeper->id().index) + ":" + std::to_string(s.keeper->id().generation) +
-                         " type=Keeper enabled=true"}},
+        {{b, 0, 0},
+         {"A/B", "", "record",
+          "name=B tag=Untagged layer=0 active=true parent=" + std::to_string(s.a->id().index) + ":" +
+              std::to_string(s.a->id().generation) +
+              " pos=[0.0, 0.0, 0.0] rot=[1.0, 0.0, 0.0, 0.0] "
+              "scale=[1.0, 1.0, 1.0]"}},
+        {{a, 1, 0},
+         {"A", "Keeper", "record",
+          "id=" + std::to_string(s.keeper->id().index) + ":" + std::to_string(s.keeper->id().generation) +
+              " type=Keeper enabled=true"}},
         {{a, 1, 6}, {"A", "Keeper", "loot", "[{\"count\":1,\"label\":\"bow\"}]"}},
         {{a, 1, 60}, {"A", "Keeper", "field 60 (no such field)", "(no such field)"}},
         {{a, 2, 1}, {"A", "component 2 (no longer exists)", "field 1", "(no longer exists)"}},

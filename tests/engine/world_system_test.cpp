@@ -38,7 +38,9 @@ public:
         names_[h] = runtime_.scenes().active_scene();
         note("system:loaded:" + names_[h]);
     }
-    void scene_unloaded(int h) override { note("system:unloaded:" + (names_.contains(h) ? names_[h] : "(empty start)")); }
+    void scene_unloaded(int h) override {
+        note("system:unloaded:" + (names_.contains(h) ? names_[h] : "(empty start)"));
+    }
 
 private:
     Runtime& runtime_;
@@ -84,8 +86,8 @@ TEST_F(WorldSystemOrder, EachSystemHookFollowsItsComponentHookInTheFrame) {
     trace.clear();
     world.rt.step(0.021);  // exactly one fixed step
     const std::vector<std::string> expected = {
-        "A:start",       "A:fixed_update",  "system:fixed_step", "A:update",
-        "system:frame",  "A:scheduled call", "A:late_update",    "system:late_frame",
+        "A:start",      "A:fixed_update",   "system:fixed_step", "A:update",
+        "system:frame", "A:scheduled call", "A:late_update",     "system:late_frame",
     };
     EXPECT_EQ(trace, expected);
 }
@@ -98,8 +100,8 @@ TEST_F(WorldSystemOrder, ADestroyedComponentIsReportedAfterItsCallsEndAndBeforeI
     trace.clear();
     world.rt.destroy(a);
     world.rt.step(0.001);  // no fixed step; the destruction runs at the frame's end
-    const std::vector<std::string> expected = {
-        "system:frame", "system:late_frame", "system:destroyed:A", "A:on_disable", "A:on_destroy"};
+    const std::vector<std::string> expected = {"system:frame", "system:late_frame", "system:destroyed:A",
+                                               "A:on_disable", "A:on_destroy"};
     EXPECT_EQ(trace, expected);
 }
 
@@ -108,8 +110,8 @@ TEST_F(WorldSystemOrder, SceneUnloadIsReportedAfterItsObjectsEndAndLoadAfterTheN
     dir.write("scenes/catalogue", R"({"format": 1, "scenes": ["One", "Two"]})");
     for (const char* name : {"One", "Two"})
         dir.write(std::string("scenes/") + name, std::string(R"({"format": 1, "scene": ")") + name +
-                                                      R"(", "objects": [{"name": ")" + name +
-                                                      R"(Thing", "components": [{"type": "WorldSystemSpy"}]}]})");
+                                                     R"(", "objects": [{"name": ")" + name +
+                                                     R"(Thing", "components": [{"type": "WorldSystemSpy"}]}]})");
     RuntimeOptions options;
     options.content_dir = dir.path();
     TestWorld world(std::move(options));
@@ -122,9 +124,17 @@ TEST_F(WorldSystemOrder, SceneUnloadIsReportedAfterItsObjectsEndAndLoadAfterTheN
     ASSERT_TRUE(world.rt.scenes().load_scene("Two"));
     world.rt.step(0.001);
     const std::vector<std::string> expected = {
-        "OneThing:update",       "system:frame",    "OneThing:late_update", "system:late_frame",
-        "system:destroyed:OneThing", "OneThing:on_disable", "OneThing:on_destroy", "system:unloaded:One",
-        "TwoThing:awake",        "TwoThing:on_enable", "system:loaded:Two",
+        "OneThing:update",
+        "system:frame",
+        "OneThing:late_update",
+        "system:late_frame",
+        "system:destroyed:OneThing",
+        "OneThing:on_disable",
+        "OneThing:on_destroy",
+        "system:unloaded:One",
+        "TwoThing:awake",
+        "TwoThing:on_enable",
+        "system:loaded:Two",
     };
     EXPECT_EQ(trace, expected);
 }

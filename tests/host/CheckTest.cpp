@@ -19,7 +19,8 @@ TEST(HostCheck, TheShippedContentIsClean) {
 
 TEST(HostCheck, EveryBrokenFileIsListedWithItsPlaceAndTheRunExitsOne) {
     Scratch s;
-    s.write("content/scenes/catalogue.json", R"({"format": 1, "scenes": ["Start", "Other", "Broken", "Binding", "Gone", "Lost"]})");
+    s.write("content/scenes/catalogue.json",
+            R"({"format": 1, "scenes": ["Start", "Other", "Broken", "Binding", "Gone", "Lost"]})");
     s.write("content/scenes/Start.json", R"({"format": 1, "scene": "Start", "objects": [
       {"name": "Go", "components": [{"type": "Text", "text": "Other"}, {"type": "Text", "text": "Broken"},
         {"type": "Text", "text": "Binding"}, {"type": "Text", "text": "Helper"}]}]})");

@@ -67,15 +67,17 @@ TEST_F(HostCli, ASyntaxErrorAnywhereExitsTwoBeforeAnythingRuns) {
                       "expect scene = Start\n",
                       {"--save", save.string()});
     EXPECT_EQ(r.status, 2);
-    EXPECT_TRUE(contains(r.err, (scratch.dir / "bad.steppe").string() + ":3: expect: expected an operator (==, !=, <, <=, >, >=), got '='")) << r.err;
-    EXPECT_EQ(r.out, "");                          // not even the scene was printed
+    EXPECT_TRUE(contains(r.err, (scratch.dir / "bad.steppe").string() +
+                                    ":3: expect: expected an operator (==, !=, <, <=, >, >=), got '='"))
+        << r.err;
+    EXPECT_EQ(r.out, "");                         // not even the scene was printed
     EXPECT_FALSE(std::filesystem::exists(save));  // nor the save opened
 }
 
 TEST_F(HostCli, AnErrorAtRunTimeEndsTheRunThereAndSavesWhatCameBefore) {
     const Ran r = run("target.steppe", "prefs set Ran 5\ntap Nowhere\nprefs set After 1\n", {"--save", save.string()});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(prefs({"get", "Ran"}).out, "5\n");  // saved as a normal end saves
+    EXPECT_EQ(prefs({"get", "Ran"}).out, "5\n");   // saved as a normal end saves
     EXPECT_EQ(prefs({"get", "After"}).status, 1);  // the script stopped at the error
 }
 
@@ -91,21 +93,44 @@ TEST_F(HostCli, BadInputExitsWithAMessageNamingItAndKeepsWhatWasSaved) {
         int status;
         std::string err;  // standard error, "SCRIPT" standing for the script's path
     } cases[] = {
-        {"a deep value", {}, "prefs set Kept 1\nset @Dropdown options " + deep + "\n", 2,
+        {"a deep value",
+         {},
+         "prefs set Kept 1\nset @Dropdown options " + deep + "\n",
+         2,
          "SCRIPT:2: set: the value is nested deeper than 128 lists or objects (the limit scene files have)\n"},
-        {"a deep expect", {}, "expect field @Dropdown options == " + deep + "\n", 2,
+        {"a deep expect",
+         {},
+         "expect field @Dropdown options == " + deep + "\n",
+         2,
          "SCRIPT:1: expect: the value is nested deeper than 128 lists or objects (the limit scene files have)\n"},
-        {"a float past the range", {}, "set @Slider value 1e300\n", 2,
+        {"a float past the range",
+         {},
+         "set @Slider value 1e300\n",
+         2,
          "SCRIPT:1: set: the value 1e+300 is out of range (numbers must fit a float, at most 3.4e38)\n"},
-        {"a stored float past the range", {}, "prefs set F 1.0e300\n", 2,
+        {"a stored float past the range",
+         {},
+         "prefs set F 1.0e300\n",
+         2,
          "SCRIPT:1: prefs: expected a number from -3.4e38 to 3.4e38, got '1.0e300'\n"},
-        {"a script error after writes", {}, "prefs set Kept 5\ntap Nowhere\n", 2,
+        {"a script error after writes",
+         {},
+         "prefs set Kept 5\ntap Nowhere\n",
+         2,
          "SCRIPT:2: tap: no object at 'Nowhere' (scene 'Start')\n"},
         {"a folder", {folder}, "", 2, folder + ": is a folder, not a script (name the script files in it)\n"},
-        {"a script with no command", {}, "# nothing yet\n\n", 2, "SCRIPT: holds no command: a run of it would check nothing\n"},
+        {"a script with no command",
+         {},
+         "# nothing yet\n\n",
+         2,
+         "SCRIPT: holds no command: a run of it would check nothing\n"},
         {"a missing script", {missing}, "", 2, missing + ": cannot be read\n"},
         {"a device", {"/dev/zero"}, "", 2, "/dev/zero: is a device, not a regular file\n"},
-        {"bytes that are not text", {}, "tap \xff\xfe\n", 2, "SCRIPT:1: tap: no object at '\\xff\\xfe' (scene 'Start')\n"},
+        {"bytes that are not text",
+         {},
+         "tap \xff\xfe\n",
+         2,
+         "SCRIPT:1: tap: no object at '\\xff\\xfe' (scene 'Start')\n"},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -142,15 +167,18 @@ TEST_F(HostCli, TheDeviceIsSetBeforeAStartSceneGivenWithSceneWakesUp) {
         {low, {"--device", "ram=512", "--device", "shader=45"}},
     };
     for (const auto& c : cases) {
-        std::vector<std::string> args = {"run", scratch.write("rig.steppe", c.text).string(), "--content", content,
-                                         "--scene", "Menu"};
+        std::vector<std::string> args = {
+            "run", scratch.write("rig.steppe", c.text).string(), "--content", content, "--scene", "Menu"};
         args.insert(args.end(), c.options.begin(), c.options.end());
         const Ran r = run_steppe(args);
         EXPECT_EQ(r.status, 0) << c.text << r.err;
     }
-    const Ran bad = run_steppe({"run", scratch.write("rig.steppe", low).string(), "--content", content, "--device", "shader=lots"});
+    const Ran bad =
+        run_steppe({"run", scratch.write("rig.steppe", low).string(), "--content", content, "--device", "shader=lots"});
     EXPECT_EQ(bad.status, 2);
-    EXPECT_EQ(bad.err, "steppe: --device shader=lots: device: expected a shader level (a whole number from 0 to 100), got 'lots'\n");
+    EXPECT_EQ(
+        bad.err,
+        "steppe: --device shader=lots: device: expected a shader level (a whole number from 0 to 100), got 'lots'\n");
 }
 
 TEST_F(HostCli, PrefsRoundTripThroughTheSaveAndTheShell) {
@@ -173,34 +201,47 @@ TEST_F(HostCli, PrefsRoundTripThroughTheSaveAndTheShell) {
     } steps[] = {
         {{"get", "CurrentMoney"}, 0, "250 (guarded)\n", ""},
         {{"get", "Volume"}, 0, "0.5\n", ""},
-        {{"set", "CurrentSilver", "9"}, 0, "", ""},      // one of the game's guarded keys
+        {{"set", "CurrentSilver", "9"}, 0, "", ""},  // one of the game's guarded keys
         {{"set", "Custom", "3", "--guarded"}, 0, "", ""},
-        {{"set", "CurrentMoney", "-5"}, 0, "", ""},      // held only by the guarded store
+        {{"set", "CurrentMoney", "-5"}, 0, "", ""},  // held only by the guarded store
         {{"set", "Level8", "2"}, 0, "", ""},
         {{"set", "Speed", "1.5"}, 0, "", ""},
-        {{"set", "Volume", "1"}, 0, "", ""},             // Volume holds a float: it stays one
-        {{"set", "Level8", "2.5"}, 2, "",
-         "prefs: Level8: expected a whole number from -2147483648 to 2147483647 (the key holds a whole number; --int or "
+        {{"set", "Volume", "1"}, 0, "", ""},  // Volume holds a float: it stays one
+        {{"set", "Level8", "2.5"},
+         2,
+         "",
+         "prefs: Level8: expected a whole number from -2147483648 to 2147483647 (the key holds a whole number; --int "
+         "or "
          "--float changes it), got '2.5'\n"},
         {{"set", "Level8", "2", "--float"}, 0, "", ""},
         {{"set", "Level8", "2", "--int"}, 0, "", ""},
         {{"set", "Far", "1.0e300"}, 2, "", "prefs: Far: expected a number from -3.4e38 to 3.4e38, got '1.0e300'\n"},
-        {{"set", "Name", "Ali", "--text"}, 2, "",
+        {{"set", "Name", "Ali", "--text"},
+         2,
+         "",
          "prefs: Name: expected a whole number or a float (the store holds no texts), got 'Ali'\n"},
-        {{"set", "Level9", "many"}, 2, "",
-         "prefs: Level9: expected a whole number from -2147483648 to 2147483647 or a number with a decimal point, got 'many'\n"},
-        {{"set", "CurrentArrow", "1.5"}, 2, "",
+        {{"set", "Level9", "many"},
+         2,
+         "",
+         "prefs: Level9: expected a whole number from -2147483648 to 2147483647 or a number with a decimal point, got "
+         "'many'\n"},
+        {{"set", "CurrentArrow", "1.5"},
+         2,
+         "",
          "prefs: the guarded store holds whole numbers from -2147483648 to 2147483647, got '1.5'\n"},
         {{"delete", "Level7"}, 0, "", ""},
         {{"get", "Level7"}, 1, "", "Level7: not in the save\n"},
-        {{"delete", "CurrentMoney"}, 2, "",
+        {{"delete", "CurrentMoney"},
+         2,
+         "",
          "prefs: CurrentMoney is a guarded key, and the guarded store has no delete (set it instead)\n"},
     };
     for (const auto& step : steps) {
         const Ran r = prefs(step.args);
         EXPECT_EQ(r.status, step.status) << step.args[0] << " " << step.args[1] << ": " << r.err;
         EXPECT_EQ(r.out, step.out) << step.args[0] << " " << step.args[1];
-        EXPECT_EQ(r.err, *step.err ? "steppe: " + std::string(step.err) : std::string()) << step.args[0] << " " << step.args[1];
+        EXPECT_EQ(r.err, *step.err ? "steppe: " + std::string(step.err) : std::string())
+            << step.args[0] << " " << step.args[1];
     }
 
     EXPECT_EQ(prefs({"list"}).out,
@@ -239,21 +280,28 @@ TEST_F(HostCli, BadSettingsExitTwoWithTheirMessage) {
     const auto settings = scratch.write("bad-settings.json", R"({"loadSeconds": "slow"})");
     const Ran r = run("s.steppe", "scene\n", {"--settings", settings.string()});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "steppe: " + settings.string() + " /loadSeconds: expected a number from 0 to 3600, got \"slow\"\n");
+    EXPECT_EQ(r.err,
+              "steppe: " + settings.string() + " /loadSeconds: expected a number from 0 to 3600, got \"slow\"\n");
 }
 
 TEST_F(HostCli, SettingsOutOfRangeDeepOrNotAFileAreRefusedNamingFileAndKey) {
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
-    struct Case { std::string text; std::string error; };
+    struct Case {
+        std::string text;
+        std::string error;
+    };
     const std::vector<Case> cases = {
         {R"({"loadSeconds": 1e999})", " /loadSeconds: the number 1e999 is out of range (numbers must fit a double"},
         {R"({"loadSeconds": -0.5})", " /loadSeconds: expected a number from 0 to 3600, got -0.5"},
-        {R"({"maxObjectsPerLoad": 99999999999999})", " /maxObjectsPerLoad: expected a whole number from 1 to 10000000, got 99999999999999"},
+        {R"({"maxObjectsPerLoad": 99999999999999})",
+         " /maxObjectsPerLoad: expected a whole number from 1 to 10000000, got 99999999999999"},
         {R"({"maxObjectsPerLoad": 0})", " /maxObjectsPerLoad: expected a whole number from 1 to 10000000, got 0"},
         {R"({"maxObjectsPerLoad": 2.5})", " /maxObjectsPerLoad: expected a whole number from 1 to 10000000, got 2.5"},
-        {R"({"promotionCode": ")" + std::string(5000, 'x') + "\"}", " /promotionCode: expected a text of at most 4096 bytes"},
+        {R"({"promotionCode": ")" + std::string(5000, 'x') + "\"}",
+         " /promotionCode: expected a text of at most 4096 bytes"},
         {R"({"promotionCode": )" + deep + "}", " /promotionCode/0/0/0/"},
-        {"{\"pad\": \"" + std::string(2 << 20, ' ') + "\"}", ": is 2097163 bytes, more than the 1048576 bytes a settings file may hold"},
+        {"{\"pad\": \"" + std::string(2 << 20, ' ') + "\"}",
+         ": is 2097163 bytes, more than the 1048576 bytes a settings file may hold"},
     };
     for (const Case& c : cases) {
         const auto settings = scratch.write("bad-settings.json", c.text);
@@ -262,7 +310,8 @@ TEST_F(HostCli, SettingsOutOfRangeDeepOrNotAFileAreRefusedNamingFileAndKey) {
         EXPECT_TRUE(contains(r.err, settings.string() + c.error)) << r.err.substr(0, 300);
         EXPECT_EQ(r.out, "");  // nothing ran
     }
-    const Ran deep_one = run("s.steppe", "scene\n", {"--settings", scratch.write("deep.json", R"({"promotionCode": )" + deep + "}").string()});
+    const Ran deep_one = run("s.steppe", "scene\n",
+                             {"--settings", scratch.write("deep.json", R"({"promotionCode": )" + deep + "}").string()});
     EXPECT_TRUE(contains(deep_one.err, ": nested deeper than 128 levels")) << deep_one.err.substr(0, 100);
     // Not a regular file: refused at once, never read.
     for (const std::string& file : {std::string("/dev/zero"), scratch.dir.string()}) {
@@ -287,9 +336,8 @@ TEST_F(HostCli, JsonGivesOneObjectPerLine) {
     for (std::size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1)
         lines.push_back(nlohmann::json::parse(r.out.substr(start, end - start)));
     ASSERT_EQ(lines.size(), 4u) << r.out;
-    EXPECT_EQ(lines[0], nlohmann::json::parse(
-                            R"({"type":"result","file":")" + (scratch.dir / "j.steppe").string() +
-                            R"(","line":1,"command":"scene","value":"Start"})"));
+    EXPECT_EQ(lines[0], nlohmann::json::parse(R"({"type":"result","file":")" + (scratch.dir / "j.steppe").string() +
+                                              R"(","line":1,"command":"scene","value":"Start"})"));
     EXPECT_EQ(lines[1]["value"], "Welcome");
     EXPECT_EQ(lines[2]["type"], "expect");
     EXPECT_EQ(lines[2]["ok"], false);
@@ -312,7 +360,7 @@ TEST_F(HostCli, PlayReadsAPipeAndSavesAtANormalEnd) {
         const char* input;
         bool saved_b;  // B is set after the end of input or after quit
     } cases[] = {
-        {"prefs set A 3\nscene\nbogus\nprefs set B 1\n", true},      // end of input
+        {"prefs set A 3\nscene\nbogus\nprefs set B 1\n", true},         // end of input
         {"prefs set A 3\nscene\nbogus\nquit\nprefs set B 1\n", false},  // quit: the rest is not read
     };
     for (const auto& c : cases) {
@@ -377,7 +425,8 @@ TEST(HostConsoleHistory, LivesInTheUsersStateFolderNotBesideTheSave) {
     for (const auto& c : cases) {
         const ScopedEnv state("XDG_STATE_HOME", c.state);
         const ScopedEnv home("HOME", c.home);
-        EXPECT_EQ(steppe::host::console_history_file(), std::filesystem::path(c.file)) << (c.state ? c.state : "(unset)");
+        EXPECT_EQ(steppe::host::console_history_file(), std::filesystem::path(c.file))
+            << (c.state ? c.state : "(unset)");
     }
 }
 
@@ -424,8 +473,9 @@ TEST_F(HostCli, TheNavCacheFolderSettingKeepsMeshesInFilesThere) {
     scratch.write(file.lexically_relative(scratch.dir).string(), damaged);
     const Ran r = run("b.steppe", "frames 1\n", args);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(contains(r.out + r.err, "Navigation: the cache file " + file.string() +
-                                            " is damaged: its checksum does not match its contents; the mesh is built again"))
+    EXPECT_TRUE(
+        contains(r.out + r.err, "Navigation: the cache file " + file.string() +
+                                    " is damaged: its checksum does not match its contents; the mesh is built again"))
         << r.out << r.err;
     EXPECT_EQ(scratch.read(file), kept);
 }
@@ -441,7 +491,9 @@ TEST(HostCliAsATool, UnknownCommandsNameTheNearestAndVersionSaysWhatRuns) {
         std::string err;
     } cases[] = {
         {{"pley"}, 2, "steppe: unknown command 'pley' (did you mean 'play'?)\n"},
-        {{"--content", "/tmp", "--json", "relpay", "x.rec"}, 2, "steppe: unknown command 'relpay' (did you mean 'replay'?)\n"},
+        {{"--content", "/tmp", "--json", "relpay", "x.rec"},
+         2,
+         "steppe: unknown command 'relpay' (did you mean 'replay'?)\n"},
         {{"zzzzzz"}, 2, "steppe: unknown command 'zzzzzz'\n"},
         {{"run"}, 2, "steppe: SCRIPT is required (steppe --help lists the commands and options)\n"},
     };
@@ -455,7 +507,8 @@ TEST(HostCliAsATool, UnknownCommandsNameTheNearestAndVersionSaysWhatRuns) {
     EXPECT_EQ(version.status, 0);
     std::istringstream lines(version.out);
     std::string name, build, compiler, libraries;
-    std::getline(lines, name), std::getline(lines, build), std::getline(lines, compiler), std::getline(lines, libraries);
+    std::getline(lines, name), std::getline(lines, build), std::getline(lines, compiler),
+        std::getline(lines, libraries);
     EXPECT_TRUE(name.starts_with("steppe ")) << version.out;
     EXPECT_EQ(build.size(), std::string("build ").size() + 16) << version.out;  // the id recordings carry
     EXPECT_TRUE(compiler.starts_with("compiler ")) << version.out;
@@ -472,11 +525,12 @@ TEST(HostCliAsATool, UnknownCommandsNameTheNearestAndVersionSaysWhatRuns) {
 // as bash itself runs it.
 std::string completed(const Scratch& scratch, const std::string& script, const std::string& line) {
     const auto file = scratch.write("complete.bash", script);
-    const auto driver = scratch.write("driver.bash", "source '" + file.string() + "'\n" +
-                                                         "COMP_WORDS=(" + line + ")\nCOMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n"
+    const auto driver = scratch.write("driver.bash", "source '" + file.string() + "'\n" + "COMP_WORDS=(" + line +
+                                                         ")\nCOMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n"
                                                          "_steppe\necho \"${COMPREPLY[*]}\"\n");
     const auto out = scratch.dir / "completed.txt";
-    if (std::system(("bash '" + driver.string() + "' > '" + out.string() + "' 2>&1").c_str()) != 0) return "(bash failed)";
+    if (std::system(("bash '" + driver.string() + "' > '" + out.string() + "' 2>&1").c_str()) != 0)
+        return "(bash failed)";
     std::string text = scratch.read(out);
     if (!text.empty() && text.back() == '\n') text.pop_back();
     return text;
@@ -506,15 +560,16 @@ TEST_F(HostCli, TheManualPageHoldsEverySubcommandAndEveryScriptCommand) {
     const Ran r = run_steppe({"help", "--man"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.out.starts_with(".TH STEPPE 1 ")) << r.out.substr(0, 80);
-    for (const char* part : {".SS steppe run\n", ".SS steppe prefs set\n", ".B \\-\\-record\\-every N\n",
-                             ".B wait S\n", ".B expect LEFT OP RIGHT\n", ".SH EXIT STATUS\n"})
+    for (const char* part : {".SS steppe run\n", ".SS steppe prefs set\n", ".B \\-\\-record\\-every N\n", ".B wait S\n",
+                             ".B expect LEFT OP RIGHT\n", ".SH EXIT STATUS\n"})
         EXPECT_TRUE(contains(r.out, part)) << part;
     // No line of text starts with a dot or quote that roff would take for a request.
     std::istringstream lines(r.out);
     for (std::string line; std::getline(lines, line);) {
         if (line.empty() || (line[0] != '.' && line[0] != '\'')) continue;
         EXPECT_TRUE(line.starts_with(".TH ") || line.starts_with(".SH ") || line.starts_with(".SS ") ||
-                        line.starts_with(".B ") || line.starts_with(".I ") || line == ".TP" || line == ".PP" || line == ".br")
+                    line.starts_with(".B ") || line.starts_with(".I ") || line == ".TP" || line == ".PP" ||
+                    line == ".br")
             << line;
     }
 }

@@ -22,7 +22,8 @@ const char* const script = "tap Canvas/Play\nwait 0.5\nprefs set Gold 7\nframes 
 class HostHash : public ::testing::Test {
 protected:
     Ran run(const std::string& text, std::vector<std::string> args) {
-        args.insert(args.begin(), {"run", scratch.write("h.steppe", text).string(), "--content", scratch.content.string()});
+        args.insert(args.begin(),
+                    {"run", scratch.write("h.steppe", text).string(), "--content", scratch.content.string()});
         return run_steppe(args);
     }
     // The lines of standard output that start with "hash ".
@@ -48,8 +49,8 @@ TEST_F(HostHash, TheSameScriptTwiceGivesTheSameHashes) {
     EXPECT_EQ(lines[2].substr(lines[2].rfind(' ')), lines[3].substr(lines[3].rfind(' ')));  // frame 60 is the end
     EXPECT_EQ(lines, hash_lines(second.out));
     // Another script ends in another state.
-    EXPECT_NE(lines.back(), hash_lines(run("tap Canvas/Play\nwait 0.5\nprefs set Gold 8\nframes 30\n",
-                                           {"--hash"}).out).back());
+    EXPECT_NE(lines.back(),
+              hash_lines(run("tap Canvas/Play\nwait 0.5\nprefs set Gold 8\nframes 30\n", {"--hash"}).out).back());
 }
 
 TEST_F(HostHash, ExpectHashHoldsForTheHashThatWasPrinted) {
@@ -67,9 +68,13 @@ TEST_F(HostHash, ExpectHashHoldsForTheHashThatWasPrinted) {
 }
 
 TEST_F(HostHash, BadHashExpectationsAreRefusedBeforeAnythingRuns) {
-    struct Case { const char* line; const char* error; };
+    struct Case {
+        const char* line;
+        const char* error;
+    };
     const std::vector<Case> cases = {
-        {"expect hash == 12ab", "expected a state hash of 16 hex digits (as `steppe run --hash` prints it), got '12ab'"},
+        {"expect hash == 12ab",
+         "expected a state hash of 16 hex digits (as `steppe run --hash` prints it), got '12ab'"},
         {"expect hash == 0123456789abcdeg", "got '0123456789abcdeg'"},
         {"expect hash < 0123456789abcdef", "expected == or != after 'expect hash'"},
         {"expect hash ==", "got the end of the line"},

@@ -112,7 +112,7 @@ TEST_F(HostRun, TapClicksTheButtonAsAFingerWould) {
     } cases[] = {
         {{"tap Canvas/Play"}, "Clicked"},
         {{"tap Canvas/Play#Button"}, "Clicked"},
-        {{"tap @Button"}, "Clicked"},  // the first Button in scene order
+        {{"tap @Button"}, "Clicked"},        // the first Button in scene order
         {{"tap Canvas/Locked"}, "Welcome"},  // not interactable: nothing happens
         {{"call Canvas/Play SetInteractable false", "tap Canvas/Play"}, "Welcome"},
         {{"call Canvas/Play#Button Click"}, "Clicked"},
@@ -206,11 +206,14 @@ TEST_F(HostRun, UnknownNamesSuggestTheNearestOnes) {
         const char* line;
         const char* error;
     } cases[] = {
-        {"tap Canvas/Plya", "t.steppe:1: tap: no object at 'Canvas/Plya' (scene 'Start') (did you mean 'Canvas/Play'?)"},
+        {"tap Canvas/Plya",
+         "t.steppe:1: tap: no object at 'Canvas/Plya' (scene 'Start') (did you mean 'Canvas/Play'?)"},
         {"get Canvas/Title fontsize",
          "t.steppe:2: get: no component of 'Canvas/Title' has a field 'fontsize' (did you mean 'fontSize'?)"},
-        {"call Canvas/Play Clik", "t.steppe:3: call: no component of 'Canvas/Play' has an operation 'Clik' (did you mean 'Click'?)"},
-        {"get Canvas/Title zzzzzz", "t.steppe:4: get: no component of 'Canvas/Title' has a field 'zzzzzz'"},  // none near
+        {"call Canvas/Play Clik",
+         "t.steppe:3: call: no component of 'Canvas/Play' has an operation 'Clik' (did you mean 'Click'?)"},
+        {"get Canvas/Title zzzzzz",
+         "t.steppe:4: get: no component of 'Canvas/Title' has a field 'zzzzzz'"},  // none near
     };
     for (const auto& c : cases) EXPECT_EQ(refused(c.line), c.error);
 }
@@ -237,10 +240,11 @@ TEST_F(HostRun, AFailedExpectIsReportedWithBothSidesAndTheScriptGoesOn) {
                        "scene\n"),
               status_expect_failed);
     EXPECT_EQ(live().failed_expects(), 3);
-    EXPECT_EQ(err.str(),
-              "steppe: t.steppe:2: expect failed: expect scene == Other (left: Start, right: Other)\n"
-              "steppe: t.steppe:8: expect failed: expect exists Canvas/Nope == true (left: false, right: true)\n"
-              "steppe: t.steppe:10: expect failed: expect text Canvas/Title != Welcome (left: Welcome, right: Welcome)\n");
+    EXPECT_EQ(
+        err.str(),
+        "steppe: t.steppe:2: expect failed: expect scene == Other (left: Start, right: Other)\n"
+        "steppe: t.steppe:8: expect failed: expect exists Canvas/Nope == true (left: false, right: true)\n"
+        "steppe: t.steppe:10: expect failed: expect text Canvas/Title != Welcome (left: Welcome, right: Welcome)\n");
     EXPECT_EQ(out.str(), "Start\n");  // the last line still ran
 }
 
@@ -296,12 +300,14 @@ TEST_F(HostRun, PrefsSetKeepsTheKindAStoredKeyHas) {
         {"prefs set Volume 1", "1.0\n"},  // the game reads Volume as a float: it stays one
         {"prefs set Volume 1e3", "1000.0\n"},
         {"prefs set Level7 1", "1\n"},
-        {"prefs set Level7 2.5", "t.steppe:9: prefs: Level7: expected a whole number from -2147483648 to 2147483647 "
-                                 "(the key holds a whole number; --int or --float changes it), got '2.5'"},
+        {"prefs set Level7 2.5",
+         "t.steppe:9: prefs: Level7: expected a whole number from -2147483648 to 2147483647 "
+         "(the key holds a whole number; --int or --float changes it), got '2.5'"},
         {"prefs set Level7 2.5 --float", "2.5\n"},
         {"prefs set Level7 3 --int", "3\n"},
-        {"prefs set Fresh 1e3", "t.steppe:14: prefs: Fresh: expected a whole number from -2147483648 to 2147483647 "
-                                "or a number with a decimal point, got '1e3'"},
+        {"prefs set Fresh 1e3",
+         "t.steppe:14: prefs: Fresh: expected a whole number from -2147483648 to 2147483647 "
+         "or a number with a decimal point, got '1e3'"},
         {"prefs set Fresh 1e3 --float", "1000.0\n"},
     };
     for (const auto& step : steps) {
@@ -349,7 +355,8 @@ TEST_F(HostRun, AFailedSaveGivesItsOwnStatusAndSaysSo) {
     }
     EXPECT_EQ(status, status_save_failed);
     EXPECT_NE(err.str().find("error: "), std::string::npos) << err.str();  // the store's own report, in the log
-    EXPECT_NE(err.str().find("1 save of '" + options.save_file.string() + "' failed during this run; "
+    EXPECT_NE(err.str().find("1 save of '" + options.save_file.string() +
+                             "' failed during this run; "
                              "the changes since the last good save are lost"),
               std::string::npos)
         << err.str();
@@ -382,8 +389,8 @@ TEST_F(HostRun, StartupProblemsAreRefusedWithAClearMessage) {
 
     HostOptions no_scenes;
     no_scenes.content_dir = scratch.dir / "empty";
-    EXPECT_EQ(refused_start(no_scenes), "the scene catalogue in " + (scratch.dir / "empty" / "scenes").string() +
-                                            " lists no scene");
+    EXPECT_EQ(refused_start(no_scenes),
+              "the scene catalogue in " + (scratch.dir / "empty" / "scenes").string() + " lists no scene");
 
     HostOptions other;
     other.scene = "Other";
@@ -406,10 +413,12 @@ TEST_F(HostRun, DeviceNetworkAndInputCommandsSetTheirState) {
         {"axis Horizontal -0.5", [](auto& rt) { return rt.input().axis("Horizontal") == -0.5f; }},
         {"button Jump down", [](auto& rt) { return rt.input().button("Jump") && rt.input().button_down("Jump"); }},
         {"key Escape", [](auto& rt) { return rt.input().key_down("Escape"); }},
-        {"touch begin 100 200", [](auto& rt) {
+        {"touch begin 100 200",
+         [](auto& rt) {
              return rt.input().touch_count() == 1 && rt.input().touches()[0].position == glm::vec2(100, 200);
          }},
-        {"move Coin 1 2 3", [](auto& rt) { return rt.find_path("Coin")->transform().position() == glm::vec3(1, 2, 3); }},
+        {"move Coin 1 2 3",
+         [](auto& rt) { return rt.find_path("Coin")->transform().position() == glm::vec3(1, 2, 3); }},
     };
     for (const auto& c : cases) {
         run(c.line);
@@ -430,7 +439,8 @@ TEST_F(HostRun, TheReadsAScriptNeedsSeeRotationFlagsInputAndDestruction) {
     EXPECT_FALSE(live().runtime().find_path("Canvas/Title")->get_component<engine::Text>()->enabled());
     run("get Canvas/Title enabled");  // an object's first registered component
     EXPECT_EQ(take_out(), "false\n");
-    EXPECT_EQ(refused("set Canvas/Title#Text enabled 1"), "t.steppe:7: set: Canvas/Title#Text.enabled: expected true or false, got 1");
+    EXPECT_EQ(refused("set Canvas/Title#Text enabled 1"),
+              "t.steppe:7: set: Canvas/Title#Text.enabled: expected true or false, got 1");
     run("axis Horizontal -0.5");
     run("button Jump down");
     run("destroy Coin2 after 0.5");
@@ -508,20 +518,22 @@ TEST_F(HostProbeRun, TheLogIsPrintedWithTheGameTimeAndExpectReadsItSinceTheLastC
                        "expect log contains hello\n"),
               status_expect_failed);
     EXPECT_EQ(out.str(), "[  0.500] hello there\n[  0.500] open link: https://example.org/page\n[  0.500] again\n");
-    EXPECT_EQ(err.str(), "[  0.500] error: oops\n"
-                         "steppe: t.steppe:11: expect failed: expect log contains hello (left: not in the log, right: hello)\n");
+    EXPECT_EQ(err.str(),
+              "[  0.500] error: oops\n"
+              "steppe: t.steppe:11: expect failed: expect log contains hello (left: not in the log, right: hello)\n");
     EXPECT_EQ(live().failed_expects(), 1);
 }
 
 TEST_F(HostProbeRun, AScriptsLeadingDeviceAndStoreCommandsApplyBeforeTheStartSceneWakes) {
-    const Script script = parse_script("device shader 45\n"
-                                       "prefs set Seen 7\n"
-                                       "net off\n"
-                                       "expect field Probe shaderAtAwake == 45\n"
-                                       "expect field Probe storedAtAwake == 7\n"
-                                       "device shader 60\n"  // after a scene command: in order
-                                       "expect field Probe shaderAtAwake == 45\n",
-                                       "t.steppe");
+    const Script script = parse_script(
+        "device shader 45\n"
+        "prefs set Seen 7\n"
+        "net off\n"
+        "expect field Probe shaderAtAwake == 45\n"
+        "expect field Probe storedAtAwake == 7\n"
+        "device shader 60\n"  // after a scene command: in order
+        "expect field Probe shaderAtAwake == 45\n",
+        "t.steppe");
     ASSERT_TRUE(script.errors.empty());
     EXPECT_EQ(setup_prefix(script), 3u);
     for (const char* scene : {"", "Probe"}) {  // the default start scene, or one given with --scene
@@ -567,7 +579,7 @@ TEST(HostCompare, ExpectComparesByTheRightSidesKind) {
     } cases[] = {
         {3, CompareOp::Eq, word("3"), true},
         {3, CompareOp::Eq, word("3.0"), true},
-        {0.1f, CompareOp::Eq, word("0.1"), true},  // a float field against its decimal
+        {0.1f, CompareOp::Eq, word("0.1"), true},   // a float field against its decimal
         {1.00005, CompareOp::Eq, word("1"), true},  // within 1e-4
         {1.0002, CompareOp::Eq, word("1"), false},
         {1.00005, CompareOp::Lt, word("1"), false},  // equal within 1e-4 is not less
@@ -584,7 +596,7 @@ TEST(HostCompare, ExpectComparesByTheRightSidesKind) {
         {"Menu", CompareOp::Eq, word("Menu"), true},
         {"Level 7", CompareOp::Eq, word("Level 7", true), true},
         {"level7", CompareOp::Eq, word("Level7"), false},  // texts compare exactly
-        {3, CompareOp::Eq, word("3", true), true},  // a quoted text against the value as printed
+        {3, CompareOp::Eq, word("3", true), true},         // a quoted text against the value as printed
         {nullptr, CompareOp::Eq, word("null"), true},
         {json::parse("[0.1, 2, 3]"), CompareOp::Eq, word("[0.1,2,3]"), true},
         {json::parse("[0.1, 2, 3]"), CompareOp::Eq, word("[0.1,2,3.001]"), false},
@@ -603,8 +615,9 @@ TEST(HostOutput, PrintsForPeopleOrOneJsonObjectPerLine) {
     text.expect("a.steppe", 4, "expect scene == Menu", false, "Start", "Menu");
     text.expect("a.steppe", 5, "expect scene == Start", true, "Start", "Start");
     EXPECT_EQ(out.str(), "[  2.517] hello\n0.1\n");
-    EXPECT_EQ(err.str(), "[123.457] error: bad thing\n"
-                         "steppe: a.steppe:4: expect failed: expect scene == Menu (left: Start, right: Menu)\n");
+    EXPECT_EQ(err.str(),
+              "[123.457] error: bad thing\n"
+              "steppe: a.steppe:4: expect failed: expect scene == Menu (left: Start, right: Menu)\n");
 
     std::ostringstream jout, jerr;
     Output json(jout, jerr, true);

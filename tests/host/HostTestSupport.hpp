@@ -113,7 +113,8 @@ inline Ran run_steppe(const std::vector<std::string>& args, const std::string& i
     if (!input.empty()) {
         // A child that exits without reading (a refused save, say) closes the pipe: that is an
         // EPIPE here, not a SIGPIPE that would end the test program.
-        struct sigaction ignore {}, saved {};
+        struct sigaction ignore {
+        }, saved{};
         ignore.sa_handler = SIG_IGN;
         ::sigaction(SIGPIPE, &ignore, &saved);
         const ssize_t written = ::write(in_pipe[1], input.data(), input.size());  // small inputs fit the pipe

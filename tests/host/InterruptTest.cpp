@@ -27,7 +27,8 @@ struct LiveSteppe {
     std::string seen;
 
     LiveSteppe() = default;
-    LiveSteppe(LiveSteppe&& other) noexcept : pid(other.pid), out(other.out), in(other.in), seen(std::move(other.seen)) {
+    LiveSteppe(LiveSteppe&& other) noexcept
+        : pid(other.pid), out(other.out), in(other.in), seen(std::move(other.seen)) {
         other.pid = other.out = other.in = -1;
     }
     LiveSteppe& operator=(LiveSteppe&&) = delete;
@@ -63,7 +64,9 @@ struct LiveSteppe {
         if (out >= 0) ::close(out);
         if (in >= 0 && in != out) ::close(in);
     }
-    void type(const std::string& keys) const { ASSERT_EQ(::write(in, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+    void type(const std::string& keys) const {
+        ASSERT_EQ(::write(in, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
     // The exit status (128 + signal for a death by signal).
     int finish() {
         while (wait_for("\x01never", seen.size())) {}  // drain what is left until the output closes
@@ -144,7 +147,8 @@ TEST(HostInterrupt, ASignalEndsARunAsItsNormalEndWithoutAWindowLibrary) {
         Scratch scratch;
         const auto save = scratch.dir / "save.db";
         const auto script = scratch.write("long.steppe", "prefs set Probe 7\nscene\nwait 86400\nprefs set Probe 8\n");
-        LiveSteppe live = start_piped({"run", script.string(), "--content", scratch.content.string(), "--save", save.string()});
+        LiveSteppe live =
+            start_piped({"run", script.string(), "--content", scratch.content.string(), "--save", save.string()});
         ASSERT_TRUE(live.wait_for("Start\n")) << live.seen;
         EXPECT_EQ(live.window_libraries(), "");
         ::kill(live.pid, row.signal);
@@ -156,7 +160,8 @@ TEST(HostInterrupt, ASignalEndsARunAsItsNormalEndWithoutAWindowLibrary) {
 TEST(HostInterrupt, ASignalEndsAPipedConsoleSaved) {
     Scratch scratch;
     const auto save = scratch.dir / "save.db";
-    LiveSteppe live = start_piped({"play", "--console", "--content", scratch.content.string(), "--save", save.string()});
+    LiveSteppe live =
+        start_piped({"play", "--console", "--content", scratch.content.string(), "--save", save.string()});
     live.type("prefs set Probe 7\nscene\nwait 86400\n");
     ASSERT_TRUE(live.wait_for("Start\n")) << live.seen;
     EXPECT_EQ(live.window_libraries(), "");
@@ -168,7 +173,8 @@ TEST(HostInterrupt, ASignalEndsAPipedConsoleSaved) {
 TEST(HostInterrupt, CtrlCAtATerminalStopsTheCommandClearsTheLineAndEndsOnlyTwiceAtAnEmptyPrompt) {
     Scratch scratch;
     const auto save = scratch.dir / "save.db";
-    LiveSteppe live = start_on_terminal({"play", "--console", "--content", scratch.content.string(), "--save", save.string()});
+    LiveSteppe live =
+        start_on_terminal({"play", "--console", "--content", scratch.content.string(), "--save", save.string()});
     ASSERT_TRUE(live.wait_for("steppe> ")) << live.seen;
     ASSERT_TRUE(live.type_and_see("prefs set Probe 7\r", "steppe> ")) << live.seen;
     // Once the line is taken (its end echoed), the long wait runs until Ctrl-C.
@@ -179,7 +185,8 @@ TEST(HostInterrupt, CtrlCAtATerminalStopsTheCommandClearsTheLineAndEndsOnlyTwice
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const std::size_t from = live.seen.size();
         live.type("\x03");
-        interrupted = live.wait_for("interrupted at frame", from, std::chrono::seconds(2)) || contains(live.seen, "interrupted at frame");
+        interrupted = live.wait_for("interrupted at frame", from, std::chrono::seconds(2)) ||
+                      contains(live.seen, "interrupted at frame");
     }
     ASSERT_TRUE(interrupted) << live.seen;
     ASSERT_TRUE(live.type_and_see("scene\r", "\nStart\r\n")) << live.seen;
@@ -201,7 +208,8 @@ TEST(HostInterrupt, CtrlCAtATerminalStopsTheCommandClearsTheLineAndEndsOnlyTwice
 TEST(HostInterrupt, SigtermEndsATerminalConsoleSaved) {
     Scratch scratch;
     const auto save = scratch.dir / "save.db";
-    LiveSteppe live = start_on_terminal({"play", "--console", "--content", scratch.content.string(), "--save", save.string()});
+    LiveSteppe live =
+        start_on_terminal({"play", "--console", "--content", scratch.content.string(), "--save", save.string()});
     ASSERT_TRUE(live.wait_for("steppe> ")) << live.seen;
     ASSERT_TRUE(live.type_and_see("prefs set Probe 7\r", "steppe> ")) << live.seen;
     ::kill(live.pid, SIGTERM);  // at the prompt

@@ -12,12 +12,12 @@ TEST(HostNames, AMistypedNameIsOfferedTheNearestCandidates) {
         const char* typed;
         const char* offered;
     } cases[] = {
-        {"wiat", " (did you mean 'wait'?)"},        // two neighbours swapped
-        {"WAIT", " (did you mean 'wait'?)"},         // case is ignored
+        {"wiat", " (did you mean 'wait'?)"},  // two neighbours swapped
+        {"WAIT", " (did you mean 'wait'?)"},  // case is ignored
         {"Wait2", " (did you mean 'wait'?)"},
         {"feilds", " (did you mean 'fields'?)"},
         {"fiels", " (did you mean 'fields'?)"},
-        {"exp", ""},                                 // a third of three letters: one edit at most
+        {"exp", ""},  // a third of three letters: one edit at most
         {"expcet", " (did you mean 'expect'?)"},
         {"op", " (did you mean 'ops'?)"},
         {"zzzzzzzz", ""},

@@ -24,7 +24,9 @@ float step_after = 1.0f;
 class RecordDrifter : public engine::Component {
 public:
     float value = 0;
-    void update() override { value += runtime().frame_count() >= static_cast<std::uint64_t>(change_from) ? step_after : 1.0f; }
+    void update() override {
+        value += runtime().frame_count() >= static_cast<std::uint64_t>(change_from) ? step_after : 1.0f;
+    }
 };
 STEPPE_COMPONENT(RecordDrifter).field("value", &RecordDrifter::value);
 
@@ -57,7 +59,8 @@ Ran steppe(std::vector<std::string> args, const std::string& input = "") {
 class Recording : public ::testing::Test {
 protected:
     Recording() {
-        scratch.write("content/scenes/catalogue.json", R"({"format": 1, "scenes": ["Start", "Other", "Drift", "Clock"]})");
+        scratch.write("content/scenes/catalogue.json",
+                      R"({"format": 1, "scenes": ["Start", "Other", "Drift", "Clock"]})");
         scratch.write("content/scenes/Drift.json", R"({"format": 1, "scene": "Drift", "objects": [
             {"name": "Mover", "components": [{"type": "RecordDrifter"}]}]})");
         scratch.write("content/scenes/Clock.json", R"({"format": 1, "scene": "Clock", "objects": [
@@ -70,8 +73,8 @@ protected:
     std::string content() const { return scratch.content.string(); }
     fs::path rec() const { return scratch.dir / "session.rec"; }
     Ran record(const std::string& script, std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {"run", scratch.write("s.steppe", script).string(), "--content", content(),
-                                         "--record", rec().string()};
+        std::vector<std::string> args = {
+            "run", scratch.write("s.steppe", script).string(), "--content", content(), "--record", rec().string()};
         args.insert(args.end(), extra.begin(), extra.end());
         return steppe(args);
     }
@@ -84,8 +87,9 @@ protected:
 };
 
 TEST_F(Recording, ASessionReplaysWithEveryHashEqual) {
-    const Ran made = record("tap Canvas/Play\naxis Horizontal 0.5\nwait 0.5\nprefs set Gold 7\nbutton Fire down\n"
-                            "frames 10\ntouch begin 10 20\nframes 2\ntouch end\nkey k\nframes 18\n");
+    const Ran made = record(
+        "tap Canvas/Play\naxis Horizontal 0.5\nwait 0.5\nprefs set Gold 7\nbutton Fire down\n"
+        "frames 10\ntouch begin 10 20\nframes 2\ntouch end\nkey k\nframes 18\n");
     ASSERT_EQ(made.status, 0) << made.err;
     EXPECT_TRUE(fs::exists(rec()));
     EXPECT_FALSE(fs::exists(rec().string() + ".part"));
@@ -141,14 +145,18 @@ TEST_F(Recording, AnotherContentIsRefusedNamingTheFiles) {
 TEST_F(Recording, FilesThatAreNoWholeRecordingAreRefused) {
     ASSERT_EQ(record("tap Canvas/Play\nframes 5\n").status, 0);
     const std::string whole = scratch.read(rec());
-    struct Case { std::string bytes; std::string error; };
+    struct Case {
+        std::string bytes;
+        std::string error;
+    };
     const std::string magic = "STEPPE-RECORDING\n";
     const std::string header = R"({"format":99})";
     const std::vector<Case> cases = {
         {"hello", "is not a steppe recording"},
         {whole.substr(0, whole.size() - 2), "got the end of the file (an unfinished recording?)"},
         {whole.substr(0, whole.size() - 3), "ends before its end record"},
-        {magic + "h" + static_cast<char>(header.size()) + header, "is a recording of format 99; this build reads format 1"},
+        {magic + "h" + static_cast<char>(header.size()) + header,
+         "is a recording of format 99; this build reads format 1"},
         {magic + "l\x02{}", "expected the header record first"},
         {whole.substr(0, whole.size() - 3) + std::string("q\x01x", 3), "expected a record tag"},
     };
@@ -164,9 +172,11 @@ TEST_F(Recording, FilesThatAreNoWholeRecordingAreRefused) {
 TEST_F(Recording, AReplayStartsFromTheRecordedSaveAndNeverWritesTheSave) {
     const fs::path save = scratch.dir / "player.db";
     ASSERT_EQ(steppe({"prefs", "set", "Gold", "5", "--save", save.string(), "--content", content()}).status, 0);
-    ASSERT_EQ(steppe({"prefs", "set", "Gems", "3", "--guarded", "--save", save.string(), "--content", content()}).status, 0);
-    const Ran made = steppe({"play", "--console", "--save", save.string(), "--content", content(), "--record", rec().string()},
-                            "expect prefs Gold == 5\nprefs set Gold 6\ntap Canvas/Play\nwait 0.2\nquit\n");
+    ASSERT_EQ(
+        steppe({"prefs", "set", "Gems", "3", "--guarded", "--save", save.string(), "--content", content()}).status, 0);
+    const Ran made =
+        steppe({"play", "--console", "--save", save.string(), "--content", content(), "--record", rec().string()},
+               "expect prefs Gold == 5\nprefs set Gold 6\ntap Canvas/Play\nwait 0.2\nquit\n");
     ASSERT_EQ(made.status, 0) << made.err;
     const std::string after = scratch.read(save);
     // The replay reads the save as it was before the session (Gold 5, the guarded Gems 3).
@@ -230,12 +240,13 @@ std::vector<RecordAt> records_of(const std::string& whole) {
 TEST_F(Recording, AnotherBuildReplaysWithANote) {
     ASSERT_EQ(record("tap Canvas/Play\nframes 5\n").status, 0);
     scratch.write("session.rec", with_header(scratch.read(rec()), [](nlohmann::json& h) {
-        h["build"] = "0123456789abcdef";
-        h["compiler"] = "an older compiler";
-    }));
+                      h["build"] = "0123456789abcdef";
+                      h["compiler"] = "an older compiler";
+                  }));
     const Ran again = replay();
     EXPECT_EQ(again.status, 0) << again.err;
-    EXPECT_NE(again.err.find("recorded by another build (0123456789abcdef, an older compiler); replaying on"), std::string::npos)
+    EXPECT_NE(again.err.find("recorded by another build (0123456789abcdef, an older compiler); replaying on"),
+              std::string::npos)
         << again.err;
     // A changed seed is no longer the recorded session: its hashes differ from the first frame.
     scratch.write("session.rec", with_header(scratch.read(rec()), [](nlohmann::json& h) { h["seed"] = 99; }));
@@ -245,15 +256,26 @@ TEST_F(Recording, AnotherBuildReplaysWithANote) {
 TEST_F(Recording, AHeaderOfTheWrongShapeIsRefused) {
     ASSERT_EQ(record("prefs set Gold 7\nframes 3\n").status, 0);
     const std::string whole = scratch.read(rec());
-    struct Case { std::function<void(nlohmann::json&)> edit; const char* error; };
+    struct Case {
+        std::function<void(nlohmann::json&)> edit;
+        const char* error;
+    };
     const std::vector<Case> cases = {
         {[](nlohmann::json& h) { h["build"] = 7; }, "the header's \"build\" as a text"},
         {[](nlohmann::json& h) { h["seed"] = "one"; }, "the header's \"seed\" as a whole number"},
         {[](nlohmann::json& h) { h["content"] = "x"; }, "the header's \"content\""},
-        {[](nlohmann::json& h) { h["save"] = {{{"key", "Gold"}, {"floatBits", -1}}}; }, "the header's \"save\""},
-        {[](nlohmann::json& h) { h["save"] = {{{"key", "Gold"}, {"int", 1}, {"guarded", "yes"}}}; }, "the header's \"save\""},
+        {[](nlohmann::json& h) {
+             h["save"] = {{{"key", "Gold"}, {"floatBits", -1}}};
+         },
+         "the header's \"save\""},
+        {[](nlohmann::json& h) {
+             h["save"] = {{{"key", "Gold"}, {"int", 1}, {"guarded", "yes"}}};
+         },
+         "the header's \"save\""},
         {[](nlohmann::json& h) { h["settings"] = 3; }, "the header's \"settings\""},
-        {[](nlohmann::json& h) { h["settings"] = {{"loadSeconds", -1}}; },
+        {[](nlohmann::json& h) {
+             h["settings"] = {{"loadSeconds", -1}};
+         },
          "settings this build takes (the header's settings /loadSeconds: expected a number from 0 to 3600, got -1)"},
     };
     for (const Case& c : cases) {
@@ -267,7 +289,8 @@ TEST_F(Recording, AHeaderOfTheWrongShapeIsRefused) {
 // Any byte of a recording changed gives a difference or a refusal, never a crash or a pass
 // through garbage.
 TEST_F(Recording, ChangedBytesAreADifferenceOrARefusal) {
-    ASSERT_EQ(record("tap Canvas/Play\naxis Horizontal 1\nprefs set Gold 7\nframes 4\n", {"--record-every", "2"}).status, 0);
+    ASSERT_EQ(
+        record("tap Canvas/Play\naxis Horizontal 1\nprefs set Gold 7\nframes 4\n", {"--record-every", "2"}).status, 0);
     const std::string whole = scratch.read(rec());
     for (std::size_t at = std::string_view("STEPPE-RECORDING\n").size(); at < whole.size(); at += 5) {
         std::string bytes = whole;
@@ -285,10 +308,11 @@ TEST_F(Recording, AHeaderNestedTooDeeplyIsRefused) {
     ASSERT_EQ(record("frames 3\n").status, 0);
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     scratch.write("session.rec", with_header_text(scratch.read(rec()), [&deep](std::string text) {
-        const std::size_t at = text.find(R"("settings":null)");
-        EXPECT_NE(at, std::string::npos) << text;
-        return text.replace(at, std::string_view(R"("settings":null)").size(), R"("settings":{"promotionCode":)" + deep + "}");
-    }));
+                      const std::size_t at = text.find(R"("settings":null)");
+                      EXPECT_NE(at, std::string::npos) << text;
+                      return text.replace(at, std::string_view(R"("settings":null)").size(),
+                                          R"("settings":{"promotionCode":)" + deep + "}");
+                  }));
     const Ran again = replay();
     EXPECT_EQ(again.status, 2);
     EXPECT_NE(again.err.find("expected the header as JSON (the header /settings/promotionCode/0/0/"), std::string::npos)
@@ -309,7 +333,8 @@ TEST_F(Recording, AHashWhosePartsDoNotMakeItsTotalIsRefusedAsDamaged) {
             scratch.write("session.rec", bytes);
             const Ran again = replay();
             EXPECT_EQ(again.status, 2) << r.tag << part;
-            EXPECT_NE(again.err.find("expected part hashes that make the hash's total (a damaged recording)"), std::string::npos)
+            EXPECT_NE(again.err.find("expected part hashes that make the hash's total (a damaged recording)"),
+                      std::string::npos)
                 << again.err;
             ++changed;
         }
@@ -321,7 +346,10 @@ TEST_F(Recording, WhatIsNoRegularFileOrNoRecordingIsRefusedUnread) {
     const fs::path sparse = scratch.write("sparse.rec", "");
     fs::resize_file(sparse, std::uintmax_t{1} << 30);  // a gigabyte of nothing, never read
     const fs::path huge = scratch.write("huge.rec", "STEPPE-RECORDING\nh\x80\x80\x80\x80\x10");
-    struct Case { fs::path file; std::string error; };
+    struct Case {
+        fs::path file;
+        std::string error;
+    };
     const std::vector<Case> cases = {
         {"/dev/zero", "/dev/zero: is a device, not a regular file"},
         {scratch.dir, scratch.dir.string() + ": is a folder, not a regular file"},
@@ -349,7 +377,11 @@ TEST_F(Recording, ATargetThatIsNoRegularFileIsRefusedBeforeAnythingPlays) {
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const fs::path linked_part = scratch.dir / "part.rec";
     fs::create_symlink(kept, linked_part.string() + ".part");
-    struct Case { fs::path target; fs::path named; std::string kind; };
+    struct Case {
+        fs::path target;
+        fs::path named;
+        std::string kind;
+    };
     const std::vector<Case> cases = {
         {folder, folder, "a folder"},
         {link, link, "a symbolic link"},

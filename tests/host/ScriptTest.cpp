@@ -50,7 +50,8 @@ TEST(HostScriptParse, GoodLinesGiveTheirCommands) {
         {"tap Canvas/Play#Button", "tap Canvas/Play#Button"},
         {"tap \"Canvas/Two Words\"", "tap \"Canvas/Two Words\""},
         {"tap @Button", "tap @Button"},
-        {"call Canvas/Title#Text SetText \"a # in \\\"quotes\\\"\"", "call Canvas/Title#Text SetText \"a # in \\\"quotes\\\"\""},
+        {"call Canvas/Title#Text SetText \"a # in \\\"quotes\\\"\"",
+         "call Canvas/Title#Text SetText \"a # in \\\"quotes\\\"\""},
         {"call Canvas/Play Click", "call Canvas/Play Click"},
         {"call @Slider SetValue 0.25", "call @Slider SetValue 0.25"},
         {"call Canvas/Anything AnyOp 12", "call Canvas/Anything AnyOp 12"},
@@ -131,14 +132,16 @@ TEST(HostScriptParse, BadLinesNameTheLineAndWhatWasExpected) {
         {"wait -1", "t.steppe:7: wait: expected seconds (a number from 0 to 86400), got '-1'"},
         {"wait inf", "t.steppe:7: wait: expected seconds (a number from 0 to 86400), got 'inf'"},
         {"wait 1 2", "t.steppe:7: wait: expected the end of the line, got '2'"},
-        {"wait 1#no space before the comment", "t.steppe:7: wait: expected seconds (a number from 0 to 86400), got '1#no'"},
+        {"wait 1#no space before the comment",
+         "t.steppe:7: wait: expected seconds (a number from 0 to 86400), got '1#no'"},
         {"frames 1.5", "t.steppe:7: frames: expected a number of frames (a whole number from 0 to 5184000), got '1.5'"},
         {"scene now", "t.steppe:7: scene: expected the end of the line, got 'now'"},
         {"tap", "t.steppe:7: tap: expected a target (PATH, PATH#Type or @Type), got the end of the line"},
         {"tap @", "t.steppe:7: tap: expected a component type after '@', got '@'"},
         {"tap Canvas/Play#", "t.steppe:7: tap: expected a target PATH#Type with both parts, got 'Canvas/Play#'"},
         {"tap @Buton", "t.steppe:7: tap: unknown component type 'Buton' in '@Buton' (did you mean 'Button'?)"},
-        {"tap Canvas/Play#Buton", "t.steppe:7: tap: unknown component type 'Buton' in 'Canvas/Play#Buton' (did you mean 'Button'?)"},
+        {"tap Canvas/Play#Buton",
+         "t.steppe:7: tap: unknown component type 'Buton' in 'Canvas/Play#Buton' (did you mean 'Button'?)"},
         {"call @Text", "t.steppe:7: call: expected an operation name, got the end of the line"},
         {"call @Text SetTxt hi", "t.steppe:7: call: Text has no operation 'SetTxt' (did you mean 'SetText'?)"},
         {"call @Text SetText", "t.steppe:7: call: Text.SetText takes a text argument"},
@@ -154,52 +157,64 @@ TEST(HostScriptParse, BadLinesNameTheLineAndWhatWasExpected) {
         {"prefs", "t.steppe:7: prefs: expected get, set, has, delete, save or list, got the end of the line"},
         {"prefs fetch Level7", "t.steppe:7: prefs: expected get, set, has, delete, save or list, got 'fetch'"},
         {"prefs get", "t.steppe:7: prefs: expected a key, got the end of the line"},
-        {"prefs set Level7", "t.steppe:7: prefs: expected a whole number or a number with a decimal point, got the end of the line"},
-        {"prefs set Level7 \"1\"", "t.steppe:7: prefs: expected a whole number or a number with a decimal point, got \"1\""},
+        {"prefs set Level7",
+         "t.steppe:7: prefs: expected a whole number or a number with a decimal point, got the end of the line"},
+        {"prefs set Level7 \"1\"",
+         "t.steppe:7: prefs: expected a whole number or a number with a decimal point, got \"1\""},
         {"prefs set Level7 1.0e300", "t.steppe:7: prefs: expected a number from -3.4e38 to 3.4e38, got '1.0e300'"},
-        {"prefs set Level7 2.5 --int", "t.steppe:7: prefs: expected a whole number from -2147483648 to 2147483647, got '2.5'"},
+        {"prefs set Level7 2.5 --int",
+         "t.steppe:7: prefs: expected a whole number from -2147483648 to 2147483647, got '2.5'"},
         {"prefs set Level7 1e39 --float", "t.steppe:7: prefs: expected a number from -3.4e38 to 3.4e38, got '1e39'"},
         {"prefs set Level7 1 --text", "t.steppe:7: prefs: the store holds whole numbers and floats only, not texts"},
-        {"prefs set Level7 1 --double", "t.steppe:7: prefs: expected --int, --float or --text after the value, got '--double'"},
+        {"prefs set Level7 1 --double",
+         "t.steppe:7: prefs: expected --int, --float or --text after the value, got '--double'"},
         {"set @Slider value 1e300",
          "t.steppe:7: set: the value 1e+300 is out of range (numbers must fit a float, at most 3.4e38)"},
         {"set @Dropdown options [1,-1e39]",
          "t.steppe:7: set: the value [1,-1e+39] is out of range (numbers must fit a float, at most 3.4e38)"},
         {"expect field @Slider value == 1e300",
          "t.steppe:7: expect: the value 1e+300 is out of range (numbers must fit a float, at most 3.4e38)"},
-        {"call @Slider SetValue 1e39", "t.steppe:7: call: Slider.SetValue takes a number argument from -3.4e38 to 3.4e38, not '1e39'"},
+        {"call @Slider SetValue 1e39",
+         "t.steppe:7: call: Slider.SetValue takes a number argument from -3.4e38 to 3.4e38, not '1e39'"},
         {"axis Horizontal 1e39", "t.steppe:7: axis: expected an axis value (a number), got '1e39'"},
         {"move Player 1e39 0 0", "t.steppe:7: move: expected a world position X, got '1e39'"},
-        {"device aspect 1e300:1", "t.steppe:7: device: expected a ratio (a number above 0, or WIDTH:HEIGHT such as 16:9), got '1e300:1'"},
+        {"device aspect 1e300:1",
+         "t.steppe:7: device: expected a ratio (a number above 0, or WIDTH:HEIGHT such as 16:9), got '1e300:1'"},
         {"prefs save now", "t.steppe:7: prefs: expected the end of the line, got 'now'"},
-        {"guarded set CurrentMoney 2.5", "t.steppe:7: guarded: expected a whole number from -2147483648 to 2147483647, got '2.5'"},
+        {"guarded set CurrentMoney 2.5",
+         "t.steppe:7: guarded: expected a whole number from -2147483648 to 2147483647, got '2.5'"},
         {"guarded has CurrentMoney", "t.steppe:7: guarded: expected get or set, got 'has'"},
         {"device language Klingon", nullptr},  // checked below: the message lists every language
         {"device ram 0", "t.steppe:7: device: expected megabytes (a whole number from 1 to 1048576), got '0'"},
-        {"device aspect 16:0", "t.steppe:7: device: expected a ratio (a number above 0, or WIDTH:HEIGHT such as 16:9), got '16:0'"},
-        {"device aspect 0", "t.steppe:7: device: expected a ratio (a number above 0, or WIDTH:HEIGHT such as 16:9), got '0'"},
+        {"device aspect 16:0",
+         "t.steppe:7: device: expected a ratio (a number above 0, or WIDTH:HEIGHT such as 16:9), got '16:0'"},
+        {"device aspect 0",
+         "t.steppe:7: device: expected a ratio (a number above 0, or WIDTH:HEIGHT such as 16:9), got '0'"},
         {"device volume 3", "t.steppe:7: device: expected language, ram, shader, aspect or screen, got 'volume'"},
         {"net maybe", "t.steppe:7: net: expected on or off, got 'maybe'"},
         {"button Jump pressed", "t.steppe:7: button: expected down or up, got 'pressed'"},
         {"touch begin 1", "t.steppe:7: touch: expected a screen position Y, got the end of the line"},
         {"touch end 1 2", "t.steppe:7: touch: expected the end of the line, got '1'"},
         {"log", "t.steppe:7: log: expected clear, got the end of the line"},
-        {"expect", "t.steppe:7: expect: expected scene, timescale, prefs KEY, guarded KEY, has KEY, field TARGET FIELD, "
-                   "active PATH, active-self PATH, exists PATH, text PATH, count TAG, position PATH AXIS, rotation PATH yaw, "
-                   "distance PATH PATH, axis NAME, button NAME, ads KEY, consent KEY, hash or log, got the end of the line"},
+        {"expect",
+         "t.steppe:7: expect: expected scene, timescale, prefs KEY, guarded KEY, has KEY, field TARGET FIELD, "
+         "active PATH, active-self PATH, exists PATH, text PATH, count TAG, position PATH AXIS, rotation PATH yaw, "
+         "distance PATH PATH, axis NAME, button NAME, ads KEY, consent KEY, hash or log, got the end of the line"},
         {"expect count == 1", "t.steppe:7: expect: expected a tag after 'count', got '=='"},
         {"expect prefs >= 1", "t.steppe:7: expect: expected a key after 'prefs', got '>='"},
         {"expect exists == true", "t.steppe:7: expect: expected an object path after 'exists', got '=='"},
         {"expect exists @Text == true", "t.steppe:7: expect: expected an object path after 'exists', got '@Text'"},
         {"expect scene", "t.steppe:7: expect: expected an operator (==, !=, <, <=, >, >=), got the end of the line"},
         {"expect scene = Menu", "t.steppe:7: expect: expected an operator (==, !=, <, <=, >, >=), got '='"},
-        {"expect scene ==", "t.steppe:7: expect: expected a value to compare with (a number, true, false, a word or a "
-                            "quoted text), got the end of the line"},
+        {"expect scene ==",
+         "t.steppe:7: expect: expected a value to compare with (a number, true, false, a word or a "
+         "quoted text), got the end of the line"},
         {"expect scene < Menu", "t.steppe:7: expect: expected a number after '<', got 'Menu'"},
         {"expect has Level7 >= true", "t.steppe:7: expect: expected a number after '>=', got 'true'"},
         {"expect scene == Level 7", "t.steppe:7: expect: expected the end of the line, got '7'"},
         {"expect field @Text txt == a", "t.steppe:7: expect: Text has no field 'txt' (did you mean 'text'?)"},
-        {"expect active Canvas/Play#Button == true", "t.steppe:7: expect: expected an object path after 'active', got 'Canvas/Play#Button'"},
+        {"expect active Canvas/Play#Button == true",
+         "t.steppe:7: expect: expected an object path after 'active', got 'Canvas/Play#Button'"},
         {"expect log has \"x\"", "t.steppe:7: expect: expected 'contains' or 'lacks' after 'expect log', got 'has'"},
         {"expect log contains", "t.steppe:7: expect: expected the text to look for, got the end of the line"},
         {"expect button Jump < down", "t.steppe:7: expect: expected == or !=, got '<'"},
@@ -207,11 +222,13 @@ TEST(HostScriptParse, BadLinesNameTheLineAndWhatWasExpected) {
         {"expect rotation Coin pitch == 0", "t.steppe:7: expect: expected yaw after the object path, got 'pitch'"},
         {"expect axis Horizontal > left", "t.steppe:7: expect: expected a number after '>', got 'left'"},
         {"destroy @Text", "t.steppe:7: destroy: expected an object path, got '@Text'"},
-        {"destroy Coin after -1", "t.steppe:7: destroy: expected game seconds after 'after' (a number from 0 to 86400), got '-1'"},
+        {"destroy Coin after -1",
+         "t.steppe:7: destroy: expected game seconds after 'after' (a number from 0 to 86400), got '-1'"},
         {"destroy Coin later", "t.steppe:7: destroy: expected the end of the line, got 'later'"},
         {"tap \"Canvas/Play", "t.steppe:7: quoted text opened at column 5 has no closing quote"},
         {"tap \"Canvas\\n\"", "t.steppe:7: unknown escape in quoted text at column 12: expected \\\" or \\\\"},
-        {"tap Canvas/\"Play\"", "t.steppe:7: a quote inside a word at column 12: expected a space before the quoted text"},
+        {"tap Canvas/\"Play\"",
+         "t.steppe:7: a quote inside a word at column 12: expected a space before the quoted text"},
     };
     for (const BadLine& c : cases) {
         if (!c.error) continue;
@@ -219,7 +236,8 @@ TEST(HostScriptParse, BadLinesNameTheLineAndWhatWasExpected) {
     }
     const std::string language = error_of("device language Klingon");
     EXPECT_TRUE(language.starts_with("t.steppe:7: device: expected a language name (")) << language;
-    for (const char* name : {"English", "Turkish", "Unknown"}) EXPECT_NE(language.find(name), std::string::npos) << language;
+    for (const char* name : {"English", "Turkish", "Unknown"})
+        EXPECT_NE(language.find(name), std::string::npos) << language;
     EXPECT_TRUE(language.ends_with("), got 'Klingon'")) << language;
 }
 
@@ -242,7 +260,9 @@ TEST(HostScriptHelp, EveryCommandHasHelpAndHelpOfOneCommandShowsItsLines) {
         EXPECT_NE(lines, help_text()) << spec.name;  // its own lines, not the whole list
         EXPECT_NE(lines.find(std::string(spec.name)), std::string::npos) << spec.name;
     }
-    EXPECT_EQ(help_text("ops"), "  ops TARGET                  list the registered operations of TARGET's components and what they take\n");
+    EXPECT_EQ(
+        help_text("ops"),
+        "  ops TARGET                  list the registered operations of TARGET's components and what they take\n");
     EXPECT_EQ(help_text("key"), "  axis NAME VALUE | button NAME down|up | key K\n");  // a shared line
     EXPECT_EQ(help_text("nothing"), help_text());
     EXPECT_EQ(command_words().size(), command_table().size());
@@ -294,7 +314,7 @@ TEST(HostScriptParse, AValueNestedDeeperThanSceneFilesAllowIsRefusedNamingTheLin
     const std::string deep = std::string(levels, '[') + std::string(levels, ']');
     const std::string limit = std::string(128, '[') + std::string(128, ']');
     for (const std::string& line : {"set @Dropdown options " + deep, "expect field @Dropdown options == " + deep,
-                                   "set @Dropdown options " + std::string(levels, '{')}) {
+                                    "set @Dropdown options " + std::string(levels, '{')}) {
         EXPECT_EQ(error_of(line),
                   "t.steppe:7: " + line.substr(0, line.find(' ')) +
                       ": the value is nested deeper than 128 lists or objects (the limit scene files have)")

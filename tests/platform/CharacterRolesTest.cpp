@@ -28,9 +28,8 @@ struct HealthLog {
     std::vector<std::string> events;
     std::vector<engine::Subscription> subs;
     void watch(HealthComponent& h) {
-        subs.push_back(h.on_damage.add_listener([this](float d) {
-            events.push_back("damage " + std::to_string(static_cast<int>(d)));
-        }));
+        subs.push_back(h.on_damage.add_listener(
+            [this](float d) { events.push_back("damage " + std::to_string(static_cast<int>(d))); }));
         subs.push_back(h.on_health_changed.add_listener([this] { events.push_back("changed"); }));
         subs.push_back(h.on_death.add_listener([this] { events.push_back("death"); }));
     }
@@ -91,10 +90,8 @@ TEST(HealthComponent, HealthSetOrTakenToZeroIsOneDeathUntilARevive) {
         std::string trace;
         for (const auto& [kind, value] : row.steps) {
             trace += std::string(kind) + " " + std::to_string(value) + "; ";
-            if (std::string_view(kind) == "set")
-                h->set_health(value);
-            else
-                h->take_damage(value);
+            if (std::string_view(kind) == "set") h->set_health(value);
+            else h->take_damage(value);
         }
         SCOPED_TRACE(trace);
         EXPECT_EQ(log.events, row.events);
@@ -273,7 +270,7 @@ TEST_F(Fighters, AHitBoxHurtsOncePerContactAndNeverItsOwnSide) {
     auto* hero = character("Player", "Player", 0);
     auto* enemy = character("Enemy1", "Enemy", 1);
     enemy->game_object().add_component<SphereCollider>();  // a second collider of the same character
-    auto* box = hit_box(*hero, 0.6f, 30);  // touches both the enemy and its own character
+    auto* box = hit_box(*hero, 0.6f, 30);                  // touches both the enemy and its own character
     steps(2);
     EXPECT_FLOAT_EQ(enemy->current_health(), 100) << "a disarmed box deals nothing";
 

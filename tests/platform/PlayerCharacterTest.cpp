@@ -196,8 +196,8 @@ TEST_F(Player, AHeldAimButtonHoldsMeleeBackOnlyWhileABowAims) {
     } rows[] = {{20, false, true, false}, {23, false, true, true}, {-1, false, true, true},
                 {20, false, false, true}, {23, true, true, false}, {23, true, false, true}};
     for (const auto& row : rows) {
-        SCOPED_TRACE(::testing::Message() << "item " << row.item << (row.riding ? ", riding" : "")
-                                          << (row.aim ? ", aim held" : ""));
+        SCOPED_TRACE(::testing::Message()
+                     << "item " << row.item << (row.riding ? ", riding" : "") << (row.aim ? ", aim held" : ""));
         pc->riding = row.riding;
         inv->unequip(0, true);
         if (row.item >= 0) inv->equip(inv->add_item(row.item, 1, false), 0, true, true);

@@ -32,7 +32,8 @@ protected:
         return b;
     }
     TweenId bar_tween(Bar* b, float end, float duration) {
-        return tweens().to(*b, [b] { return b->get(); }, [b](float v) { b->set(v); }, end, duration);
+        return tweens().to(
+            *b, [b] { return b->get(); }, [b](float v) { b->set(v); }, end, duration);
     }
     Tween& tweens() { return Tween::of(world.rt); }
     void step(double seconds) { world.rt.step(seconds); }
@@ -62,9 +63,9 @@ TEST_F(TweenTest, MovesFromTheCurrentValueWithTheDefaultEasingAndEndsExactly) {
     };
     const std::vector<Row> rows = {
         {0, 100, 1, {0.5, 0.25, 0.25}, {75, 93.75f, 100}},
-        {40, 100, 2, {1, 5}, {85, 100}},             // one long frame ends it
+        {40, 100, 2, {1, 5}, {85, 100}},                           // one long frame ends it
         {100, 0, 0.3f, {0.1, 0.1, 0.1}, {44.4444f, 11.1111f, 0}},  // 0.1 s frames: done in three
-        {7, 3, 0, {0.1}, {3}},                       // no duration: the end at the first advance
+        {7, 3, 0, {0.1}, {3}},                                     // no duration: the end at the first advance
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::Message() << row.from << " to " << row.end << " over " << row.duration);
@@ -83,8 +84,9 @@ TEST_F(TweenTest, MovesFromTheCurrentValueWithTheDefaultEasingAndEndsExactly) {
 TEST_F(TweenTest, AFieldTweenReadsItsStartWhenItFirstAdvancesAndCompletesOnceAfterTheEnd) {
     Bar* bar = make_bar(10.0f);
     std::vector<float> seen_at_completion;
-    const TweenId id = tweens().on_complete(tweens().set_ease(tweens().to(*bar, &Bar::value, 20.0f, 0.5f), Ease::Linear),
-                                            [&] { seen_at_completion.push_back(bar->value); });
+    const TweenId id =
+        tweens().on_complete(tweens().set_ease(tweens().to(*bar, &Bar::value, 20.0f, 0.5f), Ease::Linear),
+                             [&] { seen_at_completion.push_back(bar->value); });
     bar->value = 0.0f;  // changed after the tween was made, before it ran
     step(0.25);
     EXPECT_FLOAT_EQ(bar->value, 10.0f);  // from 0, half way
@@ -188,7 +190,7 @@ TEST_F(TweenTest, SequencesRunStepByStepAndEndWithTheirFirstUnfinishedStep) {
     EXPECT_FLOAT_EQ(weight->value, 50.0f);
     step(0.25);
     EXPECT_FLOAT_EQ(weight->value, 100.0f);
-    step(0.25);  // the next step starts in the frame after its predecessor ended
+    step(0.25);                             // the next step starts in the frame after its predecessor ended
     EXPECT_FLOAT_EQ(weight->value, 50.0f);  // from where the first step left it
     step(0.25);
     EXPECT_FLOAT_EQ(weight->value, 0.0f);
@@ -213,7 +215,8 @@ TEST_F(TweenTest, ATweenWhoseTargetIsDestroyedEndsSilently) {
     Bar* other = make_bar();
     int completions = 0, writes = 0;
     const TweenId id = tweens().on_complete(
-        tweens().to(*bar, [bar] { return bar->value; }, [bar, &writes](float v) { ++writes, bar->set(v); }, 100.0f, 1.0f),
+        tweens().to(
+            *bar, [bar] { return bar->value; }, [bar, &writes](float v) { ++writes, bar->set(v); }, 100.0f, 1.0f),
         [&] { ++completions; });
     const TweenId after = tweens().then(id, bar_tween(other, 5.0f, 0.1f));
     step(0.5);
@@ -257,13 +260,20 @@ TEST_F(TweenTest, OnTheSameValueTheTweenMadeLaterWinsAlsoInAReusedSlot) {
     Bar* bar = make_bar();
     Bar* other = make_bar();
     std::vector<std::string> writers;
-    auto writer = [&](const char* who) { return [&writers, who, bar](float v) { bar->value = v; writers.push_back(who); }; };
+    auto writer = [&](const char* who) {
+        return [&writers, who, bar](float v) {
+            bar->value = v;
+            writers.push_back(who);
+        };
+    };
     const TweenId brief = bar_tween(other, 1.0f, 0.1f);
-    const TweenId early = tweens().to(*bar, [bar] { return bar->value; }, writer("early"), 100.0f, 10.0f);
+    const TweenId early = tweens().to(
+        *bar, [bar] { return bar->value; }, writer("early"), 100.0f, 10.0f);
     step(0.1);
     step(0.1);  // `brief` has ended; its slot is free from the next frame on
     step(0.1);
-    const TweenId late = tweens().to(*bar, [bar] { return bar->value; }, writer("late"), -100.0f, 10.0f);
+    const TweenId late = tweens().to(
+        *bar, [bar] { return bar->value; }, writer("late"), -100.0f, 10.0f);
     EXPECT_EQ(late.index, brief.index);
     EXPECT_LT(late.index, early.index);
     writers.clear();

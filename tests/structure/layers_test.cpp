@@ -19,7 +19,7 @@ namespace {
 struct IncludeEdge {
     std::string from;  // the including file, relative to the root
     int line = 0;
-    std::string to;    // the included file, relative to the root
+    std::string to;  // the included file, relative to the root
 };
 
 // The layer's rank (higher may include lower) and its name; -1 for a file of no layer.
@@ -60,8 +60,7 @@ std::vector<IncludeEdge> read_includes(const fs::path& root) {
             if (!fs::exists(target)) target = root / m[1].str();
             if (!fs::exists(target)) continue;  // not ours (a library's header)
             edges.push_back({fs::relative(entry.path(), root).generic_string(), line,
-                             fs::relative(fs::weakly_canonical(target), fs::weakly_canonical(root))
-                                 .generic_string()});
+                             fs::relative(fs::weakly_canonical(target), fs::weakly_canonical(root)).generic_string()});
         }
     }
     return edges;
@@ -76,8 +75,7 @@ std::vector<std::string> layer_findings(const fs::path& root) {
         const int from = layer_rank(e.from), to = layer_rank(e.to);
         if (from >= 0 && to > from)
             findings.push_back(e.from + ":" + std::to_string(e.line) + ": the " + layer_name(from) +
-                               " layer includes " + e.to + " of the " + layer_name(to) +
-                               " layer above it");
+                               " layer includes " + e.to + " of the " + layer_name(to) + " layer above it");
         const auto a = game_area(e.from), b = game_area(e.to);
         if (!a.empty() && !b.empty() && a != b) area_graph[a].insert(b);
     }
@@ -96,8 +94,8 @@ std::vector<std::string> layer_findings(const fs::path& root) {
     for (const auto& e : edges) {
         const auto a = game_area(e.from), b = game_area(e.to);
         if (!a.empty() && !b.empty() && a != b && reaches(b, a))
-            findings.push_back(e.from + ":" + std::to_string(e.line) + ": the game area " + a +
-                               " includes " + e.to + " of the area " + b + ", which includes " + a +
+            findings.push_back(e.from + ":" + std::to_string(e.line) + ": the game area " + a + " includes " + e.to +
+                               " of the area " + b + ", which includes " + a +
                                " back (a loop between game areas; what both need belongs in game/base)");
     }
     return findings;

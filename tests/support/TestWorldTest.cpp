@@ -30,7 +30,10 @@ TEST(TestWorldErrors, AnAnnouncementCoversItsScopeOnly) {
     EXPECT_NONFATAL_FAILURE(
         {
             TestWorld late;
-            { auto expected = late.expect_error("bridge"); late.rt.log_error("bridge out"); }
+            {
+                auto expected = late.expect_error("bridge");
+                late.rt.log_error("bridge out");
+            }
             auto other = late.expect_error("ford");
             late.rt.log_error("ford flooded");
             late.rt.log_error("bridge out again");

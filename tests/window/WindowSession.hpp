@@ -20,7 +20,9 @@ namespace window_support {
 struct Seen : steppe::host::FrameObserver {
     std::vector<std::string> lines;
     int frames = 0;
-    void command_ran(steppe::host::Host&, const steppe::host::Command& command) override { lines.push_back(command.text); }
+    void command_ran(steppe::host::Host&, const steppe::host::Command& command) override {
+        lines.push_back(command.text);
+    }
     void before_frame(steppe::host::Host&) override { ++frames; }
     void after_frame(steppe::host::Host&) override {}
 };

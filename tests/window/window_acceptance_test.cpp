@@ -37,9 +37,11 @@ TEST(WindowAcceptance, TheMenuIsPlayedWithThePointerUpToALevel) {
     EXPECT_TRUE(active(s, "FrontEnd/Turntable/Harkelans"));
 
     click_widget(s, "Canvas/LevelSelect/Level1");
-    for (int i = 0; i < 600 && s.rt().scenes().active_scene() != "Level1"; ++i) s.window.advance(1);  // the loading screen
+    for (int i = 0; i < 600 && s.rt().scenes().active_scene() != "Level1"; ++i)
+        s.window.advance(1);  // the loading screen
     EXPECT_EQ(s.rt().scenes().active_scene(), "Level1");
-    EXPECT_EQ(s.take_lines(), (std::vector<std::string>{"tap FrontEnd/Heroes/Sag", "tap FrontEnd/Heroes/Sol", "tap Canvas/LevelSelect/Level1"}));
+    EXPECT_EQ(s.take_lines(), (std::vector<std::string>{"tap FrontEnd/Heroes/Sag", "tap FrontEnd/Heroes/Sol",
+                                                        "tap Canvas/LevelSelect/Level1"}));
     s.window.frame({});
     s.keep("menu_to_level1");
 }

@@ -25,9 +25,11 @@ using window_support::Session;
 using Lines = std::vector<std::string>;
 
 TEST(WindowCommand, WordsReadBackAsTheyWereWritten) {
-    const std::string texts[] = {"Canvas/Bar", "Canvas/Main Menu/Play", "", "#Hash", "@First", "[x]", "say \"hi\"", "back\\slash", "tab\there"};
+    const std::string texts[] = {"Canvas/Bar", "Canvas/Main Menu/Play", "",         "#Hash", "@First", "[x]",
+                                 "say \"hi\"", "back\\slash",           "tab\there"};
     for (const std::string& text : texts) {
-        const std::vector<steppe::host::Word> words = steppe::host::split_words(steppe::window::script_word(text), "test", 1);
+        const std::vector<steppe::host::Word> words =
+            steppe::host::split_words(steppe::window::script_word(text), "test", 1);
         ASSERT_EQ(words.size(), 1u) << text;
         EXPECT_EQ(words[0].text, text);
     }
@@ -75,7 +77,9 @@ struct Controls {
         rect->size_delta = {200.0f, 30.0f};
         return o->add_component<T>();
     }
-    glm::vec2 at(int row, float share = 0.5f) const { return {10.0f + 200.0f * share, 25.0f + 40.0f * static_cast<float>(row)}; }
+    glm::vec2 at(int row, float share = 0.5f) const {
+        return {10.0f + 200.0f * share, 25.0f + 40.0f * static_cast<float>(row)};
+    }
 };
 
 TEST(GameWindowRecording, EachControlChangeIsOneCommandLine) {
@@ -105,8 +109,8 @@ TEST(GameWindowRecording, EachControlChangeIsOneCommandLine) {
     fix.backspace = fix.enter = true;
     c.s.window.frame(fix);
     EXPECT_EQ(c.s.take_lines(), (Lines{"call \"Panel/Player Name#InputField\" SetText \"Ulfx\"",
-                                        "call \"Panel/Player Name#InputField\" SetText \"Ulf\"",
-                                        "call \"Panel/Player Name#InputField\" Submit"}));
+                                       "call \"Panel/Player Name#InputField\" SetText \"Ulf\"",
+                                       "call \"Panel/Player Name#InputField\" Submit"}));
     EXPECT_EQ(c.field->text, "Ulf");
 
     c.s.click(c.at(4));
@@ -224,7 +228,8 @@ TEST(GameWindowDesigner, WeatherSwitchesShowAndHideTheWeatherChildren) {
     EXPECT_TRUE(s.window.set_weather("Rain", false));
     EXPECT_FALSE(rain->active_self());
     EXPECT_FALSE(s.window.set_weather("Hail", true));
-    EXPECT_EQ(s.take_lines(), (Lines{"call Weather#ActiveSwitch Show Weather/Rain", "call Weather#ActiveSwitch Hide Weather/Rain"}));
+    EXPECT_EQ(s.take_lines(),
+              (Lines{"call Weather#ActiveSwitch Show Weather/Rain", "call Weather#ActiveSwitch Hide Weather/Rain"}));
 }
 
 TEST(GameWindowDesigner, TheLanguageDropDownRunsTheLanguageScreensOperation) {

@@ -58,8 +58,10 @@ TEST(WindowFight, ABlowOnASoldierShowsOnItsBarAndAsItsDamage) {
     s.keep("fight");
     const float fraction = health->health_fraction();
     const int width = bar_width_over(hit, figure());
-    const float full = std::max(24.0f, 0.4f * static_cast<float>(s.window.width()) / s.window.camera().units_across * 3.0f);
-    EXPECT_NEAR(width, full * fraction, 2.0f) << "the bar shows " << width << " of " << full << " pixels for " << fraction;
+    const float full =
+        std::max(24.0f, 0.4f * static_cast<float>(s.window.width()) / s.window.camera().units_across * 3.0f);
+    EXPECT_NEAR(width, full * fraction, 2.0f)
+        << "the bar shows " << width << " of " << full << " pixels for " << fraction;
     // The damage number: yellow text above the soldier.
     int yellow = 0;
     const glm::vec2 f = figure();

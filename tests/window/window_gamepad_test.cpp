@@ -39,11 +39,33 @@ TEST(WindowGamepad, TheSticksAndButtonsReachTheGamesAxesAndButtons) {
     const Case cases[] = {
         {"left stick forward", [] { push_axis(SDL_CONTROLLER_AXIS_LEFTY, -32767); }, 0, 1, false, false, false, false},
         {"and right", [] { push_axis(SDL_CONTROLLER_AXIS_LEFTX, 32767); }, 1, 1, false, false, false, false},
-        {"back to the middle, within the dead zone", [] { push_axis(SDL_CONTROLLER_AXIS_LEFTX, 3000); push_axis(SDL_CONTROLLER_AXIS_LEFTY, -3000); }, 0, 0, false, false, false, false},
-        {"right trigger past half", [] { push_axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000); }, 0, 0, false, true, false, false},
-        {"left trigger too, right let go", [] { push_axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767); push_axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0); }, 0, 0, true, false, false, false},
-        {"bumper and A", [] { push_axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0); push_button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true); push_button(SDL_CONTROLLER_BUTTON_A, true); }, 0, 0, false, false, true, true},
-        {"all let go", [] { push_button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false); push_button(SDL_CONTROLLER_BUTTON_A, false); }, 0, 0, false, false, false, false},
+        {"back to the middle, within the dead zone",
+         [] {
+             push_axis(SDL_CONTROLLER_AXIS_LEFTX, 3000);
+             push_axis(SDL_CONTROLLER_AXIS_LEFTY, -3000);
+         },
+         0, 0, false, false, false, false},
+        {"right trigger past half", [] { push_axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000); }, 0, 0, false, true,
+         false, false},
+        {"left trigger too, right let go",
+         [] {
+             push_axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
+             push_axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
+         },
+         0, 0, true, false, false, false},
+        {"bumper and A",
+         [] {
+             push_axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0);
+             push_button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
+             push_button(SDL_CONTROLLER_BUTTON_A, true);
+         },
+         0, 0, false, false, true, true},
+        {"all let go",
+         [] {
+             push_button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, false);
+             push_button(SDL_CONTROLLER_BUTTON_A, false);
+         },
+         0, 0, false, false, false, false},
     };
     for (const Case& c : cases) {
         c.push();

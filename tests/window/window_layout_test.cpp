@@ -92,16 +92,16 @@ TEST(ShippedLayout, EveryWidgetOfEverySceneHasItsPlaceAndNoControlsOverlap) {
         std::vector<std::string> missing;
         for (const engine::GameObject* root : rt.roots()) unplaced(*root, missing);
         EXPECT_TRUE(missing.empty()) << scene << ": widgets without a place:" << joined(missing);
-        const struct {
-            int width, height;
-        } screens[] = {{1920, 1080}, {1440, 1080}, {2520, 1080}};  // 16:9, 4:3, 21:9
+        const struct { int width, height; } screens[] = {{1920, 1080}, {1440, 1080}, {2520, 1080}};  // 16:9, 4:3, 21:9
         for (const auto& screen : screens) {
             rt.device().screen_width = screen.width;
             rt.device().screen_height = screen.height;
             const UiLayout layout = steppe::window::layout_ui(rt, screen.width, screen.height);
-            EXPECT_TRUE(std::none_of(layout.items.begin(), layout.items.end(), [](const UiItem& i) { return i.automatic; }));
+            EXPECT_TRUE(
+                std::none_of(layout.items.begin(), layout.items.end(), [](const UiItem& i) { return i.automatic; }));
             const std::vector<std::string> pairs = overlapping(layout);
-            EXPECT_TRUE(pairs.empty()) << scene << " at " << screen.width << "x" << screen.height << ": controls over each other:" << joined(pairs);
+            EXPECT_TRUE(pairs.empty()) << scene << " at " << screen.width << "x" << screen.height
+                                       << ": controls over each other:" << joined(pairs);
         }
     }
 }
@@ -129,7 +129,8 @@ TEST(ShippedLayout, TheLevelSelectScrollsDownToItsLastLevel) {
     const UiItem* last = s.item("Canvas/LevelSelect/Level110");
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->visible.size.y, 0.0f) << "the last level shows before any scrolling";
-    const steppe::window::UiScroll* list = s.window.layout().scroll_at(window_support::centre(*s.item("Canvas/LevelSelect/Level1")));
+    const steppe::window::UiScroll* list =
+        s.window.layout().scroll_at(window_support::centre(*s.item("Canvas/LevelSelect/Level1")));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->object->path(), "Canvas/LevelSelect");
     const glm::vec2 over_list = list->rect.min + list->rect.size * 0.5f;
@@ -147,7 +148,8 @@ TEST(ShippedLayout, TheLevelSelectScrollsDownToItsLastLevel) {
     EXPECT_EQ(lines.front(), "set Canvas/LevelSelect#ScrollRect scroll [0,120]");
     last = s.item("Canvas/LevelSelect/Level110");
     EXPECT_EQ(last->visible.size, last->rect.size) << "the last level is not wholly in sight at the end";
-    EXPECT_EQ(s.item("Canvas/LevelSelect/Level1")->visible.size.y, 0.0f) << "the first row stays in sight when scrolled to the end";
+    EXPECT_EQ(s.item("Canvas/LevelSelect/Level1")->visible.size.y, 0.0f)
+        << "the first row stays in sight when scrolled to the end";
     s.click(window_support::centre(*s.item("Canvas/LevelSelect/Level110")));
     EXPECT_EQ(s.take_lines(), (std::vector<std::string>{"tap Canvas/LevelSelect/Level110"}));
     s.keep("level_select_end");
@@ -166,7 +168,8 @@ TEST(ShippedLayout, TheLevelSelectScrollsDownToItsLastLevel) {
             if (!first_row) first_row = item.rect.min.y;
             if (item.rect.min.y == *first_row) ++columns;
             EXPECT_GE(item.rect.min.x, 0.0f);
-            EXPECT_LE(item.rect.max().x, static_cast<float>(screen.width)) << item.object->path() << " beyond the right edge";
+            EXPECT_LE(item.rect.max().x, static_cast<float>(screen.width))
+                << item.object->path() << " beyond the right edge";
         }
         EXPECT_EQ(columns, screen.columns) << screen.width << "x" << screen.height;
     }
@@ -190,7 +193,8 @@ TEST(ShippedLayout, AResizedWindowKeepsTheHudInItsCornersAtOneScale) {
         const UiItem* pause = s.item("Hud/PauseButton");
         const UiItem* health = s.item("Hud/Bars/HealthBar");
         ASSERT_TRUE(pause && health);
-        EXPECT_NEAR(pause->rect.max().x, static_cast<float>(size.width) - 20.0f * scale, 1.0f) << size.width << "x" << size.height;
+        EXPECT_NEAR(pause->rect.max().x, static_cast<float>(size.width) - 20.0f * scale, 1.0f)
+            << size.width << "x" << size.height;
         EXPECT_NEAR(pause->rect.min.y, 20.0f * scale, 1.0f);
         EXPECT_NEAR(health->rect.min.x, 24.0f * scale, 1.0f);
         EXPECT_NEAR(health->rect.size.x / health->rect.size.y, 512.0f / 36.0f, 0.05f) << "stretched, not scaled";

@@ -22,7 +22,8 @@ using window_support::Session;
 // The minimap pixel of a world point, as the window frames the scene in its minimap.
 glm::ivec2 on_map(Session& s, const glm::vec3& p) {
     const steppe::window::UiRect r = s.window.minimap_rect();
-    const engine::TopDownWindow view = engine::top_down_window(s.rt(), static_cast<int>(r.size.x), static_cast<int>(r.size.y));
+    const engine::TopDownWindow view =
+        engine::top_down_window(s.rt(), static_cast<int>(r.size.x), static_cast<int>(r.size.y));
     return {static_cast<int>(r.min.x + (p.x - view.min.x) / (view.max.x - view.min.x) * r.size.x),
             static_cast<int>(r.min.y + (view.max.y - p.z) / (view.max.y - view.min.y) * r.size.y)};
 }
@@ -53,7 +54,8 @@ TEST(GameWindowPicture, TheMinimapShowsThePlayerAndTheMarkersThatAreOnWhereTheyA
     s.keep("minimap");
     marker->hide();
     s.window.frame({});
-    EXPECT_NE(pixel(s.window.pixels(), on_map(s, flag->transform().position()) + glm::ivec2(2, 2)), marker_colour) << "a marker switched off";
+    EXPECT_NE(pixel(s.window.pixels(), on_map(s, flag->transform().position()) + glm::ivec2(2, 2)), marker_colour)
+        << "a marker switched off";
 }
 
 TEST(GameWindowPicture, TheBannerIsARedBarAcrossTheTopAboveTheMinimap) {
@@ -80,7 +82,8 @@ int changed(const engine::Picture& a, const engine::Picture& b) {
     if (a.rgba.size() != b.rgba.size()) return a.width * a.height;
     int n = 0;
     for (std::size_t i = 0; i < a.rgba.size(); i += 4)
-        n += a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2] || a.rgba[i + 3] != b.rgba[i + 3];
+        n += a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2] ||
+             a.rgba[i + 3] != b.rgba[i + 3];
     return n;
 }
 
@@ -95,7 +98,8 @@ TEST(GameWindowPicture, OverlaysAndTheOutlineDrawOverTheWorld) {
         bool steppe::window::Designer::*flag;
         int at_least;
     };
-    const Case cases[] = {{"nav mesh", &steppe::window::Designer::nav_mesh, 500}, {"colliders", &steppe::window::Designer::colliders, 200}};
+    const Case cases[] = {{"nav mesh", &steppe::window::Designer::nav_mesh, 500},
+                          {"colliders", &steppe::window::Designer::colliders, 200}};
     for (const Case& c : cases) {
         s.window.designer().*c.flag = true;
         s.window.frame({});
@@ -133,7 +137,8 @@ TEST(GameWindowPicture, TheRaysOverlayDrawsTheLatestFramesCasts) {
     EXPECT_NE(ours, segments.end()) << "the cast, from its origin to its reach";
     const glm::vec2 mid = s.window.camera().to_pixel({from.x + 15.0f, from.z}, s.window.width(), s.window.height());
     bool drawn = false;
-    for (int dy = -1; dy <= 1; ++dy) drawn |= rgb(s.window.pixels().pixel(int(mid.x), int(mid.y) + dy)) == rgb(steppe::window::ray_miss_color);
+    for (int dy = -1; dy <= 1; ++dy)
+        drawn |= rgb(s.window.pixels().pixel(int(mid.x), int(mid.y) + dy)) == rgb(steppe::window::ray_miss_color);
     EXPECT_TRUE(drawn) << "the ray's line in the miss colour";
     s.window.designer().rays = false;
     s.window.frame({});
@@ -167,7 +172,8 @@ TEST(GameWindowPicture, AFontFileDrawsLettersBeyondLatin1) {
     EXPECT_GT(difference(font, "Жизнь ğşı", "????? ???"), 20);
     EXPECT_EQ(difference({}, "Жизнь ğşı", "????? ???"), 0);
 
-    const std::filesystem::path not_a_font = std::filesystem::path(STEPPE_TEST_BINARY_DIR) / "window" / "not-a-font.ttf";
+    const std::filesystem::path not_a_font =
+        std::filesystem::path(STEPPE_TEST_BINARY_DIR) / "window" / "not-a-font.ttf";
     std::filesystem::create_directories(not_a_font.parent_path());
     std::ofstream(not_a_font) << "plain text, no glyphs here";
     std::ostringstream out, err;
@@ -177,7 +183,8 @@ TEST(GameWindowPicture, AFontFileDrawsLettersBeyondLatin1) {
         steppe::window::GameWindow window(host, {.headless = true, .font_file = not_a_font});
         ADD_FAILURE() << "a text file was taken for a font";
     } catch (const steppe::window::WindowError& e) {
-        EXPECT_NE(std::string(e.what()).find("not-a-font.ttf: expected a TrueType or OpenType font"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("not-a-font.ttf: expected a TrueType or OpenType font"), std::string::npos)
+            << e.what();
     }
 }
 

@@ -97,7 +97,8 @@ TEST(WindowRecording, WhileReplayingThePersonChangesNothing) {
     steppe::window::GameWindow window(host, {.headless = true, .designer = false});
     window.frame({});
     ASSERT_TRUE(click(window, "FrontEnd/Heroes/Sag"));
-    EXPECT_TRUE(host.runtime().find_path("FrontEnd/Turntable/Harkelans")->active_in_hierarchy()) << "the click reached the game";
+    EXPECT_TRUE(host.runtime().find_path("FrontEnd/Turntable/Harkelans")->active_in_hierarchy())
+        << "the click reached the game";
     FrameInput held;
     held.keys_held = {"w", "space"};
     window.frame(held);

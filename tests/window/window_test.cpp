@@ -221,7 +221,8 @@ TEST(GameWindow, ADropdownOpensBelowItselfAndAClickChoosesAnEntry) {
     engine::Dropdown* dropdown = nullptr;
     const UiItem* box = nullptr;
     for (const UiItem& item : s.window.layout().items)
-        if (auto* d = item.object->get_component<engine::Dropdown>(); d && d->options.size() >= 2 && d->accepts_input()) {
+        if (auto* d = item.object->get_component<engine::Dropdown>();
+            d && d->options.size() >= 2 && d->accepts_input()) {
             dropdown = d;
             box = &item;
             break;
@@ -273,7 +274,8 @@ TEST(PlayCommand, WindowAndConsoleExcludeEachOtherAndNoDisplayIsAClearError) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     std::ostringstream out2, err2;
-    const int status = steppe::host::run_cli({"play", "--window", "--save", save.string(), "--scene", "Menu"}, in, out2, err2);
+    const int status =
+        steppe::host::run_cli({"play", "--window", "--save", save.string(), "--scene", "Menu"}, in, out2, err2);
     if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
     if (!wayland.empty()) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
     EXPECT_EQ(status, steppe::host::status_usage);

@@ -58,7 +58,9 @@ struct XServer {
             return;
         }
         int number = 70 + static_cast<int>(getpid() % 200);
-        while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) || std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) ++number;
+        while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
+               std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+            ++number;
         display = ":" + std::to_string(number);
         pid = fork();
         if (pid == 0) {
@@ -67,11 +69,13 @@ struct XServer {
                 dup2(null, 1);
                 dup2(null, 2);
             }
-            execl(binary.c_str(), "Xvfb", display.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+            execl(binary.c_str(), "Xvfb", display.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+                  static_cast<char*>(nullptr));
             _exit(127);
         }
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-        for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (!std::filesystem::exists(socket)) {
             error = "Xvfb did not start on " + display;
             return;
@@ -193,8 +197,7 @@ struct Played {
         EXPECT_TRUE(engine::write_png(window.pixels(), dir / (name + ".png"), error)) << error;
     }
     // How many pixels of the row through the item's middle (or `at` of its height) pass `test`.
-    template <class Test>
-    int row_count_if(const UiItem& i, Test test, float at = 0.5f) {
+    template <class Test> int row_count_if(const UiItem& i, Test test, float at = 0.5f) {
         const engine::Picture p = window.pixels();
         const int y = static_cast<int>(i.rect.min.y + i.rect.size.y * at);
         int n = 0;
@@ -207,10 +210,14 @@ struct Played {
     }
     // A button's face: blue over whatever lies below it (it is drawn a little see-through).
     int face_count(const UiItem& i) {
-        return row_count_if(i, [](std::uint32_t c) {
-            const int r = static_cast<int>(c >> 24), g = static_cast<int>((c >> 16) & 0xFF), b = static_cast<int>((c >> 8) & 0xFF);
-            return b > r + 25 && b > g + 15;
-        }, 0.12f);
+        return row_count_if(
+            i,
+            [](std::uint32_t c) {
+                const int r = static_cast<int>(c >> 24), g = static_cast<int>((c >> 16) & 0xFF),
+                          b = static_cast<int>((c >> 8) & 0xFF);
+                return b > r + 25 && b > g + 15;
+            },
+            0.12f);
     }
     // Holds the movement keys that walk the hero towards `to` (relative to the camera's heading,
     // as a person steers), or lets them go when there.

@@ -70,7 +70,8 @@ void Animator::set_trigger(const std::string& name) {
     if (name.empty() || !bound_) return;  // nothing named, or nothing to drive
     const int i = bound_->trigger_index(name);
     if (i == Controller::no_trigger) {
-        runtime().log_error(describe() + ": no trigger '" + printable(name) + "' in controller " + printable(bound_->name));
+        runtime().log_error(describe() + ": no trigger '" + printable(name) + "' in controller " +
+                            printable(bound_->name));
         return;
     }
     triggers_[static_cast<std::size_t>(i)] = 1;
@@ -80,7 +81,8 @@ void Animator::reset_trigger(const std::string& name) {
     if (name.empty() || !bound_) return;
     const int i = bound_->trigger_index(name);
     if (i == Controller::no_trigger) {
-        runtime().log_error(describe() + ": no trigger '" + printable(name) + "' in controller " + printable(bound_->name));
+        runtime().log_error(describe() + ": no trigger '" + printable(name) + "' in controller " +
+                            printable(bound_->name));
         return;
     }
     triggers_[static_cast<std::size_t>(i)] = 0;

@@ -61,8 +61,8 @@ public:
         static void fields(RecordFields<EventBinding>& f);
     };
 
-    std::string controller;             // CONTENT/animators/NAME.json; empty: none
-    std::vector<EventBinding> events;   // none by default
+    std::string controller;            // CONTENT/animators/NAME.json; empty: none
+    std::vector<EventBinding> events;  // none by default
 
     // Reads the named controller and rebinds to it (an empty name unbinds). A bad file logs an
     // error and leaves the animator with no controller.
@@ -103,8 +103,7 @@ private:
     void bind(std::shared_ptr<const Controller> controller);
     void enter(LayerState& layer, int state) const;
     const Controller::Transition* ready(const Controller::Layer& layer, const LayerState& now) const;
-    const Controller::Transition* next_exit(const Controller::Layer& layer, const LayerState& now,
-                                            double before) const;
+    const Controller::Transition* next_exit(const Controller::Layer& layer, const LayerState& now, double before) const;
     bool take(const Controller::Transition& t, LayerState& now);
     // Fires the events of `state` passed between normalized times lo and hi; false when an event
     // changed this animator so that the frame must stop here.

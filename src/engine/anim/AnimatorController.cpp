@@ -24,9 +24,7 @@ class Reader {
 public:
     explicit Reader(std::string_view file) : file_(file) {}
 
-    [[noreturn]] void fail(std::string_view message) const {
-        throw_data_error(file_, format_pointer(steps_), message);
-    }
+    [[noreturn]] void fail(std::string_view message) const { throw_data_error(file_, format_pointer(steps_), message); }
     [[noreturn]] void expected(std::string_view what, const Json& got) const {
         fail("expected " + std::string(what) + ", got " + printable(describe_json(got)));
     }
@@ -103,14 +101,15 @@ AnimatorController::State read_state(Reader& r, const Json& j) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         r.enter(i);
         r.object(list[i], {"time", "name"}, {"time", "name"});
-        s.events.push_back({r.number(list[i], "time", 0.0f, 0.0f, 1.0f, "a normalized time from 0 to 1"),
-                            r.text(list[i], "name")});
+        s.events.push_back(
+            {r.number(list[i], "time", 0.0f, 0.0f, 1.0f, "a normalized time from 0 to 1"), r.text(list[i], "name")});
         r.leave();
     }
     r.leave();
     // In time order, so the events of one pass fire in the order they come.
-    std::stable_sort(s.events.begin(), s.events.end(),
-                     [](const AnimatorController::Event& a, const AnimatorController::Event& b) { return a.time < b.time; });
+    std::stable_sort(
+        s.events.begin(), s.events.end(),
+        [](const AnimatorController::Event& a, const AnimatorController::Event& b) { return a.time < b.time; });
     return s;
 }
 

@@ -44,10 +44,10 @@ struct AnimatorController {
         std::vector<Event> events;
     };
     struct Transition {
-        int from = any_state;       // a state index, or any_state
-        int to = 0;                 // a state index
-        int trigger = no_trigger;   // a trigger index; consumed when the transition is taken
-        float exit_time = -1.0f;    // normalized time since the state was entered; < 0: none
+        int from = any_state;      // a state index, or any_state
+        int to = 0;                // a state index
+        int trigger = no_trigger;  // a trigger index; consumed when the transition is taken
+        float exit_time = -1.0f;   // normalized time since the state was entered; < 0: none
         bool has_exit_time() const { return exit_time >= 0.0f; }
     };
     struct Layer {
@@ -57,8 +57,8 @@ struct AnimatorController {
         // Any-state transitions first, then those of each state in state order; each group in
         // file order (the order they are checked in).
         std::vector<Transition> transitions;
-        std::size_t any_count = 0;                    // transitions[0, any_count) are any-state
-        std::vector<std::size_t> first_of, end_of;    // per state: its range in `transitions`
+        std::size_t any_count = 0;                      // transitions[0, any_count) are any-state
+        std::vector<std::size_t> first_of, end_of;      // per state: its range in `transitions`
         int state_index(std::string_view state) const;  // -1 when missing
     };
 

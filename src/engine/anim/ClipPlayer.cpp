@@ -40,9 +40,7 @@ int ClipPlayer::checked_index(const std::string& name) {
     return i;
 }
 
-void ClipPlayer::halt(State& s) const {
-    s = State{};
-}
+void ClipPlayer::halt(State& s) const { s = State{}; }
 
 void ClipPlayer::start_clip(std::size_t i) {
     State& s = states_[i];
@@ -93,7 +91,8 @@ void ClipPlayer::stop() {
 bool ClipPlayer::is_playing(std::string_view name) const {
     sync_states();
     const int i = index_of(name);
-    return i >= 0 && states_[static_cast<std::size_t>(i)].playing && states_[static_cast<std::size_t>(i)].fade_to > 0.0f;
+    return i >= 0 && states_[static_cast<std::size_t>(i)].playing &&
+           states_[static_cast<std::size_t>(i)].fade_to > 0.0f;
 }
 
 bool ClipPlayer::is_playing() const {

@@ -57,13 +57,13 @@ public:
     void stop();
 
     bool is_playing(std::string_view name) const;  // playing and not fading out
-    bool is_playing() const;                        // any clip is
-    bool finished(std::string_view name) const;     // a clip that does not loop, held at its end
-    float time(std::string_view name) const;        // seconds since the clip started (past its length
-                                                    // when it loops); 0 when stopped
-    float length(std::string_view name) const;      // 0 for an unknown clip
-    float weight(std::string_view name) const;      // 0 to 1
-    std::string current() const;                    // the playing clip's name; "" when none
+    bool is_playing() const;                       // any clip is
+    bool finished(std::string_view name) const;    // a clip that does not loop, held at its end
+    float time(std::string_view name) const;       // seconds since the clip started (past its length
+                                                   // when it loops); 0 when stopped
+    float length(std::string_view name) const;     // 0 for an unknown clip
+    float weight(std::string_view name) const;     // 0 to 1
+    std::string current() const;                   // the playing clip's name; "" when none
 
     // Advances every playing clip and fade by dt seconds (the Animation system calls it).
     void advance(double dt);

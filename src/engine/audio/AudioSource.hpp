@@ -32,24 +32,24 @@ public:
         std::string clip;     // the clip's name
         float volume = 1.0f;  // the volume it was heard at: volume × scale, 0 when muted
         bool one_shot = false;
-        double real_time = 0; // real seconds since the run began
+        double real_time = 0;  // real seconds since the run began
     };
 
-    AudioClip clip;              // the main clip; none by default
-    float volume = 1.0f;         // 0 (silent) to 1 (full)
-    float pitch = 1.0f;          // playback speed; 1 = as recorded
-    bool loop = false;           // the main clip starts over at its end until stopped
-    bool play_on_awake = true;   // play `clip` the first time the source is enabled and active
-    bool mute = false;           // silent, though still playing and recorded
+    AudioClip clip;             // the main clip; none by default
+    float volume = 1.0f;        // 0 (silent) to 1 (full)
+    float pitch = 1.0f;         // playback speed; 1 = as recorded
+    bool loop = false;          // the main clip starts over at its end until stopped
+    bool play_on_awake = true;  // play `clip` the first time the source is enabled and active
+    bool mute = false;          // silent, though still playing and recorded
 
-    void play();                 // the main clip from its start
-    void stop();                 // ends the main clip and every one-shot; position back to 0
-    void pause();                // holds the main clip where it is (one-shots play out)
-    void unpause();              // resumes a paused main clip
+    void play();     // the main clip from its start
+    void stop();     // ends the main clip and every one-shot; position back to 0
+    void pause();    // holds the main clip where it is (one-shots play out)
+    void unpause();  // resumes a paused main clip
     void play_one_shot(const AudioClip& one_shot, float volume_scale = 1.0f);
-    bool is_playing() const;     // the main clip (not paused) or a one-shot is still sounding
+    bool is_playing() const;  // the main clip (not paused) or a one-shot is still sounding
     bool is_paused() const { return paused_; }
-    double time() const;         // position in the main clip, seconds (0 when stopped or ended)
+    double time() const;  // position in the main clip, seconds (0 when stopped or ended)
 
     int play_count() const { return play_count_; }  // every play so far, one-shots included
     const Play* last_play() const { return play_count_ > 0 ? &last_play_ : nullptr; }  // null before the first
@@ -61,11 +61,11 @@ protected:
 private:
     bool can_play(const char* what) const;  // logs why not
     void record(const std::string& name, float scale, bool one_shot);
-    double elapsed() const;                 // position in the main clip, unwrapped
-    bool main_clip_running() const;         // started, not stopped, not past its end (paused counts)
+    double elapsed() const;          // position in the main clip, unwrapped
+    bool main_clip_running() const;  // started, not stopped, not past its end (paused counts)
 
-    AudioClip current_;                  // the clip play() started
-    bool playing_ = false;               // play() ran and stop() has not
+    AudioClip current_;     // the clip play() started
+    bool playing_ = false;  // play() ran and stop() has not
     bool paused_ = false;
     double resumed_real_ = 0.0;          // real time when playback last (re)started
     double position_at_resume_ = 0.0;    // clip seconds already played then
@@ -73,7 +73,7 @@ private:
     std::vector<double> one_shot_ends_;  // real times at which the one-shots fall silent
     int play_count_ = 0;
     Play last_play_;
-    bool enabled_before_ = false;        // play_on_awake has had its chance
+    bool enabled_before_ = false;  // play_on_awake has had its chance
 };
 
 }  // namespace engine

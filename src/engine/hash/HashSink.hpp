@@ -58,10 +58,15 @@ public:
     void boolean(bool v) { *claim(1) = v ? 1 : 0; }
     void f32(float v) { engine::bytes::store_le(claim(4), std::bit_cast<std::uint32_t>(v)); }
     void f64(double v) { u64(std::bit_cast<std::uint64_t>(v)); }
-    [[gnu::always_inline]] void text(std::string_view s) { u64(s.size()); bytes(s.data(), s.size()); }  // length, then bytes
+    [[gnu::always_inline]] void text(std::string_view s) {
+        u64(s.size());
+        bytes(s.data(), s.size());
+    }  // length, then bytes
 
 private:
-    [[gnu::noinline]] void grow(std::size_t size) { buffer_.resize(std::max<std::size_t>(buffer_.size() * 2, used_ + size + 4096)); }
+    [[gnu::noinline]] void grow(std::size_t size) {
+        buffer_.resize(std::max<std::size_t>(buffer_.size() * 2, used_ + size + 4096));
+    }
 
     std::vector<unsigned char>& buffer_;
     std::size_t& used_;

@@ -40,7 +40,7 @@ public:
 
 class Gate : public Component {
 public:
-    bool open = true;  // scene data closes the later steps of a chain
+    bool open = true;      // scene data closes the later steps of a chain
     bool once = true;      // a pass closes the gate
     bool remember = true;  // a pass while closed waits for Open()
     bool pending = false;  // a pass came while closed and waits
@@ -62,7 +62,7 @@ public:
 class Spawner : public Component {
 public:
     TemplateAsset spawned_template;  // the template to make
-    int spawned = 0;       // how many were made
+    int spawned = 0;                 // how many were made
     void Spawn();
 };
 

@@ -26,9 +26,7 @@ void NavShape::on_enable() { runtime().system<Navigation>().add(*this); }
 
 void NavShape::on_disable() { runtime().system<Navigation>().remove(*this); }
 
-STEPPE_COMPONENT(NavShape)
-    .field("center", &NavShape::center)
-    .field("size", &NavShape::size);
+STEPPE_COMPONENT(NavShape).field("center", &NavShape::center).field("size", &NavShape::size);
 
 STEPPE_COMPONENT(NavGround).base<NavShape>();
 STEPPE_COMPONENT(NavObstacle).base<NavShape>();

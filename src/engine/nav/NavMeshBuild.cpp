@@ -112,7 +112,9 @@ int box_source(const NavBuildInput& input, std::size_t box) {
 
 // The box of the first corner that is not a finite number; false when every corner is finite.
 bool non_finite_box(const NavBuildInput& input, int& source) {
-    const auto finite = [](const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+    const auto finite = [](const glm::vec3& v) {
+        return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+    };
     for (std::size_t i = 0; i < input.vertices.size(); ++i)
         if (!finite(input.vertices[i])) {
             source = box_source(input, i / 8);
@@ -139,7 +141,8 @@ int farthest_box(const NavBuildInput& input, bool horizontal, bool ground_only) 
         if (ground_only && !input.walkable[t]) continue;
         for (int k = 0; k < 3; ++k) {
             const glm::vec3& v = input.vertices[static_cast<std::size_t>(input.triangles[t * 3 + k])];
-            const double reach = horizontal ? std::max(std::abs(double(v.x)), std::abs(double(v.z))) : std::abs(double(v.y));
+            const double reach =
+                horizontal ? std::max(std::abs(double(v.x)), std::abs(double(v.z))) : std::abs(double(v.y));
             if (reach > farthest) farthest = reach, box = t / triangles_per_box;
         }
     }
@@ -252,7 +255,8 @@ std::vector<unsigned char> build_nav_mesh_data(const NavBuildInput& input, const
 
     Heightfield hf;
     Compact chf;
-    if (!hf.p || !chf.p || !rcCreateHeightfield(&ctx, *hf.p, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch) ||
+    if (!hf.p || !chf.p ||
+        !rcCreateHeightfield(&ctx, *hf.p, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch) ||
         !rasterise(ctx, input, cfg, *hf.p)) {
         error.text = "out of memory while rasterising the ground";
         return {};

@@ -28,12 +28,12 @@ class dtNavMesh;
 namespace engine {
 
 struct NavBuildSettings {
-    float cell_size = 0.3f;      // horizontal voxel size, metres
-    float cell_height = 0.1f;    // vertical voxel size, metres
-    float agent_radius = 0.4f;   // walkable cells keep this far from every edge, metres
-    float agent_height = 2.0f;   // head room an agent needs, metres
-    float agent_climb = 0.4f;    // the highest step walked up, metres
-    float max_slope = 45.0f;     // steepest walkable ground, degrees
+    float cell_size = 0.3f;     // horizontal voxel size, metres
+    float cell_height = 0.1f;   // vertical voxel size, metres
+    float agent_radius = 0.4f;  // walkable cells keep this far from every edge, metres
+    float agent_height = 2.0f;  // head room an agent needs, metres
+    float agent_climb = 0.4f;   // the highest step walked up, metres
+    float max_slope = 45.0f;    // steepest walkable ground, degrees
 };
 
 // World-space input of one build.
@@ -47,8 +47,8 @@ struct NavBuildInput {
     };
     std::vector<Blocked> blocked;
 
-    std::vector<int> box_sources;         // per box added by add_box: the caller's number for it
-    std::vector<int> blocked_sources;     // per blocked area: likewise
+    std::vector<int> box_sources;      // per box added by add_box: the caller's number for it
+    std::vector<int> blocked_sources;  // per blocked area: likewise
 
     // Adds the 12 triangles of a box given by its 8 corners (index bit 0: +x, bit 1: +y, bit 2: +z),
     // each facing out of the box. `source` names the box in an error (NavBuildError::source).
@@ -68,7 +68,7 @@ struct NavMeshStats {
     int cells_x = 0, cells_z = 0;  // heightfield size
     int polygons = 0;
     int vertices = 0;
-    std::size_t bytes = 0;         // size of the tile data
+    std::size_t bytes = 0;  // size of the tile data
     glm::vec3 min{0.0f}, max{0.0f};
 };
 

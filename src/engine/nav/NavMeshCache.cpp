@@ -38,14 +38,16 @@ std::vector<unsigned char> header(const NavMeshKey& key, const NavMeshStats& sta
     put(out, byte_order_mark);
     put(out, key.low);
     put(out, key.high);
-    for (const int v : {stats.cells_x, stats.cells_z, stats.polygons, stats.vertices}) put(out, static_cast<std::int32_t>(v));
+    for (const int v : {stats.cells_x, stats.cells_z, stats.polygons, stats.vertices})
+        put(out, static_cast<std::int32_t>(v));
     for (const glm::vec3& v : {stats.min, stats.max})
         for (int i = 0; i < 3; ++i) put(out, v[i]);
     put(out, tile_size);
     return out;
 }
 
-std::uint64_t checksum(const unsigned char* head, std::size_t head_size, const unsigned char* tile, std::size_t tile_size) {
+std::uint64_t checksum(const unsigned char* head, std::size_t head_size, const unsigned char* tile,
+                       std::size_t tile_size) {
     XXH3_state_t* state = XXH3_createState();
     XXH3_64bits_reset(state);
     XXH3_64bits_update(state, head, head_size);
@@ -160,8 +162,8 @@ std::optional<NavMeshCache::Entry> NavMeshCache::find(const NavMeshKey& key, std
     return entry;
 }
 
-NavMeshCache::Entry NavMeshCache::store(const NavMeshKey& key, std::vector<unsigned char> tile, const NavMeshStats& stats,
-                                        std::string& note) {
+NavMeshCache::Entry NavMeshCache::store(const NavMeshKey& key, std::vector<unsigned char> tile,
+                                        const NavMeshStats& stats, std::string& note) {
     note.clear();
     Entry entry{std::make_shared<const std::vector<unsigned char>>(std::move(tile)), stats};
     {
@@ -185,7 +187,8 @@ std::optional<NavMeshCache::Entry> NavMeshCache::read_file(const NavMeshKey& key
     if (!std::filesystem::is_regular_file(there)) return refuse("is not a regular file");
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (ec) return refuse("cannot be read (" + ec.message() + ")");
-    if (size > max_file_bytes) return refuse("is larger than a mesh cache file may be (" + std::to_string(max_file_bytes) + " bytes)");
+    if (size > max_file_bytes)
+        return refuse("is larger than a mesh cache file may be (" + std::to_string(max_file_bytes) + " bytes)");
     std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
     std::ifstream in(path, std::ios::binary);
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -22,9 +22,9 @@ namespace engine {
 
 namespace {
 
-constexpr int max_path = 256;         // polygons of a planned path (the crowd's corridor holds as many)
-constexpr int max_corners = 256;      // corners of a straight path
-constexpr int query_nodes = 8192;     // search nodes of the navigation's own query
+constexpr int max_path = 256;      // polygons of a planned path (the crowd's corridor holds as many)
+constexpr int max_corners = 256;   // corners of a straight path
+constexpr int query_nodes = 8192;  // search nodes of the navigation's own query
 constexpr float moved_epsilon = 1e-4f;
 
 const float* ptr(const glm::vec3& v) { return &v.x; }
@@ -128,7 +128,10 @@ void Navigation::QueryDeleter::operator()(dtNavMeshQuery* q) const { dtFreeNavMe
 void Navigation::CrowdDeleter::operator()(dtCrowd* c) const { dtFreeCrowd(c); }
 
 Navigation::Navigation(Runtime& runtime)
-    : cache(&NavMeshCache::shared()), runtime_(runtime), filter_(std::make_unique<dtQueryFilter>()), scratch_(std::make_unique<Scratch>()) {
+    : cache(&NavMeshCache::shared()),
+      runtime_(runtime),
+      filter_(std::make_unique<dtQueryFilter>()),
+      scratch_(std::make_unique<Scratch>()) {
     filter_->setIncludeFlags(nav_walk_flag);
     agents_.reserve(64);
 }
@@ -189,7 +192,10 @@ bool Navigation::gather_shapes(NavBuildInput& input, std::vector<const NavShape*
         const int source = static_cast<int>(sources.size());
         sources.push_back(&shape);
         switch (shape.kind()) {
-            case NavShapeKind::Ground: input.add_box(shape.world_corners(), true, source); any_ground = true; break;
+            case NavShapeKind::Ground:
+                input.add_box(shape.world_corners(), true, source);
+                any_ground = true;
+                break;
             case NavShapeKind::Obstacle: input.add_box(shape.world_corners(), false, source); break;
             case NavShapeKind::Blocked: input.add_blocked(shape.world_corners(), source); break;
         }
@@ -210,7 +216,8 @@ NavMeshPtr Navigation::cached_mesh(const NavMeshKey& key) {
     return mesh;
 }
 
-std::optional<NavMeshPtr> Navigation::build_mesh(const NavBuildInput& input, const NavMeshKey& key, const std::vector<const NavShape*>& sources) {
+std::optional<NavMeshPtr> Navigation::build_mesh(const NavBuildInput& input, const NavMeshKey& key,
+                                                 const std::vector<const NavShape*>& sources) {
     NavBuildError error;
     std::vector<unsigned char> tile = build_nav_mesh_data(input, build_settings, stats_, error);
     if (tile.empty()) {
@@ -300,8 +307,7 @@ bool nearest_poly(const dtNavMeshQuery& query, const dtQueryFilter& filter, cons
     const glm::dvec3 from = glm::clamp(glm::dvec3(center), middle_of_mesh - far_reach, middle_of_mesh + far_reach);
     NearestPolygon search(query, glm::vec3(from));
     const glm::vec3 middle = (cut_lo + cut_hi) * 0.5f, half = (cut_hi - cut_lo) * 0.5f;
-    if (dtStatusFailed(query.queryPolygons(ptr(middle), ptr(half), &filter, &search)) || !search.ref())
-        return false;
+    if (dtStatusFailed(query.queryPolygons(ptr(middle), ptr(half), &filter, &search)) || !search.ref()) return false;
     ref = search.ref();
     if (nearest) dtVcopy(nearest, search.point());
     return true;
@@ -425,8 +431,8 @@ void Navigation::join(Agent& a) {
     a.crowd = crowd_->addAgent(ptr(at), &params);
     if (a.crowd < 0) {
         a.refused = true;
-        runtime_.log_error("Navigation: more than " + std::to_string(max_agents) + " agents; " +
-                           a.object->name() + " stands still");
+        runtime_.log_error("Navigation: more than " + std::to_string(max_agents) + " agents; " + a.object->name() +
+                           " stands still");
         return;
     }
     a.object->transform().set_position(at);

@@ -71,15 +71,15 @@ struct NavDestination {
 // The settings an agent walks with (platform::NavAgent derives from this; the navigation reads
 // them every frame). Values out of range read as the nearest allowed one.
 struct NavAgentFields {
-    NavDestination destination;     // where it walks to; reads the projected point once requested
-    float speed = 3.5f;             // top speed, m/s (>= 0; 0 halts at once)
-    float acceleration = 8.0f;      // m/s² (>= 0)
-    float angular_speed = 120.0f;   // turn rate of the object, degrees/s (with update_rotation)
-    float radius = 0.5f;            // for avoidance, metres (0.05 to max_agent_radius)
-    float height = 2.0f;            // metres (> 0)
-    float stopping_distance = 0.0f; // arrives this far before the destination along the path, metres
-    bool is_stopped = false;        // true: halts at once and stays, keeping its path
-    bool update_rotation = true;    // false: the object's rotation is left to other code
+    NavDestination destination;      // where it walks to; reads the projected point once requested
+    float speed = 3.5f;              // top speed, m/s (>= 0; 0 halts at once)
+    float acceleration = 8.0f;       // m/s² (>= 0)
+    float angular_speed = 120.0f;    // turn rate of the object, degrees/s (with update_rotation)
+    float radius = 0.5f;             // for avoidance, metres (0.05 to max_agent_radius)
+    float height = 2.0f;             // metres (> 0)
+    float stopping_distance = 0.0f;  // arrives this far before the destination along the path, metres
+    bool is_stopped = false;         // true: halts at once and stays, keeping its path
+    bool update_rotation = true;     // false: the object's rotation is left to other code
 };
 
 class Navigation final : public WorldSystem {
@@ -89,11 +89,11 @@ public:
     Navigation(const Navigation&) = delete;
     Navigation& operator=(const Navigation&) = delete;
 
-    NavBuildSettings build_settings;       // read at each build
-    NavMeshCache* cache;                   // meshes kept by geometry; NavMeshCache::shared() at first, null: none
+    NavBuildSettings build_settings;  // read at each build
+    NavMeshCache* cache;              // meshes kept by geometry; NavMeshCache::shared() at first, null: none
     static constexpr int max_agents = 512;
     static constexpr float max_agent_radius = 2.0f;
-    static constexpr float arrive_tolerance = 0.05f;  // metres
+    static constexpr float arrive_tolerance = 0.05f;     // metres
     static constexpr unsigned char avoidance_level = 0;  // of the crowd's four, 0 coarse to 3 fine
 
     // What the crowd is given, for benchmarks that run a bare crowd beside this one.
@@ -160,19 +160,18 @@ public:
     void remove(NavShape& shape);
 
 private:
-
     struct Agent {
         GameObject* object = nullptr;
         NavAgentFields* fields = nullptr;  // null: the slot is free
         int crowd = -1;                    // index in the crowd, -1 when not in it
         std::uint32_t seen_writes = 0;
-        glm::vec3 written{0.0f};           // the transform's position as the navigation left it
+        glm::vec3 written{0.0f};  // the transform's position as the navigation left it
         glm::vec3 target{0.0f};
-        bool has_destination = false;      // a destination is set (planned or waiting for a mesh)
-        bool wants_path = false;           // pending: planned in the next frame
+        bool has_destination = false;  // a destination is set (planned or waiting for a mesh)
+        bool wants_path = false;       // pending: planned in the next frame
         bool has_path = false;
         bool arrived = false;
-        bool refused = false;              // the crowd was full when it tried to join
+        bool refused = false;  // the crowd was full when it tried to join
     };
 
     void free_mesh();
@@ -181,7 +180,8 @@ private:
     // kept. build_mesh: nullopt when the build failed (told), null when out of memory.
     bool gather_shapes(NavBuildInput& input, std::vector<const NavShape*>& sources);
     NavMeshPtr cached_mesh(const NavMeshKey& key);
-    std::optional<NavMeshPtr> build_mesh(const NavBuildInput& input, const NavMeshKey& key, const std::vector<const NavShape*>& sources);
+    std::optional<NavMeshPtr> build_mesh(const NavBuildInput& input, const NavMeshKey& key,
+                                         const std::vector<const NavShape*>& sources);
     bool start_crowd(NavMeshPtr mesh);  // the query and crowd on the mesh, the agents joined
     void join(Agent& agent);
     void place(Agent& agent, const glm::vec3& position);
@@ -204,7 +204,7 @@ private:
     NavMeshStats stats_;
     std::uint64_t builds_ = 0;
     std::uint64_t reused_ = 0;
-    bool stale_ = false;                 // the geometry changed at an unload: rebuild at the next frame
+    bool stale_ = false;                           // the geometry changed at an unload: rebuild at the next frame
     glm::vec3 query_min_{0.0f}, query_max_{0.0f};  // the box every search is cut down to
     struct QueryDeleter {
         void operator()(dtNavMeshQuery* q) const;
@@ -215,7 +215,7 @@ private:
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query_;
     std::unique_ptr<dtCrowd, CrowdDeleter> crowd_;
     std::unique_ptr<dtQueryFilter> filter_;
-    struct Scratch;                      // buffers of the queries, reused
+    struct Scratch;  // buffers of the queries, reused
     std::unique_ptr<Scratch> scratch_;
 };
 

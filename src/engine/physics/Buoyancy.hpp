@@ -34,8 +34,8 @@ public:
     float max_lift = 2.0f;  // the lift stops growing at this many times gravity
     float damping = 6.0f;   // 1/s: vertical speed lost per second while in water
 
-    bool in_water() const;       // touching water now
-    float surface() const;       // the height of the water's surface; meaningless out of water
+    bool in_water() const;                // touching water now
+    float surface() const;                // the height of the water's surface; meaningless out of water
     float lift() const { return lift_; }  // m/s², the upward acceleration added in the last step
 
 protected:

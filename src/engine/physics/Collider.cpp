@@ -74,17 +74,11 @@ Collider::ShapeFields CapsuleCollider::shape_fields() const {
 }
 
 // Collider first: the derived declarations look their base up by type.
-STEPPE_COMPONENT(Collider)
-    .field("isTrigger", &Collider::is_trigger)
-    .field("center", &Collider::center);
+STEPPE_COMPONENT(Collider).field("isTrigger", &Collider::is_trigger).field("center", &Collider::center);
 
-STEPPE_COMPONENT(BoxCollider)
-    .base<Collider>()
-    .field("size", &BoxCollider::size);
+STEPPE_COMPONENT(BoxCollider).base<Collider>().field("size", &BoxCollider::size);
 
-STEPPE_COMPONENT(SphereCollider)
-    .base<Collider>()
-    .field("radius", &SphereCollider::radius);
+STEPPE_COMPONENT(SphereCollider).base<Collider>().field("radius", &SphereCollider::radius);
 
 STEPPE_COMPONENT(CapsuleCollider)
     .base<Collider>()

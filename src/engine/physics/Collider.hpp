@@ -37,9 +37,9 @@ struct Collision {
 
 // The result of a ray cast. `collider` stays valid until the end of the frame.
 struct RaycastHit {
-    glm::vec3 point{0.0f};      // world point where the ray enters the collider
-    glm::vec3 normal{0.0f};     // unit surface normal there
-    float distance = 0.0f;      // from the ray's origin, world units
+    glm::vec3 point{0.0f};   // world point where the ray enters the collider
+    glm::vec3 normal{0.0f};  // unit surface normal there
+    float distance = 0.0f;   // from the ray's origin, world units
     Collider* collider = nullptr;
 };
 
@@ -80,8 +80,8 @@ protected:
 
 private:
     friend class Physics;
-    int proxy_ = -1;              // index into Physics::proxies_, -1 when not registered
-    std::uint32_t epoch_ = 0;     // bumped at each registration, so a re-enable is a new contact
+    int proxy_ = -1;           // index into Physics::proxies_, -1 when not registered
+    std::uint32_t epoch_ = 0;  // bumped at each registration, so a re-enable is a new contact
 };
 
 class BoxCollider final : public Collider {

@@ -22,16 +22,12 @@ int layer_of(const GameObject& object) {
 
 // q follows p in the sweep list, so they already overlap on x; y and z decide, without branches
 // (the outcome is unpredictable, a mispredicted jump costs more than the comparisons).
-template <class Entry>
-bool touches(const Entry& p, const Entry& q) {
+template <class Entry> bool touches(const Entry& p, const Entry& q) {
     return q.live & (p.box.min.y <= q.box.max.y) & (q.box.min.y <= p.box.max.y) & (p.box.min.z <= q.box.max.z) &
            (q.box.min.z <= p.box.max.z);
 }
 
-template <class A, class B>
-bool key_less(const A& a, const B& b) {
-    return a.lo != b.lo ? a.lo < b.lo : a.hi < b.hi;
-}
+template <class A, class B> bool key_less(const A& a, const B& b) { return a.lo != b.lo ? a.lo < b.lo : a.hi < b.hi; }
 
 }  // namespace
 
@@ -385,8 +381,8 @@ void Physics::notify_collision(Collider& self, Collider& other, const geom::Cont
     collision.game_object = &other.game_object();
     collision.point = contact.point;
     collision.normal = flip ? -contact.normal : contact.normal;
-    collision.relative_velocity = (other_body ? other_body->velocity : glm::vec3(0.0f)) -
-                                  (own_body ? own_body->velocity : glm::vec3(0.0f));
+    collision.relative_velocity =
+        (other_body ? other_body->velocity : glm::vec3(0.0f)) - (own_body ? own_body->velocity : glm::vec3(0.0f));
     GameObject& object = self.game_object();
     GameObject* body_object = own_body && &own_body->game_object() != &object ? &own_body->game_object() : nullptr;
     for (GameObject* target : {&object, body_object}) {
@@ -450,7 +446,8 @@ bool Physics::raycast(const glm::vec3& origin, const glm::vec3& direction, Rayca
         nearest = RaycastHit{origin + d * h.distance, h.normal, h.distance, &c};
     });
     if (found) hit = nearest;
-    if (recording_rays_) record_ray(origin, found ? nearest.point : origin + d * std::min(max_distance, record_reach), found);
+    if (recording_rays_)
+        record_ray(origin, found ? nearest.point : origin + d * std::min(max_distance, record_reach), found);
     return found;
 }
 
@@ -473,9 +470,8 @@ bool Physics::raycast(const Ray& ray, RaycastHit& hit, float max_distance, std::
     return raycast(ray.origin, ray.direction, hit, max_distance, layer_mask, hit_triggers);
 }
 
-std::vector<RaycastHit> Physics::raycast_all(const glm::vec3& origin, const glm::vec3& direction,
-                                             float max_distance, std::uint32_t layer_mask,
-                                             bool hit_triggers) const {
+std::vector<RaycastHit> Physics::raycast_all(const glm::vec3& origin, const glm::vec3& direction, float max_distance,
+                                             std::uint32_t layer_mask, bool hit_triggers) const {
     std::vector<RaycastHit> hits;
     const float length = glm::length(direction);
     if (!(length > 0.0f) || !(max_distance >= 0.0f)) return hits;

@@ -115,8 +115,8 @@ public:
                                         std::uint32_t layer_mask = Layers::default_raycast,
                                         bool hit_triggers = true) const;
     // Colliders touching or inside the sphere, in broad-phase order; valid until the end of the frame.
-    std::vector<Collider*> overlap_sphere(const glm::vec3& center, float radius,
-                                          std::uint32_t layer_mask = Layers::all, bool hit_triggers = true) const;
+    std::vector<Collider*> overlap_sphere(const glm::vec3& center, float radius, std::uint32_t layer_mask = Layers::all,
+                                          bool hit_triggers = true) const;
 
     struct RayRecord {
         glm::vec3 origin{0.0f};
@@ -125,14 +125,14 @@ public:
         bool hit = false;
     };
     static constexpr float record_reach = 1000.0f;  // metres of an endless ray kept in the record
-    void record_rays(bool on);  // starts (empty) or stops and empties the record
+    void record_rays(bool on);                      // starts (empty) or stops and empties the record
     bool recording_rays() const { return recording_rays_; }
     // The casts of frame recorded_frame() (see the top of this file); empty while not recording.
     const std::vector<RayRecord>& recorded_rays() const { return rays_; }
     std::uint64_t recorded_frame() const { return rays_frame_; }  // 0: none yet
 
-    std::size_t collider_count() const { return proxies_.size() - removed_; }  // registered colliders
-    std::size_t body_count() const { return bodies_.size(); }       // registered bodies
+    std::size_t collider_count() const { return proxies_.size() - removed_; }   // registered colliders
+    std::size_t body_count() const { return bodies_.size(); }                   // registered bodies
     std::size_t contact_count() const { return pairs_.size() - ended_pairs_; }  // pairs touching since the last step
     // Calls f(lo, hi, trigger) for each pair touching since the last step, sorted by the two
     // colliders' packed ids (index << 32 | generation), lo < hi. For the state hash.
@@ -150,9 +150,8 @@ public:
     void bodies_changed() { ++body_epoch_; }
 
 private:
-
     struct Proxy {
-        Collider* collider = nullptr;    // null: removed, dropped by the next compact_proxies
+        Collider* collider = nullptr;  // null: removed, dropped by the next compact_proxies
         geom::Shape shape;
         Bounds box;
         const GameObject* object = nullptr;
@@ -162,8 +161,8 @@ private:
         std::uint64_t body_seen = 0;      // Transform::stamp_now() when `body` was looked up
         std::uint32_t body_epoch = 0;     // body_epoch_ then
         int layer = 0;
-        bool fresh = false;     // added since the last sort
-        bool live = false;      // usable this step; a destroyed collider waits here for its removal
+        bool fresh = false;  // added since the last sort
+        bool live = false;   // usable this step; a destroyed collider waits here for its removal
         bool trigger = false;
     };
     struct Overlap {
@@ -171,7 +170,7 @@ private:
         Collider* a = nullptr;         // the collider with id lo
         Collider* b = nullptr;
         bool trigger = false;
-        geom::Contact contact;         // solids only; normal from b toward a
+        geom::Contact contact;  // solids only; normal from b toward a
     };
     struct Pair {
         std::uint64_t lo = 0, hi = 0;
@@ -201,7 +200,7 @@ private:
     void sort_proxies();
     void find_overlaps();
     void consider(const Proxy& p, const Proxy& q);
-    struct SweepEntry {  // what the sort and the sweep read, packed apart from the proxies for the cache
+    struct SweepEntry {        // what the sort and the sweep read, packed apart from the proxies for the cache
         Bounds box;            // a copy of the proxy's
         bool live = false;     // a copy of the proxy's
         bool scenery = false;  // solid, no rigidbody (as of the last refresh)
@@ -222,15 +221,15 @@ private:
     mutable std::vector<RayRecord> rays_;
     mutable std::uint64_t rays_frame_ = 0;
     std::vector<Proxy> proxies_;
-    std::size_t removed_ = 0;  // entries of proxies_ marked removed
-    std::vector<SweepEntry> sweep_;       // parallel to proxies_, always
-    std::vector<std::uint32_t> movers_;   // indices of the live colliders that are not scenery
+    std::size_t removed_ = 0;            // entries of proxies_ marked removed
+    std::vector<SweepEntry> sweep_;      // parallel to proxies_, always
+    std::vector<std::uint32_t> movers_;  // indices of the live colliders that are not scenery
     MemberList<Rigidbody, &Rigidbody::physics_place> bodies_;
     std::vector<Pair> pairs_, next_pairs_;
-    std::size_t ended_pairs_ = 0;         // entries of pairs_ marked ended
-    std::vector<PairRef> pair_index_;     // both sides of every pair not ended, sorted by key
-    bool pair_index_stale_ = true;        // pairs_ changed since pair_index_ was built
-    std::vector<Collider*> exit_owed_;    // scratch for component_destroyed
+    std::size_t ended_pairs_ = 0;       // entries of pairs_ marked ended
+    std::vector<PairRef> pair_index_;   // both sides of every pair not ended, sorted by key
+    bool pair_index_stale_ = true;      // pairs_ changed since pair_index_ was built
+    std::vector<Collider*> exit_owed_;  // scratch for component_destroyed
     std::uint32_t body_epoch_ = 1;
     std::vector<Overlap> overlaps_;
     std::vector<Event> events_;

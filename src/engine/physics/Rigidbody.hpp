@@ -33,12 +33,12 @@ enum class ForceMode {
 class Rigidbody : public Component {
 public:
     static constexpr float no_cap = -1.0f;  // a max_speed that caps nothing
-    float mass = 1.0f;          // kg; values below 1e-6 count as 1e-6
-    float drag = 0.0f;          // share of the velocity lost per second
-    glm::vec3 velocity{0.0f};   // m/s, world space
-    bool is_kinematic = false;  // true: forces and gravity are ignored
-    bool use_gravity = true;    // adds Physics::gravity each step
-    float max_speed = no_cap;   // m/s, the longest velocity after a step; below 0: no cap
+    float mass = 1.0f;                      // kg; values below 1e-6 count as 1e-6
+    float drag = 0.0f;                      // share of the velocity lost per second
+    glm::vec3 velocity{0.0f};               // m/s, world space
+    bool is_kinematic = false;              // true: forces and gravity are ignored
+    bool use_gravity = true;                // adds Physics::gravity each step
+    float max_speed = no_cap;               // m/s, the longest velocity after a step; below 0: no cap
 
     // Adds a force of the given kind; does nothing on a kinematic body.
     void add_force(const glm::vec3& force, ForceMode mode = ForceMode::Force);
@@ -64,8 +64,8 @@ private:
     friend class Physics;
     float safe_mass() const { return mass > 1e-6f ? mass : 1e-6f; }
 
-    glm::vec3 force_{0.0f};           // N, cleared each step
-    glm::vec3 acceleration_{0.0f};    // m/s², cleared each step
+    glm::vec3 force_{0.0f};         // N, cleared each step
+    glm::vec3 acceleration_{0.0f};  // m/s², cleared each step
     glm::vec3 target_{0.0f};
     bool has_target_ = false;
 };

@@ -50,7 +50,10 @@ bool sphere_box(const glm::vec3& c, float r, const Box& box, Contact* out) {
     float best = infinity;
     for (int i = 0; i < 3; ++i) {
         const float gap = box.half[i] - std::abs(local[i]);
-        if (gap < best) { best = gap; axis = i; }
+        if (gap < best) {
+            best = gap;
+            axis = i;
+        }
     }
     glm::vec3 n(0.0f);
     n[axis] = local[axis] < 0.0f ? -1.0f : 1.0f;
@@ -106,18 +109,27 @@ float segment_parameter_nearest_box(const glm::vec3& p, const glm::vec3& q, cons
     float f1 = f(x1), f2 = f(x2);
     while (hi - lo > 1e-6f) {
         if (f1 <= f2) {
-            hi = x2; x2 = x1; f2 = f1;
-            x1 = hi - ratio * (hi - lo); f1 = f(x1);
+            hi = x2;
+            x2 = x1;
+            f2 = f1;
+            x1 = hi - ratio * (hi - lo);
+            f1 = f(x1);
         } else {
-            lo = x1; x1 = x2; f1 = f2;
-            x2 = lo + ratio * (hi - lo); f2 = f(x2);
+            lo = x1;
+            x1 = x2;
+            f1 = f2;
+            x2 = lo + ratio * (hi - lo);
+            f2 = f(x2);
         }
     }
     // The ends are candidates too: the search brackets an interior minimum only approximately.
     float best = 0.5f * (lo + hi);
     float best_value = f(best);
     for (float s : {0.0f, 1.0f})
-        if (f(s) < best_value) { best = s; best_value = f(s); }
+        if (f(s) < best_value) {
+            best = s;
+            best_value = f(s);
+        }
     return best;
 }
 
@@ -130,7 +142,9 @@ void flip(Contact* out) {
     if (out) out->normal = -out->normal;
 }
 
-bool pair(const Sphere& a, const Sphere& b, Contact* out) { return sphere_sphere(a.center, a.radius, b.center, b.radius, out); }
+bool pair(const Sphere& a, const Sphere& b, Contact* out) {
+    return sphere_sphere(a.center, a.radius, b.center, b.radius, out);
+}
 bool pair(const Sphere& a, const Box& b, Contact* out) { return sphere_box(a.center, a.radius, b, out); }
 bool pair(const Box& a, const Box& b, Contact* out) { return box_box(a, b, out); }
 bool pair(const Capsule& a, const Sphere& b, Contact* out) {
@@ -143,8 +157,7 @@ bool pair(const Capsule& a, const Capsule& b, Contact* out) {
 }
 bool pair(const Capsule& a, const Box& b, Contact* out) { return capsule_box(a, b, out); }
 
-template <class A, class B>
-bool pair(const A& a, const B& b, Contact* out) {
+template <class A, class B> bool pair(const A& a, const B& b, Contact* out) {
     const bool hit = pair(b, a, out);
     if (hit) flip(out);
     return hit;
@@ -182,7 +195,10 @@ bool ray_box(const Box& box, const glm::vec3& o, const glm::vec3& d, float max_d
         float t1 = (-box.half[i] - lo[i]) / ld[i];
         float t2 = (box.half[i] - lo[i]) / ld[i];
         if (t1 > t2) std::swap(t1, t2);
-        if (t1 > t_enter) { t_enter = t1; enter_axis = i; }
+        if (t1 > t_enter) {
+            t_enter = t1;
+            enter_axis = i;
+        }
         t_exit = std::min(t_exit, t2);
     }
     if (enter_axis < 0 || t_enter > t_exit || t_enter < 0.0f || t_enter > max_distance) return false;
@@ -202,7 +218,11 @@ bool ray_capsule(const Capsule& c, const glm::vec3& o, const glm::vec3& d, float
     RayHit probe;
     float best = max_distance;
     for (const glm::vec3& end : {c.a, c.b}) {
-        if (ray_sphere(end, c.radius, o, d, best, probe)) { hit = probe; best = probe.distance; found = true; }
+        if (ray_sphere(end, c.radius, o, d, best, probe)) {
+            hit = probe;
+            best = probe.distance;
+            found = true;
+        }
     }
     const glm::vec3 axis = c.b - c.a;
     const float length = glm::length(axis);
@@ -287,8 +307,7 @@ bool overlap(const Shape& a, const Shape& b, Contact* contact) {
     return std::visit([contact](const auto& x, const auto& y) { return pair(x, y, contact); }, a, b);
 }
 
-bool raycast(const Shape& shape, const glm::vec3& origin, const glm::vec3& direction, float max_distance,
-             RayHit& hit) {
+bool raycast(const Shape& shape, const glm::vec3& origin, const glm::vec3& direction, float max_distance, RayHit& hit) {
     if (const auto* s = std::get_if<Sphere>(&shape))
         return ray_sphere(s->center, s->radius, origin, direction, max_distance, hit);
     if (const auto* c = std::get_if<Capsule>(&shape)) return ray_capsule(*c, origin, direction, max_distance, hit);

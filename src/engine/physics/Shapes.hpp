@@ -25,8 +25,8 @@ struct Bounds {
     glm::vec3 center() const { return (min + max) * 0.5f; }
     glm::vec3 size() const { return max - min; }
     bool intersects(const Bounds& other) const {  // touching counts
-        return min.x <= other.max.x && other.min.x <= max.x && min.y <= other.max.y &&
-               other.min.y <= max.y && min.z <= other.max.z && other.min.z <= max.z;
+        return min.x <= other.max.x && other.min.x <= max.x && min.y <= other.max.y && other.min.y <= max.y &&
+               min.z <= other.max.z && other.min.z <= max.z;
     }
     bool contains(const glm::vec3& p) const {
         return glm::all(glm::lessThanEqual(min, p)) && glm::all(glm::lessThanEqual(p, max));
@@ -72,8 +72,8 @@ struct Contact {
 };
 
 struct RayHit {
-    float distance = 0.0f;          // along the unit direction
-    glm::vec3 normal{0.0f};         // unit surface normal at the hit
+    float distance = 0.0f;   // along the unit direction
+    glm::vec3 normal{0.0f};  // unit surface normal at the hit
 };
 
 Bounds bounds(const Shape& shape);
@@ -83,8 +83,7 @@ bool overlap(const Shape& a, const Shape& b, Contact* contact = nullptr);
 
 // Nearest entry of the ray into the shape within [0, max_distance]; `direction` must be unit
 // length. False (hit untouched) on a miss or when the origin is inside the shape.
-bool raycast(const Shape& shape, const glm::vec3& origin, const glm::vec3& direction, float max_distance,
-             RayHit& hit);
+bool raycast(const Shape& shape, const glm::vec3& origin, const glm::vec3& direction, float max_distance, RayHit& hit);
 
 // The point of segment a–b nearest to p.
 glm::vec3 closest_on_segment(const glm::vec3& a, const glm::vec3& b, const glm::vec3& p);

@@ -9,9 +9,9 @@ namespace engine {
 
 class Light : public Component {
 public:
-    Color color;              // white by default
-    float intensity = 1.0f;   // brightness multiplier, 0 and up
-    float range = 10.0f;      // metres a point or spot light reaches
+    Color color;             // white by default
+    float intensity = 1.0f;  // brightness multiplier, 0 and up
+    float range = 10.0f;     // metres a point or spot light reaches
 };
 
 }  // namespace engine

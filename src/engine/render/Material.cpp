@@ -13,9 +13,7 @@ void MaterialState::set_color(std::string_view property, const Color& value) {
     colors_.insert_or_assign(std::string(property), value);
 }
 
-bool MaterialState::has_texture(std::string_view property) const {
-    return textures_.find(property) != textures_.end();
-}
+bool MaterialState::has_texture(std::string_view property) const { return textures_.find(property) != textures_.end(); }
 
 const std::string& MaterialState::get_texture(std::string_view property) const {
     static const std::string none;

@@ -28,7 +28,7 @@ struct MaterialState {
     explicit operator bool() const { return !name.empty(); }
 
     bool has_color(std::string_view property) const;
-    Color get_color(std::string_view property) const;        // white when never set
+    Color get_color(std::string_view property) const;  // white when never set
     void set_color(std::string_view property, const Color& value);
     bool has_texture(std::string_view property) const;
     const std::string& get_texture(std::string_view property) const;  // a texture's name; "" when never set

@@ -23,8 +23,8 @@ namespace engine {
 class Runtime;
 
 struct RenderSettings {
-    MaterialState skybox;                        // the sky material; an empty name: no sky
-    Color ambient{0.2f, 0.2f, 0.2f, 1.0f};       // the ambient light's colour
+    MaterialState skybox;                                                     // the sky material; an empty name: no sky
+    Color ambient{0.2f, 0.2f, 0.2f, 1.0f};                                    // the ambient light's colour
     std::vector<std::string> shaders{"Standard", "Unlit", "Skybox/Cubemap"};  // shaders available
 
     bool has_shader(std::string_view name) const;  // exact, case-sensitive names

@@ -39,8 +39,8 @@ public:
     glm::vec3 bounds_center{0.0f};         // centre of the drawn shape, object's local space
     glm::vec3 bounds_size{1.0f};           // size of the drawn shape, object's local space
 
-    MaterialAsset material() const;            // slot 0; none when there are no slots
-    const std::string& material_name() const;  // slot 0's name; "" when none
+    MaterialAsset material() const;                    // slot 0; none when there are no slots
+    const std::string& material_name() const;          // slot 0's name; "" when none
     void set_material(const MaterialAsset& material);  // into slot 0 (made when there are none)
     // This renderer's own copy of slot `index`; null when there is no such slot. The pointer is
     // valid until that slot's material changes or the renderer is freed: keep the renderer and

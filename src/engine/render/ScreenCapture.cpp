@@ -42,9 +42,10 @@ Picture screen_picture(Runtime& runtime, int factor) {
 bool save_picture(Runtime& runtime, const std::filesystem::path& file, int factor) {
     const Picture picture = screen_picture(runtime, factor);
     if (picture.rgba.empty()) {
-        refuse(runtime, file, "a screen of " + std::to_string(runtime.device().screen_width) + " x " +
-                                  std::to_string(runtime.device().screen_height) + " times " + std::to_string(factor) +
-                                  " is no picture size (1 to " + std::to_string(max_picture_side) + " pixels a side)");
+        refuse(runtime, file,
+               "a screen of " + std::to_string(runtime.device().screen_width) + " x " +
+                   std::to_string(runtime.device().screen_height) + " times " + std::to_string(factor) +
+                   " is no picture size (1 to " + std::to_string(max_picture_side) + " pixels a side)");
         return false;
     }
     std::string error;
@@ -56,7 +57,8 @@ bool save_picture(Runtime& runtime, const std::filesystem::path& file, int facto
 bool capture_screen(Runtime& runtime, std::string_view file_name, int factor) {
     const std::optional<std::filesystem::path> folder = pictures_folder(runtime);
     if (!folder) {
-        refuse(runtime, file_name, "no pictures folder (the save is in memory; set picturesFolder to an absolute path)");
+        refuse(runtime, file_name,
+               "no pictures folder (the save is in memory; set picturesFolder to an absolute path)");
         return false;
     }
     std::error_code made;

@@ -21,9 +21,9 @@ public:
     std::vector<std::string> blend_shape_names;  // the mesh's blend shapes, by index; may be empty
 
     int blend_shape_count() const { return static_cast<int>(blend_shape_names.size()); }
-    int blend_shape_index(std::string_view name) const;   // -1 when the mesh has no such shape
-    float get_blend_shape_weight(int index) const;        // 0 when out of range
-    void set_blend_shape_weight(int index, float weight); // out of range: ignored
+    int blend_shape_index(std::string_view name) const;    // -1 when the mesh has no such shape
+    float get_blend_shape_weight(int index) const;         // 0 when out of range
+    void set_blend_shape_weight(int index, float weight);  // out of range: ignored
 
 private:
     std::vector<float> weights_;  // by index; shorter than the shape list until weights are set

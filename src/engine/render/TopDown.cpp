@@ -40,7 +40,8 @@ float cross(const glm::vec2& o, const glm::vec2& a, const glm::vec2& b) {
 // The convex hull of up to 16 points (monotone chain), written back into the shape.
 void hull(Flat& flat, std::vector<glm::vec2> pts) {
     if (pts.size() < 3) return;  // no area: nothing to fill
-    std::sort(pts.begin(), pts.end(), [](const glm::vec2& a, const glm::vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::sort(pts.begin(), pts.end(),
+              [](const glm::vec2& a, const glm::vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     std::vector<glm::vec2> out(pts.size() * 2);
     std::size_t k = 0;
     for (const glm::vec2& p : pts) {
@@ -119,7 +120,9 @@ Flat bounds_footprint(TopDownKind kind, const Bounds& b) {
     return flat;
 }
 
-bool has_type(const GameObject& object, std::string_view type_name) { return object.get_component(type_name) != nullptr; }
+bool has_type(const GameObject& object, std::string_view type_name) {
+    return object.get_component(type_name) != nullptr;
+}
 
 // What a character's shapes are drawn as; Scenery when the object is no character.
 TopDownKind character_kind(const GameObject& object) {
@@ -146,14 +149,15 @@ void collect(const GameObject& object, std::vector<Flat>& out) {
                                                                      : TopDownKind::Scenery,
                                         *nav));
         } else if (auto* collider = dynamic_cast<Collider*>(&c)) {
-            TopDownKind kind = is_water(object) ? TopDownKind::Water
+            TopDownKind kind = is_water(object)                                                ? TopDownKind::Water
                                : as_character != TopDownKind::Scenery && !collider->is_trigger ? as_character
-                               : collider->is_trigger ? TopDownKind::Trigger
-                                                      : TopDownKind::Scenery;
+                               : collider->is_trigger                                          ? TopDownKind::Trigger
+                                                                                               : TopDownKind::Scenery;
             drawn_as_character |= kind == as_character;
             out.push_back(collider_footprint(kind, *collider));
         } else if (auto* renderer = dynamic_cast<Renderer*>(&c)) {
-            if (as_character == TopDownKind::Scenery) out.push_back(bounds_footprint(TopDownKind::Scenery, renderer->bounds()));
+            if (as_character == TopDownKind::Scenery)
+                out.push_back(bounds_footprint(TopDownKind::Scenery, renderer->bounds()));
         } else if (dynamic_cast<Light*>(&c)) {
             out.push_back(disc(TopDownKind::Light, c.transform().position(), 0.4f));
         }
@@ -223,7 +227,8 @@ struct Painter {
     void fill_disc(const glm::vec2& center_world, float radius_world, std::uint32_t color) {
         const glm::vec2 c = to_pixel(center_world);
         const float r = std::max(radius_world * per_metre, 1.0f);
-        const int y0 = std::max(0, static_cast<int>(std::floor(c.y - r))), y1 = std::min(image.height - 1, static_cast<int>(std::ceil(c.y + r)));
+        const int y0 = std::max(0, static_cast<int>(std::floor(c.y - r))),
+                  y1 = std::min(image.height - 1, static_cast<int>(std::ceil(c.y + r)));
         for (int y = y0; y <= y1; ++y) {
             const float dy = static_cast<float>(y) + 0.5f - c.y;
             if (dy * dy > r * r) continue;

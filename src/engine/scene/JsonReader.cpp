@@ -23,10 +23,8 @@ void throw_data_error(std::string_view file, std::string_view where, std::string
 std::string format_pointer(std::span<const PointerStep> steps) {
     Json::json_pointer pointer;
     for (const PointerStep& step : steps) {
-        if (step.is_index)
-            pointer /= step.index;
-        else
-            pointer /= std::string(step.key);
+        if (step.is_index) pointer /= step.index;
+        else pointer /= std::string(step.key);
     }
     return pointer.to_string();
 }
@@ -92,9 +90,9 @@ public:
 private:
     struct Open {
         Json* value;
-        Json* slot = nullptr;      // objects: where the value of the last key goes
-        std::string_view key;      // objects: the last key (it lives in the object)
-        std::size_t count = 0;     // arrays: elements so far
+        Json* slot = nullptr;   // objects: where the value of the last key goes
+        std::string_view key;   // objects: the last key (it lives in the object)
+        std::size_t count = 0;  // arrays: elements so far
     };
 
     // Places a finished value (or a container about to be filled) and returns where it lives.
@@ -141,10 +139,8 @@ private:
             const Open& o = open_[i];
             const bool innermost = i + 1 == last;
             if (innermost && !next) break;
-            if (o.value->is_array())
-                steps.push_back(PointerStep{{}, innermost ? o.count : o.count - 1, true});
-            else
-                steps.push_back(PointerStep{o.key});
+            if (o.value->is_array()) steps.push_back(PointerStep{{}, innermost ? o.count : o.count - 1, true});
+            else steps.push_back(PointerStep{o.key});
         }
         return format_pointer(steps);
     }

@@ -11,11 +11,13 @@ namespace engine {
 
 namespace {
 
-constexpr const char* object_keys = "an object takes name, tag, layer, active, position, rotation, scale, "
-                                    "components, children and template";
+constexpr const char* object_keys =
+    "an object takes name, tag, layer, active, position, rotation, scale, "
+    "components, children and template";
 // No "name": references in the base are written with the names it gives, so a rename would break them.
-constexpr const char* override_keys = "an override takes path, tag, layer, active, position, rotation, scale, "
-                                      "components and children";
+constexpr const char* override_keys =
+    "an override takes path, tag, layer, active, position, rotation, scale, "
+    "components and children";
 
 std::string in_quotes(std::string_view text) {
     std::string out;
@@ -61,7 +63,8 @@ SceneBuild::~SceneBuild() = default;
 
 std::vector<GameObject*> SceneBuild::scene(std::string_view name) {
     const SceneDocument* doc = library_.document(SceneLibrary::Kind::Scene, name);
-    if (!doc) throw_data_error(std::string(name) + ".json", "", "no such scene in " + folder(SceneLibrary::Kind::Scene));
+    if (!doc)
+        throw_data_error(std::string(name) + ".json", "", "no such scene in " + folder(SceneLibrary::Kind::Scene));
     load_name_ = "scene " + in_quotes(name);
     std::vector<std::string_view> chain{name};
     compose_scene(*doc, name, chain);
@@ -117,7 +120,8 @@ void SceneBuild::compose_scene(const SceneDocument& doc, std::string_view name, 
     for (const auto& [key, list] : {std::pair{"remove", remove}, {"objects", objects}, {"overrides", overrides}}) {
         if (!list) continue;
         enter(key);
-        if (!list->is_array()) fail(std::string_view(key) == "remove" ? "a list of object paths" : "a list of objects", *list);
+        if (!list->is_array())
+            fail(std::string_view(key) == "remove" ? "a list of object paths" : "a list of objects", *list);
         if (!extends && std::string_view(key) != "objects")
             fail_text(in_quotes(key) + " needs \"extends\": there is no base scene to change");
         for (std::size_t i = 0; i < list->size(); ++i) {
@@ -189,7 +193,9 @@ SceneBuild::Node* SceneBuild::compose_template(std::string_view name, bool top) 
         fail_text("template cycle: " + cycle.append(name));
     }
     const SceneDocument* doc = library_.document(SceneLibrary::Kind::Template, name);
-    if (!doc && top) throw_data_error(std::string(name) + ".json", "", "no such template in " + folder(SceneLibrary::Kind::Template));
+    if (!doc && top)
+        throw_data_error(std::string(name) + ".json", "",
+                         "no such template in " + folder(SceneLibrary::Kind::Template));
     if (!doc) fail_text("no template " + in_quotes(name) + " in " + folder(SceneLibrary::Kind::Template));
     template_chain_.push_back(name);
     InFile in(*this, *doc);
@@ -245,10 +251,8 @@ void SceneBuild::apply_keys(Node& node, const Json& value, Keys keys, const Scop
             if (!v.is_array()) fail("a list of components", v);
             for (std::size_t i = 0; i < v.size(); ++i) {
                 enter(i);
-                if (keys == Keys::Object)
-                    add_component(node, v[i], scope);
-                else
-                    override_component(node, v[i], scope);
+                if (keys == Keys::Object) add_component(node, v[i], scope);
+                else override_component(node, v[i], scope);
                 leave();
             }
         } else if (key == "children") {
@@ -261,7 +265,8 @@ void SceneBuild::apply_keys(Node& node, const Json& value, Keys keys, const Scop
                 leave();
             }
         } else if (!(key == "template" && keys != Keys::Override) && !(key == "path" && keys == Keys::Override)) {
-            fail_text("unknown key " + in_quotes(key) + " (" + (keys == Keys::Override ? override_keys : object_keys) + ")");
+            fail_text("unknown key " + in_quotes(key) + " (" + (keys == Keys::Override ? override_keys : object_keys) +
+                      ")");
         }
         leave();
     }
@@ -288,10 +293,8 @@ void SceneBuild::override_component(Node& node, const Json& entry, const Scope* 
         FieldSource source{key, &value, where, scope};
         auto same = std::find_if(target->overrides.begin(), target->overrides.end(),
                                  [&name = key](const FieldSource& f) { return f.key == name; });
-        if (same != target->overrides.end())
-            *same = source;
-        else
-            target->overrides.push_back(source);
+        if (same != target->overrides.end()) *same = source;
+        else target->overrides.push_back(source);
     }
 }
 
@@ -450,10 +453,8 @@ SceneBuild::Node* SceneBuild::find_node(std::string_view path, const Scope& scop
     std::size_t slash = path.find('/');
     const std::string_view first = path.substr(0, slash);
     Node* at = nullptr;
-    if (scope.root)
-        at = first == scope.root_name ? scope.root : nullptr;
-    else
-        at = find_root(first);
+    if (scope.root) at = first == scope.root_name ? scope.root : nullptr;
+    else at = find_root(first);
     while (at && slash != std::string_view::npos) {
         const std::size_t next = path.find('/', slash + 1);
         const std::string_view part = path.substr(slash + 1, next == std::string_view::npos ? next : next - slash - 1);

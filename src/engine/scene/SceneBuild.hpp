@@ -59,8 +59,8 @@ private:
         std::uint32_t begin = 0, end = 0;  // pointer steps in saved_
     };
     struct Scope {
-        Node* root = nullptr;         // null: paths start at the scene's roots
-        std::string_view root_name;   // a template's root, the first step of its paths
+        Node* root = nullptr;        // null: paths start at the scene's roots
+        std::string_view root_name;  // a template's root, the first step of its paths
     };
     struct FieldSource {
         std::string_view key;
@@ -143,7 +143,7 @@ private:
     std::deque<Node> nodes_;
     std::deque<Scope> scopes_;
     const Scope* scene_scope_ = nullptr;
-    const Scope* scope_ = nullptr;    // paths read now are in this scope
+    const Scope* scope_ = nullptr;  // paths read now are in this scope
     std::vector<Node*> roots_;
     std::vector<std::string_view> template_chain_;
     std::unordered_map<std::string_view, Node*> root_index_;  // built when resolving many roots

@@ -29,7 +29,8 @@ void check_format(const SceneDocument& doc) {
     const auto format = doc.root.find("format");
     if (format == doc.root.end()) throw_data_error(doc.file, "", "missing key \"format\" (the file format version, 1)");
     if (!format->is_number_integer())
-        throw_data_error(doc.file, "/format", "expected a format version (a whole number), got " + describe_json(*format));
+        throw_data_error(doc.file, "/format",
+                         "expected a format version (a whole number), got " + describe_json(*format));
     const auto version = format->get<std::int64_t>();
     if (version > SceneLibrary::format_version)
         throw_data_error(doc.file, "/format",
@@ -93,7 +94,8 @@ std::vector<std::string> SceneLibrary::catalogue() {
             throw_data_error(doc.file, format_pointer(std::array{PointerStep{key}}),
                              "unknown key \"" + key + "\" (the catalogue takes format and scenes)");
         listed = true;
-        if (!value.is_array()) throw_data_error(doc.file, "/scenes", "expected a list of scene names, got " + describe_json(value));
+        if (!value.is_array())
+            throw_data_error(doc.file, "/scenes", "expected a list of scene names, got " + describe_json(value));
         for (std::size_t i = 0; i < value.size(); ++i) {
             const std::string where = "/scenes/" + std::to_string(i);
             const Json& name = value[i];
@@ -124,7 +126,8 @@ std::vector<GameObject*> SceneLibrary::build_scene(Runtime& runtime, std::string
     return build.scene(name);
 }
 
-GameObject* SceneLibrary::build_template(Runtime& runtime, std::string_view name, GameObject* parent, int scene_handle) {
+GameObject* SceneLibrary::build_template(Runtime& runtime, std::string_view name, GameObject* parent,
+                                         int scene_handle) {
     SceneBuild build(*this, &runtime, scene_handle);
     return build.instance(name, parent);
 }

@@ -52,7 +52,7 @@ class Runtime;
 
 // A parsed file, checked and migrated to the current format. Kept for the library's lifetime.
 struct SceneDocument {
-    std::string file;     // "Level7.json", for messages
+    std::string file;  // "Level7.json", for messages
     nlohmann::json root;
 };
 

@@ -104,10 +104,8 @@ void SceneManager::end_of_frame() {
         const auto first_later = ready.base();  // the loads asked for after it stay
         for (auto it = loads_.begin(); it != first_later; ++it) (*it)->failed_ = (*it != load);
         loads_.erase(loads_.begin(), first_later);
-        if (activate(load->scene_))
-            load->done_ = true;
-        else
-            load->failed_ = true;
+        if (activate(load->scene_)) load->done_ = true;
+        else load->failed_ = true;
     }
     // A held load nobody can release any more is dropped.
     std::erase_if(loads_, [](const std::shared_ptr<AsyncLoad>& l) { return l.use_count() == 1 && !l->allow_; });

@@ -43,9 +43,9 @@ public:
 private:
     friend class SceneManager;
     std::string scene_;
-    double started_ = 0;    // real time
-    double duration_ = 0;   // real seconds
-    double now_ = 0;        // real time last seen
+    double started_ = 0;   // real time
+    double duration_ = 0;  // real seconds
+    double now_ = 0;       // real time last seen
     bool allow_ = true;
     bool done_ = false;
     bool failed_ = false;
@@ -84,7 +84,7 @@ private:
     std::string active_name_;
     int active_handle_ = 1;
     int next_handle_ = 2;
-    std::string pending_;                      // direct load requested this frame
+    std::string pending_;  // direct load requested this frame
     std::vector<std::shared_ptr<AsyncLoad>> loads_;
 };
 

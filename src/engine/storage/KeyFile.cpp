@@ -63,8 +63,7 @@ seal::Key read(const std::filesystem::path& file, const std::function<void(const
     return key;
 }
 
-seal::Key create(const std::filesystem::path& file, const std::function<void(const std::string&)>& warn,
-                 bool durable) {
+seal::Key create(const std::filesystem::path& file, const std::function<void(const std::string&)>& warn, bool durable) {
     seal::Key key = seal::random_key();
     try {
         if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());

@@ -20,7 +20,6 @@ seal::Key read(const std::filesystem::path& file, const std::function<void(const
 // Makes a random key and writes it to `file` (0600, atomically, the file flushed unless not
 // `durable`; its folder is the caller's to flush). If another process made the file meanwhile,
 // that one is read instead. Throws StorageError naming the file.
-seal::Key create(const std::filesystem::path& file, const std::function<void(const std::string&)>& warn,
-                 bool durable);
+seal::Key create(const std::filesystem::path& file, const std::function<void(const std::string&)>& warn, bool durable);
 
 }  // namespace engine::key_file

@@ -51,7 +51,7 @@ void check_identity(const std::filesystem::path& save, std::int64_t application_
         throw error(save, "is not a steppe save: it is an SQLite database of another program");
     if (version > schema::version)
         throw error(save, "was written by a newer steppe (schema version " + std::to_string(version) +
-                                   "; this one reads up to " + std::to_string(schema::version) + ")");
+                              "; this one reads up to " + std::to_string(schema::version) + ")");
 }
 
 std::string create(const std::filesystem::path& save, bool durable) {
@@ -66,7 +66,7 @@ std::string create(const std::filesystem::path& save, bool durable) {
             db.exec("PRAGMA synchronous = OFF");
             schema::migrate(db, 0);
             db.exec("PRAGMA journal_mode = WAL");  // kept in the header: every later open uses the WAL
-        }  // closing checkpoints the WAL into the file and removes it
+        }                                          // closing checkpoints the WAL into the file and removes it
         temp.publish(durable);
     } catch (const sqlite::Failure& e) {
         const int primary = e.code() & 0xff;

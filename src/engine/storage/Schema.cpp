@@ -49,7 +49,8 @@ void from_v1(sqlite::Connection& db) {
             if ((kind != 0 && kind != 1) || rows.column_type(2) != SQLITE_INTEGER || value < INT32_MIN ||
                 value > INT32_MAX)
                 continue;
-            body::put_plain(plain, rows.column_text(0), static_cast<std::uint8_t>(kind), static_cast<std::int32_t>(value));
+            body::put_plain(plain, rows.column_text(0), static_cast<std::uint8_t>(kind),
+                            static_cast<std::int32_t>(value));
         }
         // Sealed bytes move verbatim: one that fails its check still fails, and is still reported.
         sqlite::Statement sealed(db, "SELECT key, sealed FROM guarded");

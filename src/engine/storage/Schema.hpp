@@ -22,7 +22,7 @@ namespace engine::schema {
 
 inline constexpr std::int64_t version = 2;
 inline constexpr std::int64_t application_id = 0x53545045;  // "STPE" in the database header
-inline constexpr std::uint32_t seal_version = 1;             // in every sealed value's associated data
+inline constexpr std::uint32_t seal_version = 1;            // in every sealed value's associated data
 
 // Brings a database of schema version `from` (0 = empty) to `version` in one transaction. The
 // database must have passed layout_problem(db, from).

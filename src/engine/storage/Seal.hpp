@@ -19,9 +19,9 @@ namespace engine::seal {
 inline constexpr std::size_t key_size = 32;
 using Key = std::array<unsigned char, key_size>;
 
-void init();             // initialises the crypto library once; throws std::runtime_error if it cannot
-Key random_key();        // a fresh key from the system's secure generator
-void wipe(Key& key);     // zeroes the key in a way the compiler keeps
+void init();          // initialises the crypto library once; throws std::runtime_error if it cannot
+Key random_key();     // a fresh key from the system's secure generator
+void wipe(Key& key);  // zeroes the key in a way the compiler keeps
 
 // A sealed value for `name` with a fresh random nonce.
 std::vector<unsigned char> seal_int(const Key& key, std::string_view name, std::int32_t value,

@@ -77,8 +77,7 @@ Statement& Statement::bind_blob(int index, std::span<const unsigned char> bytes)
     // No bytes may come with no pointer, which SQLite would bind as NULL: bind an empty blob.
     const int rc = bytes.empty() ? sqlite3_bind_zeroblob(stmt_, index, 0)
                                  : sqlite3_bind_blob64(stmt_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
-    if (rc != SQLITE_OK)
-        db_->fail("bind blob");
+    if (rc != SQLITE_OK) db_->fail("bind blob");
     return *this;
 }
 

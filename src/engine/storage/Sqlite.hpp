@@ -34,10 +34,10 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     sqlite3* get() const { return db_; }
-    void exec(const char* sql);                 // runs statements that return no rows
-    std::int64_t query_int(const char* sql);    // first column of the first row; 0 when no row
+    void exec(const char* sql);               // runs statements that return no rows
+    std::int64_t query_int(const char* sql);  // first column of the first row; 0 when no row
     bool in_transaction() const;
-    void set_checkpoint_on_close(bool on);      // off: closing leaves the WAL as it is
+    void set_checkpoint_on_close(bool on);            // off: closing leaves the WAL as it is
     [[noreturn]] void fail(const char* doing) const;  // throws Failure with the current error
 
 private:
@@ -60,7 +60,7 @@ public:
 
     int column_type(int index) const;  // SQLITE_INTEGER, SQLITE_TEXT, ...
     std::int64_t column_int(int index) const;
-    std::string_view column_text(int index) const;               // valid until the next step
+    std::string_view column_text(int index) const;                // valid until the next step
     std::span<const unsigned char> column_blob(int index) const;  // valid until the next step
 
 private:

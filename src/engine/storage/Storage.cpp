@@ -40,8 +40,7 @@ namespace engine {
 namespace {
 
 // A map's entries sorted by key: the save's body is written the same way whatever the hashing.
-template <class Map>
-std::vector<const typename Map::value_type*> in_key_order(const Map& map) {
+template <class Map> std::vector<const typename Map::value_type*> in_key_order(const Map& map) {
     std::vector<const typename Map::value_type*> out;
     out.reserve(map.size());
     for (const auto& entry : map) out.push_back(&entry);
@@ -54,7 +53,7 @@ static_assert(Storage::schema_version == schema::version);
 Storage* current = nullptr;
 
 using FileId = std::pair<std::uint64_t, std::uint64_t>;  // device, inode
-std::set<FileId> open_saves;  // of this process
+std::set<FileId> open_saves;                             // of this process
 
 // The folder holding `file` ("." for a bare name).
 std::filesystem::path folder_of(const std::filesystem::path& file) {
@@ -329,8 +328,9 @@ void Storage::take_lock(const std::filesystem::path& save) {
         backend_->db.exec("COMMIT");
     } catch (const sqlite::Failure& e) {
         if (primary_code(e) == SQLITE_BUSY || primary_code(e) == SQLITE_LOCKED)
-            throw save_file::error(save, "is in use by another process (another steppe playing it?); "
-                                         "only one may open a save at a time");
+            throw save_file::error(save,
+                                   "is in use by another process (another steppe playing it?); "
+                                   "only one may open a save at a time");
         throw;
     }
 }
@@ -353,7 +353,8 @@ void Storage::keep_in_memory(const std::string& reason) {
     if (!copy) memory->db.fail("copy the save into memory");
     const int rc = sqlite3_backup_step(copy, -1);
     sqlite3_backup_finish(copy);
-    if (rc != SQLITE_DONE) throw sqlite::Failure(std::string("cannot be copied into memory: ") + sqlite3_errstr(rc), rc);
+    if (rc != SQLITE_DONE)
+        throw sqlite::Failure(std::string("cannot be copied into memory: ") + sqlite3_errstr(rc), rc);
     backend_ = std::move(memory);
     scratch_.reset();
     unwritable_ = reason;
@@ -370,12 +371,12 @@ void Storage::obtain_key(const std::filesystem::path& key_path, bool durable) {
         throw StorageError("key file '" + key_path.string() + "' is missing, but save file '" + path_.string() +
                                "' holds guarded values sealed with it; restore the key file",
                            key_path);
-    else if (!unwritable_.empty())
-        key_ = seal::random_key();  // nothing will be sealed into the file this run
+    else if (!unwritable_.empty()) key_ = seal::random_key();  // nothing will be sealed into the file this run
     else {
         key_ = key_file::create(key_path, warn, durable);
         const std::filesystem::path folder = folder_of(key_path);
-        if (durable && std::find(unflushed_folders_.begin(), unflushed_folders_.end(), folder) == unflushed_folders_.end())
+        if (durable &&
+            std::find(unflushed_folders_.begin(), unflushed_folders_.end(), folder) == unflushed_folders_.end())
             unflushed_folders_.push_back(folder);
     }
 }
@@ -394,18 +395,18 @@ void Storage::load() {
     while (rows.step()) {
         const std::int64_t id = rows.column_int(0);
         const auto blob = rows.column_blob(1);
-        const bool ok = id == body::plain_row
-                            ? body::read_plain(blob,
-                                               [this](std::string_view key, std::uint8_t kind, std::int32_t bits) {
-                                                   plain_.insert_or_assign(
-                                                       std::string(key),
-                                                       PlainValue{kind == 0 ? StoredEntry::Kind::Int
-                                                                            : StoredEntry::Kind::Float,
-                                                                  bits});
-                                               })
-                            : body::read_guarded(blob, [this](std::string_view key, std::span<const unsigned char> s) {
-                                  sealed_.insert_or_assign(std::string(key), std::vector<unsigned char>(s.begin(), s.end()));
-                              });
+        const bool ok =
+            id == body::plain_row
+                ? body::read_plain(
+                      blob,
+                      [this](std::string_view key, std::uint8_t kind, std::int32_t bits) {
+                          plain_.insert_or_assign(
+                              std::string(key),
+                              PlainValue{kind == 0 ? StoredEntry::Kind::Int : StoredEntry::Kind::Float, bits});
+                      })
+                : body::read_guarded(blob, [this](std::string_view key, std::span<const unsigned char> s) {
+                      sealed_.insert_or_assign(std::string(key), std::vector<unsigned char>(s.begin(), s.end()));
+                  });
         if (!ok)
             throw save_file::error(path_, std::string("is corrupt: the record of its ") +
                                               (id == body::plain_row ? "plain" : "guarded") + " store is malformed");
@@ -416,10 +417,8 @@ void Storage::open_guarded(const std::filesystem::path& key_path) {
     std::vector<std::string_view> failed;
     for (const auto& [key, sealed] : sealed_) {
         const auto value = seal::open_int(key_, key, sealed, schema::seal_version);
-        if (value)
-            guarded_.emplace(key, *value);
-        else
-            failed.push_back(key);
+        if (value) guarded_.emplace(key, *value);
+        else failed.push_back(key);
     }
     // Not one value opens: this is another key than the save's, and playing on would write the
     // defaults over every guarded value.
@@ -459,10 +458,8 @@ void Storage::delete_key(std::string_view key) {
 }
 
 void Storage::set_plain(std::string_view key, PlainValue value) {
-    if (const auto it = plain_.find(key); it != plain_.end())
-        it->second = value;
-    else
-        plain_.emplace(key, value);
+    if (const auto it = plain_.find(key); it != plain_.end()) it->second = value;
+    else plain_.emplace(key, value);
     if (plain_pending_.find(key) == plain_pending_.end()) plain_pending_.emplace(key);
 }
 
@@ -472,10 +469,8 @@ int Storage::guarded_get_int(std::string_view key) const {
 }
 
 void Storage::guarded_set_int(std::string_view key, std::int32_t value) {
-    if (const auto it = guarded_.find(key); it != guarded_.end())
-        it->second = value;
-    else
-        guarded_.emplace(key, value);
+    if (const auto it = guarded_.find(key); it != guarded_.end()) it->second = value;
+    else guarded_.emplace(key, value);
     if (guarded_pending_.find(key) == guarded_pending_.end()) guarded_pending_.emplace(key);
 }
 
@@ -530,7 +525,8 @@ void Storage::write_pending() {
         if (!guarded_pending_.empty()) {
             // Sealed afresh (a new nonce) whether or not this commit lands; a retry seals again.
             for (const std::string& key : guarded_pending_)
-                sealed_.insert_or_assign(key, seal::seal_int(key_, key, guarded_.find(key)->second, schema::seal_version));
+                sealed_.insert_or_assign(key,
+                                         seal::seal_int(key_, key, guarded_.find(key)->second, schema::seal_version));
             body_.clear();
             for (const auto* entry : in_key_order(sealed_)) body::put_guarded(body_, entry->first, entry->second);
             put(body::guarded_row, body_);
@@ -588,10 +584,8 @@ std::vector<StoredEntry> Storage::entries() const {
 void Storage::set_error_sink(StorageErrorSink sink) { sink_ = std::move(sink); }
 
 void Storage::report(const std::string& message) const {
-    if (sink_)
-        sink_(message);
-    else
-        std::fprintf(stderr, "steppe: %s\n", message.c_str());
+    if (sink_) sink_(message);
+    else std::fprintf(stderr, "steppe: %s\n", message.c_str());
 }
 
 std::string Storage::where() const { return path_.empty() ? "in-memory store" : "save file '" + path_.string() + "'"; }
@@ -604,8 +598,7 @@ Storage& active_storage() {
     if (current) return *current;
     static const std::unique_ptr<Storage> fallback = [] {
         auto storage = Storage::open_memory();
-        std::fputs("steppe: no progress store is set; using a temporary in-memory store that keeps nothing\n",
-                   stderr);
+        std::fputs("steppe: no progress store is set; using a temporary in-memory store that keeps nothing\n", stderr);
         return storage;
     }();
     return *fallback;

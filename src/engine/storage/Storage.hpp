@@ -91,7 +91,7 @@ struct StorageOptions {
 struct StoredEntry {
     std::string key;
     enum class Kind { Int, Float } kind;
-    bool guarded;  // from the guarded store (always Kind::Int)
+    bool guarded;    // from the guarded store (always Kind::Int)
     std::int32_t i;  // the value when kind is Int, else 0
     float f;         // the value when kind is Float, else 0
 };
@@ -111,12 +111,12 @@ public:
     Storage& operator=(const Storage&) = delete;
 
     // Plain store.
-    int get_int(std::string_view key) const;      // 0 when missing or stored as a float
-    float get_float(std::string_view key) const;  // 0.0f when missing or stored as an int
+    int get_int(std::string_view key) const;                 // 0 when missing or stored as a float
+    float get_float(std::string_view key) const;             // 0.0f when missing or stored as an int
     void set_int(std::string_view key, std::int32_t value);  // replaces a float of that key too
     void set_float(std::string_view key, float value);       // any float, NaN included, kept bit for bit
-    bool has_key(std::string_view key) const;                 // true whatever the value or its type
-    void delete_key(std::string_view key);                    // later reads give the missing default
+    bool has_key(std::string_view key) const;                // true whatever the value or its type
+    void delete_key(std::string_view key);                   // later reads give the missing default
 
     // Guarded store (integers only).
     int guarded_get_int(std::string_view key) const;  // 0 when missing or when its sealed value failed
@@ -126,17 +126,17 @@ public:
     // Commits every pending write of both stores in one transaction. True when durable, or when
     // nothing was pending; false (reported, counted, writes kept pending) when the commit failed.
     bool save();
-    bool dirty() const;                         // pending writes exist
-    std::size_t pending_writes() const;         // keys written since the last successful save
+    bool dirty() const;                                 // pending writes exist
+    std::size_t pending_writes() const;                 // keys written since the last successful save
     int failed_saves() const { return failed_saves_; }  // saves that returned false, since opening
 
-    std::vector<StoredEntry> entries() const;   // both stores, sorted by key, plain before guarded
+    std::vector<StoredEntry> entries() const;  // both stores, sorted by key, plain before guarded
     struct PendingWrite {
         std::string_view key;  // valid until the next write or save
         bool guarded;
-        bool present;          // false: deleted
+        bool present;  // false: deleted
         StoredEntry::Kind kind;
-        std::int32_t bits;     // the int, or the float's bits; 0 when not present
+        std::int32_t bits;  // the int, or the float's bits; 0 when not present
     };
     // The writes not yet saved into `out` (cleared first), plain ones then guarded ones, each by
     // key. For the state hash.
@@ -153,8 +153,7 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
     };
-    template <class Value>
-    using KeyMap = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
+    template <class Value> using KeyMap = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
     using KeySet = std::unordered_set<std::string, KeyHash, std::equal_to<>>;
 
     struct PlainValue {
@@ -169,13 +168,13 @@ private:
     void open_contents(const std::filesystem::path& save, const std::filesystem::path& key_path, bool durable,
                        const std::string& cannot_create);
     void attach(const std::filesystem::path& save, bool durable);  // opens, checks, migrates
-    bool connect(const std::filesystem::path& save);  // the file's connection; true when it is read-only
-    std::int64_t check_file(const std::filesystem::path& save);   // the checked file's schema version
+    bool connect(const std::filesystem::path& save);               // the file's connection; true when it is read-only
+    std::int64_t check_file(const std::filesystem::path& save);    // the checked file's schema version
     void take_lock(const std::filesystem::path& save);
     void keep_in_memory(const std::string& reason);  // copies the file into memory; saves then fail
     void obtain_key(const std::filesystem::path& key_path, bool durable);
     void flush_new_names();  // flushes the folders in unflushed_folders_; throws std::system_error
-    void load();          // both rows into plain_ and sealed_; throws when a blob is malformed
+    void load();             // both rows into plain_ and sealed_; throws when a blob is malformed
     // sealed_ into guarded_, reporting each value that fails its check; throws StorageError naming
     // the key file when none opens.
     void open_guarded(const std::filesystem::path& key_path);
@@ -190,20 +189,20 @@ private:
     std::filesystem::path path_;
     StorageErrorSink sink_;
     std::unique_ptr<files::ScratchCopy> scratch_;  // a read-only save's copy, while it is being read
-    std::unique_ptr<Backend> backend_;           // declared after: closed before the copy goes
+    std::unique_ptr<Backend> backend_;             // declared after: closed before the copy goes
     seal::Key key_{};
     KeyMap<PlainValue> plain_;
     KeyMap<std::int32_t> guarded_;
     KeyMap<std::vector<unsigned char>> sealed_;  // each guarded row's sealed bytes as in the file
     std::vector<unsigned char> body_;            // a save's blob, kept to reuse its capacity
-    KeySet plain_pending_;    // keys written in plain_ (or deleted) since the last save
-    KeySet guarded_pending_;  // keys written in guarded_ since the last save, to seal afresh
-    std::string unwritable_;  // why saves cannot reach the file; empty when they can
-    std::vector<std::filesystem::path> unflushed_folders_;  // they gained a new save or key file
+    KeySet plain_pending_;                       // keys written in plain_ (or deleted) since the last save
+    KeySet guarded_pending_;                     // keys written in guarded_ since the last save, to seal afresh
+    std::string unwritable_;                     // why saves cannot reach the file; empty when they can
+    std::vector<std::filesystem::path> unflushed_folders_;            // they gained a new save or key file
     std::optional<std::pair<std::uint64_t, std::uint64_t>> file_id_;  // the save's device and inode while open
     int failed_saves_ = 0;
-    int checkpoint_pages_ = 1000;        // the log's size in pages that starts a checkpoint
-    std::string checkpoint_failure_;     // why the last checkpoint failed, until save() reports it
+    int checkpoint_pages_ = 1000;     // the log's size in pages that starts a checkpoint
+    std::string checkpoint_failure_;  // why the last checkpoint failed, until save() reports it
 };
 
 // The store the game's facades use: the one the current runtime set, or null when none is set.

@@ -11,9 +11,6 @@ void Button::click() {
 
 [[maybe_unused]] static const bool base_declared = (Selectable::declare_type(), true);
 
-STEPPE_COMPONENT(Button)
-    .base<Selectable>()
-    .field("onClick", &Button::on_click)
-    .op("Click", &Button::click);
+STEPPE_COMPONENT(Button).base<Selectable>().field("onClick", &Button::on_click).op("Click", &Button::click);
 
 }  // namespace engine

@@ -21,16 +21,16 @@ namespace engine {
 
 class Dropdown : public Selectable {
 public:
-    std::vector<std::string> options;      // the entries' labels, in order; empty by default
-    Ref<Text> caption_text;                // shows the chosen entry's label; may be empty
-    SceneEventOf<int> on_value_changed;    // raised with the new index on every change
+    std::vector<std::string> options;    // the entries' labels, in order; empty by default
+    Ref<Text> caption_text;              // shows the chosen entry's label; may be empty
+    SceneEventOf<int> on_value_changed;  // raised with the new index on every change
 
-    int value() const;                     // the chosen index, 0 to options.size() - 1 (0 if none)
-    void set_value(int index);             // clamps; raises on_value_changed on a change
-    void set_value_without_notify(int index);  // clamps and shows the label; raises nothing
-    void refresh_shown_value();            // caption_text shows the chosen label
+    int value() const;                                         // the chosen index, 0 to options.size() - 1 (0 if none)
+    void set_value(int index);                                 // clamps; raises on_value_changed on a change
+    void set_value_without_notify(int index);                  // clamps and shows the label; raises nothing
+    void refresh_shown_value();                                // caption_text shows the chosen label
     void add_options(const std::vector<std::string>& labels);  // appended at the end
-    void clear_options();                  // no options left; the index reads 0 (no event)
+    void clear_options();                                      // no options left; the index reads 0 (no event)
 
 protected:
     void start() override;  // shows the chosen label once the scene is built

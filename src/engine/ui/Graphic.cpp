@@ -37,9 +37,7 @@ void Graphic::update() {
 }
 
 void Graphic::declare_type() {
-    STEPPE_COMPONENT(Graphic)
-        .field("color", &Graphic::color)
-        .field("raycastTarget", &Graphic::raycast_target);
+    STEPPE_COMPONENT(Graphic).field("color", &Graphic::color).field("raycastTarget", &Graphic::raycast_target);
 }
 
 [[maybe_unused]] static const bool graphic_declared = (Graphic::declare_type(), true);

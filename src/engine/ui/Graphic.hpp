@@ -24,8 +24,8 @@ class Graphic : public Component {
 public:
     ~Graphic() override = 0;  // abstract: only Image, Text and other subtypes are made
 
-    Color color;                  // white by default; its alpha is apart from the drawn alpha
-    bool raycast_target = true;   // whether touches on it are caught (kept for the game)
+    Color color;                 // white by default; its alpha is apart from the drawn alpha
+    bool raycast_target = true;  // whether touches on it are caught (kept for the game)
 
     float drawn_alpha() const { return drawn_alpha_; }  // 1 until a cross-fade changes it
     void cross_fade_alpha(float alpha, float duration, bool ignore_time_scale);

@@ -20,15 +20,15 @@ namespace engine {
 
 class InputField : public Selectable {
 public:
-    std::string text;                          // the current text; empty by default
-    int character_limit = 0;                   // most characters kept; 0: no limit
-    SceneEventOf<std::string> on_value_changed; // raised with the new text on every change
-    SceneEventOf<std::string> on_end_edit;     // raised with the text when editing ends
+    std::string text;                            // the current text; empty by default
+    int character_limit = 0;                     // most characters kept; 0: no limit
+    SceneEventOf<std::string> on_value_changed;  // raised with the new text on every change
+    SceneEventOf<std::string> on_end_edit;       // raised with the text when editing ends
 
-    void set_text(const std::string& value);   // raises on_value_changed on a change
+    void set_text(const std::string& value);  // raises on_value_changed on a change
     void set_text_without_notify(const std::string& value);
-    void type_text(std::string_view typed);    // as the keyboard: appends, when accepts_input()
-    void submit();                             // as the keyboard: ends the edit, when accepts_input()
+    void type_text(std::string_view typed);  // as the keyboard: appends, when accepts_input()
+    void submit();                           // as the keyboard: ends the edit, when accepts_input()
 
 private:
     std::string limited(std::string value) const;

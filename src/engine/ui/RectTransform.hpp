@@ -16,14 +16,14 @@ namespace engine {
 
 class RectTransform : public Component {
 public:
-    glm::vec2 anchored_position{0.0f};   // pixels from the anchor point to the pivot
-    glm::vec2 size_delta{100.0f};        // pixels beyond the span between the anchors
-    glm::vec2 pivot{0.5f};               // fraction of the rectangle it turns and sizes about
-    glm::vec2 anchor_min{0.5f};          // fraction of the parent's rectangle
-    glm::vec2 anchor_max{0.5f};          // fraction of the parent's rectangle
+    glm::vec2 anchored_position{0.0f};  // pixels from the anchor point to the pivot
+    glm::vec2 size_delta{100.0f};       // pixels beyond the span between the anchors
+    glm::vec2 pivot{0.5f};              // fraction of the rectangle it turns and sizes about
+    glm::vec2 anchor_min{0.5f};         // fraction of the parent's rectangle
+    glm::vec2 anchor_max{0.5f};         // fraction of the parent's rectangle
 
-    glm::vec2 offset_min() const;  // lower left edge, pixels from anchor_min
-    glm::vec2 offset_max() const;  // upper right edge, pixels from anchor_max
+    glm::vec2 offset_min() const;                  // lower left edge, pixels from anchor_min
+    glm::vec2 offset_max() const;                  // upper right edge, pixels from anchor_max
     void set_offset_min(const glm::vec2& offset);  // moves the lower left edge only
     void set_offset_max(const glm::vec2& offset);  // moves the upper right edge only
     // Anchors at (0,0) and (1,1), both edge offsets 0: the rectangle covers its parent's.

@@ -19,8 +19,8 @@ class Selectable : public Component {
 public:
     ~Selectable() override = 0;  // abstract: only the concrete controls are made
 
-    bool interactable = true;      // false: greyed out, fingers have no effect
-    Ref<Graphic> target_graphic;   // the graphic that shows the control's state; may be empty
+    bool interactable = true;     // false: greyed out, fingers have no effect
+    Ref<Graphic> target_graphic;  // the graphic that shows the control's state; may be empty
 
     void set_interactable(bool value) { interactable = value; }
     // Active in the hierarchy, enabled, alive and interactable: a finger would reach it.

@@ -18,15 +18,15 @@ namespace engine {
 
 class Slider : public Selectable {
 public:
-    float min_value = 0.0f;               // low end of the range
-    float max_value = 1.0f;               // high end of the range
-    bool whole_numbers = false;           // round the value to whole numbers
-    SceneEventOf<float> on_value_changed; // raised with the new value on every change
+    float min_value = 0.0f;                // low end of the range
+    float max_value = 1.0f;                // high end of the range
+    bool whole_numbers = false;            // round the value to whole numbers
+    SceneEventOf<float> on_value_changed;  // raised with the new value on every change
 
-    float value() const;                  // inside the range, rounded when whole_numbers
-    void set_value(float value);          // constrains it; raises on_value_changed on a change
+    float value() const;                         // inside the range, rounded when whole_numbers
+    void set_value(float value);                 // constrains it; raises on_value_changed on a change
     void set_value_without_notify(float value);  // constrains it; raises nothing
-    float normalized_value() const;       // 0 at the low end to 1 at the high end; 0 for an empty range
+    float normalized_value() const;              // 0 at the low end to 1 at the high end; 0 for an empty range
 
 private:
     friend struct SliderFields;  // the registration reads `value_` as the field "value"

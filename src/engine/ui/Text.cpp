@@ -23,8 +23,7 @@ std::string Text::plain_text() const {
     while (i < text.size()) {
         if (text[i] == '<') {
             const std::size_t close = text.find('>', i + 1);
-            if (close != std::string::npos &&
-                is_rich_text_tag(std::string_view(text).substr(i + 1, close - i - 1))) {
+            if (close != std::string::npos && is_rich_text_tag(std::string_view(text).substr(i + 1, close - i - 1))) {
                 i = close + 1;
                 continue;
             }

@@ -12,8 +12,8 @@ namespace engine {
 
 class Text : public Graphic {
 public:
-    std::string text;   // shown verbatim, tags and all; empty by default
-    int font_size = 14; // points
+    std::string text;    // shown verbatim, tags and all; empty by default
+    int font_size = 14;  // points
 
     void set_text(const std::string& value) { text = value; }
     // `text` without the tags <b> <i> <color=…> <size=…> and their closing tags; any other '<'

@@ -12,8 +12,8 @@ namespace engine {
 
 class Toggle : public Selectable {
 public:
-    bool is_on = false;                    // the state; off by default
-    SceneEventOf<bool> on_value_changed;   // raised with the new state on every change
+    bool is_on = false;                   // the state; off by default
+    SceneEventOf<bool> on_value_changed;  // raised with the new state on every change
 
     void set_is_on(bool on);                 // raises on_value_changed when the state changes
     void set_is_on_without_notify(bool on);  // changes the state, raises nothing

@@ -30,9 +30,7 @@ void GDPRScript::OnConsentInfoUpdated(const platform::ConsentError& error) {
     if (service().is_form_available()) LoadConsentForm();
 }
 
-void GDPRScript::LoadConsentForm() {
-    service().load_form(engine::while_alive(this, &GDPRScript::OnLoadConsentForm));
-}
+void GDPRScript::LoadConsentForm() { service().load_form(engine::while_alive(this, &GDPRScript::OnLoadConsentForm)); }
 
 void GDPRScript::OnLoadConsentForm(platform::ConsentForm form, const platform::ConsentError& error) {
     if (failed(error)) return;

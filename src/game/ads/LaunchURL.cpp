@@ -15,10 +15,14 @@ STEPPE_SETTING(launch_url6, "launchURL6", Text, "", "LaunchURL's URL6 (no operat
 STEPPE_SETTING(launch_url7, "launchURL7", Text, "https://steppe.example/harkelan", "LaunchURL's URL7");
 STEPPE_SETTING(launch_url8, "launchURL8", Text, "", "LaunchURL's URL8 (no operation opens it)");
 STEPPE_SETTING(launch_url9, "launchURL9", Text, "https://steppe.example/privacy", "LaunchURL's URL9");
-STEPPE_SETTING(sister_game1, "sisterGame1Link", Text, "market://details?id=com.steppe.sister1", "another game's store page");
-STEPPE_SETTING(sister_game2, "sisterGame2Link", Text, "market://details?id=com.steppe.sister2", "another game's store page");
-STEPPE_SETTING(sister_game3, "sisterGame3Link", Text, "market://details?id=com.steppe.sister3", "another game's store page");
-STEPPE_SETTING(sister_game4, "sisterGame4Link", Text, "market://details?id=com.steppe.sister4", "another game's store page");
+STEPPE_SETTING(sister_game1, "sisterGame1Link", Text, "market://details?id=com.steppe.sister1",
+               "another game's store page");
+STEPPE_SETTING(sister_game2, "sisterGame2Link", Text, "market://details?id=com.steppe.sister2",
+               "another game's store page");
+STEPPE_SETTING(sister_game3, "sisterGame3Link", Text, "market://details?id=com.steppe.sister3",
+               "another game's store page");
+STEPPE_SETTING(sister_game4, "sisterGame4Link", Text, "market://details?id=com.steppe.sister4",
+               "another game's store page");
 
 namespace {
 
@@ -30,9 +34,15 @@ std::string link_setting(const char* name) {
 }  // namespace
 
 LaunchURL::LaunchURL()
-    : URL(link_setting("launchURL")), URL1(link_setting("launchURL1")), URL2(link_setting("launchURL2")),
-      URL3(link_setting("launchURL3")), URL4(link_setting("launchURL4")), URL5(link_setting("launchURL5")),
-      URL6(link_setting("launchURL6")), URL7(link_setting("launchURL7")), URL8(link_setting("launchURL8")),
+    : URL(link_setting("launchURL")),
+      URL1(link_setting("launchURL1")),
+      URL2(link_setting("launchURL2")),
+      URL3(link_setting("launchURL3")),
+      URL4(link_setting("launchURL4")),
+      URL5(link_setting("launchURL5")),
+      URL6(link_setting("launchURL6")),
+      URL7(link_setting("launchURL7")),
+      URL8(link_setting("launchURL8")),
       URL9(link_setting("launchURL9")) {}
 
 void LaunchURL::open(const std::string& link) const { platform::open_link(runtime(), link); }

@@ -14,7 +14,8 @@
 
 using platform::AdKind;
 
-STEPPE_SETTING(banner_unit, "bannerUnitId", Text, "steppe-banner-1", "the banner's advert unit identifier; empty: no banner");
+STEPPE_SETTING(banner_unit, "bannerUnitId", Text, "steppe-banner-1",
+               "the banner's advert unit identifier; empty: no banner");
 STEPPE_SETTING(interstitial_unit, "interstitialUnitId", Text, "steppe-interstitial-1",
                "the interstitial's advert unit identifier; empty: no interstitial");
 STEPPE_SETTING(rewarded_unit, "rewardedUnitId", Text, "steppe-rewarded-1",
@@ -22,8 +23,10 @@ STEPPE_SETTING(rewarded_unit, "rewardedUnitId", Text, "steppe-rewarded-1",
 STEPPE_SETTING(test_banner_unit, "testBannerUnitId", Text, "test-banner", "the advert service's test banner unit");
 STEPPE_SETTING(test_interstitial_unit, "testInterstitialUnitId", Text, "test-interstitial",
                "the advert service's test interstitial unit");
-STEPPE_SETTING(test_rewarded_unit, "testRewardedUnitId", Text, "test-rewarded", "the advert service's test rewarded unit");
-STEPPE_SETTING(ad_test_device, "adTestDeviceId", Text, "", "the test device registered with the advert service in test mode");
+STEPPE_SETTING(test_rewarded_unit, "testRewardedUnitId", Text, "test-rewarded",
+               "the advert service's test rewarded unit");
+STEPPE_SETTING(ad_test_device, "adTestDeviceId", Text, "",
+               "the test device registered with the advert service in test mode");
 
 namespace {
 
@@ -72,8 +75,8 @@ void ReklamScriptManager::awake() {
     rewardedVideoKimligi = trimmed(rewardedVideoKimligi);
     testDeviceID = trimmed(testDeviceID);
 
-    service().initialize(engine::while_alive(
-        this, [](ReklamScriptManager& self, const std::vector<platform::AdapterStatus>& adapters) {
+    service().initialize(
+        engine::while_alive(this, [](ReklamScriptManager& self, const std::vector<platform::AdapterStatus>& adapters) {
             for (const platform::AdapterStatus& a : adapters)
                 self.log("Adapter: " + engine::printable(a.name) + (a.ready ? " is initialized." : " not ready."));
         }));
@@ -122,9 +125,10 @@ void ReklamScriptManager::BannerReklamYukle() {
     if (bannerKimligi.empty()) return;
     service().destroy(bannerReklam);
     const bool test_unit = testModu && testDeviceID.empty();
-    bannerReklam = test_unit ? service().create_banner(setting("testBannerUnitId"), platform::AdSize::FullWidthAdaptive,
-                                                       bannerPozisyonu)
-                             : service().create_banner(bannerKimligi, platform::AdSize::Standard, platform::AdPosition::Bottom);
+    bannerReklam =
+        test_unit
+            ? service().create_banner(setting("testBannerUnitId"), platform::AdSize::FullWidthAdaptive, bannerPozisyonu)
+            : service().create_banner(bannerKimligi, platform::AdSize::Standard, platform::AdPosition::Bottom);
     platform::AdEvents events;
     events.failed_to_load = engine::while_alive(this, &ReklamScriptManager::BannerYuklenemedi);
     service().set_events(bannerReklam, std::move(events));
@@ -150,7 +154,7 @@ bool ReklamScriptManager::request_full_screen(AdKind kind) {
     service().destroy(ad);
     const bool interstitial = kind == AdKind::Interstitial;
     const bool test_unit = testModu && testDeviceID.empty();
-    const std::string unit = test_unit ? setting(interstitial ? "testInterstitialUnitId" : "testRewardedUnitId")
+    const std::string unit = test_unit      ? setting(interstitial ? "testInterstitialUnitId" : "testRewardedUnitId")
                              : interstitial ? interstitialKimligi
                                             : rewardedVideoKimligi;
     ad = service().create(kind, unit);
@@ -177,7 +181,9 @@ void ReklamScriptManager::failed(platform::AdHandle& ad, double& retry_time, con
     ad = {};
 }
 
-void ReklamScriptManager::BannerYuklenemedi(const std::string& error) { failed(bannerReklam, bannerOtomatikYeniIstekZamani, error); }
+void ReklamScriptManager::BannerYuklenemedi(const std::string& error) {
+    failed(bannerReklam, bannerOtomatikYeniIstekZamani, error);
+}
 void ReklamScriptManager::InterstitialYuklenemedi(const std::string& error) {
     failed(interstitialReklam, interstitialOtomatikYeniIstekZamani, error);
 }
@@ -258,10 +264,12 @@ std::string ReklamScriptManager::banner_state() const {
     return platform::SimulatedAdService::state_name(platform::SimulatedAdService::of(runtime()).state(bannerReklam));
 }
 std::string ReklamScriptManager::interstitial_state() const {
-    return platform::SimulatedAdService::state_name(platform::SimulatedAdService::of(runtime()).state(interstitialReklam));
+    return platform::SimulatedAdService::state_name(
+        platform::SimulatedAdService::of(runtime()).state(interstitialReklam));
 }
 std::string ReklamScriptManager::rewarded_state() const {
-    return platform::SimulatedAdService::state_name(platform::SimulatedAdService::of(runtime()).state(rewardedVideoReklam));
+    return platform::SimulatedAdService::state_name(
+        platform::SimulatedAdService::of(runtime()).state(rewardedVideoReklam));
 }
 
 // The banner's place in scene data: its name ("Top", "BottomLeft", ...).

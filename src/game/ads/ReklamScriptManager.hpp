@@ -39,8 +39,8 @@ public:
     static constexpr double never = std::numeric_limits<double>::infinity();
     static constexpr double interstitial_deadline = 10;  // a request older than this is renewed by a show
     static constexpr double rewarded_deadline = 30;
-    static constexpr double retry_after = 30;            // after a failed load
-    static constexpr double interstitial_wait = 2.5;     // a show waits this long for the load
+    static constexpr double retry_after = 30;         // after a failed load
+    static constexpr double interstitial_wait = 2.5;  // a show waits this long for the load
     static constexpr double rewarded_wait = 10;
     // Real time sums frame times, so "42.0" may read a hair below 42: times within this count as reached.
     static constexpr double clock_slack = 1e-6;
@@ -49,17 +49,17 @@ public:
 
     std::string bannerKimligi, interstitialKimligi, rewardedVideoKimligi;  // unit ids; empty: never requested
     bool testModu = false;
-    std::string testDeviceID;                         // the test device in test mode
-    bool cocuklaraYonelikReklamGoster = false;        // tag requests as directed at children
+    std::string testDeviceID;                                          // the test device in test mode
+    bool cocuklaraYonelikReklamGoster = false;                         // tag requests as directed at children
     platform::AdPosition bannerPozisyonu = platform::AdPosition::Top;  // the test banner's place only
 
     platform::AdHandle bannerReklam, interstitialReklam, rewardedVideoReklam;  // empty: none
-    double interstitialIstekTimeoutZamani = 0;        // request time + 10
-    double rewardedVideoIstekTimeoutZamani = 0;       // request time + 30
-    double bannerOtomatikYeniIstekZamani = never;     // next automatic request; never: none due
+    double interstitialIstekTimeoutZamani = 0;                                 // request time + 10
+    double rewardedVideoIstekTimeoutZamani = 0;                                // request time + 30
+    double bannerOtomatikYeniIstekZamani = never;  // next automatic request; never: none due
     double interstitialOtomatikYeniIstekZamani = never;
     double rewardedVideoOtomatikYeniIstekZamani = never;
-    RewardedVideoOdul odulDelegate;                   // the pending receiver, or none
+    RewardedVideoOdul odulDelegate;  // the pending receiver, or none
 
     // AdvertManager (the static surface of ReklamScript forwards here).
     void BannerGoster() override;

@@ -18,8 +18,8 @@ class RewardedInGame : public engine::Component {
 public:
     static constexpr int reward_money = 2;
 
-    engine::Ref<MoneyManager> theMM;          // found at start
-    engine::Ref<engine::GameObject> Button3x; // the offer's button; optional
+    engine::Ref<MoneyManager> theMM;           // found at start
+    engine::Ref<engine::GameObject> Button3x;  // the offer's button; optional
 
     void VidmoRewarded();
     void RewardedReklamGosterildi(const Reward& reward);

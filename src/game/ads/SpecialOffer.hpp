@@ -21,12 +21,12 @@ class SpecialOffer : public engine::Component {
 public:
     static constexpr int first_offer_play = 4;
 
-    float time = 0.25f;                         // seconds from start to the panel
+    float time = 0.25f;  // seconds from start to the panel
     engine::Ref<engine::GameObject> NormalOffer;
     engine::Ref<engine::GameObject> SpecilOffer;
     engine::Ref<engine::GameObject> RatePanel;
-    engine::SceneEvent WhenOfferStart;           // invoked whenever a panel opens
-    int chance = 0;                              // 0 to 8
+    engine::SceneEvent WhenOfferStart;  // invoked whenever a panel opens
+    int chance = 0;                     // 0 to 8
 
     void CallNormalOffer();
     void CallSpecialOffer();

@@ -36,6 +36,4 @@ void TryAd::show_drawn() {
     }
 }
 
-STEPPE_COMPONENT(TryAd)
-    .field("getMarketButtons", &TryAd::getMarketButtons)
-    .field("randomIndexs", &TryAd::randomIndexs);
+STEPPE_COMPONENT(TryAd).field("getMarketButtons", &TryAd::getMarketButtons).field("randomIndexs", &TryAd::randomIndexs);

@@ -27,14 +27,14 @@ class AdvertManager : public engine::Component {
 public:
     ~AdvertManager() override = 0;
 
-    virtual void BannerGoster() = 0;          // show the banner, requesting one first if none exists
-    virtual void BannerGizle() = 0;           // hide the banner if one exists
-    virtual void BannerReklamAl() = 0;        // request a new banner
-    virtual void InsterstitialGoster() = 0;   // show an interstitial now or once it loads in time
+    virtual void BannerGoster() = 0;               // show the banner, requesting one first if none exists
+    virtual void BannerGizle() = 0;                // hide the banner if one exists
+    virtual void BannerReklamAl() = 0;             // request a new banner
+    virtual void InsterstitialGoster() = 0;        // show an interstitial now or once it loads in time
     virtual bool InterstitialHazirMi() const = 0;  // an interstitial is loaded
-    virtual void InterstitialReklamAl() = 0;  // request an interstitial
+    virtual void InterstitialReklamAl() = 0;       // request an interstitial
     // Show a rewarded video; keeps `odulFonksiyonu` (replacing an earlier one) until the reward.
     virtual void RewardedReklamGoster(RewardedVideoOdul odulFonksiyonu) = 0;
     virtual bool RewardedReklamHazirMi() const = 0;  // a rewarded video is loaded
-    virtual void RewardedReklamAl() = 0;      // request a rewarded video
+    virtual void RewardedReklamAl() = 0;             // request a rewarded video
 };

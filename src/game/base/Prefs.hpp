@@ -17,13 +17,13 @@ class Prefs {
 public:
     Prefs() = delete;
 
-    static int get_int(std::string_view key);            // 0 when missing (or stored as a float)
+    static int get_int(std::string_view key);  // 0 when missing (or stored as a float)
     static void set_int(std::string_view key, int value);
-    static float get_float(std::string_view key);        // 0.0 when missing (or stored as an int)
+    static float get_float(std::string_view key);  // 0.0 when missing (or stored as an int)
     static void set_float(std::string_view key, float value);
-    static bool has_key(std::string_view key);           // true whatever the value, 0 included
-    static void delete_key(std::string_view key);        // later reads give the missing default
-    static void save();                                  // makes the pending writes of both stores durable
+    static bool has_key(std::string_view key);     // true whatever the value, 0 included
+    static void delete_key(std::string_view key);  // later reads give the missing default
+    static void save();                            // makes the pending writes of both stores durable
 };
 
 // Integers only; the keys "CurrentMoney", "CurrentSilver" and "CurrentArrow" live here.
@@ -31,8 +31,8 @@ class GuardedPrefs {
 public:
     GuardedPrefs() = delete;
 
-    static int get_int(std::string_view key);            // 0 when missing or when its stored value failed its check
+    static int get_int(std::string_view key);  // 0 when missing or when its stored value failed its check
     static void set_int(std::string_view key, int value);
     static bool has_key(std::string_view key);
-    static void save();                                  // the same save as Prefs::save()
+    static void save();  // the same save as Prefs::save()
 };

@@ -40,10 +40,8 @@ void LoadScene::ChangeToScene(const std::string& sceneName) {
     if (std::find(always_open.begin(), always_open.end(), sceneName) != always_open.end())
         LoadingScreen::LoadScene(sceneName);
     if (const int level = story_level(sceneName); level >= 2) {
-        if (unlocked(level))
-            LoadingScreen::LoadScene(sceneName);
-        else
-            log("LevelKilitli!");
+        if (unlocked(level)) LoadingScreen::LoadScene(sceneName);
+        else log("LevelKilitli!");
     }
 }
 

@@ -24,8 +24,8 @@
 
 class LoadScene : public engine::Component {
 public:
-    bool UseLevelSystem = false;                    // true on the level-select screen
-    engine::Sprite kilittexture;                    // the lock picture
+    bool UseLevelSystem = false;                       // true on the level-select screen
+    engine::Sprite kilittexture;                       // the lock picture
     std::vector<engine::Ref<engine::Image>> Leveller;  // entry N - 1: the button image of "Level" + N
 
     void ChangeToScene(const std::string& sceneName);

@@ -70,10 +70,8 @@ void LoadingScreen::on_enable() {
 void LoadingScreen::update() {
     if (!loadingProcess) return;  // activated by hand, with nothing loading
     const float step = animationSpeed * static_cast<float>(runtime().delta_time());
-    if (load_over())
-        fade_out(step);
-    else
-        fade_in(step);
+    if (load_over()) fade_out(step);
+    else fade_in(step);
 }
 
 bool LoadingScreen::load_over() const { return loadingProcess->is_done() || loadingProcess->failed(); }

@@ -43,17 +43,17 @@ public:
     // The single loading screen; empty until the first scene change, and for every new run.
     static inline engine::RunValue<engine::Ref<LoadingScreen>> instance;
 
-    engine::Ref<engine::Image> bar;        // progress bar: its horizontal scale shows LoadBar
-    engine::Ref<engine::Image> panel;      // full-screen background, shows one of bg1..bg3
-    engine::Sprite bg1, bg2, bg3;          // the background pictures
-    engine::Ref<engine::Image> horse;      // animated picture; disabled while offline
-    engine::Ref<engine::Text> text;        // caption; its alpha ends the fade-out
+    engine::Ref<engine::Image> bar;    // progress bar: its horizontal scale shows LoadBar
+    engine::Ref<engine::Image> panel;  // full-screen background, shows one of bg1..bg3
+    engine::Sprite bg1, bg2, bg3;      // the background pictures
+    engine::Ref<engine::Image> horse;  // animated picture; disabled while offline
+    engine::Ref<engine::Text> text;    // caption; its alpha ends the fade-out
     engine::Ref<engine::Image> logo;
-    engine::Ref<engine::Image> loadbar;    // frame of the bar
-    engine::Ref<engine::Image> loadbarin;  // fill of the bar; its alpha drives LoadBar
-    float animationSpeed = 1.25f;          // fade speed, alpha per second
-    engine::Ref<engine::GameObject> NotConnected;  // notice shown while there is no network
-    float LoadBar = 0.0f;                  // progress shown, 0 to 1
+    engine::Ref<engine::Image> loadbar;                 // frame of the bar
+    engine::Ref<engine::Image> loadbarin;               // fill of the bar; its alpha drives LoadBar
+    float animationSpeed = 1.25f;                       // fade speed, alpha per second
+    engine::Ref<engine::GameObject> NotConnected;       // notice shown while there is no network
+    float LoadBar = 0.0f;                               // progress shown, 0 to 1
     std::shared_ptr<engine::AsyncLoad> loadingProcess;  // the load in progress; empty before the first
 
     // Shows the loading screen (building it on first use) and loads `sceneName` behind it. A later

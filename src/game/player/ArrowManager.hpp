@@ -28,18 +28,18 @@ class GameObject;
 
 class ArrowManager : public engine::Component {
 public:
-    static constexpr int first_count = 100;           // the count of a fresh save
+    static constexpr int first_count = 100;  // the count of a fresh save
 
-    int currentOk = 0;                                 // the arrow count
-    engine::Ref<engine::Text> ArrowText, ArrowText2;   // each optional
-    bool isInUse = false;                              // this manager holds "LT" down
-    bool Aim = false;                                  // mounted aim mode is on
-    engine::Ref<engine::GameObject> Buttons;           // the other on-screen buttons, hidden in aim mode
-    engine::Ref<engine::GameObject> SwordButton;       // hidden in aim mode
-    engine::Ref<engine::Button> AimButton;             // optional for AimBut; BtnUse needs it
-    engine::Ref<engine::GameObject> OkYetersiz;        // optional not-enough-arrows notice
-    engine::Ref<engine::GameObject> Player;            // carries the ItemInventory stocked with arrows
-    int id = 0;                                        // item reference of SilahEkle
+    int currentOk = 0;                                // the arrow count
+    engine::Ref<engine::Text> ArrowText, ArrowText2;  // each optional
+    bool isInUse = false;                             // this manager holds "LT" down
+    bool Aim = false;                                 // mounted aim mode is on
+    engine::Ref<engine::GameObject> Buttons;          // the other on-screen buttons, hidden in aim mode
+    engine::Ref<engine::GameObject> SwordButton;      // hidden in aim mode
+    engine::Ref<engine::Button> AimButton;            // optional for AimBut; BtnUse needs it
+    engine::Ref<engine::GameObject> OkYetersiz;       // optional not-enough-arrows notice
+    engine::Ref<engine::GameObject> Player;           // carries the ItemInventory stocked with arrows
+    int id = 0;                                       // item reference of SilahEkle
     int amount = 0;
     bool autoEquip = false;
 
@@ -60,7 +60,7 @@ protected:
     void start() override;
 
 private:
-    void keep(bool save);              // write, show, maybe save
+    void keep(bool save);  // write, show, maybe save
     void show() const;
     void toggle_aim();
     void show_buttons(bool shown) const;

@@ -140,7 +140,8 @@ void CanBari::LevelAtla() {
 
 void CanBari::mark_quest_done(const std::string& scene) {
     for (int n = 1; n <= keys::level_count; ++n)
-        if (scene == keys::level(n) && Prefs::get_int(keys::level_quest(n)) == 2) Prefs::set_int(keys::level_quest(n), 1);
+        if (scene == keys::level(n) && Prefs::get_int(keys::level_quest(n)) == 2)
+            Prefs::set_int(keys::level_quest(n), 1);
 }
 
 void CanBari::Reklaminterstitial() { ReklamScript::InsterstitialGoster(); }

@@ -34,33 +34,33 @@
 
 class CanBari : public engine::Component {
 public:
-    engine::Ref<engine::Image> canbar;          // the health bar
-    engine::Ref<engine::Image> exbar;           // the experience bar
-    engine::Ref<engine::GameObject> Player;     // found at start
-    engine::Ref<engine::GameObject> OverMenu;   // game-over menu, hidden until death
-    engine::Ref<engine::GameObject> LevelMenu;  // level-complete menu, hidden until the bar is full
-    engine::Ref<engine::GameObject> EnemyHealth;  // optional; destroyed when a menu is about to open
-    engine::Ref<MoneyManager> theMM;            // found at start
-    engine::Ref<SilverManager> theSM;           // found at start
+    engine::Ref<engine::Image> canbar;                       // the health bar
+    engine::Ref<engine::Image> exbar;                        // the experience bar
+    engine::Ref<engine::GameObject> Player;                  // found at start
+    engine::Ref<engine::GameObject> OverMenu;                // game-over menu, hidden until death
+    engine::Ref<engine::GameObject> LevelMenu;               // level-complete menu, hidden until the bar is full
+    engine::Ref<engine::GameObject> EnemyHealth;             // optional; destroyed when a menu is about to open
+    engine::Ref<MoneyManager> theMM;                         // found at start
+    engine::Ref<SilverManager> theSM;                        // found at start
     static inline engine::RunValue<float> experience{0.0f};  // points gained in this scene
-    float experienceBase = 0.0f;                // points that fill the bar
-    bool died = false;                          // a menu has opened
-    bool UseLevelSystem = true;                 // false: a full bar opens no menu
-    bool NearlyFull = false;                    // the nearly-full notice has run
-    int RunOnEx = 0;                            // experience at which RunOnExp runs
-    engine::SceneEvent ExperienceNearlyFull;    // once, one point short of the goal
-    engine::SceneEvent OnMountedDead;           // at death while riding
-    engine::SceneEvent RunOnExp;                // at each BarUpdate while experience == RunOnEx
+    float experienceBase = 0.0f;                             // points that fill the bar
+    bool died = false;                                       // a menu has opened
+    bool UseLevelSystem = true;                              // false: a full bar opens no menu
+    bool NearlyFull = false;                                 // the nearly-full notice has run
+    int RunOnEx = 0;                                         // experience at which RunOnExp runs
+    engine::SceneEvent ExperienceNearlyFull;                 // once, one point short of the goal
+    engine::SceneEvent OnMountedDead;                        // at death while riding
+    engine::SceneEvent RunOnExp;                             // at each BarUpdate while experience == RunOnEx
 
-    void AddExp();                        // one point
+    void AddExp();  // one point
     void BarUpdate();
-    void ExpFulle();                      // fills the bar: completes the scene
-    void LevelMenuAcTime(float time);     // fills the bar, and opens the menu after `time` s at the latest
-    void OverMenuAcTime(float time);      // opens the game-over menu after `time` s
+    void ExpFulle();                   // fills the bar: completes the scene
+    void LevelMenuAcTime(float time);  // fills the bar, and opens the menu after `time` s at the latest
+    void OverMenuAcTime(float time);   // opens the game-over menu after `time` s
     void OverMenuAc();
     void LevelMenuAc();
-    void LevelAtla();                     // unlocks the level after the active one; saves Prefs
-    void ExpUpdate();                     // the experience bar only
+    void LevelAtla();  // unlocks the level after the active one; saves Prefs
+    void ExpUpdate();  // the experience bar only
     void Reklaminterstitial();
 
     float experience_points() const { return experience; }  // for the host and tests

@@ -60,12 +60,9 @@ void CanManager::KalkanaGoreCanEkle() {
 void CanManager::ArmoraGoreCanEkle() {
     platform::HealthComponent* h = health();
     if (!h) return;
-    if (Prefs::get_int(keys::armor(2)) == 1)
-        h->max_health += 1000;
-    else if (Prefs::get_int(keys::armor(3)) == 1)
-        h->max_health += 2000;
-    else
-        return;
+    if (Prefs::get_int(keys::armor(2)) == 1) h->max_health += 1000;
+    else if (Prefs::get_int(keys::armor(3)) == 1) h->max_health += 2000;
+    else return;
     h->set_health(static_cast<float>(h->max_health));
 }
 

@@ -31,11 +31,11 @@ public:
     engine::Ref<engine::GameObject> Player;                 // found at start outside "Menu"
     engine::Ref<engine::GameObject> Bar;                    // carries CanBari; optional
 
-    void AddCan(int goToAdd);        // any amount; writes "CurrentHeal"
+    void AddCan(int goToAdd);  // any amount; writes "CurrentHeal"
     void ReduceCan(int goToReduce);
-    void CanFulle();                 // the heal button
-    void KalkanaGoreCanEkle();       // shield bonus, by the first "Kalkan<N>" reading 1
-    void ArmoraGoreCanEkle();        // armor bonus: "Armor2" +1000, else "Armor3" +2000
+    void CanFulle();            // the heal button
+    void KalkanaGoreCanEkle();  // shield bonus, by the first "Kalkan<N>" reading 1
+    void ArmoraGoreCanEkle();   // armor bonus: "Armor2" +1000, else "Armor3" +2000
 
     // The shield bonus table: the percentage for shield n (1..7), -1 for shield 1, which writes
     // the maximum back unchanged.

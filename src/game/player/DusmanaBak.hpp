@@ -17,8 +17,8 @@
 
 class DusmanaBak : public engine::Component {
 public:
-    int range = 5;                         // world units within which the nearest enemy is engaged
-    bool see = false;                      // the nearest enemy was in range at the last check
+    int range = 5;                           // world units within which the nearest enemy is engaged
+    bool see = false;                        // the nearest enemy was in range at the last check
     engine::Ref<engine::GameObject> Dusman;  // the engaged enemy, kept after it leaves the range
 
     // The nearest active object tagged "Enemy"; null when there is none.

@@ -20,11 +20,11 @@
 
 class EnemyCan : public engine::Component {
 public:
-    engine::Ref<engine::Image> canbar;                 // the bar; its x scale is the fraction
-    float healthPercentage = 0.0f;                     // the shown fraction
-    engine::Ref<platform::HealthComponent> target;     // the enemy whose health is shown
-    engine::Ref<DusmanaBak> player;                    // the scene's finder; found at start
-    engine::Ref<engine::GameObject> Enemmi;            // the bar's container, shown while engaged
+    engine::Ref<engine::Image> canbar;              // the bar; its x scale is the fraction
+    float healthPercentage = 0.0f;                  // the shown fraction
+    engine::Ref<platform::HealthComponent> target;  // the enemy whose health is shown
+    engine::Ref<DusmanaBak> player;                 // the scene's finder; found at start
+    engine::Ref<engine::GameObject> Enemmi;         // the bar's container, shown while engaged
 
     // One poll of the engaged enemy's health.
     void EnemyHeal();

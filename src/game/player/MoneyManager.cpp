@@ -19,9 +19,7 @@ void MoneyManager::ReduceMoney(int goToReduce) {
     keep();
 }
 
-void MoneyManager::keep() {
-    currency::store(keys::CurrentMoney, currentGold, {&moneyText, &moneyText2, &moneyText3});
-}
+void MoneyManager::keep() { currency::store(keys::CurrentMoney, currentGold, {&moneyText, &moneyText2, &moneyText3}); }
 
 STEPPE_COMPONENT(MoneyManager)
     .field("moneyText", &MoneyManager::moneyText)

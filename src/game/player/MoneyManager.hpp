@@ -13,9 +13,9 @@
 class MoneyManager : public engine::Component {
 public:
     engine::Ref<engine::Text> moneyText, moneyText2, moneyText3;  // each optional
-    int currentGold = 0;                                           // read directly by the shops
+    int currentGold = 0;                                          // read directly by the shops
 
-    void AddMoney(int goToAdd);        // any amount, zero and negative included
+    void AddMoney(int goToAdd);  // any amount, zero and negative included
     void ReduceMoney(int goToReduce);
 
 protected:

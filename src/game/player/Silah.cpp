@@ -30,8 +30,7 @@ constexpr std::array<int, keys::kalkan_count> kalkan_ids = {29, 30, 31, 32, 33, 
 bool flag(const std::string& key) { return Prefs::get_int(key) == 1; }
 
 // The id of the highest-numbered key reading 1; `fallback` when none does.
-template <std::size_t N>
-int last_set(const std::array<int, N>& ids, std::string (*key)(int), int fallback) {
+template <std::size_t N> int last_set(const std::array<int, N>& ids, std::string (*key)(int), int fallback) {
     int found = fallback;
     for (std::size_t i = 0; i < N; ++i)
         if (flag(key(static_cast<int>(i) + 1))) found = ids[i];

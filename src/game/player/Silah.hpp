@@ -37,46 +37,46 @@ public:
     static inline engine::RunValue<bool> Mount{false};      // the player is riding a horse
     static inline engine::RunValue<bool> Swimmming{false};  // the player is in water (three m)
 
-    static constexpr int arrow_item = 21;                   // the inventory's arrow item
+    static constexpr int arrow_item = 21;  // the inventory's arrow item
 
-    engine::Ref<engine::GameObject> Player;       // carries the ItemInventory; found at awake and start
-    int id = 0;                                   // item reference of the add operations
+    engine::Ref<engine::GameObject> Player;  // carries the ItemInventory; found at awake and start
+    int id = 0;                              // item reference of the add operations
     int amount = 1;
-    bool autoEquip = false;                       // cleared at start
-    bool sword = false, bow = false;              // which set is drawn; at most one is true
-    int KilicId = 0, KalkanId = 0, YayId = 0;     // item ids of the equipped sword, shield, bow
+    bool autoEquip = false;                          // cleared at start
+    bool sword = false, bow = false;                 // which set is drawn; at most one is true
+    int KilicId = 0, KalkanId = 0, YayId = 0;        // item ids of the equipped sword, shield, bow
     engine::Ref<engine::GameObject> SwordUi, BowUi;  // sword and bow controls, one shown at a time
     engine::Ref<engine::GameObject> ActionButton;    // optional, shown on mounting
-    engine::Sprite Swrd, BW;                      // switch picture while the bow / the sword is drawn
-    bool BaslangictaEkle = false;                 // draw the sword set when the scene starts
-    engine::Ref<engine::GameObject> Water;        // the scene object named "Water"
+    engine::Sprite Swrd, BW;                         // switch picture while the bow / the sword is drawn
+    bool BaslangictaEkle = false;                    // draw the sword set when the scene starts
+    engine::Ref<engine::GameObject> Water;           // the scene object named "Water"
 
     // The equipped keys → item ids. A key counts when it reads exactly 1; the highest-numbered wins.
-    static int sword_id();                        // 23 when no sword key reads 1
-    static int shield_id();                       // 29 when no shield key reads 1
-    static int bow_id();                          // "Yay3" 1, else "Yay2" 0, else 20
+    static int sword_id();   // 23 when no sword key reads 1
+    static int shield_id();  // 29 when no shield key reads 1
+    static int bow_id();     // "Yay3" 1, else "Yay2" 0, else 20
     // Writes "Kilic1" / "Kalkan1" = 1 when none of the other sword / shield keys reads 1.
     static void default_keys();
 
-    void SilahSec();               // draw sword, then the shield 0.5 s later
-    void SilahSc(float Time);      // SilahSec after Time seconds
-    void KilicSc();                // draw the sword alone, no unequip first
-    void KilicSec(float Time);     // KilicSc after Time seconds
-    void KalkanSec();              // put the shield on, only while the sword is drawn
-    void OkSec();                  // draw the bow and release the aim
-    void SilahDegistir();          // the switch button: alternate the sets, lock for 2 s
-    void Bin();                    // the player mounts
-    void In();                     // the player dismounts
-    void Started();                // add and draw everything again
+    void SilahSec();            // draw sword, then the shield 0.5 s later
+    void SilahSc(float Time);   // SilahSec after Time seconds
+    void KilicSc();             // draw the sword alone, no unequip first
+    void KilicSec(float Time);  // KilicSc after Time seconds
+    void KalkanSec();           // put the shield on, only while the sword is drawn
+    void OkSec();               // draw the bow and release the aim
+    void SilahDegistir();       // the switch button: alternate the sets, lock for 2 s
+    void Bin();                 // the player mounts
+    void In();                  // the player dismounts
+    void Started();             // add and draw everything again
     void OkEkle();
     void KilicEkle();
-    void KalkanEkle();             // adds nothing while swimming
-    void AddArrow();               // 50 arrow items; `amount` stays 50
-    void SilahCikar();             // unequip the weapon hand
-    static void AllRemove();       // unequip both hands of the scene's inventory
-    static void AllAdd();          // the scene's Silah draws the sword set 0.15 s later
-    void BowActivate();            // restart and rebind the animators of the player's and the horse's bows
-    void BtnUse();                 // the switch button can be tapped again
+    void KalkanEkle();        // adds nothing while swimming
+    void AddArrow();          // 50 arrow items; `amount` stays 50
+    void SilahCikar();        // unequip the weapon hand
+    static void AllRemove();  // unequip both hands of the scene's inventory
+    static void AllAdd();     // the scene's Silah draws the sword set 0.15 s later
+    void BowActivate();       // restart and rebind the animators of the player's and the horse's bows
+    void BtnUse();            // the switch button can be tapped again
 
     // The game's additions to the player's swimming action (bound to its swim start / end events):
     // on foot, entering water empties both hands and ends the aim mode of the PlayerCharacter's
@@ -96,7 +96,7 @@ protected:
     void start() override;
 
 private:
-    platform::ItemInventory* inventory() const;   // Player's, may be null
+    platform::ItemInventory* inventory() const;  // Player's, may be null
     void find_inventory();
     void equip_held(int item, int area, bool auto_equip) const;
     void unequip(int area) const;

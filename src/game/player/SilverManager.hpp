@@ -15,7 +15,7 @@ public:
     engine::Ref<engine::Text> silverText, silverText2, silverText3;  // each optional
     int currentSilver = 0;                                           // read directly by the shops
 
-    void AddSilver(int goToAdd);        // any amount, zero and negative included
+    void AddSilver(int goToAdd);  // any amount, zero and negative included
     void ReduceSilver(int goToReduce);
 
 protected:

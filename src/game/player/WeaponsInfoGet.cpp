@@ -22,9 +22,8 @@ int WeaponsInfoGet::language() const {
 
 // Both tables follow keys::language_read_order, with Turkish last.
 const std::string& WeaponsInfoGet::item_name() const {
-    const std::array<const std::string*, 8> names = {&itemNameEng,  &itemNameRus,     &itemNameEsp,
-                                                     &itemNameArb,  &itemNameUrdu,    &itemNameSwedish,
-                                                     &itemNameGerman, &itemNameTr};
+    const std::array<const std::string*, 8> names = {&itemNameEng,  &itemNameRus,     &itemNameEsp,    &itemNameArb,
+                                                     &itemNameUrdu, &itemNameSwedish, &itemNameGerman, &itemNameTr};
     return *names[static_cast<std::size_t>(language())];
 }
 

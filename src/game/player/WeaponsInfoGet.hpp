@@ -15,8 +15,8 @@
 
 class WeaponsInfoGet : public engine::Component {
 public:
-    std::string itemNameTr, itemNameEng, itemNameRus, itemNameEsp, itemNameArb, itemNameUrdu,
-        itemNameSwedish, itemNameGerman;             // the item's name in each language
+    std::string itemNameTr, itemNameEng, itemNameRus, itemNameEsp, itemNameArb, itemNameUrdu, itemNameSwedish,
+        itemNameGerman;                                         // the item's name in each language
     std::string Tr, Eng, Rus, Esp, Arb, Urdu, Swedish, German;  // the info text in each language
     engine::Ref<engine::Text> ItemNameText, ItemNameHeaderText, InfoText, DamageText, DefenceText;
     int DamageValue = 0;

@@ -34,8 +34,8 @@ std::size_t language() {
 
 // Both tables follow keys::language_read_order, with Turkish last.
 const std::string& BoatShop::boat_name(const Boat& b) const {
-    const std::array<const std::string*, 8> names = {&b.boatNameEn,  &b.boatNameRu, &b.boatNameEsp, &b.boatNameArp,
-                                                     &b.boatNameUr,  &b.boatNameSwe, &b.boatNameGer, &b.boatName};
+    const std::array<const std::string*, 8> names = {&b.boatNameEn, &b.boatNameRu,  &b.boatNameEsp, &b.boatNameArp,
+                                                     &b.boatNameUr, &b.boatNameSwe, &b.boatNameGer, &b.boatName};
     return *names[language()];
 }
 
@@ -61,8 +61,8 @@ void BoatShop::open(bool camera_shown) {
 int BoatShop::stored_selection() const {
     const int stored = Prefs::get_int(keys::selectedBoatID);
     if (stored >= 0 && stored < static_cast<int>(boats.size())) return stored;
-    log_error(describe() + ": the saved \"selectedBoatID\" " + std::to_string(stored) + " names no boat (expected 0 to " +
-              std::to_string(boats.size() - 1) + "); showing boat 0");
+    log_error(describe() + ": the saved \"selectedBoatID\" " + std::to_string(stored) +
+              " names no boat (expected 0 to " + std::to_string(boats.size() - 1) + "); showing boat 0");
     return 0;
 }
 

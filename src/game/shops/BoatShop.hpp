@@ -40,12 +40,12 @@ public:
     static constexpr const char* selected_label = "Selected";
     static constexpr const char* select_label = "Select";
 
-    engine::Ref<MoneyManager> theMM;                  // pays for the boats
-    engine::Ref<engine::GameObject> boatViewCam;      // the preview camera
-    int showedBoatIndex = 0;                          // the boat on show
+    engine::Ref<MoneyManager> theMM;                                                 // pays for the boats
+    engine::Ref<engine::GameObject> boatViewCam;                                     // the preview camera
+    int showedBoatIndex = 0;                                                         // the boat on show
     engine::Ref<engine::Text> itemNameText, itemDSCRText, itemSpeedText, priceText;  // each optional
     engine::Ref<engine::Button> buyButton, selectButton;  // the select label is the Text among its children
-    std::vector<Boat> boats;                          // the list, by index
+    std::vector<Boat> boats;                              // the list, by index
 
     void NextBoat();
     void PreviousBoat();
@@ -54,7 +54,7 @@ public:
     void RefreshViewer();  // hides every preview model
     void SetAttributes();  // fills texts and buttons for the boat on show
 
-    const std::string& boat_name(const Boat& boat) const;         // in the current language
+    const std::string& boat_name(const Boat& boat) const;  // in the current language
     const std::string& boat_description(const Boat& boat) const;
 
 protected:

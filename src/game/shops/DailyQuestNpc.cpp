@@ -47,7 +47,9 @@ void DailyQuestNpc::set_quest(int k) {
     }
     slot(k) = Prefs::get_int(key);
     // The word lost its letter to an encoding accident long ago; the log keeps the replacement.
-    log("G\xEF\xBF\xBD" "rev " + std::to_string(slot(k)) + " Devam ediyor");
+    log("G\xEF\xBF\xBD"
+        "rev " +
+        std::to_string(slot(k)) + " Devam ediyor");
 }
 
 void DailyQuestNpc::RefreshContent() {
@@ -105,16 +107,21 @@ void DailyQuestNpc::open_row(QuestDisplay& row, int level) {
     }
     engine::Button* button = row.EventButton.get();
     if (!button) return;
-    button->on_click.add_listener(engine::while_alive(this, [level](DailyQuestNpc& npc) {
-        if (auto* changer = npc.get_component<LoadScene>()) changer->ChangeToScene(keys::level(level));
-    })).keep();
+    button->on_click
+        .add_listener(engine::while_alive(this,
+                                          [level](DailyQuestNpc& npc) {
+                                              if (auto* changer = npc.get_component<LoadScene>())
+                                                  changer->ChangeToScene(keys::level(level));
+                                          }))
+        .keep();
     if (Prefs::get_int(keys::level_quest(level)) != 1) return;
     button->on_click.clear_bindings();
     button->on_click.remove_all_listeners();
     set_label(*button, "Claim Reward");
-    button->on_click.add_listener(engine::while_alive(this, [level, btn = engine::Ref<engine::Button>(button)](DailyQuestNpc& npc) {
-        npc.ClaimReward(level, btn.get());
-    })).keep();
+    button->on_click
+        .add_listener(engine::while_alive(this, [level, btn = engine::Ref<engine::Button>(button)](
+                                                    DailyQuestNpc& npc) { npc.ClaimReward(level, btn.get()); }))
+        .keep();
 }
 
 void DailyQuestNpc::ClaimReward(int quest, engine::Button* btn) {

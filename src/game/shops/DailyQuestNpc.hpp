@@ -33,12 +33,12 @@ class QuestDisplay;
 
 class DailyQuestNpc : public engine::Component {
 public:
-    engine::TemplateAsset questDisplay;                    // the row template (a QuestDisplay at its root)
-    engine::Ref<engine::GameObject> questContentTransform; // the parent of the rows
-    engine::Ref<engine::Image> loadingIcon;                // shown while the list is rebuilt
-    std::vector<engine::Sprite> levelImages;               // entry N: the icon of level N
-    int quest1 = 0, quest2 = 0, quest3 = 0;                // the level number each slot holds
-    engine::Ref<MoneyManager> theMM;                       // pays the reward
+    engine::TemplateAsset questDisplay;                     // the row template (a QuestDisplay at its root)
+    engine::Ref<engine::GameObject> questContentTransform;  // the parent of the rows
+    engine::Ref<engine::Image> loadingIcon;                 // shown while the list is rebuilt
+    std::vector<engine::Sprite> levelImages;                // entry N: the icon of level N
+    int quest1 = 0, quest2 = 0, quest3 = 0;                 // the level number each slot holds
+    engine::Ref<MoneyManager> theMM;                        // pays the reward
 
     void SetQuests();
     void RefreshContent();

@@ -27,6 +27,8 @@ std::string key(std::string_view name) { return std::string(name); }
 const std::array<EnvanterSecim::Row, EnvanterSecim::row_count>& EnvanterSecim::catalogue() {
     using S = EnvanterSecim;
     constexpr int owned = owned_from_start;
+    // The catalogue reads as a table.
+    // clang-format off
     static const std::array<Row, row_count> rows = {{
         // op            pending      panel kind         unlock key               lock icon          price  gives equipped key        group
         {"Kilic1Sec",   &S::Klc1,     1, Kind::Item,   keys::kilic_acik(1),     nullptr,           owned, 0,  keys::kilic(1),      Group::Kilic},
@@ -55,6 +57,7 @@ const std::array<EnvanterSecim::Row, EnvanterSecim::row_count>& EnvanterSecim::c
         {"SifaSec",     &S::Sifa,     1, Kind::Heal,   "",                      nullptr,           3,     1,  "",                  Group::None},
         {"OkSec",       &S::Ok,       1, Kind::Arrows, "",                      nullptr,           2,     50, "",                  Group::None},
     }};
+    // clang-format on
     return rows;
 }
 
@@ -110,10 +113,8 @@ void EnvanterSecim::select(Flag flag) {
 
 void EnvanterSecim::SatınAl() {
     if (const Row* row = pending_row()) {
-        if (row->kind == Kind::Item)
-            buy_item(*row);
-        else
-            buy_consumable(*row);
+        if (row->kind == Kind::Item) buy_item(*row);
+        else buy_consumable(*row);
     }
     Prefs::save();
 }

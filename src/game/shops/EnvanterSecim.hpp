@@ -55,15 +55,15 @@ public:
     static constexpr int owned_from_start = -1;  // the price of the rows that are never bought
 
     struct Row {
-        const char* op;          // the selection operation, "Kilic2Sec"
-        Flag pending;            // &EnvanterSecim::Klc2
-        int panel;               // 1 to 3: whose select and buy buttons the row uses
+        const char* op;  // the selection operation, "Kilic2Sec"
+        Flag pending;    // &EnvanterSecim::Klc2
+        int panel;       // 1 to 3: whose select and buy buttons the row uses
         Kind kind;
-        std::string unlock;      // ownership key; empty: always owned (armor 1) or a consumable
-        Lock lock;               // null: the row has no lock icon
-        int price;               // money; owned_from_start for sword 1, armor 1, shield 1, bow 1
-        int gives;               // heals or arrows a consumable adds; 0 for items
-        std::string equipped;    // the equipped key; empty for consumables
+        std::string unlock;    // ownership key; empty: always owned (armor 1) or a consumable
+        Lock lock;             // null: the row has no lock icon
+        int price;             // money; owned_from_start for sword 1, armor 1, shield 1, bow 1
+        int gives;             // heals or arrows a consumable adds; 0 for items
+        std::string equipped;  // the equipped key; empty for consumables
         Group group;
     };
     static constexpr std::size_t row_count = 25;
@@ -71,16 +71,15 @@ public:
 
     // Pending-row flags, in the catalogue's order of fields; at most one is true.
     bool Yay1 = false, Yay2 = false, Yay3 = false;
-    bool Klc1 = false, Klc2 = false, Klc3 = false, Klc4 = false, Klc5 = false, Klc6 = false, Klc7 = false,
-         Klc8 = false;
+    bool Klc1 = false, Klc2 = false, Klc3 = false, Klc4 = false, Klc5 = false, Klc6 = false, Klc7 = false, Klc8 = false;
     bool Armr1 = false, Armr2 = false, Armr3 = false;
     bool Kalkan1 = false, Kalkan2 = false, Kalkan3 = false, Kalkan4 = false, Kalkan5 = false, Kalkan6 = false,
          Kalkan7 = false;
     bool Bozkurt = false, Bozkurt2 = false, Sifa = false, Ok = false;
 
     // Lock icons, one per buyable item, shown while it is not owned; each optional.
-    engine::Ref<engine::GameObject> Kilit2, Kilit3, Kilit4, Kilit5, Kilit6, Kilit7, Kilit8, Kilit9, Kilit10,
-        Kilit11, Kilit12, Kilit13, Kilit14, Kilit15, Kilit16, KilitYay, KilitKalkan6, KilitKalkan7, KilitBozkurt2;
+    engine::Ref<engine::GameObject> Kilit2, Kilit3, Kilit4, Kilit5, Kilit6, Kilit7, Kilit8, Kilit9, Kilit10, Kilit11,
+        Kilit12, Kilit13, Kilit14, Kilit15, Kilit16, KilitYay, KilitKalkan6, KilitKalkan7, KilitBozkurt2;
 
     // Select and buy buttons of panels 1, 2 and 3; each optional.
     engine::Ref<engine::GameObject> SecimButton, SatinAlButton, SecimButton2, SatinAlButton2, SecimButton3,
@@ -121,7 +120,7 @@ public:
     void SatınAl();           // buys the pending row; always saves Prefs
     void Secim();             // equips the pending row; always saves Prefs
 
-    const Row* pending_row() const;  // null when no row is pending
+    const Row* pending_row() const;    // null when no row is pending
     static bool owns(const Row& row);  // by its unlock key; consumables never
 
 protected:

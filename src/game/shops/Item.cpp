@@ -16,7 +16,7 @@ constexpr const char* kind_expected =
 
 const std::string& Item::display_name() const {
     // In the order of keys::language_read_order, then Turkish.
-    const std::array<const std::string*, 8> names = {&itemNameEn, &itemNameRu, &itemNameEsp, &itemNameArp,
+    const std::array<const std::string*, 8> names = {&itemNameEn, &itemNameRu,  &itemNameEsp, &itemNameArp,
                                                      &itemNameUr, &itemNameSwe, &itemNameGer, &itemName};
     for (std::size_t i = 0; i < keys::language_read_order.size(); ++i)
         if (Prefs::get_int(keys::language_read_order[i]) == 1) return *names[i];
@@ -43,8 +43,7 @@ std::string_view requirement_name(Item::RequirementTypes kind) {
     return i < kind_names.size() ? kind_names[i] : std::string_view{};
 }
 
-void engine::FieldTraits<Item::RequirementTypes>::read(Item::RequirementTypes& out, const Json& j,
-                                                       DataContext& ctx) {
+void engine::FieldTraits<Item::RequirementTypes>::read(Item::RequirementTypes& out, const Json& j, DataContext& ctx) {
     if (j.is_string()) {
         const std::string& name = j.get_ref<const std::string&>();
         for (std::size_t i = 0; i < kind_names.size(); ++i)

@@ -26,7 +26,7 @@ struct Item {
         missonUnlockRequirement = 2,  // a story level reached; free
     };
 
-    std::string itemName;     // Turkish; the ownership key
+    std::string itemName;  // Turkish; the ownership key
     std::string itemNameEn, itemNameRu, itemNameEsp, itemNameArp, itemNameUr, itemNameSwe, itemNameGer;
     engine::Sprite itemIconSprite;
     RequirementTypes requirement = RequirementTypes::timeRequirement;

@@ -15,16 +15,23 @@ constexpr double advance_close = 10.0;
 constexpr double wolf_removal = 2.0;
 constexpr int missions = 10;
 
-#define STEPPE_MISSION_ROW(ending)                                                                  \
-    {&Mission::Gorev1##ending, &Mission::Gorev2##ending, &Mission::Gorev3##ending,                  \
-     &Mission::Gorev4##ending, &Mission::Gorev5##ending, &Mission::Gorev6##ending,                  \
-     &Mission::Gorev7##ending, &Mission::Gorev8##ending, &Mission::Gorev9##ending,                  \
-     &Mission::Gorev10##ending}
+#define STEPPE_MISSION_ROW(ending)                                                                                  \
+    {                                                                                                               \
+        &Mission::Gorev1##ending, &Mission::Gorev2##ending, &Mission::Gorev3##ending, &Mission::Gorev4##ending,     \
+            &Mission::Gorev5##ending, &Mission::Gorev6##ending, &Mission::Gorev7##ending, &Mission::Gorev8##ending, \
+            &Mission::Gorev9##ending, &Mission::Gorev10##ending                                                     \
+    }
 
 // Rows in the order of keys::language_read_order, then Turkish.
 const std::array<std::array<std::string Mission::*, missions>, 8> lines = {{
-    STEPPE_MISSION_ROW(Eng), STEPPE_MISSION_ROW(Rus), STEPPE_MISSION_ROW(Esp), STEPPE_MISSION_ROW(Arb),
-    STEPPE_MISSION_ROW(Urdu), STEPPE_MISSION_ROW(Swedish), STEPPE_MISSION_ROW(German), STEPPE_MISSION_ROW(),
+    STEPPE_MISSION_ROW(Eng),
+    STEPPE_MISSION_ROW(Rus),
+    STEPPE_MISSION_ROW(Esp),
+    STEPPE_MISSION_ROW(Arb),
+    STEPPE_MISSION_ROW(Urdu),
+    STEPPE_MISSION_ROW(Swedish),
+    STEPPE_MISSION_ROW(German),
+    STEPPE_MISSION_ROW(),
 }};
 
 std::size_t language() {
@@ -87,12 +94,17 @@ void Mission::show_panel(bool shown) {
     acik = shown;
 }
 
-#define STEPPE_MISSION_FIELDS(ending)                                                               \
-    .field("Gorev1" #ending, &Mission::Gorev1##ending).field("Gorev2" #ending, &Mission::Gorev2##ending) \
-        .field("Gorev3" #ending, &Mission::Gorev3##ending).field("Gorev4" #ending, &Mission::Gorev4##ending) \
-        .field("Gorev5" #ending, &Mission::Gorev5##ending).field("Gorev6" #ending, &Mission::Gorev6##ending) \
-        .field("Gorev7" #ending, &Mission::Gorev7##ending).field("Gorev8" #ending, &Mission::Gorev8##ending) \
-        .field("Gorev9" #ending, &Mission::Gorev9##ending).field("Gorev10" #ending, &Mission::Gorev10##ending)
+#define STEPPE_MISSION_FIELDS(ending)                      \
+    .field("Gorev1" #ending, &Mission::Gorev1##ending)     \
+        .field("Gorev2" #ending, &Mission::Gorev2##ending) \
+        .field("Gorev3" #ending, &Mission::Gorev3##ending) \
+        .field("Gorev4" #ending, &Mission::Gorev4##ending) \
+        .field("Gorev5" #ending, &Mission::Gorev5##ending) \
+        .field("Gorev6" #ending, &Mission::Gorev6##ending) \
+        .field("Gorev7" #ending, &Mission::Gorev7##ending) \
+        .field("Gorev8" #ending, &Mission::Gorev8##ending) \
+        .field("Gorev9" #ending, &Mission::Gorev9##ending) \
+        .field("Gorev10" #ending, &Mission::Gorev10##ending)
 
 STEPPE_COMPONENT(Mission)
     .field("BozkurtAcik", &Mission::BozkurtAcik)
@@ -101,15 +113,9 @@ STEPPE_COMPONENT(Mission)
     .field("Gorev", &Mission::Gorev)
     .field("GorevText", &Mission::GorevText)
     .field("grvint", &Mission::grvint)
-    .field("acik", &Mission::acik)
-    STEPPE_MISSION_FIELDS()
-    STEPPE_MISSION_FIELDS(Eng)
-    STEPPE_MISSION_FIELDS(Rus)
-    STEPPE_MISSION_FIELDS(Esp)
-    STEPPE_MISSION_FIELDS(Arb)
-    STEPPE_MISSION_FIELDS(Urdu)
-    STEPPE_MISSION_FIELDS(Swedish)
-    STEPPE_MISSION_FIELDS(German)
+    .field("acik", &Mission::acik) STEPPE_MISSION_FIELDS() STEPPE_MISSION_FIELDS(Eng) STEPPE_MISSION_FIELDS(Rus)
+        STEPPE_MISSION_FIELDS(Esp) STEPPE_MISSION_FIELDS(Arb) STEPPE_MISSION_FIELDS(Urdu) STEPPE_MISSION_FIELDS(Swedish)
+            STEPPE_MISSION_FIELDS(German)
     .op("GelecekGorev", &Mission::GelecekGorev)
     .op("AcKapat", &Mission::AcKapat)
     .op("Kapat", &Mission::Kapat)

@@ -25,30 +25,30 @@
 
 class Mission : public engine::Component {
 public:
-    bool BozkurtAcik = false;                   // the start shows the equipped wolf
-    engine::Ref<engine::GameObject> Bozkurt;    // wolf 1
-    engine::Ref<engine::GameObject> Bozkurt2;   // wolf 2
-    engine::Ref<engine::GameObject> Gorev;      // the mission panel
-    engine::Ref<engine::Text> GorevText;        // the objective line inside it
-    int grvint = 0;                             // the mission shown; 1 after the start
-    bool acik = false;                          // this component last showed (true) or hid the panel
+    bool BozkurtAcik = false;                  // the start shows the equipped wolf
+    engine::Ref<engine::GameObject> Bozkurt;   // wolf 1
+    engine::Ref<engine::GameObject> Bozkurt2;  // wolf 2
+    engine::Ref<engine::GameObject> Gorev;     // the mission panel
+    engine::Ref<engine::Text> GorevText;       // the objective line inside it
+    int grvint = 0;                            // the mission shown; 1 after the start
+    bool acik = false;                         // this component last showed (true) or hid the panel
 
     // The ten objective lines in each language (Turkish without an ending).
     std::string Gorev1, Gorev2, Gorev3, Gorev4, Gorev5, Gorev6, Gorev7, Gorev8, Gorev9, Gorev10;
-    std::string Gorev1Eng, Gorev2Eng, Gorev3Eng, Gorev4Eng, Gorev5Eng, Gorev6Eng, Gorev7Eng, Gorev8Eng,
-        Gorev9Eng, Gorev10Eng;
-    std::string Gorev1Rus, Gorev2Rus, Gorev3Rus, Gorev4Rus, Gorev5Rus, Gorev6Rus, Gorev7Rus, Gorev8Rus,
-        Gorev9Rus, Gorev10Rus;
-    std::string Gorev1Esp, Gorev2Esp, Gorev3Esp, Gorev4Esp, Gorev5Esp, Gorev6Esp, Gorev7Esp, Gorev8Esp,
-        Gorev9Esp, Gorev10Esp;
-    std::string Gorev1Arb, Gorev2Arb, Gorev3Arb, Gorev4Arb, Gorev5Arb, Gorev6Arb, Gorev7Arb, Gorev8Arb,
-        Gorev9Arb, Gorev10Arb;
-    std::string Gorev1Urdu, Gorev2Urdu, Gorev3Urdu, Gorev4Urdu, Gorev5Urdu, Gorev6Urdu, Gorev7Urdu,
-        Gorev8Urdu, Gorev9Urdu, Gorev10Urdu;
-    std::string Gorev1Swedish, Gorev2Swedish, Gorev3Swedish, Gorev4Swedish, Gorev5Swedish, Gorev6Swedish,
-        Gorev7Swedish, Gorev8Swedish, Gorev9Swedish, Gorev10Swedish;
-    std::string Gorev1German, Gorev2German, Gorev3German, Gorev4German, Gorev5German, Gorev6German,
-        Gorev7German, Gorev8German, Gorev9German, Gorev10German;
+    std::string Gorev1Eng, Gorev2Eng, Gorev3Eng, Gorev4Eng, Gorev5Eng, Gorev6Eng, Gorev7Eng, Gorev8Eng, Gorev9Eng,
+        Gorev10Eng;
+    std::string Gorev1Rus, Gorev2Rus, Gorev3Rus, Gorev4Rus, Gorev5Rus, Gorev6Rus, Gorev7Rus, Gorev8Rus, Gorev9Rus,
+        Gorev10Rus;
+    std::string Gorev1Esp, Gorev2Esp, Gorev3Esp, Gorev4Esp, Gorev5Esp, Gorev6Esp, Gorev7Esp, Gorev8Esp, Gorev9Esp,
+        Gorev10Esp;
+    std::string Gorev1Arb, Gorev2Arb, Gorev3Arb, Gorev4Arb, Gorev5Arb, Gorev6Arb, Gorev7Arb, Gorev8Arb, Gorev9Arb,
+        Gorev10Arb;
+    std::string Gorev1Urdu, Gorev2Urdu, Gorev3Urdu, Gorev4Urdu, Gorev5Urdu, Gorev6Urdu, Gorev7Urdu, Gorev8Urdu,
+        Gorev9Urdu, Gorev10Urdu;
+    std::string Gorev1Swedish, Gorev2Swedish, Gorev3Swedish, Gorev4Swedish, Gorev5Swedish, Gorev6Swedish, Gorev7Swedish,
+        Gorev8Swedish, Gorev9Swedish, Gorev10Swedish;
+    std::string Gorev1German, Gorev2German, Gorev3German, Gorev4German, Gorev5German, Gorev6German, Gorev7German,
+        Gorev8German, Gorev9German, Gorev10German;
 
     void GelecekGorev();   // the next mission
     void AcKapat();        // toggles the panel

@@ -45,7 +45,8 @@ void NpcShops::OpenShop() {
     for (std::size_t i = 0; i < npcItemList.size(); ++i) {
         const Item& item = npcItemList[i];
         if (!well_formed(item, i)) continue;
-        engine::GameObject* made = runtime().instantiate(itemDisplay.name, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), parent);
+        engine::GameObject* made =
+            runtime().instantiate(itemDisplay.name, glm::vec3(0.0f), glm::quat(1, 0, 0, 0), parent);
         if (!made) return;  // the missing template is already reported
         made->set_name(keys::numbered("Item", static_cast<int>(i) + 1));
         ItemDisplay* row = made->get_component<ItemDisplay>();
@@ -60,10 +61,10 @@ void NpcShops::OpenShop() {
 
 bool NpcShops::well_formed(const Item& item, std::size_t index) const {
     if (item.requirementAmount.size() >= item.amounts_needed()) return true;
-    log_error(describe() + ": npcItemList/" + std::to_string(index) + " ('" + engine::printable(item.itemName) +
-              "', " + std::string(requirement_name(item.requirement)) + ") needs " +
-              std::to_string(item.amounts_needed()) + " requirementAmount values, has " +
-              std::to_string(item.requirementAmount.size()) + "; no row is shown for it");
+    log_error(describe() + ": npcItemList/" + std::to_string(index) + " ('" + engine::printable(item.itemName) + "', " +
+              std::string(requirement_name(item.requirement)) + ") needs " + std::to_string(item.amounts_needed()) +
+              " requirementAmount values, has " + std::to_string(item.requirementAmount.size()) +
+              "; no row is shown for it");
     return false;
 }
 
@@ -78,34 +79,34 @@ void NpcShops::fill_row(ItemDisplay& row, const Item& item) {
 void NpcShops::show_gate(ItemDisplay& row, const Item& item) const {
     engine::Button* button = row.CraftButton.get();
     switch (item.requirement) {
-    case Kind::missonUnlockRequirement: {
-        set_active(box_of(row.PriceText1), false);
-        set_active(box_of(row.PriceText2), false);
-        engine::GameObject* level_box = box_of(row.missionUnlockRequirements);
-        set_active(level_box, true);
-        const int level = item.amount(0);
-        if (Prefs::get_int(keys::level(level)) == 1) {
-            set_text(row.missionUnlockRequirements, "Level " + std::to_string(level));
-            if (level_box)
-                if (auto* background = level_box->get_component<engine::Image>()) background->set_enabled(false);
-            if (button) button->set_interactable(true);
-        } else {
-            set_text(row.missionUnlockRequirements, "Unlock Level " + std::to_string(level));
+        case Kind::missonUnlockRequirement: {
+            set_active(box_of(row.PriceText1), false);
+            set_active(box_of(row.PriceText2), false);
+            engine::GameObject* level_box = box_of(row.missionUnlockRequirements);
+            set_active(level_box, true);
+            const int level = item.amount(0);
+            if (Prefs::get_int(keys::level(level)) == 1) {
+                set_text(row.missionUnlockRequirements, "Level " + std::to_string(level));
+                if (level_box)
+                    if (auto* background = level_box->get_component<engine::Image>()) background->set_enabled(false);
+                if (button) button->set_interactable(true);
+            } else {
+                set_text(row.missionUnlockRequirements, "Unlock Level " + std::to_string(level));
+            }
+            break;
         }
-        break;
-    }
-    case Kind::timeRequirement:
-        set_active(box_of(row.PriceText1), false);
-        set_active(box_of(row.PriceText2), false);
-        if (engine::Text* t = row.timeReqText.get()) t->set_text(std::to_string(item.amount(0)) + " " + t->text);
-        if (engine::Slider* s = row.timeSlider.get()) s->game_object().set_active(true);
-        if (button) button->set_interactable(true);
-        break;
-    case Kind::priceRequirement:
-        set_text(row.PriceText1, std::to_string(item.amount(0)));
-        set_text(row.PriceText2, std::to_string(item.amount(1)));
-        if (button) button->set_interactable(true);
-        break;
+        case Kind::timeRequirement:
+            set_active(box_of(row.PriceText1), false);
+            set_active(box_of(row.PriceText2), false);
+            if (engine::Text* t = row.timeReqText.get()) t->set_text(std::to_string(item.amount(0)) + " " + t->text);
+            if (engine::Slider* s = row.timeSlider.get()) s->game_object().set_active(true);
+            if (button) button->set_interactable(true);
+            break;
+        case Kind::priceRequirement:
+            set_text(row.PriceText1, std::to_string(item.amount(0)));
+            set_text(row.PriceText2, std::to_string(item.amount(1)));
+            if (button) button->set_interactable(true);
+            break;
     }
 }
 
@@ -119,9 +120,10 @@ void NpcShops::set_action(ItemDisplay& row, const Item& item) {
     button->set_interactable(true);
     clear_actions(*button);
     set_label(*button, "Use");
-    button->on_click.add_listener(engine::while_alive(this, [effect = item.effectAmount, name = item.itemName](NpcShops& shop) {
-        shop.UseRune(effect, name);
-    })).keep();
+    button->on_click
+        .add_listener(engine::while_alive(
+            this, [effect = item.effectAmount, name = item.itemName](NpcShops& shop) { shop.UseRune(effect, name); }))
+        .keep();
     if (Prefs::has_key(keys::item_used(item.itemName))) {
         set_label(*button, "Active");
         clear_actions(*button);
@@ -140,32 +142,30 @@ void NpcShops::RefreshShop() {
 
 void NpcShops::Buy(const Item& item) {
     switch (item.requirement) {
-    case Kind::priceRequirement: {
-        MoneyManager* mm = theMM.get();
-        SilverManager* sm = theSM.get();
-        if (!mm || !sm) return;  // a shop without its managers sells nothing
-        if (mm->currentGold < item.amount(0) || sm->currentSilver < item.amount(1)) {
-            ShowNotice(false);
-            return;
+        case Kind::priceRequirement: {
+            MoneyManager* mm = theMM.get();
+            SilverManager* sm = theSM.get();
+            if (!mm || !sm) return;  // a shop without its managers sells nothing
+            if (mm->currentGold < item.amount(0) || sm->currentSilver < item.amount(1)) {
+                ShowNotice(false);
+                return;
+            }
+            mm->ReduceMoney(item.amount(0));
+            sm->ReduceSilver(item.amount(1));
+            Prefs::set_int(item.itemName, 1);
+            Prefs::save();
+            RefreshShop();
+            ShowNotice(true);
+            break;
         }
-        mm->ReduceMoney(item.amount(0));
-        sm->ReduceSilver(item.amount(1));
-        Prefs::set_int(item.itemName, 1);
-        Prefs::save();
-        RefreshShop();
-        ShowNotice(true);
-        break;
-    }
-    case Kind::missonUnlockRequirement:
-        // The level test is the button's interactable state, set by OpenShop.
-        Prefs::set_int(item.itemName, 1);
-        Prefs::save();
-        ShowNotice(true);
-        RefreshShop();
-        break;
-    case Kind::timeRequirement:
-        RefreshShop();
-        break;
+        case Kind::missonUnlockRequirement:
+            // The level test is the button's interactable state, set by OpenShop.
+            Prefs::set_int(item.itemName, 1);
+            Prefs::save();
+            ShowNotice(true);
+            RefreshShop();
+            break;
+        case Kind::timeRequirement: RefreshShop(); break;
     }
 }
 
@@ -195,7 +195,8 @@ engine::GameObject* NpcShops::notice_panel() const {
 }
 
 const Item* NpcShops::item_at(int index) const {
-    if (index >= 0 && static_cast<std::size_t>(index) < npcItemList.size()) return &npcItemList[static_cast<std::size_t>(index)];
+    if (index >= 0 && static_cast<std::size_t>(index) < npcItemList.size())
+        return &npcItemList[static_cast<std::size_t>(index)];
     log_error(describe() + ": npcItemList has no item " + std::to_string(index) + " (it holds " +
               std::to_string(npcItemList.size()) + ")");
     return nullptr;

@@ -36,14 +36,14 @@ class ItemDisplay;
 
 class NpcShops : public engine::Component {
 public:
-    engine::Ref<MoneyManager> theMM;                      // takes the money price
-    engine::Ref<SilverManager> theSM;                     // takes the silver price
-    engine::TemplateAsset itemDisplay;                    // the row template (an ItemDisplay at its root)
-    engine::Ref<engine::GameObject> shopContentTransform; // the parent of the rows
-    engine::Ref<engine::Image> loadingIcon;               // shown while the rows are rebuilt
-    engine::Ref<engine::Text> successNoticeText;          // inside the notice panel
-    engine::Ref<engine::Text> notEnoughMoneyText;         // inside the same panel
-    std::vector<Item> npcItemList;                        // empty until scene data fills it
+    engine::Ref<MoneyManager> theMM;                       // takes the money price
+    engine::Ref<SilverManager> theSM;                      // takes the silver price
+    engine::TemplateAsset itemDisplay;                     // the row template (an ItemDisplay at its root)
+    engine::Ref<engine::GameObject> shopContentTransform;  // the parent of the rows
+    engine::Ref<engine::Image> loadingIcon;                // shown while the rows are rebuilt
+    engine::Ref<engine::Text> successNoticeText;           // inside the notice panel
+    engine::Ref<engine::Text> notEnoughMoneyText;          // inside the same panel
+    std::vector<Item> npcItemList;                         // empty until scene data fills it
 
     void OpenShop();
     void RefreshShop();

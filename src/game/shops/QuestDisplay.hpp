@@ -10,8 +10,8 @@
 
 class QuestDisplay : public engine::Component {
 public:
-    engine::Ref<engine::Text> questNameText;     // "Level 14", or "Level 40 required"
-    engine::Ref<engine::Image> questIconImage;   // the level's icon; hidden on a closed slot
-    engine::Ref<engine::Image> lockedIcon;       // the lock, shown on a closed slot
-    engine::Ref<engine::Button> EventButton;     // loads the level, or claims the reward
+    engine::Ref<engine::Text> questNameText;    // "Level 14", or "Level 40 required"
+    engine::Ref<engine::Image> questIconImage;  // the level's icon; hidden on a closed slot
+    engine::Ref<engine::Image> lockedIcon;      // the lock, shown on a closed slot
+    engine::Ref<engine::Button> EventButton;    // loads the level, or claims the reward
 };

@@ -26,6 +26,4 @@ void SelectedBoat::start() {
     show(boats, currentBoat, true);
 }
 
-STEPPE_COMPONENT(SelectedBoat)
-    .field("boats", &SelectedBoat::boats)
-    .field("currentBoat", &SelectedBoat::currentBoat);
+STEPPE_COMPONENT(SelectedBoat).field("boats", &SelectedBoat::boats).field("currentBoat", &SelectedBoat::currentBoat);

@@ -16,7 +16,7 @@
 
 class SkyboxReplacer : public engine::Component {
 public:
-    engine::Texture skyCube;                              // the cube map; none: the sky stays
+    engine::Texture skyCube;                               // the cube map; none: the sky stays
     std::optional<engine::MaterialState> _skyboxMaterial;  // made on first use
 
     std::string material_name;  // the kept material's name, registered as "_skyboxMaterial"

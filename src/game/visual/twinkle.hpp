@@ -23,10 +23,10 @@
 
 class twinkle : public engine::Component {
 public:
-    float baseIntensity = 0.0f;               // the light's intensity at start
-    engine::Ref<engine::Light> torchLight;    // found at start
-    engine::Ref<engine::Renderer> fire;       // the flame's renderer, found at start
-    engine::MaterialSlot fireSource;          // the torch head's material, found at start
+    float baseIntensity = 0.0f;             // the light's intensity at start
+    engine::Ref<engine::Light> torchLight;  // found at start
+    engine::Ref<engine::Renderer> fire;     // the flame's renderer, found at start
+    engine::MaterialSlot fireSource;        // the torch head's material, found at start
 
 protected:
     void start() override;

@@ -28,16 +28,16 @@ class Rigidbody;
 
 class ForceToAcessibleVolume : public engine::Component {
 public:
-    float maxForce = 0.0f;                     // cap of the pull, newtons (scene data)
-    float distanceExponent = 1.0f;             // pull = distance ^ this (scene data)
-    int accesibleVolumeLayer = 0;              // the layer of the volume's colliders (scene data)
-    glm::vec3 lastContanctPosition{0.0f};      // last point known to be inside; the position at start
-    glm::vec3 lastContactNormal{0.0f};         // the way back is along minus this
-    glm::vec3 previousPosition{0.0f};          // the position at the previous physics step
+    float maxForce = 0.0f;                 // cap of the pull, newtons (scene data)
+    float distanceExponent = 1.0f;         // pull = distance ^ this (scene data)
+    int accesibleVolumeLayer = 0;          // the layer of the volume's colliders (scene data)
+    glm::vec3 lastContanctPosition{0.0f};  // last point known to be inside; the position at start
+    glm::vec3 lastContactNormal{0.0f};     // the way back is along minus this
+    glm::vec3 previousPosition{0.0f};      // the position at the previous physics step
     bool outsideVolume = false;
     engine::Ref<engine::Rigidbody> rigidbody;  // the body's own, found at start
 
-    float pull() const { return pull_; }       // newtons, the force added in the last step (0 inside)
+    float pull() const { return pull_; }  // newtons, the force added in the last step (0 inside)
 
 protected:
     void start() override;

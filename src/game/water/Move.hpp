@@ -32,10 +32,10 @@ public:
     static constexpr float sprint_push = 0.9f;  // `speed` with sprint
     static constexpr float turn_rate = 2.5f;    // degrees per second
 
-    float maxSpeed = 10.0f;                     // speed limit, units per second
-    float speed = push;                         // force per physics step along forward; 0.7 at start
-    bool isSwimming = true;                     // this boat's own colliders touch water; true at start
-    engine::Ref<engine::Rigidbody> rb;          // the boat's own body, found at start
+    float maxSpeed = 10.0f;             // speed limit, units per second
+    float speed = push;                 // force per physics step along forward; 0.7 at start
+    bool isSwimming = true;             // this boat's own colliders touch water; true at start
+    engine::Ref<engine::Rigidbody> rb;  // the boat's own body, found at start
 
     void SprintOn() { speed = sprint_push; }
     void SprintOff() { speed = push; }

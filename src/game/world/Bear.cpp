@@ -20,9 +20,9 @@ Bear::Action Bear::decide(float health, float player_distance, float range, int 
 
 const char* Bear::action_name(Action a) {
     switch (a) {
-    case Action::Hold: return "Hold";
-    case Action::Chase: return "Chase";
-    case Action::Attack: return "Attack";
+        case Action::Hold: return "Hold";
+        case Action::Chase: return "Chase";
+        case Action::Attack: return "Attack";
     }
     return "Hold";
 }

@@ -43,20 +43,20 @@ class NavAgent;
 
 class Beast : public engine::Component {
 public:
-    float range = 0.0f;                       // attack reach
-    float range2 = 0.0f;                      // follow distance (the wolf's; the bear has no use for it)
-    int rangeOfTheView = 0;                   // view range; a float in comparisons
-    float maxHealth = 0.0f;                   // starting health
-    bool impacted = false;                    // the hit box was armed in the current attack
-    float health = 0.0f;                      // maxHealth from start; <= 0 ends every tick at once
-    engine::Ref<engine::GameObject> player;   // the player's object, found at start
-    engine::Ref<engine::Animator> anim;       // its own, fetched at start
-    engine::Ref<platform::NavAgent> agent;    // its own, fetched at start
-    engine::Ref<engine::BoxCollider> box;     // the hit box, fetched at start
+    float range = 0.0f;                      // attack reach
+    float range2 = 0.0f;                     // follow distance (the wolf's; the bear has no use for it)
+    int rangeOfTheView = 0;                  // view range; a float in comparisons
+    float maxHealth = 0.0f;                  // starting health
+    bool impacted = false;                   // the hit box was armed in the current attack
+    float health = 0.0f;                     // maxHealth from start; <= 0 ends every tick at once
+    engine::Ref<engine::GameObject> player;  // the player's object, found at start
+    engine::Ref<engine::Animator> anim;      // its own, fetched at start
+    engine::Ref<platform::NavAgent> agent;   // its own, fetched at start
+    engine::Ref<engine::BoxCollider> box;    // the hit box, fetched at start
 
     static float Distance(const glm::vec3& a, const glm::vec3& b);  // straight-line
     bool isDead() const { return health <= 0.0f; }
-    void dieMethod() {}                       // does nothing
+    void dieMethod() {}  // does nothing
 
 protected:
     Beast() = default;

@@ -80,9 +80,7 @@ float Bot::distance_to(const engine::GameObject& o) const {
 
 bool Bot::inRange() const { return EnemyClose && distance_to(*EnemyClose) < range; }
 
-bool Bot::seePlayer() const {
-    return EnemyClose && distance_to(*EnemyClose) < static_cast<float>(rangeOfTheView);
-}
+bool Bot::seePlayer() const { return EnemyClose && distance_to(*EnemyClose) < static_cast<float>(rangeOfTheView); }
 
 Bot::Situation Bot::situation() const {
     Situation s;
@@ -120,7 +118,7 @@ void Bot::swing_over_check() {
     if (attack_playing()) return;
     impacted = false;
     soundplayed = false;
-    disarm();  // the next swing's blow is a new contact
+    disarm();                                                        // the next swing's blow is a new contact
     if (anim && anim->finished(attackClip)) anim->stop(attackClip);  // so the next swing starts over
 }
 

@@ -84,15 +84,15 @@ public:
         bool dying = false;     // dieMethod has run
     };
 
-    float range = 2.0f;                  // attack reach: swings when the target is nearer
-    float range2 = 4.0f;                 // follow distance: stands when the player is nearer
-    int rangeOfTheView = 15;             // a target nearer than this is engaged
-    float maxHealth = 100.0f;            // starting health
+    float range = 2.0f;        // attack reach: swings when the target is nearer
+    float range2 = 4.0f;       // follow distance: stands when the player is nearer
+    int rangeOfTheView = 15;   // a target nearer than this is engaged
+    float maxHealth = 100.0f;  // starting health
     std::string run = "Run", idle = "Idle", dead = "Death", attackClip = "Attack";  // clip names
-    bool impacted = false;               // the hit box was armed in this swing
-    float health = 100.0f;               // never below 0 under positive damage
-    engine::AudioClip AtakSesi;          // the attack sound; optional
-    bool soundplayed = false;            // the attack sound played in this swing
+    bool impacted = false;                       // the hit box was armed in this swing
+    float health = 100.0f;                       // never below 0 under positive damage
+    engine::AudioClip AtakSesi;                  // the attack sound; optional
+    bool soundplayed = false;                    // the attack sound played in this swing
     engine::Ref<engine::GameObject> player;      // the player's object (start)
     engine::TemplateAsset blood;                 // blood effect made when hurt; optional
     engine::Ref<engine::ClipPlayer> anim;        // its own (start)
@@ -104,20 +104,20 @@ public:
     static Action decide(const Situation& s, float range, float range2, int rangeOfTheView);
     static float Distance(const glm::vec3& a, const glm::vec3& b);  // straight-line, 3D
 
-    void EnemyCatch();                          // EnemyClose = FindClosestEnemy()
+    void EnemyCatch();                             // EnemyClose = FindClosestEnemy()
     engine::GameObject* FindClosestEnemy() const;  // null when no object is tagged "Enemy"
-    void BotAI();                               // the decision tick
-    bool inRange() const;                       // the target is nearer than range
-    bool seePlayer() const;                     // the target (not the player) is nearer than the view range
-    void chase();                               // runs to the target; disarms
-    void attack();                              // one tick of a swing
-    void dieMethod();                           // one tick of dying
-    void getHit(int damage);                    // takes damage (health not below 0) and bleeds
-    void KanAksin();                            // the blood effect, gone 1 s later
+    void BotAI();                                  // the decision tick
+    bool inRange() const;                          // the target is nearer than range
+    bool seePlayer() const;                        // the target (not the player) is nearer than the view range
+    void chase();                                  // runs to the target; disarms
+    void attack();                                 // one tick of a swing
+    void dieMethod();                              // one tick of dying
+    void getHit(int damage);                       // takes damage (health not below 0) and bleeds
+    void KanAksin();                               // the blood effect, gone 1 s later
     bool isDead() const { return health <= 0.0f; }
 
     Action last_action() const { return last_; }
-    std::string action_name() const;            // "Follow", "Attack", ... of the last tick
+    std::string action_name() const;  // "Follow", "Attack", ... of the last tick
     engine::Ref<engine::GameObject> closest_enemy() const { return FindClosestEnemy(); }
 
 protected:

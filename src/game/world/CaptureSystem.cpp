@@ -44,7 +44,8 @@ void CaptureSystem::spawn_one() {
     // Nothing to choose from: no soldier this cycle.
     if (enemyType.empty() || spawnPoints.empty()) return;
     engine::Random& rng = runtime().random();
-    const engine::TemplateAsset& kind = enemyType[static_cast<std::size_t>(rng.range(0, static_cast<int>(enemyType.size())))];
+    const engine::TemplateAsset& kind =
+        enemyType[static_cast<std::size_t>(rng.range(0, static_cast<int>(enemyType.size())))];
     const engine::GameObject* point =
         spawnPoints[static_cast<std::size_t>(rng.range(0, static_cast<int>(spawnPoints.size())))].get();
     // A spawn point removed from the scene, or a template left unnamed, leaves nothing to make.

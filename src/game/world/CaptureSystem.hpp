@@ -45,16 +45,16 @@
 
 class CaptureSystem : public engine::Component {
 public:
-    int captureTime = 0;                                   // seconds the player must stay inside
-    int spawnTime = 0;                                     // seconds between spawns
-    bool spawnerActive = false;                            // the player is inside, not yet captured
-    engine::Ref<engine::Slider> captureSlider;             // the progress bar, 0 to 100
-    std::vector<engine::TemplateAsset> enemyType;          // soldier templates (with a MeleeAI)
-    std::vector<engine::Ref<engine::GameObject>> spawnPoints;  // where soldiers appear
-    engine::SceneEvent finalEvent;                         // once, at the capture
+    int captureTime = 0;                                          // seconds the player must stay inside
+    int spawnTime = 0;                                            // seconds between spawns
+    bool spawnerActive = false;                                   // the player is inside, not yet captured
+    engine::Ref<engine::Slider> captureSlider;                    // the progress bar, 0 to 100
+    std::vector<engine::TemplateAsset> enemyType;                 // soldier templates (with a MeleeAI)
+    std::vector<engine::Ref<engine::GameObject>> spawnPoints;     // where soldiers appear
+    engine::SceneEvent finalEvent;                                // once, at the capture
     std::vector<engine::Ref<engine::GameObject>> spawnedEnemies;  // every soldier made, in order
-    engine::Ref<CanBari> canBari;                          // found at start
-    int experienceReq = 0;                                 // survivors counted so far
+    engine::Ref<CanBari> canBari;                                 // found at start
+    int experienceReq = 0;                                        // survivors counted so far
 
     engine::Routine Spawner();
     void Survivors();

@@ -22,6 +22,4 @@ void ColDetect::on_trigger_enter(engine::Collider& other) {
     if (deer()) deer()->Yenile();
 }
 
-STEPPE_COMPONENT(ColDetect)
-    .field("sag", &ColDetect::sag)
-    .field("sol", &ColDetect::sol);
+STEPPE_COMPONENT(ColDetect).field("sag", &ColDetect::sag).field("sol", &ColDetect::sol);

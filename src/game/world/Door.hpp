@@ -17,7 +17,7 @@
 
 class Door : public engine::Component {
 public:
-    std::string Doro;                    // the opening clip's name
+    std::string Doro;                     // the opening clip's name
     engine::Ref<engine::GameObject> Dor;  // the door leaf, with a ClipPlayer
 
 protected:

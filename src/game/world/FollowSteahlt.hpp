@@ -20,8 +20,8 @@ public:
     engine::Ref<engine::GameObject> FollowerObj;   // the one following
     int MinDist = 0;                               // world units, compared as a float
     int MaxDist = 0;
-    engine::SceneEvent ArrivedMinDistance;         // at every check within MinDist
-    engine::SceneEvent ArrivedMaxDistance;         // at every check at MaxDist or beyond
+    engine::SceneEvent ArrivedMinDistance;  // at every check within MinDist
+    engine::SceneEvent ArrivedMaxDistance;  // at every check at MaxDist or beyond
 
     void Check();  // one check (scheduled; callable for tests and the host)
     void Destroy();

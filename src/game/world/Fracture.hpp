@@ -17,8 +17,8 @@
 
 class Fracture : public engine::Component {
 public:
-    engine::Ref<engine::GameObject> mainObject;                 // what Destroy removes besides itself
-    std::vector<engine::Ref<engine::Rigidbody>> rigidbodies;    // the pieces
+    engine::Ref<engine::GameObject> mainObject;               // what Destroy removes besides itself
+    std::vector<engine::Ref<engine::Rigidbody>> rigidbodies;  // the pieces
 
     void Destroy();
 

@@ -26,10 +26,8 @@ void Geyik::Yenile() {
     fetch();
     const platform::NavAgent* nav = agent.get();
     if (!nav) return;
-    if (!nav->path_pending() && !(nav->remaining_distance() > nav->stopping_distance))
-        Idle();
-    else
-        Run();
+    if (!nav->path_pending() && !(nav->remaining_distance() > nav->stopping_distance)) Idle();
+    else Run();
 }
 
 void Geyik::Idle() {

@@ -47,20 +47,19 @@ class Geyik : public engine::Component {
 public:
     // Delays, in seconds, of the refreshes after a hit and after a side bolt.
     static constexpr std::array<double, 33> hit_refreshes{
-        0.5, 1, 1.5, 1.75, 2, 2.25, 2.5, 2.75, 3, 3.15, 3.25, 3.35, 3.5, 3.65, 3.75, 3.85, 4,
-        4.25, 4.5, 4.75, 5, 5.25, 5.5, 5.75, 6, 6.25, 6.5, 6.75, 7, 7.25, 7.5, 7.75, 8};
+        0.5,  1,   1.5,  1.75, 2,    2.25, 2.5,  2.75, 3,    3.15, 3.25, 3.35, 3.5,  3.65, 3.75, 3.85, 4,
+        4.25, 4.5, 4.75, 5,    5.25, 5.5,  5.75, 6,    6.25, 6.5,  6.75, 7,    7.25, 7.5,  7.75, 8};
     static constexpr std::array<double, 22> side_refreshes{
-        0.5, 1, 1.5, 1.75, 2, 2.25, 2.5, 2.75, 3, 3.15, 3.25, 3.35, 3.5, 3.65, 3.75, 3.85, 4,
-        4.25, 4.5, 4.75, 5, 5.5};
+        0.5, 1, 1.5, 1.75, 2, 2.25, 2.5, 2.75, 3, 3.15, 3.25, 3.35, 3.5, 3.65, 3.75, 3.85, 4, 4.25, 4.5, 4.75, 5, 5.5};
 
-    std::string run, idle, dead;               // clip names on the ClipPlayer
-    engine::Ref<engine::ClipPlayer> anim;      // its own, fetched at start and by each Yenile
-    bool die = false;                          // dead: every operation but the removal steps does nothing
-    engine::Ref<platform::NavAgent> agent;     // its own, fetched at start and by each Yenile
+    std::string run, idle, dead;            // clip names on the ClipPlayer
+    engine::Ref<engine::ClipPlayer> anim;   // its own, fetched at start and by each Yenile
+    bool die = false;                       // dead: every operation but the removal steps does nothing
+    engine::Ref<platform::NavAgent> agent;  // its own, fetched at start and by each Yenile
 
     void Yenile();
-    void Idle();       // cross-fade to `idle`
-    void Run();        // cross-fade to `run`
+    void Idle();  // cross-fade to `idle`
+    void Run();   // cross-fade to `run`
     void HitedRun();
     void Sag();
     void Sol();

@@ -15,8 +15,8 @@
 
 class Halk2 : public engine::Component {
 public:
-    engine::Ref<platform::NavAgent> agent;                   // its own, fetched at start
-    engine::Ref<engine::GameObject> destinationTransforms;   // its direct children are the points
+    engine::Ref<platform::NavAgent> agent;                  // its own, fetched at start
+    engine::Ref<engine::GameObject> destinationTransforms;  // its direct children are the points
 
     void Baslangic();  // the 0.35-second check
 

@@ -21,7 +21,8 @@ platform::TweenId tween_shape(RandomBlendShapeAnim& owner, int shape, float end,
                 return r ? r->get_blend_shape_weight(shape) : 0.0f;
             },
             [self, shape](float weight) {
-                if (engine::SkinnedMeshRenderer* r = self->skinnedMeshRenderer.get()) r->set_blend_shape_weight(shape, weight);
+                if (engine::SkinnedMeshRenderer* r = self->skinnedMeshRenderer.get())
+                    r->set_blend_shape_weight(shape, weight);
             },
             end, duration);
 }

@@ -29,9 +29,9 @@
 class RandomBlendShapeAnim : public engine::Component {
 public:
     engine::Ref<engine::SkinnedMeshRenderer> skinnedMeshRenderer;  // its own object's, at creation
-    float speed = 0.0f;     // seconds per tween, and the base of the blink pause
-    bool oneAnim = false;   // also move shape 0 to 100 at each start step
-    bool eyeAnim = false;   // blink: shape 0 cycles separated by random pauses
+    float speed = 0.0f;                                            // seconds per tween, and the base of the blink pause
+    bool oneAnim = false;                                          // also move shape 0 to 100 at each start step
+    bool eyeAnim = false;                                          // blink: shape 0 cycles separated by random pauses
     bool hairAnim = false;  // stir: a random one of shapes 0 to 2 to random amounts
 
     void BlendShapeAnim();       // one cycle on shape 0

@@ -4,5 +4,7 @@
 #include "engine/Registry.hpp"
 
 void Sentece::fields(engine::RecordFields<Sentece>& f) {
-    f.field("sentence", &Sentece::sentence).field("time", &Sentece::time).field("animationClipName", &Sentece::animationClipName);
+    f.field("sentence", &Sentece::sentence)
+        .field("time", &Sentece::time)
+        .field("animationClipName", &Sentece::animationClipName);
 }

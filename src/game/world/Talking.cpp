@@ -49,7 +49,8 @@ void Talking::Talk() {
     }
     const auto s = static_cast<std::size_t>(sentenceIndex);
     const Sentece& master = Tr[d].sentences[s];
-    if (engine::Animator* a = animator.get(); a && !master.animationClipName.empty()) a->set_trigger(master.animationClipName);
+    if (engine::Animator* a = animator.get(); a && !master.animationClipName.empty())
+        a->set_trigger(master.animationClipName);
     const std::vector<TalkText>& list = spoken_list(true);
     // A dialog whose sentences do not match leaves the previous line on screen.
     if (list[d].sentences.size() == Tr[d].sentences.size()) write_subtitle(list[d].sentences[s].sentence);

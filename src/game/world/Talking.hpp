@@ -36,11 +36,11 @@
 
 class Talking : public engine::Component {
 public:
-    std::string talkerName;                      // shown before each line
-    engine::Ref<engine::Text> subtitleText;      // where lines go; unset: nothing is written
-    std::string nameColorCode;                   // a colour name or "#RRGGBB", as the colour tag takes it
-    engine::Ref<engine::Animator> animator;      // optional: receives the sentences' triggers
-    std::vector<TalkText> Tr;                    // the master list (Turkish)
+    std::string talkerName;                  // shown before each line
+    engine::Ref<engine::Text> subtitleText;  // where lines go; unset: nothing is written
+    std::string nameColorCode;               // a colour name or "#RRGGBB", as the colour tag takes it
+    engine::Ref<engine::Animator> animator;  // optional: receives the sentences' triggers
+    std::vector<TalkText> Tr;                // the master list (Turkish)
     std::vector<TalkText> Eng, Rus, Esp, Arb, Urdu, Swe, Ger;
     int dialogIndex = 0;    // the dialog Talk is in
     int sentenceIndex = 0;  // the next sentence of that dialog

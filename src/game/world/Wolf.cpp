@@ -29,13 +29,13 @@ Wolf::Action Wolf::decide(const Situation& s, float range, float range2, int ran
 
 const char* Wolf::action_name(Action a) {
     switch (a) {
-    case Action::Hold: return "Hold";
-    case Action::Chase: return "Chase";
-    case Action::Attack: return "Attack";
-    case Action::StandByPlayer: return "StandByPlayer";
-    case Action::Stand: return "Stand";
-    case Action::Follow: return "Follow";
-    case Action::Run: return "Run";
+        case Action::Hold: return "Hold";
+        case Action::Chase: return "Chase";
+        case Action::Attack: return "Attack";
+        case Action::StandByPlayer: return "StandByPlayer";
+        case Action::Stand: return "Stand";
+        case Action::Follow: return "Follow";
+        case Action::Run: return "Run";
     }
     return "Hold";
 }
@@ -90,29 +90,29 @@ void Wolf::BotAI() {
 
 void Wolf::act(Action a) {
     switch (a) {
-    case Action::Hold: return;
-    case Action::Chase: chase(); return;
-    case Action::Attack: attack(); return;
-    case Action::StandByPlayer:
-        set_stopping(range2 - 0.1f);
-        go_idle();
-        box_off();
-        return;
-    case Action::Stand:
-        go_idle();
-        box_off();
-        return;
-    case Action::Follow:
-        set_stopping(range2 - 0.1f);
-        walk_to(player->transform().position());
-        go_run();
-        box_off();
-        return;
-    case Action::Run:
-        walk_to(player->transform().position());
-        box_off();
-        go_run();
-        return;
+        case Action::Hold: return;
+        case Action::Chase: chase(); return;
+        case Action::Attack: attack(); return;
+        case Action::StandByPlayer:
+            set_stopping(range2 - 0.1f);
+            go_idle();
+            box_off();
+            return;
+        case Action::Stand:
+            go_idle();
+            box_off();
+            return;
+        case Action::Follow:
+            set_stopping(range2 - 0.1f);
+            walk_to(player->transform().position());
+            go_run();
+            box_off();
+            return;
+        case Action::Run:
+            walk_to(player->transform().position());
+            box_off();
+            go_run();
+            return;
     }
 }
 

@@ -57,15 +57,15 @@ public:
     static Action decide(const Situation& s, float range, float range2, int rangeOfTheView);
     static const char* action_name(Action a);
 
-    void EnemyCatch();                              // EnemyClose = FindClosestEnemy()
-    engine::GameObject* FindClosestEnemy() const;   // the nearest active "Enemy"; null when none
-    void BotAI();                                   // one decision tick
-    bool inRange() const;                           // target nearer than `range`; false without one
-    bool seePlayer() const;                         // target nearer than the view range; false without one
-    void chase();                                   // runs at the target; nothing without one
-    void attack();                                  // strikes the target; nothing without one
+    void EnemyCatch();                             // EnemyClose = FindClosestEnemy()
+    engine::GameObject* FindClosestEnemy() const;  // the nearest active "Enemy"; null when none
+    void BotAI();                                  // one decision tick
+    bool inRange() const;                          // target nearer than `range`; false without one
+    bool seePlayer() const;                        // target nearer than the view range; false without one
+    void chase();                                  // runs at the target; nothing without one
+    void attack();                                 // strikes the target; nothing without one
 
-    Action last_action() const { return last_; }    // the last tick's decision (Hold before any)
+    Action last_action() const { return last_; }  // the last tick's decision (Hold before any)
     // For the host: FindClosestEnemy as a value, and the last decision's name.
     engine::Ref<engine::GameObject> closest_enemy_view() const { return FindClosestEnemy(); }
     std::string last_action_name() const { return action_name(last_); }

@@ -35,11 +35,13 @@ TEST(AnimatorController, EachBadFileNamesThePlaceAndWhatWasExpected) {
     };
     const Row rows[] = {
         {R"({"animator": "Wolf", "layers": []})", R"(Wolf.json: missing key "format")"},
-        {R"({"format": 2, "animator": "Wolf", "layers": []})", "Wolf.json /format: format 2 is newer than this program reads (1)"},
+        {R"({"format": 2, "animator": "Wolf", "layers": []})",
+         "Wolf.json /format: format 2 is newer than this program reads (1)"},
         {R"({"format": 1, "animator": "Bear", "layers": []})",
          R"(Wolf.json /animator: expected "Wolf" (the file's name), got "Bear")"},
         {R"({"format": 1, "animator": "Wolf", "layers": [], "speed": 2})", R"(Wolf.json: unknown key "speed")"},
-        {R"({"format": 1, "animator": "Wolf", "layers": []})", "Wolf.json /layers: expected a list of at least one entry, got a list"},
+        {R"({"format": 1, "animator": "Wolf", "layers": []})",
+         "Wolf.json /layers: expected a list of at least one entry, got a list"},
         {R"({"format": 1, "animator": "Wolf", "triggers": ["Run", "Run"], "layers": []})",
          R"(Wolf.json /triggers/1: trigger "Run" appears twice)"},
         {with_layer(R"({"name": "Base", "states": [{"name": "Idle", "length": 0}]})"),
@@ -52,20 +54,27 @@ TEST(AnimatorController, EachBadFileNamesThePlaceAndWhatWasExpected) {
          R"(Wolf.json /layers/0/states/0/name: "*" means any state and cannot name a state)"},
         {with_layer(R"({"name": "Base", "states": [)" + idle + "," + idle + "]}"),
          R"(Wolf.json /layers/0/states/1/name: state "Idle" appears twice in its layer)"},
-        {with_layer(R"({"name": "Base", "states": [{"name": "Idle", "length": 1, "events": [{"time": 1.5, "name": "Hit"}]}]})"),
+        {with_layer(
+             R"({"name": "Base", "states": [{"name": "Idle", "length": 1, "events": [{"time": 1.5, "name": "Hit"}]}]})"),
          "Wolf.json /layers/0/states/0/events/0/time: expected a normalized time from 0 to 1, got 1.5"},
         {with_layer(R"({"name": "Base", "default": "Walk", "states": [)" + idle + "]}"),
          R"(Wolf.json /layers/0/default: no state "Walk" in layer "Base")"},
-        {with_layer(R"({"name": "Base", "states": [)" + idle + R"(], "transitions": [{"from": "Idle", "to": "Run", "trigger": "Run"}]})"),
+        {with_layer(R"({"name": "Base", "states": [)" + idle +
+                    R"(], "transitions": [{"from": "Idle", "to": "Run", "trigger": "Run"}]})"),
          R"(Wolf.json /layers/0/transitions/0/to: no state "Run" in layer "Base")"},
-        {with_layer(R"({"name": "Base", "states": [)" + idle + R"(], "transitions": [{"from": "Idle", "to": "Idle", "trigger": "Jump"}]})"),
+        {with_layer(R"({"name": "Base", "states": [)" + idle +
+                    R"(], "transitions": [{"from": "Idle", "to": "Idle", "trigger": "Jump"}]})"),
          R"(Wolf.json /layers/0/transitions/0/trigger: no trigger "Jump" among the controller's "triggers")"},
-        {with_layer(R"({"name": "Base", "states": [)" + idle + R"(], "transitions": [{"from": "Idle", "to": "Idle"}]})"),
+        {with_layer(R"({"name": "Base", "states": [)" + idle +
+                    R"(], "transitions": [{"from": "Idle", "to": "Idle"}]})"),
          R"(Wolf.json /layers/0/transitions/0: a transition needs a "trigger", an "exitTime" or both)"},
-        {with_layer(R"({"name": "Base", "states": [)" + idle + R"(], "transitions": [{"from": "*", "to": "Idle", "exitTime": 1, "trigger": "Run"}]})"),
+        {with_layer(R"({"name": "Base", "states": [)" + idle +
+                    R"(], "transitions": [{"from": "*", "to": "Idle", "exitTime": 1, "trigger": "Run"}]})"),
          R"(Wolf.json /layers/0/transitions/0: an any-state transition needs a "trigger" and takes no "exitTime")"},
-        {with_layer(R"({"name": "Base", "states": [)" + idle + "," + hit + R"(], "transitions": [{"from": "Hit", "to": "Idle", "exitTime": 2}]})"),
-         "Wolf.json /layers/0/transitions/0/exitTime: expected an exit time from 0 to 1 (the state does not loop), got 2"},
+        {with_layer(R"({"name": "Base", "states": [)" + idle + "," + hit +
+                    R"(], "transitions": [{"from": "Hit", "to": "Idle", "exitTime": 2}]})"),
+         "Wolf.json /layers/0/transitions/0/exitTime: expected an exit time from 0 to 1 (the state does not loop), got "
+         "2"},
         {R"({"format": 1, "animator": "Wolf", "layers": [{"name": "Base", "states": [{"name": "Idle", "length": 1, "name": "Run"}]}]})",
          R"(Wolf.json /layers/0/states/0: key "name" appears twice)"},
     };
@@ -76,12 +85,13 @@ TEST(AnimatorController, EachBadFileNamesThePlaceAndWhatWasExpected) {
 }
 
 TEST(AnimatorController, AGoodFileReadsAsWritten) {
-    const AnimatorController c = AnimatorController::read(JsonReader::parse(with_layer(R"({"name": "Base", "default": "Hit",
+    const AnimatorController c =
+        AnimatorController::read(JsonReader::parse(with_layer(R"({"name": "Base", "default": "Hit",
         "states": [{"name": "Idle", "length": 1, "loop": true},
                    {"name": "Hit", "length": 0.5, "speed": 2, "events": [{"time": 0.75, "name": "B"}, {"time": 0.25, "name": "A"}]}],
         "transitions": [{"from": "Hit", "to": "Idle", "exitTime": 1}, {"from": "*", "to": "Idle", "trigger": "Run"}]})"),
-                                                                            "Wolf.json"),
-                                                          "Wolf.json", "Wolf");
+                                                   "Wolf.json"),
+                                 "Wolf.json", "Wolf");
     ASSERT_EQ(c.layers.size(), 1u);
     const AnimatorController::Layer& l = c.layers[0];
     EXPECT_EQ(l.default_state, 1);

@@ -98,10 +98,10 @@ TEST_F(AnimatorTest, TransitionsOnTriggersAndAtExitTime) {
     a->set_trigger("Run");                         // no transition from Run on "Run"
     step(0.5);
     EXPECT_NEAR(a->normalized_time(), 2.4, 1e-9);
-    EXPECT_TRUE(a->trigger_set("Run"));            // it waits until something takes it
+    EXPECT_TRUE(a->trigger_set("Run"));  // it waits until something takes it
     a->set_trigger("Stop");
     step(0.1);
-    EXPECT_EQ(a->state_name(), "Run");             // Stop went to Idle, the waiting "Run" came back
+    EXPECT_EQ(a->state_name(), "Run");  // Stop went to Idle, the waiting "Run" came back
     EXPECT_NEAR(a->normalized_time(), 0.4, 1e-9);
     EXPECT_FALSE(a->trigger_set("Run"));
     EXPECT_FALSE(a->trigger_set("Stop"));
@@ -127,7 +127,7 @@ TEST_F(AnimatorTest, AnyStateTransitionDoesNotRestartItsOwnTargetAndANonLoopingS
     EXPECT_NEAR(a->normalized_time(), 0.75, 1e-9);  // went on, no restart
     EXPECT_FALSE(a->trigger_set("Die"));            // consumed all the same
     step(5.0);
-    EXPECT_DOUBLE_EQ(a->normalized_time(), 1.0);    // holds at its end
+    EXPECT_DOUBLE_EQ(a->normalized_time(), 1.0);  // holds at its end
 }
 
 TEST_F(AnimatorTest, ResetTriggerDisableAndRebind) {
@@ -179,13 +179,13 @@ TEST_F(AnimatorTest, EventsFireOncePerPassAlsoAcrossLongFramesAndLoops) {
         int steps, pushes;
     };
     const std::vector<Row> rows = {
-        {{0.2}, 0, 1},                       // 0 → 0.8: Push on entry only
-        {{0.2, 0.025}, 1, 1},                // reaches 0.9: fired
-        {{0.225, 0.0125}, 1, 1},             // not again when the next frame starts at 0.9
+        {{0.2}, 0, 1},                              // 0 → 0.8: Push on entry only
+        {{0.2, 0.025}, 1, 1},                       // reaches 0.9: fired
+        {{0.225, 0.0125}, 1, 1},                    // not again when the next frame starts at 0.9
         {std::vector<double>(57, 1.0 / 60), 3, 4},  // 3.8 passes in small frames
-        {{0.95}, 3, 4},                      // the same as one frame
-        {{0.3, 0.3, 0.3}, 3, 4},             // 3.6 passes
-        {{2.6}, 10, 11},                     // 10.4 passes: Push at 0..10, Step at 0.9..9.9
+        {{0.95}, 3, 4},                             // the same as one frame
+        {{0.3, 0.3, 0.3}, 3, 4},                    // 3.6 passes
+        {{2.6}, 10, 11},                            // 10.4 passes: Push at 0..10, Step at 0.9..9.9
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::PrintToString(row.frames));
@@ -207,7 +207,8 @@ TEST_F(AnimatorTest, AnEventInAStateLeftAtItsExitTimeFiresOnceAndItsBindingsRunI
     Animator* a = make_animator();
     auto* probe = world.make_with<AnimProbe>("Probe");
     a->events.push_back({"Hit", {}});
-    a->events.back().call.bind({Ref<Component>(probe), Invoker::of(&AnimProbe::Hit), std::nullopt, "Probe#AnimProbe.Hit"});
+    a->events.back().call.bind(
+        {Ref<Component>(probe), Invoker::of(&AnimProbe::Hit), std::nullopt, "Probe#AnimProbe.Hit"});
     std::vector<std::string> order;
     a->events.back().call.add_listener([&] { order.push_back("listener saw " + std::to_string(probe->hits)); }).keep();
     a->set_trigger("Attack");
@@ -221,10 +222,13 @@ TEST_F(AnimatorTest, AnEventMayDestroyOrRebindItsOwnAnimator) {
     Animator* a = make_animator();
     int fired = 0;
     a->events.push_back({"Push", {}});
-    a->events.back().call.add_listener([&] {
-        ++fired;
-        a->rebind();
-    }).keep();
+    a->events.back()
+        .call
+        .add_listener([&] {
+            ++fired;
+            a->rebind();
+        })
+        .keep();
     a->set_trigger("Run");
     step(0.1);
     EXPECT_EQ(fired, 1);

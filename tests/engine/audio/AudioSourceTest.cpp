@@ -14,9 +14,7 @@ using steppe_test::TestWorld;
 namespace {
 
 // The latest play's clip name, "(none)" before the first.
-std::string last_clip(const AudioSource& source) {
-    return source.last_play() ? source.last_play()->clip : "(none)";
-}
+std::string last_clip(const AudioSource& source) { return source.last_play() ? source.last_play()->clip : "(none)"; }
 
 class AudioSourceTest : public ::testing::Test {
 protected:
@@ -76,11 +74,28 @@ TEST_F(AudioSourceTest, CountsEveryPlayAndKeepsTheLatestWithItsVolume) {
         AudioSource::Play last;
     } rows[] = {
         {"the main clip", [&] { source->play(); }, 1, {"Swing", 0.5f, false}},
-        {"a one-shot at half volume", [&] { source->play_one_shot({"Click", 0.1f}, 0.5f); }, 2, {"Click", 0.25f, true}},
+        {"a one-shot at half volume",
+         [&] {
+             source->play_one_shot({"Click", 0.1f}, 0.5f);
+         },
+         2,
+         {"Click", 0.25f, true}},
         {"a one-shot without a clip", [&] { source->play_one_shot({}, 1.0f); }, 2, {"Click", 0.25f, true}},
-        {"a muted main clip", [&] { source->mute = true; source->clip = {"Hit", 1.0f}; source->play(); }, 3, {"Hit", 0.0f, false}},
-        {"a long name, then a short one", [&] { source->play_one_shot({"HornOfTheWesternOutpost", 1.0f});
-                                                  source->play_one_shot({"Ox", 1.0f}); }, 5, {"Ox", 0.0f, true}},
+        {"a muted main clip",
+         [&] {
+             source->mute = true;
+             source->clip = {"Hit", 1.0f};
+             source->play();
+         },
+         3,
+         {"Hit", 0.0f, false}},
+        {"a long name, then a short one",
+         [&] {
+             source->play_one_shot({"HornOfTheWesternOutpost", 1.0f});
+             source->play_one_shot({"Ox", 1.0f});
+         },
+         5,
+         {"Ox", 0.0f, true}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.step);

@@ -47,8 +47,8 @@ struct CachedField {
 std::vector<unsigned char> file_bytes(const fs::path& file) { return storage_test::read_bytes(file); }
 
 void write_bytes(const fs::path& file, const std::vector<unsigned char>& bytes) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
-                                                                  static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 TEST(NavMeshCache, TheSameGeometryIsBuiltOnceAndAKeptMeshIsTheOneABuildMakes) {
@@ -140,10 +140,16 @@ TEST(NavMeshCache, AStaleForeignOrDamagedFileIsRebuiltWithALogLineNeverTrusted) 
     };
     const std::vector<Case> cases = {
         {"an older format", [](auto& b) { b[8] = 0; }, "is stale: format 0, this program reads format 1"},
-        {"not a cache file", [](auto& b) { b.assign({'{', '}', '\n'}); }, "is foreign: not a navigation mesh cache file"},
-        {"another byte order", [](auto& b) { std::swap(b[12], b[15]); }, "is foreign: written on a machine of another byte order"},
+        {"not a cache file",
+         [](auto& b) {
+             b.assign({'{', '}', '\n'});
+         },
+         "is foreign: not a navigation mesh cache file"},
+        {"another byte order", [](auto& b) { std::swap(b[12], b[15]); },
+         "is foreign: written on a machine of another byte order"},
         {"another geometry's", [&other](auto& b) { b = other; }, "is foreign: it holds the mesh of another geometry"},
-        {"a byte of the mesh changed", [](auto& b) { b[b.size() / 2] ^= 0x10; }, "is damaged: its checksum does not match"},
+        {"a byte of the mesh changed", [](auto& b) { b[b.size() / 2] ^= 0x10; },
+         "is damaged: its checksum does not match"},
         {"a count in the header changed", [](auto& b) { b[40] ^= 1; }, "is damaged: its checksum does not match"},
         {"cut short", [](auto& b) { b.resize(b.size() - 9); }, "is damaged: its header gives"},
         {"cut inside the header", [](auto& b) { b.resize(20); }, "is damaged: shorter than its header"},

@@ -87,13 +87,13 @@ TEST_F(NavField, TheMeshCoversTheGroundButNotTheWallThePondOrTheirMargins) {
     for (const Case& c : std::vector<Case>{
              {{-10, 0, 10}, true},
              {{10, 0, 10}, true},
-             {{0, 0, -5}, false},              // inside the wall
+             {{0, 0, -5}, false},                 // inside the wall
              {{-0.5f - r * 0.5f, 0, -5}, false},  // within the radius of the wall
              {{-0.5f - r * 2.0f, 0, -5}, true},
-             {{12, 0, -12}, false},            // in the pond
+             {{12, 0, -12}, false},  // in the pond
              {{12, 0, -15.0f - r * 0.5f}, false},
              {{12, 0, -15.0f - r * 2.5f}, true},
-             {{19.9f, 0, 0}, false},           // the field's edge, within the radius
+             {{19.9f, 0, 0}, false},  // the field's edge, within the radius
          }) {
         SCOPED_TRACE(testing::Message() << c.point.x << ", " << c.point.z);
         EXPECT_EQ(walkable(c.point), c.walkable);
@@ -181,7 +181,8 @@ TEST_F(NavField, RemainingDistanceFollowsThePathAndArrivalHaltsWithinTheStopping
         }
         ASSERT_TRUE(walk({a}, 30.0));
         EXPECT_LE(a->remaining_distance(), std::max(stopping, Navigation::arrive_tolerance) + 1e-3f);
-        EXPECT_GE(flat_distance(a->transform().position(), goal), stopping - 0.3f) << "stops at the distance, not on the goal";
+        EXPECT_GE(flat_distance(a->transform().position(), goal), stopping - 0.3f)
+            << "stops at the distance, not on the goal";
         EXPECT_TRUE(a->has_path());
         const glm::vec3 rest = a->transform().position();
         world.frames(30);
@@ -197,9 +198,9 @@ TEST_F(NavField, StopAndSpeedZeroHaltAtOnceAndKeepThePath) {
         void (*halt)(NavAgent&);
         void (*go)(NavAgent&);
     };
-    for (const Case& c : std::vector<Case>{
-             {"stop", [](NavAgent& a) { a.stop(); }, [](NavAgent& a) { a.resume(); }},
-             {"speed 0", [](NavAgent& a) { a.speed = 0.0f; }, [](NavAgent& a) { a.speed = 3.5f; }}}) {
+    for (const Case& c :
+         std::vector<Case>{{"stop", [](NavAgent& a) { a.stop(); }, [](NavAgent& a) { a.resume(); }},
+                           {"speed 0", [](NavAgent& a) { a.speed = 0.0f; }, [](NavAgent& a) { a.speed = 3.5f; }}}) {
         SCOPED_TRACE(c.what);
         NavAgent* a = agent({-10, 0, 15});
         ASSERT_TRUE(a->set_destination({10, 0, 15}));
@@ -482,15 +483,14 @@ TEST(NavScenes, AHeroFarOffTheMeshLeavesEveryQueryBounded) {
         glm::vec3 point;
         bool beside;  // off the mesh's side (else right under its middle)
     };
-    for (const Case& c : {Case{{1e9f, 0, -1e9f}, true}, Case{{-3e37f, 1e30f, 2e37f}, true}, Case{{7, -1e20f, -4}, false}}) {
+    for (const Case& c :
+         {Case{{1e9f, 0, -1e9f}, true}, Case{{-3e37f, 1e30f, 2e37f}, true}, Case{{7, -1e20f, -4}, false}}) {
         SCOPED_TRACE(c.point.x);
         glm::vec3 on, above;
         ASSERT_TRUE(nav.nearest_point(c.point, on));
         ASSERT_TRUE(nav.nearest_point({c.point.x, 2, c.point.z}, above));
-        if (c.beside)
-            EXPECT_GT(nav.path_length({0, 0, 0}, c.point), 50.0f) << "to the edge facing it";
-        else
-            EXPECT_LT(flat_distance(on, above), 1e-3f) << "the ground above it";
+        if (c.beside) EXPECT_GT(nav.path_length({0, 0, 0}, c.point), 50.0f) << "to the edge facing it";
+        else EXPECT_LT(flat_distance(on, above), 1e-3f) << "the ground above it";
         glm::vec3 reached;
         EXPECT_FALSE(nav.move_along_surface(c.point, {1, 0, 0}, reached)) << "nothing walkable within reach of it";
     }
@@ -511,8 +511,8 @@ TEST(NavScenes, ACutDownSearchFindsWhatTheWholeBoxFinds) {
     filter.setIncludeFlags(nav_walk_flag);
     const NavMeshStats& stats = nav.mesh_stats();
     const glm::vec3 middle = (stats.min + stats.max) * 0.5f, span = stats.max - stats.min;
-    for (const glm::vec3& point : {glm::vec3(400, 3, 20), glm::vec3(-350, -40, -300), glm::vec3(12, 80, -600),
-                                   middle + glm::vec3(0, 30, 0)}) {
+    for (const glm::vec3& point :
+         {glm::vec3(400, 3, 20), glm::vec3(-350, -40, -300), glm::vec3(12, 80, -600), middle + glm::vec3(0, 30, 0)}) {
         SCOPED_TRACE(point.x);
         const glm::vec3 extents = glm::abs(point - middle) + span;
         dtPolyRef ref = 0;
@@ -532,7 +532,8 @@ TEST(NavScenes, ACutDownSearchFindsWhatTheWholeBoxFinds) {
         float closest[3];
         query->closestPointOnPoly(mesh.getPolyRefBase(tile) | static_cast<dtPolyRef>(i), &far.x, closest, nullptr);
         const double dx = double(far.x) - closest[0], dy = double(far.y) - closest[1], dz = double(far.z) - closest[2];
-        if (dx * dx + dy * dy + dz * dz < best) best = dx * dx + dy * dy + dz * dz, nearest = {closest[0], closest[1], closest[2]};
+        if (dx * dx + dy * dy + dz * dz < best)
+            best = dx * dx + dy * dy + dz * dz, nearest = {closest[0], closest[1], closest[2]};
     }
     dtFreeNavMeshQuery(query);
     glm::vec3 ours;

@@ -41,29 +41,84 @@ TEST_F(PhysicsBodies, IntegrationTable) {
         {"gravity", [](Rigidbody&) {}, 10, {0, -9.81f * dt * 10, 0}, {0, -9.81f * dt * dt * 55, 0}},
         {"gravity off", [](Rigidbody& b) { b.use_gravity = false; }, 10, {0, 0, 0}, {0, 0, 0}},
         {"a force acts for one step only",
-         [](Rigidbody& b) { b.use_gravity = false; b.mass = 2; b.add_force({4, 0, 0}); }, 5,
-         {4.0f / 2 * dt, 0, 0}, {4.0f / 2 * dt * dt * 5, 0, 0}},
+         [](Rigidbody& b) {
+             b.use_gravity = false;
+             b.mass = 2;
+             b.add_force({4, 0, 0});
+         },
+         5,
+         {4.0f / 2 * dt, 0, 0},
+         {4.0f / 2 * dt * dt * 5, 0, 0}},
         {"acceleration ignores mass",
-         [](Rigidbody& b) { b.use_gravity = false; b.mass = 2; b.add_force({4, 0, 0}, ForceMode::Acceleration); }, 5,
-         {4 * dt, 0, 0}, {4 * dt * dt * 5, 0, 0}},
+         [](Rigidbody& b) {
+             b.use_gravity = false;
+             b.mass = 2;
+             b.add_force({4, 0, 0}, ForceMode::Acceleration);
+         },
+         5,
+         {4 * dt, 0, 0},
+         {4 * dt * dt * 5, 0, 0}},
         {"impulse divides by mass",
-         [](Rigidbody& b) { b.use_gravity = false; b.mass = 2; b.add_force({4, 0, 0}, ForceMode::Impulse); }, 5,
-         {2, 0, 0}, {2 * dt * 5, 0, 0}},
+         [](Rigidbody& b) {
+             b.use_gravity = false;
+             b.mass = 2;
+             b.add_force({4, 0, 0}, ForceMode::Impulse);
+         },
+         5,
+         {2, 0, 0},
+         {2 * dt * 5, 0, 0}},
         {"velocity change ignores mass",
-         [](Rigidbody& b) { b.use_gravity = false; b.mass = 2; b.add_force({4, 0, 0}, ForceMode::VelocityChange); }, 5,
-         {4, 0, 0}, {4 * dt * 5, 0, 0}},
-        {"drag", [](Rigidbody& b) { b.use_gravity = false; b.velocity = {10, 0, 0}; b.drag = 5; }, 1,
-         {9, 0, 0}, {9 * dt, 0, 0}},
+         [](Rigidbody& b) {
+             b.use_gravity = false;
+             b.mass = 2;
+             b.add_force({4, 0, 0}, ForceMode::VelocityChange);
+         },
+         5,
+         {4, 0, 0},
+         {4 * dt * 5, 0, 0}},
+        {"drag",
+         [](Rigidbody& b) {
+             b.use_gravity = false;
+             b.velocity = {10, 0, 0};
+             b.drag = 5;
+         },
+         1,
+         {9, 0, 0},
+         {9 * dt, 0, 0}},
         {"drag beyond a step's worth stops, never reverses",
-         [](Rigidbody& b) { b.use_gravity = false; b.velocity = {10, 0, 0}; b.drag = 100; }, 3, {0, 0, 0}, {0, 0, 0}},
+         [](Rigidbody& b) {
+             b.use_gravity = false;
+             b.velocity = {10, 0, 0};
+             b.drag = 100;
+         },
+         3,
+         {0, 0, 0},
+         {0, 0, 0}},
         {"kinematic ignores gravity and forces",
-         [](Rigidbody& b) { b.is_kinematic = true; b.add_force({4, 0, 0}, ForceMode::VelocityChange); b.add_force({4, 0, 0}); },
-         5, {0, 0, 0}, {0, 0, 0}},
-        {"kinematic move_position", [](Rigidbody& b) { b.is_kinematic = true; b.move_position({1, 2, 3}); }, 3,
-         {0, 0, 0}, {1, 2, 3}},
+         [](Rigidbody& b) {
+             b.is_kinematic = true;
+             b.add_force({4, 0, 0}, ForceMode::VelocityChange);
+             b.add_force({4, 0, 0});
+         },
+         5,
+         {0, 0, 0},
+         {0, 0, 0}},
+        {"kinematic move_position",
+         [](Rigidbody& b) {
+             b.is_kinematic = true;
+             b.move_position({1, 2, 3});
+         },
+         3,
+         {0, 0, 0},
+         {1, 2, 3}},
         {"move_position replaces one step's displacement",
-         [](Rigidbody& b) { b.velocity = {1, 0, 0}; b.move_position({0, 5, 0}); }, 2,
-         {1, -9.81f * dt * 2, 0}, {1 * dt, 5 - 9.81f * dt * 2 * dt, 0}},
+         [](Rigidbody& b) {
+             b.velocity = {1, 0, 0};
+             b.move_position({0, 5, 0});
+         },
+         2,
+         {1, -9.81f * dt * 2, 0},
+         {1 * dt, 5 - 9.81f * dt * 2 * dt, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

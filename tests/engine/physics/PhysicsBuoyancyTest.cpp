@@ -46,7 +46,8 @@ TEST_F(Floating, WaterIsKnownByNameOrTagAndNothingElseLifts) {
         const char* tag;
         bool floats;
     };
-    for (const Case c : {Case{"Water", "Untagged", true}, Case{"Lake", "Water", true}, Case{"Lake", "Untagged", false}}) {
+    for (const Case c :
+         {Case{"Water", "Untagged", true}, Case{"Lake", "Water", true}, Case{"Lake", "Untagged", false}}) {
         SCOPED_TRACE(c.name + std::string(" / ") + c.tag);
         steppe_test::TestWorld w;
         GameObject* water = w.make(c.name);

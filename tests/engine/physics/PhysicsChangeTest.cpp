@@ -28,16 +28,43 @@ TEST_F(PhysicsChanges, StillColliderChangedByCodeIsSeenAtTheNextStep) {
         glm::vec3 size{1.0f};  // the gate's, from the start
     };
     const std::vector<Case> cases = {
-        {"set_position", [](BoxCollider& g, GameObject&) { g.transform().set_position({2.5f, 0, 0}); }},
-        {"set_local_position", [](BoxCollider& g, GameObject&) { g.transform().set_local_position({2.5f, 0, 0}); }},
-        {"translate", [](BoxCollider& g, GameObject&) { g.transform().translate({2.5f, 0, 0}); }},
+        {"set_position",
+         [](BoxCollider& g, GameObject&) {
+             g.transform().set_position({2.5f, 0, 0});
+         }},
+        {"set_local_position",
+         [](BoxCollider& g, GameObject&) {
+             g.transform().set_local_position({2.5f, 0, 0});
+         }},
+        {"translate",
+         [](BoxCollider& g, GameObject&) {
+             g.transform().translate({2.5f, 0, 0});
+         }},
         {"rotate (a long box turned toward the post)",
-         [](BoxCollider& g, GameObject&) { g.transform().rotate({0, 0, -90}); }, {0.2f, 5.5f, 0.2f}},
-        {"set_local_scale", [](BoxCollider& g, GameObject&) { g.transform().set_local_scale({5, 1, 1}); }},
-        {"size field", [](BoxCollider& g, GameObject&) { g.size = {5, 1, 1}; }},
-        {"center field", [](BoxCollider& g, GameObject&) { g.center = {2.5f, 0, 0}; }},
-        {"parent moved", [](BoxCollider&, GameObject& holder) { holder.transform().set_position({2.5f, 0, 0}); }},
-        {"parent scaled", [](BoxCollider&, GameObject& holder) { holder.transform().set_local_scale({5, 1, 1}); }},
+         [](BoxCollider& g, GameObject&) {
+             g.transform().rotate({0, 0, -90});
+         },
+         {0.2f, 5.5f, 0.2f}},
+        {"set_local_scale",
+         [](BoxCollider& g, GameObject&) {
+             g.transform().set_local_scale({5, 1, 1});
+         }},
+        {"size field",
+         [](BoxCollider& g, GameObject&) {
+             g.size = {5, 1, 1};
+         }},
+        {"center field",
+         [](BoxCollider& g, GameObject&) {
+             g.center = {2.5f, 0, 0};
+         }},
+        {"parent moved",
+         [](BoxCollider&, GameObject& holder) {
+             holder.transform().set_position({2.5f, 0, 0});
+         }},
+        {"parent scaled",
+         [](BoxCollider&, GameObject& holder) {
+             holder.transform().set_local_scale({5, 1, 1});
+         }},
         {"re-parented without keeping the world pose",
          [](BoxCollider& g, GameObject& holder) {
              GameObject* far = g.runtime().create_object("Far");
@@ -144,7 +171,8 @@ protected:
         spy(rider);
         object("Foot", {0, 0, 0}, rider)->add_component<SphereCollider>();
         physics_steps();
-        EXPECT_EQ(take(), (Calls{"Gate:enter:Foot", "Rider:enter:Gate", "Wall:collision:Foot", "Rider:collision:Wall"}));
+        EXPECT_EQ(take(),
+                  (Calls{"Gate:enter:Foot", "Rider:enter:Gate", "Wall:collision:Foot", "Rider:collision:Wall"}));
     }
 };
 
@@ -230,7 +258,8 @@ TEST_F(PhysicsChanges, ManyDestroyedInOneFrameEachPartnerGetsItsExit) {
 TEST_F(PhysicsChanges, ManyNewcomersInAnyOrderFindTheirPartners) {
     for (int i = 0; i < 50; ++i) spy(shape<SphereCollider>("Old" + std::to_string(i), {i * 4.0f, 0, 0}, true));
     physics_steps();
-    for (int i = 49; i >= 0; --i) shape<SphereCollider>("New" + std::to_string(i), {i * 4.0f + ((i * 7) % 5) * 0.1f, 0, 0});
+    for (int i = 49; i >= 0; --i)
+        shape<SphereCollider>("New" + std::to_string(i), {i * 4.0f + ((i * 7) % 5) * 0.1f, 0, 0});
     physics_steps();
     Calls got = take();
     std::sort(got.begin(), got.end());

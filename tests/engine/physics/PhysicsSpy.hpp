@@ -46,13 +46,13 @@ protected:
 
     engine::Physics& physics() { return world.rt.system<engine::Physics>(); }
 
-    engine::GameObject* object(const std::string& name, const glm::vec3& position, engine::GameObject* parent = nullptr) {
+    engine::GameObject* object(const std::string& name, const glm::vec3& position,
+                               engine::GameObject* parent = nullptr) {
         engine::GameObject* o = world.make(name, parent);
         o->transform().set_position(position);
         return o;
     }
-    template <class C>
-    C* shape(const std::string& name, const glm::vec3& position, bool trigger = false) {
+    template <class C> C* shape(const std::string& name, const glm::vec3& position, bool trigger = false) {
         C* c = object(name, position)->add_component<C>();
         c->is_trigger = trigger;
         return c;
@@ -87,8 +87,14 @@ struct ShapeSpec {
     float height = 2.0f;   // capsule
     int direction = 1;     // capsule
 
-    ShapeSpec& turned(const glm::quat& q) { rotation = q; return *this; }
-    ShapeSpec& scaled(const glm::vec3& s) { scale = s; return *this; }
+    ShapeSpec& turned(const glm::quat& q) {
+        rotation = q;
+        return *this;
+    }
+    ShapeSpec& scaled(const glm::vec3& s) {
+        scale = s;
+        return *this;
+    }
 };
 
 inline ShapeSpec box_at(const glm::vec3& p, const glm::vec3& size = glm::vec3(1.0f)) {
@@ -115,7 +121,9 @@ inline ShapeSpec capsule_at(const glm::vec3& p, int direction = 1, float radius 
     return s;
 }
 // Degrees about an axis, as a rotation.
-inline glm::quat turn(float degrees, const glm::vec3& axis) { return glm::angleAxis(glm::radians(degrees), glm::normalize(axis)); }
+inline glm::quat turn(float degrees, const glm::vec3& axis) {
+    return glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+}
 
 inline engine::Collider* build(engine::Runtime& rt, const ShapeSpec& spec, const std::string& name) {
     engine::GameObject* o = rt.create_object(name);

@@ -74,8 +74,8 @@ TEST_F(PhysicsTriggers, TriggerNeedsNoBodyAndStaysEveryStep) {
     spy(shape<SphereCollider>("Zone", {0, 0, 0}, true));
     spy(shape<CapsuleCollider>("Post", {0.5f, 0, 0}));
     physics_steps(3);
-    EXPECT_EQ(take(), (Calls{"Zone:enter:Post", "Post:enter:Zone", "Zone:stay:Post", "Post:stay:Zone",
-                           "Zone:stay:Post", "Post:stay:Zone"}));
+    EXPECT_EQ(take(), (Calls{"Zone:enter:Post", "Post:enter:Zone", "Zone:stay:Post", "Post:stay:Zone", "Zone:stay:Post",
+                             "Post:stay:Zone"}));
     EXPECT_EQ(physics().contact_count(), 1u);
 }
 
@@ -136,11 +136,14 @@ TEST_F(PhysicsTriggers, DestroyedSideGetsNothingOtherSideGetsExitAtFrameEnd) {
         Calls expected;
     };
     const std::vector<Case> cases = {
-        {"the ball's object", [](Runtime& rt, Collider&, Collider& ball) { rt.destroy(&ball.game_object()); },
+        {"the ball's object",
+         [](Runtime& rt, Collider&, Collider& ball) { rt.destroy(&ball.game_object()); },
          {"late_update", "Gate:exit:Ball"}},
-        {"the ball's collider only", [](Runtime& rt, Collider&, Collider& ball) { rt.destroy(&ball); },
+        {"the ball's collider only",
+         [](Runtime& rt, Collider&, Collider& ball) { rt.destroy(&ball); },
          {"late_update", "Gate:exit:Ball"}},
-        {"the gate's parent", [](Runtime& rt, Collider& gate, Collider&) { rt.destroy(gate.game_object().parent()); },
+        {"the gate's parent",
+         [](Runtime& rt, Collider& gate, Collider&) { rt.destroy(gate.game_object().parent()); },
          {"late_update", "Ball:exit:Gate"}},
     };
     for (const Case& c : cases) {
@@ -183,35 +186,45 @@ TEST_F(PhysicsTriggers, CallbacksMayDestroyOrDisableAnythingMidReport) {
         };
     };
     const std::vector<Case> cases = {
-        {"a ball destroys itself in its enter", 1,
+        {"a ball destroys itself in its enter",
+         1,
          [&](Runtime& rt, PhysicsSpy&, std::vector<PhysicsSpy*>& balls) {
              balls[0]->react = destroy_on("enter", rt, &balls[0]->game_object());
              // A second spy on the ball comes after the one that destroyed it: it hears nothing.
              balls[0]->game_object().add_component<PhysicsSpy>()->out = balls[0]->out;
          },
-         2, {"Gate:enter:Ball0", "Ball0:enter:Gate", "Gate:exit:Ball0"}},
-        {"the gate destroys the ball in its enter", 1,
+         2,
+         {"Gate:enter:Ball0", "Ball0:enter:Gate", "Gate:exit:Ball0"}},
+        {"the gate destroys the ball in its enter",
+         1,
          [&](Runtime& rt, PhysicsSpy& gate, std::vector<PhysicsSpy*>& balls) {
              gate.react = destroy_on("enter", rt, &balls[0]->game_object());
          },
-         2, {"Gate:enter:Ball0", "Gate:exit:Ball0"}},
-        {"the gate destroys itself while two balls enter", 2,
+         2,
+         {"Gate:enter:Ball0", "Gate:exit:Ball0"}},
+        {"the gate destroys itself while two balls enter",
+         2,
          [&](Runtime& rt, PhysicsSpy& gate, std::vector<PhysicsSpy*>&) {
              gate.react = destroy_on("enter", rt, &gate.game_object());
          },
-         2, {"Gate:enter:Ball0", "Ball0:enter:Gate", "Ball1:enter:Gate", "Ball0:exit:Gate", "Ball1:exit:Gate"}},
-        {"a ball disables its own collider in its enter", 1,
+         2,
+         {"Gate:enter:Ball0", "Ball0:enter:Gate", "Ball1:enter:Gate", "Ball0:exit:Gate", "Ball1:exit:Gate"}},
+        {"a ball disables its own collider in its enter",
+         1,
          [&](Runtime&, PhysicsSpy&, std::vector<PhysicsSpy*>& balls) {
              balls[0]->react = [](PhysicsSpy& s, std::string_view h, Collider&) {
                  if (h == "enter") s.get_component<Collider>()->set_enabled(false);
              };
          },
-         3, {"Gate:enter:Ball0", "Ball0:enter:Gate", "Gate:exit:Ball0", "Ball0:exit:Gate"}},
-        {"a ball destroys the gate in its stay", 1,
+         3,
+         {"Gate:enter:Ball0", "Ball0:enter:Gate", "Gate:exit:Ball0", "Ball0:exit:Gate"}},
+        {"a ball destroys the gate in its stay",
+         1,
          [&](Runtime& rt, PhysicsSpy& gate, std::vector<PhysicsSpy*>& balls) {
              balls[0]->react = destroy_on("stay", rt, &gate.game_object());
          },
-         3, {"Gate:enter:Ball0", "Ball0:enter:Gate", "Gate:stay:Ball0", "Ball0:stay:Gate", "Ball0:exit:Gate"}},
+         3,
+         {"Gate:enter:Ball0", "Ball0:enter:Gate", "Gate:stay:Ball0", "Ball0:stay:Gate", "Ball0:exit:Gate"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -289,27 +302,33 @@ TEST_P(PhysicsTriggerEnds, ExitToBothSidesInTheNextStepThenEnterOnUndo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Physics, PhysicsTriggerEnds,
-    ::testing::Values(
-        EndCase{"ball_disabled", [](Runtime&, Collider&, Collider& b) { b.set_enabled(false); },
-                [](Runtime&, Collider&, Collider& b) { b.set_enabled(true); }},
-        EndCase{"gate_disabled", [](Runtime&, Collider& g, Collider&) { g.set_enabled(false); },
-                [](Runtime&, Collider& g, Collider&) { g.set_enabled(true); }},
-        EndCase{"ball_deactivated", [](Runtime&, Collider&, Collider& b) { b.game_object().set_active(false); },
-                [](Runtime&, Collider&, Collider& b) { b.game_object().set_active(true); }},
-        EndCase{"gate_parent_deactivated",
-                [](Runtime&, Collider& g, Collider&) { g.game_object().parent()->set_active(false); },
-                [](Runtime&, Collider& g, Collider&) { g.game_object().parent()->set_active(true); }},
-        EndCase{"ball_moved_away", [](Runtime&, Collider&, Collider& b) { b.transform().set_position({5, 0, 0}); },
-                [](Runtime&, Collider&, Collider& b) { b.transform().set_position({0.2f, 0, 0}); }},
-        EndCase{"layers_ignored",
-                [](Runtime& rt, Collider&, Collider&) {
-                    rt.system<Physics>().ignore_layer_collision(Layers::player, Layers::triggers);
-                },
-                [](Runtime& rt, Collider&, Collider&) {
-                    rt.system<Physics>().ignore_layer_collision(Layers::player, Layers::triggers, false);
-                }},
-        EndCase{"gate_no_longer_a_trigger", [](Runtime&, Collider& g, Collider&) { g.is_trigger = false; },
-                [](Runtime&, Collider& g, Collider&) { g.is_trigger = true; }}),
+    ::testing::Values(EndCase{"ball_disabled", [](Runtime&, Collider&, Collider& b) { b.set_enabled(false); },
+                              [](Runtime&, Collider&, Collider& b) { b.set_enabled(true); }},
+                      EndCase{"gate_disabled", [](Runtime&, Collider& g, Collider&) { g.set_enabled(false); },
+                              [](Runtime&, Collider& g, Collider&) { g.set_enabled(true); }},
+                      EndCase{"ball_deactivated",
+                              [](Runtime&, Collider&, Collider& b) { b.game_object().set_active(false); },
+                              [](Runtime&, Collider&, Collider& b) { b.game_object().set_active(true); }},
+                      EndCase{"gate_parent_deactivated",
+                              [](Runtime&, Collider& g, Collider&) { g.game_object().parent()->set_active(false); },
+                              [](Runtime&, Collider& g, Collider&) { g.game_object().parent()->set_active(true); }},
+                      EndCase{"ball_moved_away",
+                              [](Runtime&, Collider&, Collider& b) {
+                                  b.transform().set_position({5, 0, 0});
+                              },
+                              [](Runtime&, Collider&, Collider& b) {
+                                  b.transform().set_position({0.2f, 0, 0});
+                              }},
+                      EndCase{"layers_ignored",
+                              [](Runtime& rt, Collider&, Collider&) {
+                                  rt.system<Physics>().ignore_layer_collision(Layers::player, Layers::triggers);
+                              },
+                              [](Runtime& rt, Collider&, Collider&) {
+                                  rt.system<Physics>().ignore_layer_collision(Layers::player, Layers::triggers, false);
+                              }},
+                      EndCase{"gate_no_longer_a_trigger",
+                              [](Runtime&, Collider& g, Collider&) { g.is_trigger = false; },
+                              [](Runtime&, Collider& g, Collider&) { g.is_trigger = true; }}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 // --- solid contacts -------------------------------------------------------------------------------

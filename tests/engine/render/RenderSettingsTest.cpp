@@ -37,8 +37,8 @@ TEST(RenderSettingsStore, ShadersAreFoundByExactName) {
         const char* name;
         bool found;
     };
-    for (const Case& c : std::vector<Case>{{"Skybox/Cubemap", true}, {"Standard", true}, {"skybox/cubemap", false},
-                                           {"Skybox", false}, {"", false}}) {
+    for (const Case& c : std::vector<Case>{
+             {"Skybox/Cubemap", true}, {"Standard", true}, {"skybox/cubemap", false}, {"Skybox", false}, {"", false}}) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(settings.has_shader(c.name), c.found);
     }

@@ -39,7 +39,8 @@ const std::vector<BadCase>& bad_cases() {
          R"(Bad.json /objects/0/components/0/type: unknown component type "NoSuchThing")"},
         {"abstract component type",
          {bad_probe(R"({"type": "TestSceneAbstract"})")},
-         "Bad.json /objects/0/components/0/type: TestSceneAbstract cannot be made from scene data: it is an abstract type"},
+         "Bad.json /objects/0/components/0/type: TestSceneAbstract cannot be made from scene data: it is an abstract "
+         "type"},
         {"component without a type",
          {bad_probe(R"({"count": 1})")},
          R"(Bad.json /objects/0/components/0: missing key "type")"},
@@ -60,7 +61,8 @@ const std::vector<BadCase>& bad_cases() {
          "Bad.json /objects/0/components/0/count: expected a whole number, got 2.5"},
         {"whole number too large for the field",
          {bad_probe(R"({"type": "TestSceneProbe", "count": 3000000000})")},
-         "Bad.json /objects/0/components/0/count: expected a whole number from -2147483648 to 2147483647, got 3000000000"},
+         "Bad.json /objects/0/components/0/count: expected a whole number from -2147483648 to 2147483647, got "
+         "3000000000"},
         {"list for a flag",
          {bad_probe(R"({"type": "TestSceneProbe", "flag": [true]})")},
          "Bad.json /objects/0/components/0/flag: expected true or false, got a list"},
@@ -69,7 +71,8 @@ const std::vector<BadCase>& bad_cases() {
          "Bad.json /objects/0/components/0/marks/1/label: expected a text, got 5"},
         {"unknown field of a record",
          {bad_probe(R"({"type": "TestSceneProbe", "mark": {"count": 1, "colour": 2}})")},
-         "Bad.json /objects/0/components/0/mark/colour: the record has no field 'colour' (it has: count, label, marks)"},
+         "Bad.json /objects/0/components/0/mark/colour: the record has no field 'colour' (it has: count, label, "
+         "marks)"},
         {"colour out of range",
          {bad_probe(R"({"type": "TestSceneProbe", "tint": [1, 2, 0]})")},
          "Bad.json /objects/0/components/0/tint: expected a colour: [r, g, b], [r, g, b, a] from 0 to 1, or "
@@ -99,7 +102,8 @@ const std::vector<BadCase>& bad_cases() {
          {{"scenes/Bad", R"({"format": 1, "scene": "Bad", "objects": [{"name": "A"}, {"tag": "Player"}]})"}},
          R"(Bad.json /objects/1: missing key "name")"},
         {"unknown key of an object",
-         {{"scenes/Bad", R"({"format": 1, "scene": "Bad", "objects": [{"name": "A", "children": [{"name": "B", "colour": 1}]}]})"}},
+         {{"scenes/Bad",
+           R"({"format": 1, "scene": "Bad", "objects": [{"name": "A", "children": [{"name": "B", "colour": 1}]}]})"}},
          R"(Bad.json /objects/0/children/0/colour: unknown key "colour" (an object takes name, tag, layer, active, )"
          "position, rotation, scale, components, children and template)"},
         {"scene name not the file's",
@@ -110,7 +114,8 @@ const std::vector<BadCase>& bad_cases() {
          R"(Bad.json /objects/0: key "name" appears twice)"},
         {"duplicate key in a template",
          {{"scenes/Bad", R"({"format": 1, "scene": "Bad", "objects": [{"template": "T"}]})"},
-          {"templates/T", R"({"format": 1, "template": "T", "object": {"name": "T", "components": [{"type": "TestSceneProbe", "count": 1, "count": 2}]}})"}},
+          {"templates/T",
+           R"({"format": 1, "template": "T", "object": {"name": "T", "components": [{"type": "TestSceneProbe", "count": 1, "count": 2}]}})"}},
          R"(T.json /object/components/0: key "count" appears twice)"},
         {"dangling reference",
          {bad_probe(R"({"type": "TestSceneProbe", "target": "Canvas/Missing"})", R"({"name": "Canvas"}, )")},
@@ -144,7 +149,8 @@ const std::vector<BadCase>& bad_cases() {
          {bad_probe(R"({"type": "TestSceneProbe", "target": "A#TestSceneProbe"})")},
          R"(Bad.json /objects/0/components/0/target: expected an object path without "#Type", got "A#TestSceneProbe")"},
         {"operation not on the type",
-         {bad_probe(R"({"type": "TestSceneProbe", "onFire": [{"target": "A#TestSceneProbe", "op": "Ping"}, {"target": "A#TestSceneProbe", "op": "Pong"}]})")},
+         {bad_probe(
+             R"({"type": "TestSceneProbe", "onFire": [{"target": "A#TestSceneProbe", "op": "Ping"}, {"target": "A#TestSceneProbe", "op": "Pong"}]})")},
          "Bad.json /objects/0/components/0/onFire/1/op: TestSceneProbe has no operation 'Pong'"},
         {"operation on no component of the object",
          {bad_probe(R"({"type": "TestSceneProbe", "onFire": [{"target": "A", "op": "Pong"}]})")},
@@ -174,20 +180,27 @@ const std::vector<BadCase>& bad_cases() {
          {bad_probe(R"({"type": "TestSceneProbe", "onFire": [{"target": "A", "op": "Point", "arg": "A/Gone"}]})")},
          R"(Bad.json /objects/0/components/0/onFire/0/arg: no object at "A/Gone": "A" has no child "Gone")"},
         {"override target gone",
-         {{"scenes/Base", R"({"format": 1, "scene": "Base", "objects": [{"name": "Canvas", "children": [{"name": "Bar"}]}]})"},
-          {"scenes/Bad", R"({"format": 1, "scene": "Bad", "extends": "Base", "overrides": [{"path": "Canvas/Bar"}, {"path": "Canvas/Gone", "active": false}]})"}},
+         {{"scenes/Base",
+           R"({"format": 1, "scene": "Base", "objects": [{"name": "Canvas", "children": [{"name": "Bar"}]}]})"},
+          {"scenes/Bad",
+           R"({"format": 1, "scene": "Bad", "extends": "Base", "overrides": [{"path": "Canvas/Bar"}, {"path": "Canvas/Gone", "active": false}]})"}},
          R"(Bad.json /overrides/1/path: override target gone: no object at "Canvas/Gone": "Canvas" has no child "Gone")"},
         {"override of a removed object",
-         {{"scenes/Base", R"({"format": 1, "scene": "Base", "objects": [{"name": "Canvas", "children": [{"name": "Bar"}]}]})"},
-          {"scenes/Bad", R"({"format": 1, "scene": "Bad", "extends": "Base", "remove": ["Canvas/Bar"], "overrides": [{"path": "Canvas/Bar"}]})"}},
+         {{"scenes/Base",
+           R"({"format": 1, "scene": "Base", "objects": [{"name": "Canvas", "children": [{"name": "Bar"}]}]})"},
+          {"scenes/Bad",
+           R"({"format": 1, "scene": "Bad", "extends": "Base", "remove": ["Canvas/Bar"], "overrides": [{"path": "Canvas/Bar"}]})"}},
          R"(Bad.json /overrides/0/path: override target gone: no object at "Canvas/Bar": "Canvas" has no child "Bar")"},
         {"override of a component the object lacks",
-         {{"scenes/Base", R"({"format": 1, "scene": "Base", "objects": [{"name": "Canvas", "components": [{"type": "TestSceneProbe"}]}]})"},
-          {"scenes/Bad", R"({"format": 1, "scene": "Bad", "extends": "Base", "overrides": [{"path": "Canvas", "components": [{"type": "TestSceneBox", "sides": 3}]}]})"}},
+         {{"scenes/Base",
+           R"({"format": 1, "scene": "Base", "objects": [{"name": "Canvas", "components": [{"type": "TestSceneProbe"}]}]})"},
+          {"scenes/Bad",
+           R"({"format": 1, "scene": "Bad", "extends": "Base", "overrides": [{"path": "Canvas", "components": [{"type": "TestSceneBox", "sides": 3}]}]})"}},
          R"(Bad.json /overrides/0/components/0: override target gone: "Canvas" has no TestSceneBox)"},
         {"override renaming its target",
          {{"scenes/Base", R"({"format": 1, "scene": "Base", "objects": [{"name": "Canvas"}]})"},
-          {"scenes/Bad", R"({"format": 1, "scene": "Bad", "extends": "Base", "overrides": [{"path": "Canvas", "name": "Hud"}]})"}},
+          {"scenes/Bad",
+           R"({"format": 1, "scene": "Bad", "extends": "Base", "overrides": [{"path": "Canvas", "name": "Hud"}]})"}},
          R"(Bad.json /overrides/0/name: unknown key "name" (an override takes path, tag, layer, active, position, )"
          "rotation, scale, components and children)"},
         {"removal of a path that is gone",
@@ -208,19 +221,23 @@ const std::vector<BadCase>& bad_cases() {
          {{"scenes/Bad", R"({"format": 1, "scene": "Bad", "extends": "Nowhere"})"}},
          R"(Bad.json /extends: no scene "Nowhere" to extend in {dir}/scenes)"},
         {"instance of a missing template",
-         {{"scenes/Bad", R"({"format": 1, "scene": "Bad", "objects": [{"name": "A", "children": [{"template": "Nope"}]}]})"}},
+         {{"scenes/Bad",
+           R"({"format": 1, "scene": "Bad", "objects": [{"name": "A", "children": [{"template": "Nope"}]}]})"}},
          R"(Bad.json /objects/0/children/0/template: no template "Nope" in {dir}/templates)"},
         {"template cycle",
          {{"scenes/Bad", R"({"format": 1, "scene": "Bad", "objects": [{"template": "Outer"}]})"},
-          {"templates/Outer", R"({"format": 1, "template": "Outer", "object": {"name": "Outer", "children": [{"template": "Inner"}]}})"},
+          {"templates/Outer",
+           R"({"format": 1, "template": "Outer", "object": {"name": "Outer", "children": [{"template": "Inner"}]}})"},
           {"templates/Inner", R"({"format": 1, "template": "Inner", "object": {"template": "Outer"}})"}},
          "Inner.json /object/template: template cycle: Outer -> Inner -> Outer"},
         {"dangling reference inside a template",
          {{"scenes/Bad", R"({"format": 1, "scene": "Bad", "objects": [{"template": "T", "name": "Renamed"}]})"},
-          {"templates/T", R"({"format": 1, "template": "T", "object": {"name": "Root", "children": [{"name": "Kid"}], "components": [{"type": "TestSceneProbe", "target": "Root/Kid/Missing"}]}})"}},
+          {"templates/T",
+           R"({"format": 1, "template": "T", "object": {"name": "Root", "children": [{"name": "Kid"}], "components": [{"type": "TestSceneProbe", "target": "Root/Kid/Missing"}]}})"}},
          R"(T.json /object/components/0/target: no object at "Root/Kid/Missing": "Root/Kid" has no child "Missing")"},
         {"instance override of a component the template lacks",
-         {{"scenes/Bad", R"({"format": 1, "scene": "Bad", "objects": [{"template": "T", "components": [{"type": "TestSceneBox"}]}]})"},
+         {{"scenes/Bad",
+           R"({"format": 1, "scene": "Bad", "objects": [{"template": "T", "components": [{"type": "TestSceneBox"}]}]})"},
           {"templates/T", R"({"format": 1, "template": "T", "object": {"name": "Root"}})"}},
          R"(Bad.json /objects/0/components/0: override target gone: "Root" has no TestSceneBox)"},
         {"newer format",
@@ -244,7 +261,8 @@ const std::vector<BadCase>& bad_cases() {
              return "Bad.json " + pointer + ": nested deeper than 128 levels";
          }()},
         {"deep nesting of objects",
-         {{"scenes/Bad", [] {
+         {{"scenes/Bad",
+           [] {
                std::string text = R"({"format": 1, "scene": "Bad", "objects": [)";
                for (int i = 0; i < 100000; ++i) text += R"({"name": "N", "children": [)";
                for (int i = 0; i < 100000; ++i) text += "]}";
@@ -260,16 +278,15 @@ const std::vector<BadCase>& bad_cases() {
          "Bad.json 4:11: syntax error while parsing object - unexpected string literal; expected '}'"},
         {"text after the document",
          {{"scenes/Bad", "{\"format\": 1, \"scene\": \"Bad\"} x"}},
-         "Bad.json 1:31: syntax error while parsing value - invalid literal; last read: '\"Bad\"} x'; expected end of input"},
+         "Bad.json 1:31: syntax error while parsing value - invalid literal; last read: '\"Bad\"} x'; expected end of "
+         "input"},
         {"empty file",
          {{"scenes/Bad", ""}},
          "Bad.json 1:1: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
         {"a document that is not an object",
          {{"scenes/Bad", "[1, 2]"}},
          R"(Bad.json: expected an object {"format": 1, ...}, got a list)"},
-        {"missing scene file",
-         {},
-         "Bad.json: no such scene in {dir}/scenes"},
+        {"missing scene file", {}, "Bad.json: no such scene in {dir}/scenes"},
         {"scene name that is a path",
          {{"scenes/Bad", R"({"format": 1, "scene": "Bad"})"}},
          "../scenes/Bad.json: no such scene in {dir}/scenes",
@@ -320,10 +337,11 @@ TEST(SceneDataErrors, TemplateFanOutStopsAtTheObjectLimitBeforeBuilding) {
     for (int level = 1; level <= 6; ++level) {
         std::string children;
         for (int i = 0; i < 10; ++i)
-            children += std::string(i ? ", " : "") + R"({"template": "L)" + std::to_string(level - 1) + R"(", "name": "C)" +
-                        std::to_string(i) + "\"}";
+            children += std::string(i ? ", " : "") + R"({"template": "L)" + std::to_string(level - 1) +
+                        R"(", "name": "C)" + std::to_string(i) + "\"}";
         dir.write("templates/L" + std::to_string(level), R"({"format": 1, "template": "L)" + std::to_string(level) +
-                                                             R"(", "object": {"name": "R", "children": [)" + children + "]}}");
+                                                             R"(", "object": {"name": "R", "children": [)" + children +
+                                                             "]}}");
     }
     dir.write("templates/L0", R"({"format": 1, "template": "L0", "object": {"name": "Leaf"}})");
     dir.write("scenes/Fan", R"({"format": 1, "scene": "Fan", "objects": [{"name": "Top", "template": "L6"}]})");
@@ -362,7 +380,8 @@ TEST(SceneDataErrors, TemplateFanOutStopsAtTheObjectLimitBeforeBuilding) {
 TEST(SceneDataErrors, TemplateFilesAreCheckedLikeScenes) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {R"({"format": 1, "template": "T"})", R"(T.json: missing key "object")"},
-        {R"({"format": 1, "template": "U", "object": {"name": "R"}})", R"(T.json /template: expected "T" (the file's name), got "U")"},
+        {R"({"format": 1, "template": "U", "object": {"name": "R"}})",
+         R"(T.json /template: expected "T" (the file's name), got "U")"},
         {R"({"format": 1, "template": "T", "object": {"name": "R"}, "objects": []})",
          R"(T.json /objects: unknown key "objects" (a template file takes format, template and object))"},
         {R"({"format": 1, "template": "T", "object": {"name": "R", "components": [{"type": "TestSceneProbe", "peer": "T#TestSceneProbe"}]}})",
@@ -387,7 +406,9 @@ TEST(SceneDataErrors, TemplateFilesAreCheckedLikeScenes) {
 
 TEST(SceneDataErrors, TemplateBuiltUnderAParentIsDetachedAgainOnError) {
     ContentDir dir;
-    dir.write("templates/T", R"({"format": 1, "template": "T", "object": {"name": "R", "components": [{"type": "TestSceneProbe", "target": "R/None"}]}})");
+    dir.write(
+        "templates/T",
+        R"({"format": 1, "template": "T", "object": {"name": "R", "components": [{"type": "TestSceneProbe", "target": "R/None"}]}})");
     SceneLibrary library(dir.path());
     TestWorld world;
     GameObject* parent = world.make("Holder");
@@ -406,7 +427,8 @@ TEST(SceneDataErrors, CatalogueErrorsNameTheEntry) {
         {R"({"format": 1})", R"(catalogue.json: missing key "scenes")"},
         {R"({"format": 1, "scenes": [], "first": "A"})",
          R"(catalogue.json /first: unknown key "first" (the catalogue takes format and scenes))"},
-        {R"({"format": 3, "scenes": []})", "catalogue.json /format: format 3 is newer than this program reads (1); a newer program is needed"},
+        {R"({"format": 3, "scenes": []})",
+         "catalogue.json /format: format 3 is newer than this program reads (1); a newer program is needed"},
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);
@@ -429,17 +451,17 @@ TEST(SceneDataErrors, NestingUpToTheLimitIsRead) {
         ++depth;
     }
     EXPECT_EQ(depth, 127);
-    EXPECT_EQ(error_of([&] { JsonReader::parse(R"({"a": )" + nested_arrays(128) + "}", "deep.json"); }),
-              [] {
-                  std::string pointer = "/a";
-                  for (int i = 0; i < 127; ++i) pointer += "/0";
-                  return "deep.json " + pointer + ": nested deeper than 128 levels";
-              }());
+    EXPECT_EQ(error_of([&] { JsonReader::parse(R"({"a": )" + nested_arrays(128) + "}", "deep.json"); }), [] {
+        std::string pointer = "/a";
+        for (int i = 0; i < 127; ++i) pointer += "/0";
+        return "deep.json " + pointer + ": nested deeper than 128 levels";
+    }());
 }
 
 TEST(SceneDataErrors, ANumberBeyondADoubleIsNamedByItsPlace) {
     EXPECT_EQ(error_of([] { JsonReader::parse(R"({"objects": [{"position": [1, 1e999, 0]}]})", "Big.json"); }),
-              "Big.json /objects/0/position/1: the number 1e999 is out of range (numbers must fit a double, at most 1.8e308)");
+              "Big.json /objects/0/position/1: the number 1e999 is out of range (numbers must fit a double, at most "
+              "1.8e308)");
 }
 
 // Read as regular files only: a device or a pipe under a data file's name is refused unread.
@@ -447,8 +469,10 @@ TEST(SceneDataErrors, ADataFileThatIsNoRegularFileIsRefusedUnread) {
     ContentDir dir;
     const std::filesystem::path pipe = dir.path() / "pipe.json";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-    EXPECT_EQ(error_of([&] { JsonReader::parse_file(pipe, "pipe.json"); }), "pipe.json: " + pipe.string() + " is a pipe, not a regular file");
-    EXPECT_EQ(error_of([] { JsonReader::parse_file("/dev/zero", "zero.json"); }), "zero.json: /dev/zero is a device, not a regular file");
+    EXPECT_EQ(error_of([&] { JsonReader::parse_file(pipe, "pipe.json"); }),
+              "pipe.json: " + pipe.string() + " is a pipe, not a regular file");
+    EXPECT_EQ(error_of([] { JsonReader::parse_file("/dev/zero", "zero.json"); }),
+              "zero.json: /dev/zero is a device, not a regular file");
 }
 
 TEST(SceneDataErrors, PointersEscapeKeysAndDuplicatesAreFoundAtAnyDepth) {

@@ -223,19 +223,19 @@ TEST_F(SceneDataTest, CreationHooksFindEveryActiveObjectOfTheLoadWhereverItStand
         const char* load;
         std::vector<std::string> found;
     } cases[] = {
-        {"scene", {"Seeker.awake name=Lake/Water tag=Lake/Water type=Lake/Water",
-                   "Seeker.on_enable name=Lake/Water tag=Lake/Water type=Lake/Water"}},
-        {"template", {"Rig.awake name=Rig/Keel/Water tag=Rig/Keel/Water type=Rig/Keel/Water",
-                      "Rig.on_enable name=Rig/Keel/Water tag=Rig/Keel/Water type=Rig/Keel/Water"}},
+        {"scene",
+         {"Seeker.awake name=Lake/Water tag=Lake/Water type=Lake/Water",
+          "Seeker.on_enable name=Lake/Water tag=Lake/Water type=Lake/Water"}},
+        {"template",
+         {"Rig.awake name=Rig/Keel/Water tag=Rig/Keel/Water type=Rig/Keel/Water",
+          "Rig.on_enable name=Rig/Keel/Water tag=Rig/Keel/Water type=Rig/Keel/Water"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.load);
         TestWorld fresh;
         TestSceneProbe::calls().clear();
-        if (std::string_view(c.load) == "scene")
-            fresh.rt.place(library.build_scene(fresh.rt, "Level", 1));
-        else
-            fresh.rt.place({library.build_template(fresh.rt, "Rig", nullptr, 1)});
+        if (std::string_view(c.load) == "scene") fresh.rt.place(library.build_scene(fresh.rt, "Level", 1));
+        else fresh.rt.place({library.build_template(fresh.rt, "Rig", nullptr, 1)});
         EXPECT_EQ(TestSceneProbe::calls(), c.found);
     }
 }
@@ -285,10 +285,10 @@ TEST_F(SceneDataTest, AnExtendingSceneRemovesAddsAndOverridesItsBase) {
     EXPECT_EQ(bar.transform().local_position(), glm::vec3(5, 0, 0));
     const std::vector<TestSceneProbe*> probes = bar.get_components<TestSceneProbe>();
     ASSERT_EQ(probes.size(), 2u);
-    EXPECT_EQ(probes[0]->count, 20);       // the latest override wins
-    EXPECT_EQ(probes[0]->label, "base");   // fields not overridden keep the base's value
+    EXPECT_EQ(probes[0]->count, 20);                         // the latest override wins
+    EXPECT_EQ(probes[0]->label, "base");                     // fields not overridden keep the base's value
     EXPECT_EQ(probes[0]->target.get(), &at("Canvas/Keep"));  // the base pointed at a removed object
-    EXPECT_EQ(probes[1]->count, 99);       // only the first component of the type is overridden
+    EXPECT_EQ(probes[1]->count, 99);                         // only the first component of the type is overridden
     ASSERT_EQ(probes[0]->onFire.bindings().size(), 1u);
     EXPECT_EQ(probes[0]->onFire.bindings()[0].target.get(), probes[0]);
     EXPECT_EQ(names(bar.children()), (std::vector<std::string>{"Fill"}));
@@ -338,7 +338,9 @@ TEST_F(SceneDataTest, TemplatesBuildAloneAndAsInstancesWithTheirOwnReferences) {
 TEST_F(SceneDataTest, EachFileIsParsedOnceAndAfterwardsComesFromTheCache) {
     dir.write("templates/Coin", R"({"format": 1, "template": "Coin", "object": {"name": "Coin"}})");
     dir.write("scenes/Base", R"({"format": 1, "scene": "Base", "objects": [{"template": "Coin"}]})");
-    dir.write("scenes/Level", R"({"format": 1, "scene": "Level", "extends": "Base", "objects": [{"template": "Coin", "name": "Coin2"}]})");
+    dir.write(
+        "scenes/Level",
+        R"({"format": 1, "scene": "Level", "extends": "Base", "objects": [{"template": "Coin", "name": "Coin2"}]})");
     library.check_scene("Level");
     EXPECT_EQ(library.files_parsed(), 3u);
     dir.remove("scenes/Level");

@@ -125,8 +125,7 @@ CrashRun run_crash_rounds(Writer writer, int rounds, std::chrono::seconds budget
             ::close(fds[0]);
             try {
                 writer(save, fds[1]);
-            } catch (...) {
-            }
+            } catch (...) {}
             ::_exit(2);
         }
         ::close(fds[1]);

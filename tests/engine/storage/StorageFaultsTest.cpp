@@ -45,11 +45,12 @@ void make_small_save(const fs::path& save) {
 // A save of the first schema (plain rows only), laid out with raw SQL.
 void make_schema_one_save(const fs::path& save) {
     storage_test::RawDb db(save);
-    db.exec("PRAGMA journal_mode = WAL; PRAGMA application_id = 1398034501; PRAGMA user_version = 1;"
-            "CREATE TABLE plain (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL CHECK (kind IN (0, 1)), "
-            "value INTEGER NOT NULL CHECK (value BETWEEN -2147483648 AND 2147483647)) STRICT, WITHOUT ROWID;"
-            "CREATE TABLE guarded (key TEXT PRIMARY KEY NOT NULL, sealed BLOB NOT NULL) STRICT, WITHOUT ROWID;"
-            "INSERT INTO plain VALUES ('Level7', 0, 1)");
+    db.exec(
+        "PRAGMA journal_mode = WAL; PRAGMA application_id = 1398034501; PRAGMA user_version = 1;"
+        "CREATE TABLE plain (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL CHECK (kind IN (0, 1)), "
+        "value INTEGER NOT NULL CHECK (value BETWEEN -2147483648 AND 2147483647)) STRICT, WITHOUT ROWID;"
+        "CREATE TABLE guarded (key TEXT PRIMARY KEY NOT NULL, sealed BLOB NOT NULL) STRICT, WITHOUT ROWID;"
+        "INSERT INTO plain VALUES ('Level7', 0, 1)");
 }
 
 struct Ran {
@@ -82,7 +83,8 @@ Ran run_steppe_limited(const std::vector<std::string>& args, rlim_t fsize) {
     ::close(err_pipe[1]);
     Ran ran;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(err_pipe[0], buffer, sizeof buffer)) > 0;) ran.err.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(err_pipe[0], buffer, sizeof buffer)) > 0;)
+        ran.err.append(buffer, static_cast<std::size_t>(n));
     ::close(err_pipe[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -203,12 +205,12 @@ TEST(StorageLeftovers, StaleTemporaryFilesAreRemovedAtOpen) {
     const fs::path save = dir / "save.db";
     make_small_save(save);
     // A first start killed while SQLite built the new save leaves the database's companions too.
-    const std::vector<std::string> stale = {".save.db.tmp-Ab3xYz",         ".save.db.key.tmp-000000",
+    const std::vector<std::string> stale = {".save.db.tmp-Ab3xYz", ".save.db.key.tmp-000000",
                                             ".save.db.tmp-Ab3xYz-journal", ".save.db.tmp-Q9w8e7-wal",
                                             ".save.db.tmp-Q9w8e7-shm"};
-    const std::vector<std::string> kept = {".save.db.tmp-toolong", ".other.db.tmp-Ab3xYz", "save.db.tmp-Ab3xYz",
-                                           ".save.db.tmp-Ab3xYz-other", ".save.db.tmp-Ab3xYz-wal2",
-                                           ".other.db.tmp-Ab3xYz-wal"};
+    const std::vector<std::string> kept = {".save.db.tmp-toolong",     ".other.db.tmp-Ab3xYz",
+                                           "save.db.tmp-Ab3xYz",       ".save.db.tmp-Ab3xYz-other",
+                                           ".save.db.tmp-Ab3xYz-wal2", ".other.db.tmp-Ab3xYz-wal"};
     for (const auto& name : stale) write_bytes(dir / name, Bytes(4096, 1));
     for (const auto& name : kept) write_bytes(dir / name, Bytes(16, 2));
     const auto s = Storage::open_file(save);
@@ -269,7 +271,8 @@ namespace {
 // Every file of a folder with its bytes: what a refused open must leave exactly as it was.
 std::map<std::string, Bytes> folder_contents(const fs::path& dir) {
     std::map<std::string, Bytes> out;
-    for (const auto& entry : fs::directory_iterator(dir)) out.emplace(entry.path().filename().string(), read_bytes(entry.path()));
+    for (const auto& entry : fs::directory_iterator(dir))
+        out.emplace(entry.path().filename().string(), read_bytes(entry.path()));
     return out;
 }
 
@@ -312,8 +315,8 @@ const RefusedOpen refused_opens[] = {
          write_bytes(save.string() + ".key", Bytes(32, 9));
      },
      "key"},
-    {"no save yet and a 5-byte key file", [](const fs::path& save) { write_bytes(save.string() + ".key", Bytes(5, 3)); },
-     "key"},
+    {"no save yet and a 5-byte key file",
+     [](const fs::path& save) { write_bytes(save.string() + ".key", Bytes(5, 3)); }, "key"},
 };
 
 // A refused open changes no byte of the folder and leaves no file behind (no empty WAL, no save

@@ -70,7 +70,10 @@ struct BadSave {
 const std::vector<BadSave> bad_saves = {
     {"empty file", [](const fs::path& p) { write_bytes(p, {}); }, "is empty"},
     {"garbage", [](const fs::path& p) { write_bytes(p, pseudo_random_bytes(8192)); }, "not an SQLite database"},
-    {"text", [](const fs::path& p) { write_bytes(p, Bytes{'L', 'e', 'v', 'e', 'l', '7', '=', '1', '\n'}); },
+    {"text",
+     [](const fs::path& p) {
+         write_bytes(p, Bytes{'L', 'e', 'v', 'e', 'l', '7', '=', '1', '\n'});
+     },
      "not an SQLite database"},
     {"truncated save",
      [](const fs::path& p) {
@@ -220,7 +223,11 @@ TEST(StorageKeyFile, MissingKeyFileForGuardedValuesIsRefused) {
 TEST(StorageKeyFile, MissingKeyFileWithoutGuardedValuesIsMadeAgain) {
     TempDir dir;
     const fs::path save = dir / "save.db";
-    { auto s = Storage::open_file(save); s->set_int("Level4", 1); ASSERT_TRUE(s->save()); }
+    {
+        auto s = Storage::open_file(save);
+        s->set_int("Level4", 1);
+        ASSERT_TRUE(s->save());
+    }
     fs::remove(key_of(save));
     const auto s = Storage::open_file(save);
     EXPECT_EQ(s->get_int("Level4"), 1);
@@ -251,8 +258,8 @@ bool contains(const Bytes& haystack, const Bytes& needle) {
 
 // 987654321 = 0x3ADE68B1, in every form a careless writer would leave it.
 const std::vector<Bytes> forms_of_value = {
-    {0xB1, 0x68, 0xDE, 0x3A},            // little-endian int
-    {0x3A, 0xDE, 0x68, 0xB1},            // big-endian int, as SQLite stores integers
+    {0xB1, 0x68, 0xDE, 0x3A},                       // little-endian int
+    {0x3A, 0xDE, 0x68, 0xB1},                       // big-endian int, as SQLite stores integers
     {'9', '8', '7', '6', '5', '4', '3', '2', '1'},  // decimal text
 };
 
@@ -433,7 +440,8 @@ TEST(StorageSaveFailure, FailedSaveKeepsWritesAndLosesNothing) {
     {  // what a crash now would leave: the earlier save, whole (a copy: the store holds the save)
         const TempDir crashed;
         for (const char* suffix : {"", "-wal", ".key"})
-            if (fs::exists(save.string() + suffix)) fs::copy_file(save.string() + suffix, crashed / ("save.db" + std::string(suffix)));
+            if (fs::exists(save.string() + suffix))
+                fs::copy_file(save.string() + suffix, crashed / ("save.db" + std::string(suffix)));
         EXPECT_EQ(storage_test::integrity_check(crashed / "save.db"), "ok");
         const auto other = Storage::open_file(crashed / "save.db");
         EXPECT_EQ(other->get_int("Level2"), 1);

@@ -43,7 +43,7 @@ struct Change {
     sqlite3_int64 offset = 0;  // of the write, or the new size
     Bytes data;                // what was written
     sqlite3_int64 old_size = 0;
-    Bytes old_data;            // the bytes the write covered (within the old size), or the cut-off tail
+    Bytes old_data;  // the bytes the write covered (within the old size), or the cut-off tail
 };
 
 // The bytes a file holds once its unsynced changes are undone (newest first).
@@ -144,7 +144,7 @@ private:
         vfs_.pNext = nullptr;
         vfs_.xOpen = &PowerCut::open;
         vfs_.xDelete = &PowerCut::remove;
-        vfs_.iVersion = 2;  // no system-call overrides
+        vfs_.iVersion = 2;      // no system-call overrides
         methods_.iVersion = 1;  // no shared memory (the store's exclusive locking needs none), no mmap
         methods_.xClose = [](sqlite3_file* f) {
             File* file = as_file(f);
@@ -355,10 +355,10 @@ const std::array<const char*, 3> cut_guarded_keys = {"CurrentMoney", "CurrentSil
 
 struct CutRun {
     int cuts = 0;
-    int cuts_in_checkpoint = 0;     // while the database file was being written back from the log
-    int cuts_in_recovery = 0;       // while an open recovered the log a cut left
-    int cuts_in_open = 0;           // cuts that left no open store (before or during the open)
-    int lost_saves = 0;             // opens that found an older round than the last acknowledged one
+    int cuts_in_checkpoint = 0;  // while the database file was being written back from the log
+    int cuts_in_recovery = 0;    // while an open recovered the log a cut left
+    int cuts_in_open = 0;        // cuts that left no open store (before or during the open)
+    int lost_saves = 0;          // opens that found an older round than the last acknowledged one
     int clean_closes = 0;
     int removals_undone = 0;        // removed files a cut brought back
     std::int32_t acknowledged = 0;  // the last round whose save returned true
@@ -378,12 +378,9 @@ CutRun run_cuts(int cuts, bool durable, unsigned seed) {
     for (; run.cuts < cuts && run.problems.size() < 5; ++run.cuts) {
         const std::string at = "cut " + std::to_string(run.cuts) + ": ";
         const unsigned pick = rng() % 20;
-        if (pick < 7)
-            power.arm(Aim::Checkpoint, next_in_checkpoint(rng));
-        else if (pick < 11 && log_holds_frames(save))
-            power.arm(Aim::Recovery, next_in_open(rng), next_cut(rng));
-        else
-            power.arm(Aim::Any, next_cut(rng));
+        if (pick < 7) power.arm(Aim::Checkpoint, next_in_checkpoint(rng));
+        else if (pick < 11 && log_holds_frames(save)) power.arm(Aim::Recovery, next_in_open(rng), next_cut(rng));
+        else power.arm(Aim::Any, next_cut(rng));
         bool opened = false;
         while (!power.dead()) {
             storage_test::ErrorLog errors;
@@ -441,8 +438,8 @@ TEST(StoragePowerCut, NoCutCorruptsTheSaveOrLosesAnAcknowledgedSave) {
     std::cout << "[          ] " << run.cuts << " power cuts (" << run.cuts_in_checkpoint << " in checkpoints, "
               << run.cuts_in_recovery << " in the recovery of an open, " << run.cuts_in_open
               << " leaving no open store), " << run.clean_closes << " clean closes, " << run.removals_undone
-              << " removed logs brought back; the run reached round "
-              << run.acknowledged << " in " << seconds << " s\n";
+              << " removed logs brought back; the run reached round " << run.acknowledged << " in " << seconds
+              << " s\n";
 }
 
 // The control: saves that skip fsync (the throwaway save of `steppe run`) do lose acknowledged

@@ -86,14 +86,16 @@ TEST_F(StorageFile, OlderSchemaIsMigrated) {
 TEST_F(StorageFile, SchemaOneSaveKeepsEveryValue) {
     engine::seal::Key key = engine::seal::random_key();
     storage_test::write_bytes(save.string() + ".key", std::vector<unsigned char>(key.begin(), key.end()));
-    std::filesystem::permissions(save.string() + ".key", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::permissions(save.string() + ".key",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     const float volume = 0.35f, odd = -0.0f;
     {
         storage_test::RawDb db(save);
-        db.exec("PRAGMA journal_mode = WAL; PRAGMA application_id = 1398034501; PRAGMA user_version = 1;"
-                "CREATE TABLE plain (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL CHECK (kind IN (0, 1)), "
-                "value INTEGER NOT NULL CHECK (value BETWEEN -2147483648 AND 2147483647)) STRICT, WITHOUT ROWID;"
-                "CREATE TABLE guarded (key TEXT PRIMARY KEY NOT NULL, sealed BLOB NOT NULL) STRICT, WITHOUT ROWID");
+        db.exec(
+            "PRAGMA journal_mode = WAL; PRAGMA application_id = 1398034501; PRAGMA user_version = 1;"
+            "CREATE TABLE plain (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL CHECK (kind IN (0, 1)), "
+            "value INTEGER NOT NULL CHECK (value BETWEEN -2147483648 AND 2147483647)) STRICT, WITHOUT ROWID;"
+            "CREATE TABLE guarded (key TEXT PRIMARY KEY NOT NULL, sealed BLOB NOT NULL) STRICT, WITHOUT ROWID");
         db.exec("INSERT INTO plain VALUES ('Level7', 0, 1), ('PlayCount', 0, -2147483648), ('Volume', 1, " +
                 std::to_string(std::bit_cast<std::int32_t>(volume)) + "), ('Zero', 1, " +
                 std::to_string(std::bit_cast<std::int32_t>(odd)) + ")");
@@ -181,8 +183,7 @@ TEST_F(StorageFile, ValuesRoundTripExactly) {
         EXPECT_EQ(s->guarded_get_int(name("g", i)), ints[i]);
     }
     for (std::size_t i = 0; i < floats.size(); ++i)
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(s->get_float(name("f", i))),
-                  std::bit_cast<std::uint32_t>(floats[i]))
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(s->get_float(name("f", i))), std::bit_cast<std::uint32_t>(floats[i]))
             << "float " << i;
 }
 
@@ -277,10 +278,14 @@ TEST_F(StorageFile, TheBodyListsItsRecordsInKeyOrder) {
         const auto hex = db.column("SELECT hex(body) FROM store WHERE id = " + std::to_string(row));
         ASSERT_EQ(hex.size(), 1u);
         std::vector<unsigned char> blob;
-        for (std::size_t i = 0; i + 1 < hex[0].size(); i += 2) blob.push_back(static_cast<unsigned char>(std::stoi(hex[0].substr(i, 2), nullptr, 16)));
+        for (std::size_t i = 0; i + 1 < hex[0].size(); i += 2)
+            blob.push_back(static_cast<unsigned char>(std::stoi(hex[0].substr(i, 2), nullptr, 16)));
         std::vector<std::string> keys;
-        const bool ok = row == 1 ? engine::body::read_plain(blob, [&](std::string_view k, std::uint8_t, std::int32_t) { keys.emplace_back(k); })
-                                 : engine::body::read_guarded(blob, [&](std::string_view k, std::span<const unsigned char>) { keys.emplace_back(k); });
+        const bool ok =
+            row == 1 ? engine::body::read_plain(
+                           blob, [&](std::string_view k, std::uint8_t, std::int32_t) { keys.emplace_back(k); })
+                     : engine::body::read_guarded(
+                           blob, [&](std::string_view k, std::span<const unsigned char>) { keys.emplace_back(k); });
         ASSERT_TRUE(ok);
         EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end())) << keys.front();
         EXPECT_EQ(keys.size(), row == 1 ? 5u : 3u);

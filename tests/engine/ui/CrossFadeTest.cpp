@@ -17,13 +17,20 @@ struct FadeCase {
     bool ignore_time_scale;
     float target;
     float duration;
-    float at_once;                 // drawn alpha right after the call
-    std::vector<double> frames;    // real seconds of each following frame
-    std::vector<float> expected;   // drawn alpha after each of them
+    float at_once;                // drawn alpha right after the call
+    std::vector<double> frames;   // real seconds of each following frame
+    std::vector<float> expected;  // drawn alpha after each of them
 };
 
 const std::vector<FadeCase> fade_cases = {
-    {"scaled, linear to the end", 1, false, 0.0f, 1.0f, 1.0f, {0.25, 0.25, 0.25, 0.25, 0.25}, {0.75f, 0.5f, 0.25f, 0.0f, 0.0f}},
+    {"scaled, linear to the end",
+     1,
+     false,
+     0.0f,
+     1.0f,
+     1.0f,
+     {0.25, 0.25, 0.25, 0.25, 0.25},
+     {0.75f, 0.5f, 0.25f, 0.0f, 0.0f}},
     {"scaled holds at time scale 0", 0, false, 0.0f, 1.0f, 1.0f, {0.5, 0.5, 3.0}, {1.0f, 1.0f, 1.0f}},
     {"unscaled goes on at time scale 0", 0, true, 0.0f, 1.0f, 1.0f, {0.5, 0.25, 0.25}, {0.5f, 0.25f, 0.0f}},
     {"scaled runs twice as fast at time scale 2", 2, false, 0.0f, 1.0f, 1.0f, {0.25, 0.25}, {0.5f, 0.0f}},

@@ -36,7 +36,7 @@ TEST_F(UiDropdown, SetValueClampsToTheOptionsAndTellsOnlyChanges) {
     };
     const std::vector<Step> steps = {
         {5, 2, "High", {2}},
-        {2, 2, "High", {2}},         // the same entry: no event
+        {2, 2, "High", {2}},  // the same entry: no event
         {-4, 0, "Low", {2, 0}},
         {1, 1, "Medium", {2, 0, 1}},
     };

@@ -61,7 +61,7 @@ TEST_F(UiInputField, CharacterLimitNeverSplitsACharacter) {
     const std::vector<Case> cases = {
         {0, "unlimited text", "unlimited text"},
         {3, "abcdef", "abc"},
-        {3, "çalış", "çal"},       // two-byte letters count once
+        {3, "çalış", "çal"},  // two-byte letters count once
         {2, "ğü!", "ğü"},
         {5, "abc", "abc"},
     };

@@ -37,21 +37,18 @@ TEST_F(UiSlider, SetValueClampsRoundsAndTellsOnlyChanges) {
         bool raises;  // the value starts at the low end of the range
     };
     const std::vector<Case> cases = {
-        {0, 1, false, 0.5f, 0.5f, true},
-        {0, 1, false, 5.0f, 1.0f, true},
-        {0, 1, false, -3.0f, 0.0f, false},   // clamped onto the value it already had
-        {0, 10, true, 2.6f, 3.0f, true},
-        {0, 10, true, 2.4f, 2.0f, true},
-        {0, 10, true, 2.5f, 3.0f, true},     // halves away from zero
-        {0, 10, true, 0.4f, 0.0f, false},    // rounds onto the value it already had
-        {0, 10, true, 11.7f, 10.0f, true},
-        {-1, 1, true, -0.5f, -1.0f, true},
-        {5, 1, false, 3.0f, 3.0f, true},     // a reversed range reads low to high
-        {5, 1, false, 0.0f, 1.0f, false},
-        {2, 2, false, 7.0f, 2.0f, false},    // an empty range holds one value
+        {0, 1, false, 0.5f, 0.5f, true},   {0, 1, false, 5.0f, 1.0f, true},
+        {0, 1, false, -3.0f, 0.0f, false},  // clamped onto the value it already had
+        {0, 10, true, 2.6f, 3.0f, true},   {0, 10, true, 2.4f, 2.0f, true},
+        {0, 10, true, 2.5f, 3.0f, true},   // halves away from zero
+        {0, 10, true, 0.4f, 0.0f, false},  // rounds onto the value it already had
+        {0, 10, true, 11.7f, 10.0f, true}, {-1, 1, true, -0.5f, -1.0f, true},
+        {5, 1, false, 3.0f, 3.0f, true},                                      // a reversed range reads low to high
+        {5, 1, false, 0.0f, 1.0f, false},  {2, 2, false, 7.0f, 2.0f, false},  // an empty range holds one value
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "[" << c.min << ", " << c.max << "] whole " << c.whole << " set " << c.input);
+        SCOPED_TRACE(testing::Message() << "[" << c.min << ", " << c.max << "] whole " << c.whole << " set "
+                                        << c.input);
         events.clear();
         Slider* s = make_slider(c.min, c.max, c.whole);
         s->set_value(c.input);

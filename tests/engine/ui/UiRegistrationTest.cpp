@@ -18,14 +18,18 @@ namespace {
 
 struct Declared {
     const char* type;
-    const char* base;              // "" for none
-    bool makeable;                 // scene data can make it
+    const char* base;                 // "" for none
+    bool makeable;                    // scene data can make it
     std::vector<const char*> fields;  // its own and its bases'
     std::vector<const char*> ops;
 };
 
 const std::vector<Declared> ui_types = {
-    {"RectTransform", "", true, {"anchoredPosition", "sizeDelta", "pivot", "anchorMin", "anchorMax"}, {"StretchToParent"}},
+    {"RectTransform",
+     "",
+     true,
+     {"anchoredPosition", "sizeDelta", "pivot", "anchorMin", "anchorMax"},
+     {"StretchToParent"}},
     {"Canvas", "", true, {"sortOrder"}, {}},
     {"Graphic", "", false, {"color", "raycastTarget"}, {}},
     {"Image", "Graphic", true, {"sprite", "fillAmount", "color", "raycastTarget"}, {"SetFillAmount"}},
@@ -34,8 +38,16 @@ const std::vector<Declared> ui_types = {
     {"Button", "Selectable", true, {"onClick", "interactable", "targetGraphic"}, {"Click"}},
     {"Toggle", "Selectable", true, {"isOn", "onValueChanged", "interactable"}, {"SetIsOn", "Click"}},
     {"Slider", "Selectable", true, {"minValue", "maxValue", "wholeNumbers", "value", "onValueChanged"}, {"SetValue"}},
-    {"Dropdown", "Selectable", true, {"options", "value", "captionText", "onValueChanged"}, {"SetValue", "RefreshShownValue"}},
-    {"InputField", "Selectable", true, {"text", "characterLimit", "onValueChanged", "onEndEdit"}, {"SetText", "Submit"}},
+    {"Dropdown",
+     "Selectable",
+     true,
+     {"options", "value", "captionText", "onValueChanged"},
+     {"SetValue", "RefreshShownValue"}},
+    {"InputField",
+     "Selectable",
+     true,
+     {"text", "characterLimit", "onValueChanged", "onEndEdit"},
+     {"SetText", "Submit"}},
 };
 
 TEST(UiRegistration, EveryWidgetIsDeclaredWithItsFieldsOpsAndBase) {

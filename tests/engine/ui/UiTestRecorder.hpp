@@ -25,8 +25,7 @@ public:
     void Pick(int index) { calls.push_back("Pick " + std::to_string(index)); }
     void Said(const std::string& text) { calls.push_back("Said " + text); }
 
-    template <class Op>
-    engine::SceneEvent::Binding binding(Op op, std::optional<engine::OpArg> arg = std::nullopt) {
+    template <class Op> engine::SceneEvent::Binding binding(Op op, std::optional<engine::OpArg> arg = std::nullopt) {
         return engine::SceneEvent::Binding{engine::Ref<engine::Component>(this), engine::Invoker::of(op),
                                            std::move(arg), "Recorder#UiRecorder"};
     }

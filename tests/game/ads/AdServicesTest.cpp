@@ -36,7 +36,7 @@ TEST(AdsService, FailuresArriveInTheFrameStepAndADestroyedAdvertRaisesNothing) {
     EXPECT_EQ(heard, std::vector<std::string>{"no fill"});
     EXPECT_EQ(ads.state(dropped), SimulatedAdService::State::None);
     EXPECT_FALSE(ads.is_loaded(dropped));
-    ads.show(dropped);  // gone: nothing
+    ads.show(dropped);                                                    // gone: nothing
     EXPECT_EQ(ads.create(AdKind::Banner, "unit"), platform::AdHandle{});  // banners have their own call
 }
 
@@ -65,7 +65,8 @@ TEST(AdsService, OneFullScreenAdvertAtATimeAndAnUnloadedOneNeverShows) {
 TEST(AdsService, ABannerShownBeforeItLoadsAppearsWhenItLoads) {
     TestWorld w;
     SimulatedAdService& ads = SimulatedAdService::of(w.rt);
-    const platform::AdHandle banner = ads.create_banner("unit", platform::AdSize::Standard, platform::AdPosition::Bottom);
+    const platform::AdHandle banner =
+        ads.create_banner("unit", platform::AdSize::Standard, platform::AdPosition::Bottom);
     ads.load(banner, {});
     ads.hide(banner);
     ads.show(banner);
@@ -89,14 +90,16 @@ TEST(AdsHostLook, TheOverlayLineNamesTheBannerTheFullScreenAdvertAndTheConsentFo
     TestWorld w;
     SimulatedAdService& ads = SimulatedAdService::of(w.rt);
     EXPECT_EQ(steppe::host::look_at_widgets(w.rt).text, "");
-    const platform::AdHandle banner = ads.create_banner("unit", platform::AdSize::Standard, platform::AdPosition::Bottom);
+    const platform::AdHandle banner =
+        ads.create_banner("unit", platform::AdSize::Standard, platform::AdPosition::Bottom);
     const platform::AdHandle video = ads.create(AdKind::Rewarded, "unit");
     ads.load(banner, {});
     ads.load(video, {});
     w.seconds(0.5);
     ads.show(video);
     auto& consent = platform::SimulatedConsentService::of(w.rt);
-    consent.load_form([&consent](platform::ConsentForm form, const platform::ConsentError&) { consent.show_form(form, nullptr); });
+    consent.load_form(
+        [&consent](platform::ConsentForm form, const platform::ConsentError&) { consent.show_form(form, nullptr); });
     w.frames();
     const steppe::host::Look look = steppe::host::look_at_widgets(w.rt);
     EXPECT_EQ(look.text, "(overlay): BannerAdvert showing, RewardedVideoAdvert showing, ConsentForm showing\n");
@@ -107,11 +110,25 @@ TEST(AdsHostLook, TheOverlayLineNamesTheBannerTheFullScreenAdvertAndTheConsentFo
 // What each service command takes, and what it says when a word is wrong.
 TEST(AdsHostCommands, TheServiceCommandsParseOrNameWhatTheyExpected) {
     using steppe::host::parse_line;
-    for (const char* ok : {"ads fill interstitial after 1.5", "ads fail banner after 12 \"Network error\"", "ads fail rewarded",
-                           "ads never banner", "ads viewer close after 2", "ads viewer stay", "ads watch", "ads close",
-                           "consent status not-required", "consent form unavailable", "consent fail show \"down\"",
-                           "consent dismiss", "consent answer", "store noads fail", "links", "ads", "consent",
-                           "ads adapter SimulatedNetwork not-ready", "expect ads banner.requests == 1",
+    for (const char* ok : {"ads fill interstitial after 1.5",
+                           "ads fail banner after 12 \"Network error\"",
+                           "ads fail rewarded",
+                           "ads never banner",
+                           "ads viewer close after 2",
+                           "ads viewer stay",
+                           "ads watch",
+                           "ads close",
+                           "consent status not-required",
+                           "consent form unavailable",
+                           "consent fail show \"down\"",
+                           "consent dismiss",
+                           "consent answer",
+                           "store noads fail",
+                           "links",
+                           "ads",
+                           "consent",
+                           "ads adapter SimulatedNetwork not-ready",
+                           "expect ads banner.requests == 1",
                            "expect consent geography == eea"})
         EXPECT_NO_THROW(parse_line(ok, "t.steppe", 1)) << ok;
     const struct {
@@ -119,13 +136,16 @@ TEST(AdsHostCommands, TheServiceCommandsParseOrNameWhatTheyExpected) {
         const char* error;
     } bad[] = {
         {"ads fill dragon", "t.steppe:1: ads: expected banner, interstitial or rewarded, got 'dragon'"},
-        {"ads fill banner after -1", "t.steppe:1: ads: expected real seconds after 'after' (a number from 0 to 86400), got '-1'"},
+        {"ads fill banner after -1",
+         "t.steppe:1: ads: expected real seconds after 'after' (a number from 0 to 86400), got '-1'"},
         {"ads show", "t.steppe:1: ads: expected fill, fail, never, viewer, watch, close or adapter, got 'show'"},
-        {"consent status maybe", "t.steppe:1: consent: expected unknown, not-required, required or obtained, got 'maybe'"},
+        {"consent status maybe",
+         "t.steppe:1: consent: expected unknown, not-required, required or obtained, got 'maybe'"},
         {"store noads", "t.steppe:1: store: expected ok or fail, got the end of the line"},
         {"ads watch now", "t.steppe:1: ads: expected the end of the line, got 'now'"},
         {"ads adapter SimulatedNetwork maybe", "t.steppe:1: ads: expected ready or not-ready, got 'maybe'"},
-        {"expect ads == 1", "t.steppe:1: expect: expected a record after 'ads' (as `ads` lists them: banner.requests, ...), got '=='"},
+        {"expect ads == 1",
+         "t.steppe:1: expect: expected a record after 'ads' (as `ads` lists them: banner.requests, ...), got '=='"},
     };
     for (const auto& b : bad) {
         try {

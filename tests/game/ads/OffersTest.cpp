@@ -66,12 +66,13 @@ TEST(AdsOffers, TheDrawDecidesThePanelFromTheFourthPlayOn) {
         std::string panel;
     };
     const std::vector<Row> rows = {
-        {4, 0, 0, "normal"}, {4, 2, 0, "normal"}, {5, 7, 0, "special"}, {4, 3, 0, "rate"}, {9, 6, 0, "rate"},
-        {4, 8, 0, "rate"},   {4, 8, 1, "none"},   {4, 0, 1, "normal"},  {3, 0, 0, "none"}, {3, 8, 0, "none"},
-        {0, 7, 0, "none"},
+        {4, 0, 0, "normal"}, {4, 2, 0, "normal"}, {5, 7, 0, "special"}, {4, 3, 0, "rate"},
+        {9, 6, 0, "rate"},   {4, 8, 0, "rate"},   {4, 8, 1, "none"},    {4, 0, 1, "normal"},
+        {3, 0, 0, "none"},   {3, 8, 0, "none"},   {0, 7, 0, "none"},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << "PlayCount " << row.play_count << " chance " << row.chance << " Rate " << row.rate);
+        SCOPED_TRACE(testing::Message() << "PlayCount " << row.play_count << " chance " << row.chance << " Rate "
+                                        << row.rate);
         Offer o;
         Prefs::set_int("PlayCount", row.play_count);
         Prefs::set_int("Rate", row.rate);
@@ -233,7 +234,8 @@ TEST(AdsPromotionCode, TheRightCodeOpensLevelZeroToNinetyNineAndNothingElse) {
         std::string typed;
         bool opens;
     };
-    for (const Row& row : {Row{"KEPLA8146+", true}, Row{"kepla8146+", false}, Row{"KEPLA8146+ ", false}, Row{"", false}}) {
+    for (const Row& row :
+         {Row{"KEPLA8146+", true}, Row{"kepla8146+", false}, Row{"KEPLA8146+ ", false}, Row{"", false}}) {
         SCOPED_TRACE(row.typed);
         Promo p;
         Prefs::set_int("Level110", 0);

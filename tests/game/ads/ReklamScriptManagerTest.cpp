@@ -83,11 +83,20 @@ TEST(AdsManager, EachFullScreenKindCyclesThroughItsStates) {
         std::vector<std::string> seen;
     };
     const std::vector<Row> rows = {
-        {AdKind::Interstitial, "interstitial", [] { ReklamScript::InsterstitialGoster(); }, true,
+        {AdKind::Interstitial,
+         "interstitial",
+         [] { ReklamScript::InsterstitialGoster(); },
+         true,
          {"requested", "loaded", "shown", "closed at the end", "destroyed", "requested"}},
-        {AdKind::Rewarded, "rewarded", [] { ReklamScript::RewardedReklamGoster([](const Reward&) {}); }, true,
+        {AdKind::Rewarded,
+         "rewarded",
+         [] { ReklamScript::RewardedReklamGoster([](const Reward&) {}); },
+         true,
          {"requested", "loaded", "shown", "rewarded", "closed at the end", "destroyed", "requested"}},
-        {AdKind::Interstitial, "interstitial closed early", [] { ReklamScript::InsterstitialGoster(); }, false,
+        {AdKind::Interstitial,
+         "interstitial closed early",
+         [] { ReklamScript::InsterstitialGoster(); },
+         false,
          {"requested", "loaded", "shown", "closed early", "destroyed", "requested"}},
     };
     for (const Row& row : rows) {
@@ -300,8 +309,9 @@ TEST(AdsManager, EmptyUnitIdentifiersAreNeverRequested) {
         const char* value;
         AdKind kind;
     };
-    for (const Row& row : {Row{"bannerUnitId", "", AdKind::Banner}, Row{"interstitialUnitId", "  ", AdKind::Interstitial},
-                           Row{"rewardedUnitId", "", AdKind::Rewarded}}) {
+    for (const Row& row :
+         {Row{"bannerUnitId", "", AdKind::Banner}, Row{"interstitialUnitId", "  ", AdKind::Interstitial},
+          Row{"rewardedUnitId", "", AdKind::Rewarded}}) {
         SCOPED_TRACE(row.setting);
         Adverts a(with_settings({{row.setting, row.value}}));
         a.make();
@@ -326,8 +336,9 @@ TEST(AdsManager, TestModeChoosesUnitsAndTestDevice) {
         const char* banner_unit;
         std::vector<std::string> test_devices;
     };
-    for (const Row& row : {Row{false, "", "steppe-banner-1", {}}, Row{true, "", "test-banner", {}},
-                           Row{true, " phone-7 ", "steppe-banner-1", {"phone-7"}}, Row{false, "phone-7", "steppe-banner-1", {}}}) {
+    for (const Row& row :
+         {Row{false, "", "steppe-banner-1", {}}, Row{true, "", "test-banner", {}},
+          Row{true, " phone-7 ", "steppe-banner-1", {"phone-7"}}, Row{false, "phone-7", "steppe-banner-1", {}}}) {
         SCOPED_TRACE(std::string(row.banner_unit) + " " + row.device);
         Adverts a;
         engine::GameObject* o = a.w.make("Adverts");
@@ -371,8 +382,9 @@ TEST(AdsManager, SceneDataNamesTheBannerPlace) {
     options.content_dir = dir.path();
     TestWorld w(std::move(options));
     {
-        auto e = w.expect_error("Bad.json /objects/0/components/0/bannerPozisyonu: expected Top, Bottom, TopLeft, TopRight, "
-                                "BottomLeft, BottomRight or Center, got \"Middle\"");
+        auto e = w.expect_error(
+            "Bad.json /objects/0/components/0/bannerPozisyonu: expected Top, Bottom, TopLeft, TopRight, "
+            "BottomLeft, BottomRight or Center, got \"Middle\"");
         EXPECT_FALSE(w.rt.scenes().load_now("Bad"));
     }
     ASSERT_TRUE(w.rt.scenes().load_now("Good"));

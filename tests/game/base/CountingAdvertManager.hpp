@@ -13,9 +13,9 @@ namespace steppe_test {
 
 class CountingAdvertManager : public AdvertManager {
 public:
-    mutable std::map<std::string, int> calls;  // operation name -> times called (queries count too)
-    bool ready = true;                 // what both queries answer
-    RewardedVideoOdul receiver;        // the last receiver handed over
+    mutable std::map<std::string, int> calls;         // operation name -> times called (queries count too)
+    bool ready = true;                                // what both queries answer
+    RewardedVideoOdul receiver;                       // the last receiver handed over
     std::function<void(const std::string&)> on_call;  // runs at each call, after counting
 
     int count(const std::string& op) const {

@@ -56,24 +56,44 @@ const std::vector<Case> interface_cases = {
     {"largest guarded int", {set_int(G, "CurrentSilver", INT_MAX)}, G, "CurrentSilver", true, INT_MAX, 0.0f},
     {"negative guarded int", {set_int(G, "CurrentMoney", -5)}, G, "CurrentMoney", true, -5, 0.0f},
     {"last write wins", {set_int(P, "quest1", 12), set_int(P, "quest1", 2)}, P, "quest1", true, 2, 0.0f},
-    {"guarded last write wins", {set_int(G, "CurrentMoney", 9), set_int(G, "CurrentMoney", 4)}, G, "CurrentMoney",
-     true, 4, 0.0f},
+    {"guarded last write wins",
+     {set_int(G, "CurrentMoney", 9), set_int(G, "CurrentMoney", 4)},
+     G,
+     "CurrentMoney",
+     true,
+     4,
+     0.0f},
     {"delete then default", {set_int(P, "Level12quest", 2), del("Level12quest")}, P, "Level12quest", false, 0, 0.0f},
     {"delete a float", {set_float("Volume", 0.5f), del("Volume")}, P, "Volume", false, 0, 0.0f},
     {"delete a missing key", {del("quest2")}, P, "quest2", false, 0, 0.0f},
-    {"set after delete", {set_int(P, "quest3", 31), del("quest3"), set_int(P, "quest3", 2)}, P, "quest3", true, 2,
+    {"set after delete",
+     {set_int(P, "quest3", 31), del("quest3"), set_int(P, "quest3", 2)},
+     P,
+     "quest3",
+     true,
+     2,
      0.0f},
     {"a float reads 0 as int", {set_float("Volume", 2.5f)}, P, "Volume", true, 0, 2.5f},
     {"an int reads 0.0 as float", {set_int(P, "Volume", 3)}, P, "Volume", true, 3, 0.0f},
-    {"an int replaces a float", {set_float("CameraSensitivity", 4.0f), set_int(P, "CameraSensitivity", 7)}, P,
-     "CameraSensitivity", true, 7, 0.0f},
+    {"an int replaces a float",
+     {set_float("CameraSensitivity", 4.0f), set_int(P, "CameraSensitivity", 7)},
+     P,
+     "CameraSensitivity",
+     true,
+     7,
+     0.0f},
     {"a float replaces an int", {set_int(P, "Volume", 7), set_float("Volume", 0.75f)}, P, "Volume", true, 0, 0.75f},
     {"keys are case-sensitive", {set_int(P, "Level7", 1)}, P, "level7", false, 0, 0.0f},
     {"keys are compared exactly", {set_int(P, "Level1", 1)}, P, "Level10", false, 0, 0.0f},
     {"a plain write is not guarded", {set_int(P, "CurrentMoney", 5)}, G, "CurrentMoney", false, 0, 0.0f},
     {"a guarded write is not plain", {set_int(G, "CurrentMoney", 5)}, P, "CurrentMoney", false, 0, 0.0f},
-    {"deleting a plain key leaves the guarded one", {set_int(G, "CurrentArrow", 8), del("CurrentArrow")}, G,
-     "CurrentArrow", true, 8, 0.0f},
+    {"deleting a plain key leaves the guarded one",
+     {set_int(G, "CurrentArrow", 8), del("CurrentArrow")},
+     G,
+     "CurrentArrow",
+     true,
+     8,
+     0.0f},
     {"the empty key is a key", {set_int(P, "", 4)}, P, "", true, 4, 0.0f},
 };
 
@@ -190,25 +210,33 @@ TEST(PrefsKeys, PatternsConcatenateWithoutSeparator) {
         std::string_view expected;
     };
     const std::vector<Row> rows = {
-        {keys::level(0), "Level0"},           {keys::level(110), "Level110"},
-        {keys::level_quest(12), "Level12quest"}, {keys::boat_opened(0), "Boat0Opened"},
-        {keys::boat_opened(3), "Boat3Opened"},    {keys::item_used("Kurt Runu"), "Kurt Runuisused"},
-        {keys::kilic(8), "Kilic8"},               {keys::kalkan(7), "Kalkan7"},
-        {keys::yay(2), "Yay2"},                   {keys::armor(3), "Armor3"},
-        {keys::kilic_acik(1), "Kilic1Acik"},      {keys::kalkan_acik(7), "Kalkan7Acik"},
-        {keys::yay_acik(3), "Yay3Acik"},          {keys::armor_acik(2), "Armor2Acik"},
-        {keys::quest(2), "quest2"},               {std::string(keys::TenGoldEarned), "10GoldEarned"},
+        {keys::level(0), "Level0"},
+        {keys::level(110), "Level110"},
+        {keys::level_quest(12), "Level12quest"},
+        {keys::boat_opened(0), "Boat0Opened"},
+        {keys::boat_opened(3), "Boat3Opened"},
+        {keys::item_used("Kurt Runu"), "Kurt Runuisused"},
+        {keys::kilic(8), "Kilic8"},
+        {keys::kalkan(7), "Kalkan7"},
+        {keys::yay(2), "Yay2"},
+        {keys::armor(3), "Armor3"},
+        {keys::kilic_acik(1), "Kilic1Acik"},
+        {keys::kalkan_acik(7), "Kalkan7Acik"},
+        {keys::yay_acik(3), "Yay3Acik"},
+        {keys::armor_acik(2), "Armor2Acik"},
+        {keys::quest(2), "quest2"},
+        {std::string(keys::TenGoldEarned), "10GoldEarned"},
     };
     for (const Row& r : rows) EXPECT_EQ(r.built, r.expected);
 }
 
 TEST(PrefsKeys, LanguageFlags) {
     const std::vector<std::string_view> all(keys::language_flags.begin(), keys::language_flags.end());
-    EXPECT_EQ(all, (std::vector<std::string_view>{"Turkce", "English", "Rusca", "Arapca", "Spanish", "Urduca",
-                                                   "German", "Swedish"}));
+    EXPECT_EQ(all, (std::vector<std::string_view>{"Turkce", "English", "Rusca", "Arapca", "Spanish", "Urduca", "German",
+                                                  "Swedish"}));
     const std::vector<std::string_view> read(keys::language_read_order.begin(), keys::language_read_order.end());
-    EXPECT_EQ(read, (std::vector<std::string_view>{"English", "Rusca", "Spanish", "Arapca", "Urduca", "Swedish",
-                                                    "German"}));
+    EXPECT_EQ(read,
+              (std::vector<std::string_view>{"English", "Rusca", "Spanish", "Arapca", "Urduca", "Swedish", "German"}));
 }
 
 }  // namespace

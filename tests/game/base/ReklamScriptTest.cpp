@@ -25,8 +25,8 @@ void call_everything(int& rewards, std::vector<bool>& answers) {
     ReklamScript::RewardedReklamAl();
 }
 
-const std::vector<std::string> surface = {"BannerGoster",         "BannerGizle",          "BannerReklamAl",
-                                          "InsterstitialGoster",  "InterstitialHazirMi",  "InterstitialReklamAl",
+const std::vector<std::string> surface = {"BannerGoster",         "BannerGizle",           "BannerReklamAl",
+                                          "InsterstitialGoster",  "InterstitialHazirMi",   "InterstitialReklamAl",
                                           "RewardedReklamGoster", "RewardedReklamHazirMi", "RewardedReklamAl"};
 
 TEST(AdsNoManager, EveryCallIsHarmlessQueriesAreFalseAndNoRewardIsPaid) {

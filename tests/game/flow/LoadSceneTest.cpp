@@ -83,7 +83,7 @@ TEST(FlowLoadScene, RestartReloadsTheActiveSceneEvenWhenItIsLocked) {
         ASSERT_NE(f.screen(), nullptr);
         const double start = f.now();
         while (old_canvas && f.now() - start < 2.0) f.w.frames(1);
-        EXPECT_FALSE(old_canvas);  // a new build of the scene replaced the old one...
+        EXPECT_FALSE(old_canvas);                                   // a new build of the scene replaced the old one...
         EXPECT_NEAR(f.now() - start, 0.8, 1.5 * TestWorld::frame);  // ...behind the loading screen
         EXPECT_EQ(f.scene(), "Level12");
         EXPECT_NE(f.w.rt.find_path("Canvas"), nullptr);
@@ -167,7 +167,8 @@ TEST(FlowLoadScene, WithoutALockPictureEveryButtonKeepsItsOwn) {
     LevelSelect screen(w, true);
     screen.changer->kilittexture = {};
     w.frames(1);
-    for (int n = 1; n <= keys::level_count; ++n) EXPECT_EQ(screen.shown(n), "Picture" + std::to_string(n)) << "Level" << n;
+    for (int n = 1; n <= keys::level_count; ++n)
+        EXPECT_EQ(screen.shown(n), "Picture" + std::to_string(n)) << "Level" << n;
     EXPECT_EQ(w.errors(), 0u);
 }
 

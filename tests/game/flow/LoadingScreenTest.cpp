@@ -142,7 +142,7 @@ TEST(FlowLoadingScreen, ASecondChangeReplacesTheLoadInProgress) {
     EXPECT_TRUE(s->loadingProcess->allow_scene_activation());
     const double start = f.now();
     while (f.scene() == "OpenWorld" && f.now() - start < 2.0) f.w.frames(1);
-    EXPECT_EQ(f.scene(), "OpenHunting");  // the first scene never activates
+    EXPECT_EQ(f.scene(), "OpenHunting");                     // the first scene never activates
     EXPECT_NEAR(f.now() - start, 1.0 - frame, 1.5 * frame);  // the new load counts from its own call
     f.w.seconds(3);
     EXPECT_EQ(f.scene(), "OpenHunting");

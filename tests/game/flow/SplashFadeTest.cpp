@@ -18,7 +18,7 @@ namespace {
 // The splash picture's drawn alpha at game time t, the sequence having started in the first frame.
 float expected_alpha(double t) {
     const double started = TestWorld::frame;  // FadeIn runs when the component starts
-    const double fade_out = 2.5 + started;  // the first frame after the 2.5 s wait
+    const double fade_out = 2.5 + started;    // the first frame after the 2.5 s wait
     if (t < fade_out) return static_cast<float>(std::min(1.0, (t - started) / 1.5));
     return static_cast<float>(std::max(0.0, 1.0 - (t - fade_out) / 3.4));
 }

@@ -215,11 +215,13 @@ struct Pickup {
         pay = box->add_component<PayMoney>();
         take = world.make("Take", box)->add_component<Button>();
         // In the template's order: the mark first, so the payment's save makes it durable too.
-        take->on_click.add_listener([this] {
-            earn->GoldEarned();
-            pay->AddMoney(10);
-            pay->Hide();
-        }).keep();
+        take->on_click
+            .add_listener([this] {
+                earn->GoldEarned();
+                pay->AddMoney(10);
+                pay->Hide();
+            })
+            .keep();
     }
     TestWorld world;
     Text* label = nullptr;

@@ -60,7 +60,7 @@ TEST(CanManager, ShieldAndArmorBonusOneSecondAfterStart) {
         {{"Kalkan5"}, 1000, 2000, true},
         {{"Kalkan6"}, 1000, 1750, true},
         {{"Kalkan7"}, 1000, 2200, true},
-        {{"Kalkan2"}, 150, 175, true},              // 150 / 100 truncates to 1
+        {{"Kalkan2"}, 150, 175, true},               // 150 / 100 truncates to 1
         {{"Kalkan2", "Kalkan5"}, 1000, 1250, true},  // the first shield reading 1 decides
         {{"Kalkan3", "Armor3"}, 1000, 3500, true},   // the shield's percentage before the armor
         {{"Armor2"}, 1000, 2000, true},
@@ -111,10 +111,8 @@ TEST(CanManager, HealButtonSpendsOnlyAHealItCanUse) {
         SCOPED_TRACE(c.name);
         Fight f(1000, c.heals);
         f.world.frames();
-        if (c.dead)
-            f.health->take_damage(5000);
-        else
-            f.health->set_health(c.health);
+        if (c.dead) f.health->take_damage(5000);
+        else f.health->set_health(c.health);
         f.manager->CanFulle();
         EXPECT_EQ(f.manager->currentCan, c.heals_after);
         EXPECT_EQ(Prefs::get_int(keys::CurrentHeal), c.heals_after);

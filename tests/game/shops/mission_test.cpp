@@ -164,13 +164,10 @@ TEST(MissionChain, TheEquippedWolfIsShownAndTheOtherRemovedTwoSecondsAfterTheSta
         bool shown1, kept1, shown2, kept2;
     };
     const std::vector<Case> cases = {
-        {0, 0, true, false, false, false, false},
-        {1, 0, true, true, true, false, false},
-        {0, 1, true, false, false, true, true},
-        {1, 1, true, false, true, true, true},
+        {0, 0, true, false, false, false, false}, {1, 0, true, true, true, false, false},
+        {0, 1, true, false, false, true, true},   {1, 1, true, false, true, true, true},
         {2, 0, true, false, false, false, false},  // only 1 counts as equipped
-        {1, 0, false, false, true, false, false},
-        {1, 1, false, false, true, false, true},
+        {1, 0, false, false, true, false, false}, {1, 1, false, false, true, false, true},
         {0, 1, false, false, false, false, true},
     };
     for (const Case& c : cases) {

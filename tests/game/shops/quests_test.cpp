@@ -120,7 +120,9 @@ TEST(Quests, ASlotKeyOfTenOrLessHoldsNoQuest) {
         if (!c.drawn) {
             EXPECT_EQ(g.npc->quest1, c.stored);
         }
-        EXPECT_TRUE(g.w.logged("G\xEF\xBF\xBD" "rev 25 Devam ediyor"));
+        EXPECT_TRUE(
+            g.w.logged("G\xEF\xBF\xBD"
+                       "rev 25 Devam ediyor"));
         EXPECT_EQ(g.npc->quest2, 25);
         EXPECT_EQ(g.npc->quest3, 33);
     }

@@ -153,8 +153,9 @@ TEST(Runes, ATimeGatedRuneOnlyRebuildsTheList) {
 }
 
 TEST(Runes, EachRuneIsUsedOnceAndItsBonusAddsUp) {
-    Shop s(0, 0, {rune("Kurt Runu", Kind::priceRequirement, {5, 20}, 5),
-                  rune("Gok Runu", Kind::priceRequirement, {1, 1}, 10)});
+    Shop s(
+        0, 0,
+        {rune("Kurt Runu", Kind::priceRequirement, {5, 20}, 5), rune("Gok Runu", Kind::priceRequirement, {1, 1}, 10)});
     Prefs::set_int("Kurt Runu", 1);
     Prefs::set_int("Gok Runu", 1);
     s.shop->OpenShop();
@@ -223,8 +224,10 @@ TEST(Runes, TheNameFollowsTheFirstLanguageFlagInReadingOrder) {
 TEST(Runes, ARuneWithTooFewAmountsGetsNoRowAndAClearError) {
     Shop s(10, 10, {rune("Kurt Runu", Kind::priceRequirement, {5}), rune("Gok Runu", Kind::timeRequirement, {})});
     {
-        auto e = s.w.expect_error("npcItemList/0 ('Kurt Runu', priceRequirement) needs 2 requirementAmount values, has 1");
-        auto e2 = s.w.expect_error("npcItemList/1 ('Gok Runu', timeRequirement) needs 1 requirementAmount values, has 0");
+        auto e =
+            s.w.expect_error("npcItemList/0 ('Kurt Runu', priceRequirement) needs 2 requirementAmount values, has 1");
+        auto e2 =
+            s.w.expect_error("npcItemList/1 ('Gok Runu', timeRequirement) needs 1 requirementAmount values, has 0");
         s.shop->OpenShop();
     }
     EXPECT_TRUE(s.content->children().empty());
@@ -261,7 +264,8 @@ TEST(Runes, TheGateIsReadByNameOrNumberAndAnythingElseIsRefused) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(probe(bad), std::string("Shop.json /objects/0/components/0/npcItemList/0/requirement: expected a "
                                           "requirement: \"timeRequirement\", \"priceRequirement\", "
-                                          "\"missonUnlockRequirement\" or 0, 1, 2, got ") + bad);
+                                          "\"missonUnlockRequirement\" or 0, 1, 2, got ") +
+                                  bad);
     }
 }
 

@@ -24,10 +24,10 @@ namespace shop_test {
 using engine::GameObject;
 using steppe_test::TestWorld;
 
-const std::vector<std::string> flags = {"Yay1",    "Yay2",    "Yay3",    "Klc1",    "Klc2",    "Klc3",    "Klc4",
-                                        "Klc5",    "Klc6",    "Klc7",    "Klc8",    "Armr1",   "Armr2",   "Armr3",
-                                        "Kalkan1", "Kalkan2", "Kalkan3", "Kalkan4", "Kalkan5", "Kalkan6", "Kalkan7",
-                                        "Bozkurt", "Bozkurt2", "Sifa",   "Ok"};
+const std::vector<std::string> flags = {"Yay1",    "Yay2",     "Yay3",    "Klc1",    "Klc2",    "Klc3",    "Klc4",
+                                        "Klc5",    "Klc6",     "Klc7",    "Klc8",    "Armr1",   "Armr2",   "Armr3",
+                                        "Kalkan1", "Kalkan2",  "Kalkan3", "Kalkan4", "Kalkan5", "Kalkan6", "Kalkan7",
+                                        "Bozkurt", "Bozkurt2", "Sifa",    "Ok"};
 
 const std::map<std::string, std::vector<std::string>> groups = {
     {"Kilic", {"Kilic1", "Kilic2", "Kilic3", "Kilic4", "Kilic5", "Kilic6", "Kilic7", "Kilic8"}},
@@ -76,9 +76,9 @@ const std::vector<ItemRow> item_rows = {
     {"Bozkurt2Sec", "Bozkurt2", 1, "Bozkurt2Acik", "KilitBozkurt2", 300, "Bozkurt2", "Bozkurt"},
 };
 
-const std::vector<std::string> lock_names = {"Kilit2",  "Kilit3",  "Kilit4",   "Kilit5",       "Kilit6",
-                                             "Kilit7",  "Kilit8",  "Kilit9",   "Kilit10",      "Kilit11",
-                                             "Kilit12", "Kilit13", "Kilit14",  "Kilit15",      "Kilit16",
+const std::vector<std::string> lock_names = {"Kilit2",   "Kilit3",       "Kilit4",       "Kilit5",       "Kilit6",
+                                             "Kilit7",   "Kilit8",       "Kilit9",       "Kilit10",      "Kilit11",
+                                             "Kilit12",  "Kilit13",      "Kilit14",      "Kilit15",      "Kilit16",
                                              "KilitYay", "KilitKalkan6", "KilitKalkan7", "KilitBozkurt2"};
 
 using Presets = std::vector<std::pair<std::string, int>>;
@@ -98,8 +98,8 @@ struct Shop {
         }
         shop = w.make_with<EnvanterSecim>("Shop");
         GameObject& root = shop->game_object();
-        for (const char* name : {"SecimButton", "SatinAlButton", "SecimButton2", "SatinAlButton2", "SecimButton3",
-                                 "SatinAlButton3"})
+        for (const char* name :
+             {"SecimButton", "SatinAlButton", "SecimButton2", "SatinAlButton2", "SecimButton3", "SatinAlButton3"})
             set_object(name, buttons[name] = w.make(name, &root));
         for (const std::string& name : lock_names) {
             locks[name] = w.make(name, &root);
@@ -163,9 +163,10 @@ TEST(EquipmentShop, AFreshStartOwnsTheFirstItemsAndShowsEveryLock) {
     for (int p = 1; p <= 3; ++p) EXPECT_EQ(s.panel(p), "0,0") << "panel " << p;
     EXPECT_TRUE(s.pending().empty());
     EXPECT_TRUE(s.shop->theMM && s.shop->theCM && s.shop->theAM);
-    for (const auto& [op, button] : std::map<const char*, const char*>{
-             {"Kilic1Sec", "SecimButton"}, {"Kalkan1Sec", "SecimButton2"}, {"Armor1Sec", "SecimButton"},
-             {"Yay1Sec", "SecimButton"}}) {
+    for (const auto& [op, button] : std::map<const char*, const char*>{{"Kilic1Sec", "SecimButton"},
+                                                                       {"Kalkan1Sec", "SecimButton2"},
+                                                                       {"Armor1Sec", "SecimButton"},
+                                                                       {"Yay1Sec", "SecimButton"}}) {
         s.call(op);
         EXPECT_TRUE(s.shown(button)) << op;
     }
@@ -224,8 +225,7 @@ TEST(EquipmentShop, EachItemRowSelectsBuysAndEquipsAsTheCatalogueSays) {
 
         for (const std::string& k : groups.at(row.group)) Prefs::set_int(k, 1);
         s.call("Secim");
-        for (const std::string& k : groups.at(row.group))
-            EXPECT_EQ(Prefs::get_int(k), k == row.equipped ? 1 : 0) << k;
+        for (const std::string& k : groups.at(row.group)) EXPECT_EQ(Prefs::get_int(k), k == row.equipped ? 1 : 0) << k;
         EXPECT_EQ(s.panel(row.panel), "0,0");
         EXPECT_TRUE(s.saved());
         for (const auto& [name, keys_of] : groups)

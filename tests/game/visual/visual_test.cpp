@@ -159,7 +159,8 @@ TEST(SquarerScreens, AnAspectOfAtMostOnePointFiveOneTakesTheSquarerLayout) {
         int width, height;
         bool squarer;
     };
-    const std::vector<Case> cases = {{151, 100, true}, {1510, 1000, true}, {1024, 768, true}, {152, 100, false}, {1920, 1080, false}};
+    const std::vector<Case> cases = {
+        {151, 100, true}, {1510, 1000, true}, {1024, 768, true}, {152, 100, false}, {1920, 1080, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
         TestWorld w;
@@ -199,8 +200,12 @@ PngHeader read_png_header(const std::filesystem::path& file) {
     PngHeader h;
     if (!in) return h;
     const std::array<unsigned char, 8> sig = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    h.signature = std::equal(sig.begin(), sig.end(), b.begin()) && std::string(b.begin() + 12, b.begin() + 16) == "IHDR";
-    auto be = [&](int at) { return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) | (std::uint32_t(b[at + 2]) << 8) | b[at + 3]; };
+    h.signature =
+        std::equal(sig.begin(), sig.end(), b.begin()) && std::string(b.begin() + 12, b.begin() + 16) == "IHDR";
+    auto be = [&](int at) {
+        return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) | (std::uint32_t(b[at + 2]) << 8) |
+               b[at + 3];
+    };
     h.width = be(16);
     h.height = be(20);
     return h;

@@ -65,7 +65,7 @@ TEST(SoftBoundary, ABodyLeavingAtSpeedIsPulledBackNeverAboveMaxForceAndThePullSt
     ASSERT_GT(outside_steps, 0);
     EXPECT_FLOAT_EQ(strongest, 3.0f);  // the square of the distance passed the cap
     ASSERT_FALSE(v.boundary->outsideVolume);
-    EXPECT_LT(v.position().x, 5.5f);   // touching the volume again
+    EXPECT_LT(v.position().x, 5.5f);  // touching the volume again
     const glm::vec3 coming_back = v.body->velocity;
     EXPECT_LT(coming_back.x, 0.0f);
     v.step();  // the first step inside: no pull

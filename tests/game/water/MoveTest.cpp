@@ -85,8 +85,8 @@ TEST(BoatMove, TheJoystickPushesForwardFromPoint3AndBackOnlyFromMinusPoint5) {
         float push;  // along the boat's forward, per step
     };
     const std::vector<Case> cases = {
-        {0.4f, false, 0.7f}, {0.3f, false, 0.7f},  {0.29f, false, 0.0f}, {-0.4f, false, 0.0f},
-        {-0.5f, false, -0.7f}, {-1.0f, false, -0.7f}, {0.4f, true, 0.9f},  {-0.5f, true, -0.9f},
+        {0.4f, false, 0.7f},   {0.3f, false, 0.7f},   {0.29f, false, 0.0f}, {-0.4f, false, 0.0f},
+        {-0.5f, false, -0.7f}, {-1.0f, false, -0.7f}, {0.4f, true, 0.9f},   {-0.5f, true, -0.9f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "vertical " << c.vertical << (c.sprint ? " with sprint" : ""));
@@ -125,8 +125,8 @@ TEST(BoatMove, TurnsTwoAndAHalfDegreesPerSecond) {
         float horizontal;
         float degrees;  // after one second; positive is to the left (towards -x)
     };
-    for (const Case c : {Case{-1.0f, 2.5f}, Case{-0.3f, 2.5f}, Case{1.0f, -2.5f}, Case{0.3f, -2.5f},
-                         Case{0.29f, 0.0f}, Case{-0.29f, 0.0f}}) {
+    for (const Case c : {Case{-1.0f, 2.5f}, Case{-0.3f, 2.5f}, Case{1.0f, -2.5f}, Case{0.3f, -2.5f}, Case{0.29f, 0.0f},
+                         Case{-0.29f, 0.0f}}) {
         SCOPED_TRACE(c.horizontal);
         Lake lake;
         lake.axes(0.0f, c.horizontal);

@@ -71,7 +71,9 @@ struct Squad {
         soldier = w.make("Ally");
         soldier->set_tag("Ally");
         clips = soldier->add_component<engine::ClipPlayer>();
-        clips->clips = {{"Run", 0.8f, true}, {"Idle", 1.0f, true}, {"Death", 2.0f, false},
+        clips->clips = {{"Run", 0.8f, true},
+                        {"Idle", 1.0f, true},
+                        {"Death", 2.0f, false},
                         {"Attack", attack_length, looping_attack}};
         clips->clip = "Idle";
         soldier->add_component<platform::NavAgent>();

@@ -106,7 +106,8 @@ TEST_F(Field, HalkShuttlesOnItsOwnScheduleFromTenSecondsOn) {
     ASSERT_GE(turns.size(), 4u);
     EXPECT_GE(turns[0].first, 10.0);  // arrived long before, but the first check comes at 10 s
     EXPECT_LT(turns[0].first, 10.1);
-    for (std::size_t i = 0; i < turns.size(); ++i) EXPECT_EQ(turns[i].second, i % 2 == 0 ? -10.0f : 10.0f) << "turn " << i;
+    for (std::size_t i = 0; i < turns.size(); ++i)
+        EXPECT_EQ(turns[i].second, i % 2 == 0 ? -10.0f : 10.0f) << "turn " << i;
     EXPECT_LT(flat_distance(halk->transform().position(), {turns.back().second, 0, 0}), 20.0f);
 }
 
@@ -116,10 +117,11 @@ TEST_F(Field, HalkWithATargetOffTheWalkableAreaNeverTurnsBack) {
     float nearest_to_start = 1e9f;
     for (int i = 0; i < 60 * 40; ++i) {
         world.frames();
-        if (world.rt.time() > 12.0) nearest_to_start = std::min(nearest_to_start, flat_distance(halk->transform().position(), {-10, 0, 0}));
+        if (world.rt.time() > 12.0)
+            nearest_to_start = std::min(nearest_to_start, flat_distance(halk->transform().position(), {-10, 0, 0}));
     }
     EXPECT_GT(halk->agent->destination_point().x, 18.5f);  // the projected target, by the edge
-    EXPECT_GT(nearest_to_start, 25.0f);                   // it stayed by the edge
+    EXPECT_GT(nearest_to_start, 25.0f);                    // it stayed by the edge
 }
 
 TEST_F(Field, Halk2WithOnePointWalksThereAndChoosesItAgainAtEveryCheck) {
@@ -210,25 +212,44 @@ TEST_F(Talk, TheWordsComeFromTheFirstFlaggedLanguageWhoseListsMatch) {
         std::string first;  // what the first Talk shows
     };
     const std::vector<Case> cases = {
-        {"no flag: Turkish", {}, [](Talking& t) { t.Eng = {dialog({"Hello", "How are you"}), dialog({"Bye"})}; }, line("Merhaba")},
-        {"English matching", {"English"}, [](Talking& t) { t.Eng = {dialog({"Hello", "How are you"}), dialog({"Bye"})}; },
+        {"no flag: Turkish",
+         {},
+         [](Talking& t) {
+             t.Eng = {dialog({"Hello", "How are you"}), dialog({"Bye"})};
+         },
+         line("Merhaba")},
+        {"English matching",
+         {"English"},
+         [](Talking& t) {
+             t.Eng = {dialog({"Hello", "How are you"}), dialog({"Bye"})};
+         },
          line("Hello")},
-        {"English with a dialog short falls through to Turkish", {"English"},
-         [](Talking& t) { t.Eng = {dialog({"Hello", "How are you"})}; }, line("Merhaba")},
-        {"English short, Russian matching", {"English", "Rusca"},
+        {"English with a dialog short falls through to Turkish",
+         {"English"},
+         [](Talking& t) {
+             t.Eng = {dialog({"Hello", "How are you"})};
+         },
+         line("Merhaba")},
+        {"English short, Russian matching",
+         {"English", "Rusca"},
          [](Talking& t) {
              t.Eng = {dialog({"Hello", "How are you"})};
              t.Rus = {dialog({"Privet", "Kak dela"}), dialog({"Poka"})};
          },
          line("Privet")},
-        {"two flags: the earlier in the order wins", {"German", "Spanish"},
+        {"two flags: the earlier in the order wins",
+         {"German", "Spanish"},
          [](Talking& t) {
              t.Ger = {dialog({"Hallo", "Wie gehts"}), dialog({"Tschuss"})};
              t.Esp = {dialog({"Hola", "Que tal"}), dialog({"Adios"})};
          },
          line("Hola")},
-        {"a dialog with another sentence count leaves the subtitle as it was", {"English"},
-         [](Talking& t) { t.Eng = {dialog({"Hello"}), dialog({"Bye"})}; }, "before"},
+        {"a dialog with another sentence count leaves the subtitle as it was",
+         {"English"},
+         [](Talking& t) {
+             t.Eng = {dialog({"Hello"}), dialog({"Bye"})};
+         },
+         "before"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -289,7 +310,8 @@ TEST_F(Talk, RandomTalkSaysOneLineOfTheFirstDialogAndClosesItAfterTwoAndAHalfSec
         world.seconds(0.1);
         EXPECT_EQ(finals.size(), static_cast<std::size_t>(i + 1));
     }
-    for (const char* w : {"One", "Two", "Three"}) EXPECT_NE(std::find(seen.begin(), seen.end(), line(w)), seen.end()) << w;
+    for (const char* w : {"One", "Two", "Three"})
+        EXPECT_NE(std::find(seen.begin(), seen.end(), line(w)), seen.end()) << w;
     EXPECT_FALSE(t->subtitleText->game_object().active_self());  // a random line does not show the label
     EXPECT_EQ(t->dialogIndex, 0);
 }
@@ -392,7 +414,8 @@ Trace run_shapes(bool one, bool eye, bool hair, float speed, double seconds, std
     const int frames = static_cast<int>(seconds * 60);
     for (int i = 0; i < frames; ++i) {
         w.frames();
-        trace.weights.push_back({mesh->get_blend_shape_weight(0), mesh->get_blend_shape_weight(1), mesh->get_blend_shape_weight(2)});
+        trace.weights.push_back(
+            {mesh->get_blend_shape_weight(0), mesh->get_blend_shape_weight(1), mesh->get_blend_shape_weight(2)});
         trace.max_tweens = std::max(trace.max_tweens, platform::Tween::of(w.rt).count());
     }
     return trace;
@@ -489,8 +512,8 @@ struct Dressed {
     engine::SkinnedMeshRenderer* helmet = nullptr;
 };
 
-Dressed dress(TestWorld& w, int faces, int shields, std::vector<std::string> skins, std::vector<std::string> helmet_skins,
-              bool same_uv) {
+Dressed dress(TestWorld& w, int faces, int shields, std::vector<std::string> skins,
+              std::vector<std::string> helmet_skins, bool same_uv) {
     // Built inactive so that awake runs once everything is set, as a loaded character's does.
     GameObject* body = w.make("Body");
     body->set_active(false);

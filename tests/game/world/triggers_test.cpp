@@ -40,8 +40,7 @@ void walk_in(TestWorld& w, GameObject* o) {
     w.frames(2);
 }
 
-template <class T>
-T* trigger(TestWorld& w, const std::string& name) {
+template <class T> T* trigger(TestWorld& w, const std::string& name) {
     GameObject* o = w.make(name);
     o->add_component<BoxCollider>()->is_trigger = true;
     return o->add_component<T>();
@@ -52,8 +51,8 @@ TEST(ColEnt, ThePlayerByNameOrTagFiresItOnce) {
         const char* name;
         const char* tag;
         bool fires;
-    } cases[] = {{"Hero", "Player", true}, {"Player", "Untagged", true}, {"Soldier", "Enemy", false},
-                 {"player", "Ally", false}};
+    } cases[] = {
+        {"Hero", "Player", true}, {"Player", "Untagged", true}, {"Soldier", "Enemy", false}, {"player", "Ally", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.tag);
         TestWorld w;
@@ -94,8 +93,10 @@ TEST(ColEntOtherTag, FiresForTheNameOrTheTag) {
         const char* name;
         const char* tag;
         bool fires;
-    } cases[] = {{"Enemy", "Soldier", "Enemy", true}, {"Enemy", "Enemy", "Untagged", true},
-                 {"Enemy", "Hero", "Player", false}, {"", "Hero", "Untagged", false}};
+    } cases[] = {{"Enemy", "Soldier", "Enemy", true},
+                 {"Enemy", "Enemy", "Untagged", true},
+                 {"Enemy", "Hero", "Player", false},
+                 {"", "Hero", "Untagged", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.tag_field) + ": " + c.name + " / " + c.tag);
         TestWorld w;
@@ -158,7 +159,7 @@ TEST(Fracture, PiecesBurstAlongTheirOwnForwardAtStart) {
     auto* f = w.make_with<Fracture>("BarrelBroken");
     f->mainObject = main;
     const struct {
-        float yaw;   // degrees
+        float yaw;  // degrees
         float mass;
     } pieces[] = {{0, 1}, {90, 2}, {180, 5}};
     std::vector<Rigidbody*> bodies;
@@ -214,10 +215,10 @@ TEST(FollowSteahlt, EachCheckFiresWhatHoldsFirstAfterThreeSecondsThenEvery035) {
         float apart;
         int near, far;  // per check
     } cases[] = {
-        {2, 10, 12, 0, 1},  {2, 10, 10, 0, 1}, {2, 10, 5, 0, 0}, {2, 10, 2, 1, 0},
-        {5, 5, 5, 1, 1},    // MinDist == MaxDist: both in one check
-        {8, 3, 5, 1, 1},    // MinDist > MaxDist: both
-        {8, 3, 9, 0, 1},    {8, 3, 1, 1, 0},
+        {2, 10, 12, 0, 1}, {2, 10, 10, 0, 1}, {2, 10, 5, 0, 0},
+        {2, 10, 2, 1, 0},  {5, 5, 5, 1, 1},  // MinDist == MaxDist: both in one check
+        {8, 3, 5, 1, 1},                     // MinDist > MaxDist: both
+        {8, 3, 9, 0, 1},   {8, 3, 1, 1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.min_dist) + ".." + std::to_string(c.max_dist) + " at " + std::to_string(c.apart));

@@ -172,8 +172,8 @@ TEST(CaptureSystem, OnlyThePlayerTagStartsACapture) {
 // soldier comes at the end of the wait under way when the player walks in.
 TEST(CaptureSystem, FirstSoldierComesWithinOneSpawnTimeOfEntering) {
     const struct {
-        double enter_at;   // seconds after the zone started
-        double first_at;   // when its first soldier must be there
+        double enter_at;  // seconds after the zone started
+        double first_at;  // when its first soldier must be there
     } cases[] = {{0.5, 3.0}, {2.9, 3.0}, {3.2, 6.0}, {7.0, 9.0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.enter_at);
@@ -246,8 +246,8 @@ TEST(CaptureSystem, SurvivorsCountsTheLivingAndEachDeathAddsAPoint) {
     ASSERT_EQ(z.zone->spawned_count(), 4);
     z.go(outside);
     z.soldier(0)->get_component<platform::HealthComponent>()->take_damage(1000);  // dead before the count
-    z.world.rt.destroy(&z.soldier(1)->game_object());                              // removed from the scene
-    GameObject* stranger = z.world.make("Stranger");                                // no MeleeAI
+    z.world.rt.destroy(&z.soldier(1)->game_object());                             // removed from the scene
+    GameObject* stranger = z.world.make("Stranger");                              // no MeleeAI
     z.zone->spawnedEnemies.emplace_back(stranger);
     z.world.frames();
 
@@ -297,7 +297,9 @@ struct Group {
         root->set_active(true);
     }
     static bool on(const GameObject* o, bool ai) {
-        if (ai) return o->get_component<platform::MeleeAI>()->enabled() && o->get_component<platform::AIStateMachine>()->enabled();
+        if (ai)
+            return o->get_component<platform::MeleeAI>()->enabled() &&
+                   o->get_component<platform::AIStateMachine>()->enabled();
         return o->get_component<platform::MapMarker>()->shown();
     }
     TestWorld world;
@@ -307,9 +309,7 @@ struct Group {
 };
 
 TEST(EventForAll, WakesItsDirectChildrenAfterItsTime) {
-    const struct {
-        bool ai, markers;
-    } cases[] = {{true, true}, {true, false}, {false, true}};
+    const struct { bool ai, markers; } cases[] = {{true, true}, {true, false}, {false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.ai ? "AI" : "") + (c.markers ? " markers" : ""));
         Group g(c.ai, c.markers);

@@ -15,12 +15,9 @@ void set_shown(const engine::Ref<engine::GameObject>& object, bool shown) {
 }  // namespace
 
 void Choosen::start() {
-    if (Prefs::get_int(keys::Dravo) == 1)
-        DravoSec();
-    else if (Prefs::get_int(keys::Belkar) == 1)
-        BelkarSec();
-    else
-        HarkelanSec();
+    if (Prefs::get_int(keys::Dravo) == 1) DravoSec();
+    else if (Prefs::get_int(keys::Belkar) == 1) BelkarSec();
+    else HarkelanSec();
     set_shown(SecimButton, false);
     const bool second_bow = Prefs::get_int(keys::yay(2)) == 1 && Yay2;
     set_shown(Yay2, second_bow);
@@ -51,21 +48,15 @@ void Choosen::show(Hero hero) {
 }
 
 void Choosen::ButtonSag() {
-    if (Harkelan)
-        DravoSec();
-    else if (Dravo)
-        BelkarSec();
-    else if (Belkar)
-        HarkelanSec();
+    if (Harkelan) DravoSec();
+    else if (Dravo) BelkarSec();
+    else if (Belkar) HarkelanSec();
 }
 
 void Choosen::ButtonSol() {
-    if (Harkelan)
-        BelkarSec();
-    else if (Belkar)
-        DravoSec();
-    else if (Dravo)
-        HarkelanSec();
+    if (Harkelan) BelkarSec();
+    else if (Belkar) DravoSec();
+    else if (Dravo) HarkelanSec();
 }
 
 void Choosen::Secim() {

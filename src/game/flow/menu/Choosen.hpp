@@ -35,7 +35,7 @@ public:
     void ButtonSag();  // Harkelan -> Dravo -> Belkar -> Harkelan
     void ButtonSol();  // Harkelan -> Belkar -> Dravo -> Harkelan
     void Secim();
-    void GoScene();    // loads loadLevel directly, without the loading screen; nothing when empty
+    void GoScene();  // loads loadLevel directly, without the loading screen; nothing when empty
 
 protected:
     void start() override;

@@ -85,10 +85,8 @@ void Dil::start() {
         const SystemLanguage device = runtime().device().language;
         for (int language : device_match_order)
             if (languages[static_cast<std::size_t>(language)].localizer == device) select(language);
-        if (device == SystemLanguage::Unknown)
-            select(ur);
-        else if (all_flags_zero())
-            select(en);
+        if (device == SystemLanguage::Unknown) select(ur);
+        else if (all_flags_zero()) select(en);
     }
     for (int language : apply_order) {
         if (!flag_set(language)) continue;

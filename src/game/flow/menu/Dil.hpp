@@ -28,8 +28,8 @@
 class Dil : public engine::Component {
 public:
     engine::Ref<engine::GameObject> TR, EN, RU, AR, SP, UR, GER, SWE;  // language markers
-    engine::Ref<engine::Toggle> MyToggle;   // the dynamic-joystick option
-    engine::Ref<engine::GameObject> Togglers;  // the object holding MyToggle
+    engine::Ref<engine::Toggle> MyToggle;                              // the dynamic-joystick option
+    engine::Ref<engine::GameObject> Togglers;                          // the object holding MyToggle
 
     void Turkce();
     void ingilizce();

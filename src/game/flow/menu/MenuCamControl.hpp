@@ -15,7 +15,7 @@ public:
     engine::Ref<engine::GameObject> currentMount;  // the viewpoint the camera moves to; may be empty
     float speedFactor = 0.1f;                      // share of the remaining turn done per frame
 
-    void setMount(engine::GameObject* newMount);   // an empty one stops the glide
+    void setMount(engine::GameObject* newMount);  // an empty one stops the glide
 
 protected:
     void update() override;

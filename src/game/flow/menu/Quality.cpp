@@ -17,7 +17,13 @@ struct StoredQuality {
 
 // Index: the stored "QualityLevel" (1 to 6). Entry 0 (never chosen) is decided by memory instead.
 constexpr std::array<StoredQuality, 7> stored_qualities = {{
-    {0, 0.0f}, {0, 0.5f}, {1, 0.75f}, {2, 1.0f}, {3, 1.0f}, {4, 1.0f}, {5, 1.0f},
+    {0, 0.0f},
+    {0, 0.5f},
+    {1, 0.75f},
+    {2, 1.0f},
+    {3, 1.0f},
+    {4, 1.0f},
+    {5, 1.0f},
 }};
 
 constexpr int low_memory_limit_mb = 6001;  // below it the platform's own level stays

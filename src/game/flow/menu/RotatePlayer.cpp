@@ -22,8 +22,7 @@ void RotatePlayer::update() {
             rotatable = false;
             break;
         case engine::TouchPhase::Stationary:
-        case engine::TouchPhase::Canceled:
-            break;
+        case engine::TouchPhase::Canceled: break;
     }
 }
 

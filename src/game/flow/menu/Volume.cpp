@@ -12,7 +12,4 @@ void Volume::VolumeControl(float volumeControl) {
     Prefs::set_float(keys::Volume, volumeControl);
 }
 
-STEPPE_COMPONENT(Volume)
-    .field("sd", &Volume::sd)
-    .field("As", &Volume::As)
-    .op("VolumeControl", &Volume::VolumeControl);
+STEPPE_COMPONENT(Volume).field("sd", &Volume::sd).field("As", &Volume::As).op("VolumeControl", &Volume::VolumeControl);

@@ -13,8 +13,8 @@
 
 class Volume : public engine::Component {
 public:
-    engine::Ref<engine::Slider> sd;        // may be empty
-    engine::Ref<engine::AudioSource> As;   // the music; may be empty
+    engine::Ref<engine::Slider> sd;       // may be empty
+    engine::Ref<engine::AudioSource> As;  // the music; may be empty
 
     void VolumeControl(float volumeControl);
 

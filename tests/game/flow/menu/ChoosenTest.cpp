@@ -40,7 +40,8 @@ public:
     // Which model group and label are shown, as one word; "?" when not exactly one.
     std::string shown_hero() const {
         std::vector<std::string> heroes;
-        if (shown(choosen->Harkelans) && shown(choosen->HarkelanText) && choosen->Harkelan) heroes.push_back("Harkelan");
+        if (shown(choosen->Harkelans) && shown(choosen->HarkelanText) && choosen->Harkelan)
+            heroes.push_back("Harkelan");
         if (shown(choosen->Dravos) && shown(choosen->DravoText) && choosen->Dravo) heroes.push_back("Dravo");
         if (shown(choosen->Belkars) && shown(choosen->BelkarText) && choosen->Belkar) heroes.push_back("Belkar");
         const int flags = int(choosen->Harkelan) + int(choosen->Dravo) + int(choosen->Belkar);
@@ -69,8 +70,8 @@ TEST_F(MenuChoosen, StartShowsTheStoredHero) {
         const char* shown;
     };
     Prefs::set_int("Level20", 1);
-    for (const Case& c : std::vector<Case>{{0, 0, "Harkelan"}, {1, 0, "Dravo"}, {0, 1, "Belkar"}, {1, 1, "Dravo"},
-                                           {2, 0, "Harkelan"}}) {
+    for (const Case& c : std::vector<Case>{
+             {0, 0, "Harkelan"}, {1, 0, "Dravo"}, {0, 1, "Belkar"}, {1, 1, "Dravo"}, {2, 0, "Harkelan"}}) {
         SCOPED_TRACE(std::to_string(c.dravo) + "/" + std::to_string(c.belkar));
         Prefs::set_int("Dravo", c.dravo);
         Prefs::set_int("Belkar", c.belkar);

@@ -18,7 +18,8 @@ using steppe_test::TestWorld;
 
 namespace {
 
-const std::array<const char*, 8> flags = {"Turkce", "English", "Rusca", "Arapca", "Spanish", "Urduca", "German", "Swedish"};
+const std::array<const char*, 8> flags = {"Turkce",  "English", "Rusca",  "Arapca",
+                                          "Spanish", "Urduca",  "German", "Swedish"};
 
 // The option screen as the menu lays it out: eight markers, the joystick option in an object
 // named "Toggle" whose change is bound to Dil.DinamikJoystikAcik.
@@ -29,9 +30,10 @@ public:
         screen = world.make("Options");
         screen->set_active(false);
         dil = screen->add_component<Dil>();
-        const std::array<Ref<GameObject> Dil::*, 8> fields = {&Dil::TR, &Dil::EN, &Dil::RU, &Dil::AR,
+        const std::array<Ref<GameObject> Dil::*, 8> fields = {&Dil::TR, &Dil::EN, &Dil::RU,  &Dil::AR,
                                                               &Dil::SP, &Dil::UR, &Dil::GER, &Dil::SWE};
-        for (std::size_t i = 0; i < fields.size(); ++i) dil->*fields[i] = world.make(std::string(flags[i]) + "Marker", screen);
+        for (std::size_t i = 0; i < fields.size(); ++i)
+            dil->*fields[i] = world.make(std::string(flags[i]) + "Marker", screen);
         GameObject* toggle_object = world.make("Toggle", screen);
         toggle = toggle_object->add_component<Toggle>();
         toggle->on_value_changed.add_listener([this](bool) { dil->DinamikJoystikAcik(); }).keep();
@@ -121,9 +123,9 @@ TEST_F(MenuDil, AStrayFlagValueBlocksOnlyTheEnglishFallback) {
         const char* chosen;  // the flag at 1 afterwards, "" for none
     };
     const std::vector<Case> cases = {
-        {"English", 2, SystemLanguage::French, ""},       {"Turkce", 5, SystemLanguage::Japanese, ""},
-        {"Swedish", -1, SystemLanguage::French, ""},      {"Spanish", 0, SystemLanguage::French, "English"},
-        {"Rusca", 2, SystemLanguage::Turkish, "Turkce"},  {"German", 3, SystemLanguage::Unknown, "Urduca"},
+        {"English", 2, SystemLanguage::French, ""},      {"Turkce", 5, SystemLanguage::Japanese, ""},
+        {"Swedish", -1, SystemLanguage::French, ""},     {"Spanish", 0, SystemLanguage::French, "English"},
+        {"Rusca", 2, SystemLanguage::Turkish, "Turkce"}, {"German", 3, SystemLanguage::Unknown, "Urduca"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.flag) + "=" + std::to_string(c.value) + " on " + language_name(c.device));

@@ -95,7 +95,9 @@ public:
     static constexpr glm::vec2 on_hero{960.0f, 540.0f};
     static constexpr glm::vec2 beside_hero{100.0f, 540.0f};
     // The crate at x = 6, z = 10 appears right of the centre.
-    static glm::vec2 on_crate() { return {960.0f + 960.0f * (6.0f / 10.0f) / (std::tan(glm::radians(30.0f)) * 16.0f / 9.0f), 540.0f}; }
+    static glm::vec2 on_crate() {
+        return {960.0f + 960.0f * (6.0f / 10.0f) / (std::tan(glm::radians(30.0f)) * 16.0f / 9.0f), 540.0f};
+    }
 
     TestWorld world;
     GameObject* turntable = nullptr;
@@ -133,7 +135,7 @@ TEST_F(MenuRotatePlayer, ADragThatBeginsBesideTheHeroNeverTurnsIt) {
     begin(beside_hero);
     EXPECT_FALSE(rotate->rotatable);
     move(430.0f);
-    move(430.0f);   // now over the hero
+    move(430.0f);  // now over the hero
     move(-200.0f);
     EXPECT_FALSE(rotate->rotatable);
     EXPECT_NEAR(yaw(), 0.0f, 1e-4f);

@@ -30,10 +30,12 @@ public:
         quality = settings->add_component<Quality>();
         dropdown = world.make("QualityDropdown", settings)->add_component<Dropdown>();
         dropdown->options = {"Very Low", "Low", "Medium", "High", "Very High", "Ultra"};
-        dropdown->on_value_changed.add_listener([this](int) {
-            ++changes;
-            quality->SetQualityLevel();
-        }).keep();
+        dropdown->on_value_changed
+            .add_listener([this](int) {
+                ++changes;
+                quality->SetQualityLevel();
+            })
+            .keep();
         quality->qualityDropdown = dropdown;
         settings->set_active(true);
         world.frames(1);
@@ -63,12 +65,10 @@ TEST_F(MenuQuality, StartingQualityByStoredValueAndMemory) {
         bool logged;       // the stored value is logged
     };
     const std::vector<Case> cases = {
-        {6, 4096, 5, 5, 1.0f, 6, true},     {5, 4096, 4, 4, 1.0f, 5, true},
-        {4, 4096, 3, 3, 1.0f, 4, true},     {3, 4096, 2, 2, 1.0f, 3, true},
-        {2, 4096, 1, 1, 0.75f, 2, true},    {1, 4096, 0, 0, 0.5f, 1, true},
-        {0, 8192, 5, 5, 1.0f, 6, false},    {0, 6001, 5, 5, 1.0f, 6, false},
-        {0, 6000, 3, 3, 0.9f, 0, false},    {0, 512, 3, 3, 0.9f, 0, false},
-        {7, 8192, 3, 0, 0.9f, 7, false},    {-1, 8192, 3, 0, 0.9f, -1, false},
+        {6, 4096, 5, 5, 1.0f, 6, true},  {5, 4096, 4, 4, 1.0f, 5, true},  {4, 4096, 3, 3, 1.0f, 4, true},
+        {3, 4096, 2, 2, 1.0f, 3, true},  {2, 4096, 1, 1, 0.75f, 2, true}, {1, 4096, 0, 0, 0.5f, 1, true},
+        {0, 8192, 5, 5, 1.0f, 6, false}, {0, 6001, 5, 5, 1.0f, 6, false}, {0, 6000, 3, 3, 0.9f, 0, false},
+        {0, 512, 3, 3, 0.9f, 0, false},  {7, 8192, 3, 0, 0.9f, 7, false}, {-1, 8192, 3, 0, 0.9f, -1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("stored " + std::to_string(c.stored) + ", " + std::to_string(c.ram_mb) + " MB");

@@ -77,8 +77,8 @@ TEST_F(MenuCameraSensivity, TheSensitivityArithmetic) {
         float sixth;
     };
     build();
-    for (const Case& c : std::vector<Case>{{6.0f, "6", 1.0f}, {2.5f, "2.5", 2.5f / 6.0f}, {1.0f, "1", 1.0f / 6.0f},
-                                           {10.0f, "10", 10.0f / 6.0f}}) {
+    for (const Case& c : std::vector<Case>{
+             {6.0f, "6", 1.0f}, {2.5f, "2.5", 2.5f / 6.0f}, {1.0f, "1", 1.0f / 6.0f}, {10.0f, "10", 10.0f / 6.0f}}) {
         SCOPED_TRACE(c.shown);
         slider->set_value(c.v);
         expect_states({c.v, 1.0f, c.sixth, 1.0f, c.v, c.sixth, c.sixth});
@@ -142,10 +142,12 @@ public:
         settings->set_active(false);
         volume = settings->add_component<Volume>();
         slider = world.make("VolumeSlider", settings)->add_component<Slider>();
-        slider->on_value_changed.add_listener([this](float v) {
-            ++changes;
-            volume->VolumeControl(v);
-        }).keep();
+        slider->on_value_changed
+            .add_listener([this](float v) {
+                ++changes;
+                volume->VolumeControl(v);
+            })
+            .keep();
         music = world.make("Music", settings)->add_component<AudioSource>();
         volume->sd = slider;
         volume->As = music;

@@ -103,13 +103,15 @@ TEST_F(PauseHud, SettingTheStatusRunsItsStepsInOrder) {
     };
     std::vector<Seen> at_banner, at_listener;
     const auto seen = [&] {
-        return Seen{TavoPause::Status(), world.rt.time_scale(), world.rt.log().entries(), image->sprite.name, banner.size()};
+        return Seen{TavoPause::Status(), world.rt.time_scale(), world.rt.log().entries(), image->sprite.name,
+                    banner.size()};
     };
     adverts->on_call = [&](const std::string& op) {
         banner.push_back(op);
         at_banner.push_back(seen());
     };
-    Subscription listener = TavoPause::pauseEvent->add_listener(PauseAction([&](bool) { at_listener.push_back(seen()); }));
+    Subscription listener =
+        TavoPause::pauseEvent->add_listener(PauseAction([&](bool) { at_listener.push_back(seen()); }));
 
     auto expected = world.expect_error(links_missing);
     for (const bool linked : {true, false})
@@ -345,7 +347,7 @@ TEST(PauseButtonSound, EachClickPlaysTheSoundOnce) {
 
     for (int i = 1; i <= 3; ++i) {
         if (i == 3) world.rt.set_time_scale(0.0);  // audio goes on while the game is paused
-        button->click();                            // the first two at once: the plays overlap
+        button->click();                           // the first two at once: the plays overlap
         ASSERT_EQ(source->play_count(), i);
         EXPECT_EQ(source->last_play()->clip, "Click");
         EXPECT_TRUE(source->last_play()->one_shot);
