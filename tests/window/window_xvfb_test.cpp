@@ -133,7 +133,8 @@ struct Played {
         steppe::window::WindowOptions o;
         o.width = 1280;
         o.height = 720;
-        o.designer = false;  // the player's view
+        o.designer = false;                                 // the player's view
+        o.font_file = steppe::window::default_font_file();  // as `steppe play` draws its texts
         return o;
     }
     engine::Runtime& rt() { return host.runtime(); }
