@@ -37,8 +37,6 @@ void FrameProfile::end_frame() {
     mark(phase_count);
     current_.total = seconds(clock::now() - frame_start_);
     frames_.push_back(std::move(current_));
-    if (keep_frames > 0 && frames_.size() > keep_frames)
-        frames_.erase(frames_.begin(), frames_.begin() + static_cast<std::ptrdiff_t>(frames_.size() - keep_frames));
 }
 
 std::vector<std::pair<std::string, double>> FrameProfile::slowest_types(std::size_t count) const {

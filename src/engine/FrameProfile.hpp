@@ -9,8 +9,7 @@
 // type, for the slowest types. Times are the thread's wall clock (steady_clock), in seconds.
 //
 // Without a profile nothing is timed and nothing is kept: the frame costs what it did.
-// The profile keeps every frame's record until cleared (a run's CSV reads them all); the designer
-// panel keeps only the last `keep_frames`.
+// The profile keeps every frame's record until cleared (a run's CSV reads them all).
 #pragma once
 
 #include <array>
@@ -48,7 +47,6 @@ public:
         std::vector<double> system;               // seconds per world system, in system order
     };
 
-    std::size_t keep_frames = 0;  // 0: every frame; else only the last this many
 
     // The world systems' names, in the runtime's order (set when the profile is attached).
     void set_system_names(std::vector<std::string> names);
