@@ -1,0 +1,143 @@
+// A recording played to any frame and back: the state at each frame is the straight replay's, and
+// `replay --until` hands that state to the console.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "engine/Runtime.hpp"
+#include "engine/storage/Storage.hpp"
+#include "host/Cli.hpp"
+#include "host/HostTestSupport.hpp"
+#include "host/ReplaySession.hpp"
+#include "support/TestWorld.hpp"
+
+namespace replay_session_test {
+
+namespace fs = std::filesystem;
+using host_test::Scratch;
+using steppe::host::ReplaySession;
+
+struct Cli {
+    int status = -1;
+    std::string out, err;
+};
+
+Cli cli(std::vector<std::string> args, const std::string& input = "") {
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    Cli r;
+    r.status = steppe::host::run_cli(args, in, out, err);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+struct Quiet {
+    std::ostringstream out, err;
+    steppe::host::Output output{out, err, false};
+};
+
+steppe::host::ReplayOptions options_for(const fs::path& file, const fs::path& content) {
+    steppe::host::ReplayOptions o;
+    o.file = file;
+    o.content_dir = content;
+    return o;
+}
+
+// An OpenWorld session with walking, a swing and a turn: 300 frames of the shipped content.
+class Scrub : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const fs::path script = scratch.write("walk.steppe",
+                                              "axis Horizontal 0.6\naxis Vertical 1\nframes 90\nbutton RT down\n"
+                                              "frames 20\nbutton RT up\naxis Vertical 0\nframes 90\n"
+                                              "axis Horizontal -1\nframes 100\n");
+        const Cli made = cli({"run", script.string(), "--scene", "OpenWorld", "--content", content.string(), "--record",
+                              rec.string()});
+        ASSERT_EQ(made.status, 0) << made.err;
+    }
+    Scratch scratch;
+    fs::path content = steppe_test::repo_content();
+    fs::path rec = scratch.dir / "walk.rec";
+};
+
+TEST_F(Scrub, GoingBackAndForwardAgainReadsTheStraightReplaysHashes) {
+    Quiet q;
+    std::vector<std::uint64_t> straight;
+    {
+        ReplaySession session(options_for(rec, content), q.output, q.output);
+        ASSERT_EQ(session.length(), 300u);
+        straight.push_back(session.host().state_hash().total);
+        for (std::uint64_t f = 1; f <= session.length(); ++f) {
+            session.step(1);
+            ASSERT_EQ(session.position(), f);
+            straight.push_back(session.host().state_hash().total);
+        }
+        EXPECT_FALSE(session.first_difference()) << session.first_difference()->report;
+    }
+    ReplaySession session(options_for(rec, content), q.output, q.output);
+    session.seek(250);
+    EXPECT_EQ(session.host().state_hash().total, straight[250]);
+    const std::uint64_t before = session.generation();
+    session.seek(150);
+    EXPECT_GT(session.generation(), before) << "going back re-simulates on a new host";
+    for (std::uint64_t f = 150; f <= 250; ++f) {
+        ASSERT_EQ(session.position(), f);
+        ASSERT_EQ(session.host().state_hash().total, straight[f]) << "frame " << f;
+        session.step(1);
+    }
+    session.step(-1);  // one frame back: from the start again
+    EXPECT_EQ(session.host().state_hash().total, straight[250]);
+    EXPECT_FALSE(session.difference());
+    EXPECT_EQ(session.hashes_compared(), 250);
+}
+
+TEST_F(Scrub, UntilOpensTheConsoleThereAndRecordsWhatFollows) {
+    const fs::path again = scratch.dir / "again.rec";
+    const Cli until = cli({"replay", rec.string(), "--content", content.string(), "--until", "120", "--record",
+                           again.string()},
+                          "expect frame == 120\naxis Vertical -1\nframes 30\nquit\n");
+    EXPECT_EQ(until.status, 0) << until.err;
+    EXPECT_NE(until.out.find("at frame 120 of 300, 120 hashes compared, all equal"), std::string::npos) << until.out;
+    const Cli replayed = cli({"replay", again.string(), "--content", content.string()});
+    EXPECT_EQ(replayed.status, 0) << replayed.err;
+    EXPECT_NE(replayed.out.find("1 launch, 150 frames"), std::string::npos) << replayed.out;
+
+    const Cli past = cli({"replay", rec.string(), "--content", content.string(), "--until", "301"});
+    EXPECT_EQ(past.status, 2);
+    EXPECT_NE(past.err.find("--until 301 is past the recording's end: it holds 300 frames (1 launch)"),
+              std::string::npos)
+        << past.err;
+}
+
+// A later launch starts on the save the earlier one left: going back into it starts from that
+// save again, not from what the launch itself saved at its end.
+TEST(ScrubLaunches, GoingBackIntoALaunchStartsFromTheSaveItStartedOn) {
+    Scratch scratch;
+    const fs::path rec = scratch.dir / "two.rec";
+    const fs::path first = scratch.write("a.steppe", "prefs set Gold 7\nwait 0.5\n");
+    const fs::path second = scratch.write("b.steppe", "frames 5\nprefs set Gold 8\nframes 10\n");
+    const Cli made = cli({"run", first.string(), second.string(), "--content", scratch.content.string(), "--record",
+                          rec.string()});
+    ASSERT_EQ(made.status, 0) << made.err;
+    Quiet q;
+    ReplaySession session(options_for(rec, scratch.content), q.output, q.output);
+    ASSERT_EQ(session.length(), 45u);
+    ASSERT_EQ(session.launch_count(), 2u);
+    const auto gold = [&session] { return session.host().runtime().storage().get_int("Gold"); };
+    struct At {
+        std::uint64_t position;
+        int launch;
+        int gold;
+    };
+    // Forward to the end (which saves Gold 8), then back into each launch.
+    for (const At& at : {At{10, 1, 7}, At{30, 1, 7}, At{33, 2, 7}, At{45, 2, 8}, At{33, 2, 7}, At{12, 1, 7}}) {
+        if (at.position == 45) ASSERT_FALSE(session.first_difference());
+        else session.seek(at.position);
+        EXPECT_EQ(session.position(), at.position);
+        EXPECT_EQ(session.launch(), at.launch) << "at " << at.position;
+        EXPECT_EQ(gold(), at.gold) << "at " << at.position;
+    }
+}
+
+}  // namespace replay_session_test
