@@ -526,7 +526,7 @@ std::optional<int> replay_launch(const Launch& launch, int number, const HostOpt
                                  Output& game_output, ReplayTally& tally) {
     const std::string name = options.file.string();
     skip_to_launch(records);
-    Driver driver(launch, records, number, options, output, !options.window);
+    Driver driver(launch, records, number, options, output, true);
     HostOptions o = host_options;
     o.scene = launch.scene;
     o.observer = &driver;
@@ -534,18 +534,12 @@ std::optional<int> replay_launch(const Launch& launch, int number, const HostOpt
         if (auto command = parse_line(line, name, 0)) o.setup.push_back(*command);
     Host host(o, game_output);
     host.set_replaying(true);
-    const FrontEnd* front = options.window ? front_end() : nullptr;
-    if (options.window && !front) throw FrontEndError("this build has no window");
-    if (front) {
-        front->play(host);
-    } else {
-        while (!driver.done()) {
-            const std::uint64_t before = host.runtime().frame_count();
-            host.step_frames(1);
-            if (host.runtime().frame_count() == before) break;
-        }
+    while (!driver.done()) {
+        const std::uint64_t before = host.runtime().frame_count();
+        host.step_frames(1);
+        if (host.runtime().frame_count() == before) break;
     }
-    if (!front) host.finish();
+    host.finish();
     tally.compared += driver.compared();
     tally.frames += host.runtime().frame_count();
     if (driver.divergence().found) {
@@ -563,8 +557,11 @@ std::optional<int> replay_launch(const Launch& launch, int number, const HostOpt
 
 }  // namespace
 
+int watch_replay(const ReplayOptions& options, Output& output);
+
 int replay(const ReplayOptions& options, Output& output) {
     const std::string name = options.file.string();
+    if (options.window) return watch_replay(options, output);
     Recording rec;
     try {
         rec = read_recording(options.file);
@@ -820,6 +817,33 @@ Host& ReplaySession::go_live() {
 }
 
 bool ReplaySession::close_recording(std::string& error) { return !state_->recorder || state_->recorder->close(error); }
+
+// The window with the replay's timeline; the status as replay() gives it for what was watched.
+int watch_replay(const ReplayOptions& options, Output& output) {
+    const std::string name = options.file.string();
+    std::ostream null_out(nullptr), null_err(nullptr);
+    Output quiet(null_out, null_err, false);
+    try {
+        const FrontEnd* front = front_end();
+        if (!front || !front->watch) throw FrontEndError("this build has no window");
+        std::optional<ReplaySession> session;
+        session.emplace(options, output, options.verbose ? output : quiet);
+        front->watch(*session);
+        if (const auto& d = session->difference()) {
+            output.error(name + ": " + d->report);
+            return status_expect_failed;
+        }
+        output.result(
+            name, 0, "replay",
+            {{"frame", session->position()}, {"frames", session->length()}, {"hashes", session->hashes_compared()}},
+            "replay " + name + ": watched to frame " + std::to_string(session->position()) + " of " +
+                std::to_string(session->length()) + ", " + std::to_string(session->hashes_compared()) +
+                " hashes equal");
+        return status_ok;
+    } catch (...) {
+        return failure_status(output, name);
+    }
+}
 
 int replay_until(const ReplayOptions& options, std::uint64_t until, std::istream& in, std::ostream& out,
                  std::ostream& err, bool json, bool interactive, const fs::path& history) {

@@ -132,8 +132,32 @@ glm::vec2 GameWindow::to_device(glm::vec2 pixel) const {
 void GameWindow::advance(int steps) {
     if (steps <= 0) return;
     host_.step_frames(steps);
+    frames_ran();
+}
+
+void GameWindow::frames_ran() {
     camera_.update(host_.runtime());
     layout_ = {};  // its objects may be gone: the next draw lays the UI out again
+}
+
+void GameWindow::host_replaced() {
+    Impl& m = *impl_;
+    m.selected.reset();
+    m.dragging.reset();
+    m.open_dropdown.reset();
+    m.focused.reset();
+    m.walk_to.reset();
+    m.finger_down = m.rotating = false;
+    m.characters.clear();
+    m.blows.clear();
+    m.minimap_age = minimap_refresh;
+    m.minimap_scene.clear();
+    frames_ran();
+}
+
+void GameWindow::set_bottom_strip(float height, std::function<void()> draw) {
+    strip_height_ = draw ? std::max(0.0f, height) : 0.0f;
+    strip_ = std::move(draw);
 }
 
 void GameWindow::frame(const FrameInput& input) {

@@ -70,6 +70,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -129,7 +130,8 @@ struct FrameInput {
     std::string typed;              // UTF-8 text typed
     bool backspace = false;
     bool enter = false;
-    std::vector<std::string> keys_held;  // key names, lower case ("a", "left shift", "up", "space")
+    std::vector<std::string> keys_held;     // key names, lower case ("a", "left shift", "up", "space")
+    std::vector<std::string> keys_pressed;  // keys that went down since the last frame, a repeat again
     std::vector<FingerEvent> fingers;
     // a gamepad (SDL's game controller): the left stick (x right, y forward, -1..1), the right
     // stick, and the game's buttons its triggers, bumper and face button hold ("LT", "RT", "RB",
@@ -180,6 +182,16 @@ public:
     void advance(int steps);
     // Draws the frame and shows it (a headless window keeps it for pixels()).
     void draw();
+    // After frames ran on the host other than through advance() (a replay's timeline moving it):
+    // the camera follows and the layout is dropped, as after advance.
+    void frames_ran();
+    // The host's runtime was made anew in place (a replay going back): drops everything held of
+    // the old one (the selection, the drag, the open list, the characters seen) and lays out again.
+    void host_replaced();
+    // A strip `height` pixels high along the bottom, drawn by `draw` inside the UI frame after
+    // everything else; the designer's panels and the message line sit above it. Null: none.
+    void set_bottom_strip(float height, std::function<void()> draw);
+    float bottom_reserved() const { return strip_height_; }
     // handle, then one step unless paused (or the asked single step), then draw.
     void frame(const FrameInput& input);
     // How many steps are due after `real_seconds` of real time at the designer's speed: while
@@ -286,6 +298,8 @@ private:
     double step_credit_ = 0.0;
     Designer designer_;
     std::string command_error_;
+    float strip_height_ = 0.0f;
+    std::function<void()> strip_;
 };
 
 // The system font the interactive window uses: DejaVu Sans where Debian installs it; empty when

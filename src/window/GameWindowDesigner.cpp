@@ -114,7 +114,7 @@ void GameWindow::draw_designer() {
 void GameWindow::draw_controls() {
     engine::Runtime& rt = host_.runtime();
     const float w = static_cast<float>(options_.width), h = static_cast<float>(options_.height);
-    ImGui::SetNextWindowPos({w - 300.0f, h - 10.0f}, ImGuiCond_Always, {0.0f, 1.0f});
+    ImGui::SetNextWindowPos({w - 300.0f, h - 10.0f - strip_height_}, ImGuiCond_Always, {0.0f, 1.0f});
     ImGui::SetNextWindowSize({290.0f, 0.0f});
     ImGui::Begin("Designer", nullptr,
                  ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings);
@@ -191,7 +191,7 @@ void GameWindow::draw_inspector(engine::GameObject& selected) {
     Impl& m = *impl_;
     const float h = static_cast<float>(options_.height);
     engine::GameObject* o = &selected;
-    ImGui::SetNextWindowPos({10.0f, h - 10.0f}, ImGuiCond_Always, {0.0f, 1.0f});
+    ImGui::SetNextWindowPos({10.0f, h - 10.0f - strip_height_}, ImGuiCond_Always, {0.0f, 1.0f});
     ImGui::SetNextWindowSizeConstraints({260.0f, 0.0f}, {420.0f, h * 0.6f});
     bool open = true;
     ImGui::Begin("Inspector", &open,

@@ -362,7 +362,7 @@ void GameWindow::draw() {
     // the message line
     if (const auto* player = rt.find_object_of_type<platform::PlayerCharacter>()) {
         if (const std::string message = player->message(); !message.empty()) {
-            const UiRect line{{0.0f, static_cast<float>(options_.height) - 40.0f},
+            const UiRect line{{0.0f, static_cast<float>(options_.height) - 40.0f - strip_height_},
                               {static_cast<float>(options_.width), 28.0f}};
             fills.add(v(line.min), v(line.max()), IM_COL32(0, 0, 0, 170));
             draw_label(dl, line, message, IM_COL32(255, 240, 200, 255));
@@ -370,6 +370,7 @@ void GameWindow::draw() {
     }
     if (!host_.banner().empty()) draw_banner(host_.banner(), options_.width);
     if (designer_shown_) draw_designer();
+    if (strip_) strip_();
 
     ImGui::Render();
     fills.draw(m.renderer);

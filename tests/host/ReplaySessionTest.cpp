@@ -52,8 +52,8 @@ protected:
                                               "axis Horizontal 0.6\naxis Vertical 1\nframes 90\nbutton RT down\n"
                                               "frames 20\nbutton RT up\naxis Vertical 0\nframes 90\n"
                                               "axis Horizontal -1\nframes 100\n");
-        const Cli made = cli({"run", script.string(), "--scene", "OpenWorld", "--content", content.string(), "--record",
-                              rec.string()});
+        const Cli made = cli(
+            {"run", script.string(), "--scene", "OpenWorld", "--content", content.string(), "--record", rec.string()});
         ASSERT_EQ(made.status, 0) << made.err;
     }
     Scratch scratch;
@@ -94,9 +94,9 @@ TEST_F(Scrub, GoingBackAndForwardAgainReadsTheStraightReplaysHashes) {
 
 TEST_F(Scrub, UntilOpensTheConsoleThereAndRecordsWhatFollows) {
     const fs::path again = scratch.dir / "again.rec";
-    const Cli until = cli({"replay", rec.string(), "--content", content.string(), "--until", "120", "--record",
-                           again.string()},
-                          "expect frame == 120\naxis Vertical -1\nframes 30\nquit\n");
+    const Cli until =
+        cli({"replay", rec.string(), "--content", content.string(), "--until", "120", "--record", again.string()},
+            "expect frame == 120\naxis Vertical -1\nframes 30\nquit\n");
     EXPECT_EQ(until.status, 0) << until.err;
     EXPECT_NE(until.out.find("at frame 120 of 300, 120 hashes compared, all equal"), std::string::npos) << until.out;
     const Cli replayed = cli({"replay", again.string(), "--content", content.string()});
@@ -117,8 +117,8 @@ TEST(ScrubLaunches, GoingBackIntoALaunchStartsFromTheSaveItStartedOn) {
     const fs::path rec = scratch.dir / "two.rec";
     const fs::path first = scratch.write("a.steppe", "prefs set Gold 7\nwait 0.5\n");
     const fs::path second = scratch.write("b.steppe", "frames 5\nprefs set Gold 8\nframes 10\n");
-    const Cli made = cli({"run", first.string(), second.string(), "--content", scratch.content.string(), "--record",
-                          rec.string()});
+    const Cli made =
+        cli({"run", first.string(), second.string(), "--content", scratch.content.string(), "--record", rec.string()});
     ASSERT_EQ(made.status, 0) << made.err;
     Quiet q;
     ReplaySession session(options_for(rec, scratch.content), q.output, q.output);
