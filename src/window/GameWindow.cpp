@@ -98,7 +98,10 @@ GameWindow::GameWindow(host::Host& host, const WindowOptions& options)
     layout_ = layout_ui(host_.runtime(), options_.width, options_.height);
 }
 
-GameWindow::~GameWindow() = default;
+GameWindow::~GameWindow() {
+    engine::Frame& frame = host_.runtime().frame();
+    if (frame.profile() == &impl_->profile) frame.set_profile(nullptr);
+}
 
 void GameWindow::make_world_texture() {
     if (impl_->world) SDL_DestroyTexture(impl_->world);

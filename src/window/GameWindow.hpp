@@ -80,6 +80,7 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/FrameProfile.hpp"
 #include "engine/render/TopDown.hpp"
 #include "host/FrontEnd.hpp"
 #include "window/UiLayout.hpp"
@@ -192,6 +193,16 @@ public:
     // everything else; the designer's panels and the message line sit above it. Null: none.
     void set_bottom_strip(float height, std::function<void()> draw);
     float bottom_reserved() const { return strip_height_; }
+
+    // The designer's frame-time graph: while the panels are shown, a FrameProfile of the window's
+    // own is attached to the runtime (none while they are hidden, so a player's frames are
+    // untimed; a profile someone else attached is left alone and nothing is graphed). The graph
+    // holds the last graph_frames frames' records, oldest first; the slowest component types are
+    // the seconds a frame their hooks took over the last graph_frames frames (until so many ran,
+    // over those that did), slowest first.
+    static constexpr std::size_t graph_frames = 300;
+    std::vector<engine::FrameProfile::Record> frame_graph() const;
+    const std::vector<std::pair<std::string, double>>& slowest_types() const;
     // handle, then one step unless paused (or the asked single step), then draw.
     void frame(const FrameInput& input);
     // How many steps are due after `real_seconds` of real time at the designer's speed: while
@@ -267,6 +278,8 @@ private:
     void press_pointer(const FrameInput& input);
     void follow_pointer(const FrameInput& input);  // slider drags, turning, finger 0 moves and release
     void draw_designer();
+    void collect_profile();  // the frames timed since the last draw, into the graph
+    void draw_frame_graph();
     void draw_controls();
     void draw_weather_switches();
     void draw_language_choice();

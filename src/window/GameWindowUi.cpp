@@ -369,6 +369,7 @@ void GameWindow::draw() {
         }
     }
     if (!host_.banner().empty()) draw_banner(host_.banner(), options_.width);
+    collect_profile();
     if (designer_shown_) draw_designer();
     if (strip_) strip_();
 
