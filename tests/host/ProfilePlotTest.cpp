@@ -26,18 +26,18 @@ std::vector<double> csv_numbers(const std::string& line) {
 
 TEST(ProfilePlot, SixHundredOpenWorldFramesAddUpAndArePlotted) {
     host_test::Scratch scratch;
-    const fs::path script =
-        scratch.write("walk.steppe", "axis Vertical 1\naxis Horizontal 0.4\nframes 300\naxis Horizontal -1\nframes 300\n");
+    const fs::path script = scratch.write(
+        "walk.steppe", "axis Vertical 1\naxis Horizontal 0.4\nframes 300\naxis Horizontal -1\nframes 300\n");
     const fs::path csv = scratch.dir / "frames.csv";
     const fs::path plot = fs::path(STEPPE_TEST_BINARY_DIR) / "window" / "openworld-frames.png";
     fs::create_directories(plot.parent_path());
     fs::remove(plot);
     std::istringstream in;
     std::ostringstream out, err;
-    ASSERT_EQ(steppe::host::run_cli({"run", script.string(), "--scene", "OpenWorld", "--content",
-                                     steppe_test::repo_content().string(), "--profile", csv.string(), "--plot",
-                                     plot.string()},
-                                    in, out, err),
+    ASSERT_EQ(steppe::host::run_cli(
+                  {"run", script.string(), "--scene", "OpenWorld", "--content", steppe_test::repo_content().string(),
+                   "--profile", csv.string(), "--plot", plot.string()},
+                  in, out, err),
               0)
         << err.str();
     EXPECT_NE(out.str().find("profile: 600 frames"), std::string::npos) << out.str();
