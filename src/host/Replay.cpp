@@ -872,16 +872,16 @@ int replay_until(const ReplayOptions& options, std::uint64_t until, std::istream
                                    ? ""
                                    : " (launch " + std::to_string(session->launch()) + ", its frame " +
                                          std::to_string(host.runtime().frame_count()) + ")";
+    const std::uint64_t at = session->position();  // short of N only when interrupted
     output.result(name, 0, "replay",
-                  {{"frame", until},
+                  {{"frame", at},
                    {"frames", session->length()},
                    {"launch", session->launch()},
                    {"hashes", session->hashes_compared()},
                    {"diverged", session->difference().has_value()}},
-                  "replay " + name + ": at frame " + std::to_string(until) + " of " +
-                      std::to_string(session->length()) + launch + ", " + std::to_string(session->hashes_compared()) +
-                      " hashes compared" + (session->difference() ? ", diverged" : ", all equal") +
-                      "; playing live from here");
+                  "replay " + name + ": at frame " + std::to_string(at) + " of " + std::to_string(session->length()) +
+                      launch + ", " + std::to_string(session->hashes_compared()) + " hashes compared" +
+                      (session->difference() ? ", diverged" : ", all equal") + "; playing live from here");
     game_out.rdbuf(out.rdbuf());
     game_err.rdbuf(err.rdbuf());
     int status = status_ok;

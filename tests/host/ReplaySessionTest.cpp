@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/storage/Storage.hpp"
 #include "host/Cli.hpp"
@@ -16,6 +17,31 @@ namespace replay_session_test {
 namespace fs = std::filesystem;
 using host_test::Scratch;
 using steppe::host::ReplaySession;
+
+// Drifts by 1 a frame, or by `scrub_step_after` from frame `scrub_change_from` on: a change in the
+// code between a recording and its replay.
+int scrub_change_from = 1 << 30;
+float scrub_step_after = 1.0f;
+class ScrubDrifter : public engine::Component {
+public:
+    float value = 0;
+    void update() override {
+        value += runtime().frame_count() >= static_cast<std::uint64_t>(scrub_change_from) ? scrub_step_after : 1.0f;
+    }
+};
+STEPPE_COMPONENT(ScrubDrifter).field("value", &ScrubDrifter::value);
+
+// The change for as long as it lives.
+struct ScrubChange {
+    ScrubChange(int from, float step) {
+        scrub_change_from = from;
+        scrub_step_after = step;
+    }
+    ~ScrubChange() {
+        scrub_change_from = 1 << 30;
+        scrub_step_after = 1.0f;
+    }
+};
 
 struct Cli {
     int status = -1;
@@ -138,6 +164,31 @@ TEST(ScrubLaunches, GoingBackIntoALaunchStartsFromTheSaveItStartedOn) {
         EXPECT_EQ(session.launch(), at.launch) << "at " << at.position;
         EXPECT_EQ(gold(), at.gold) << "at " << at.position;
     }
+}
+
+TEST(ScrubDifference, TheFirstDifferenceIsFoundAheadAndKeptWhenGoneBackOver) {
+    Scratch scratch;
+    scratch.write("content/scenes/catalogue.json", R"({"format": 1, "scenes": ["Drift"]})");
+    scratch.write("content/scenes/Drift.json", R"({"format": 1, "scene": "Drift", "objects": [
+        {"name": "Mover", "components": [{"type": "ScrubDrifter"}]}]})");
+    const fs::path rec = scratch.dir / "drift.rec";
+    const Cli made = cli({"run", scratch.write("s.steppe", "frames 60\n").string(), "--content",
+                          scratch.content.string(), "--record", rec.string()});
+    ASSERT_EQ(made.status, 0) << made.err;
+    const ScrubChange change(41, 2.0f);
+    Quiet q;
+    ReplaySession session(options_for(rec, scratch.content), q.output, q.output);
+    session.seek(20);
+    EXPECT_FALSE(session.difference());
+    const auto first = session.first_difference();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->position, 41u);
+    EXPECT_NE(first->report.find("after frame 41"), std::string::npos) << first->report;
+    EXPECT_NE(first->report.find("ScrubDrifter"), std::string::npos) << first->report;
+    session.seek(first->position);  // back to it: the same difference, met again
+    EXPECT_EQ(session.position(), 41u);
+    EXPECT_EQ(session.difference()->position, 41u);
+    EXPECT_EQ(session.host().banner().rfind("DIVERGED: ", 0), 0u);
 }
 
 }  // namespace replay_session_test
