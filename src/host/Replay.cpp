@@ -1,6 +1,8 @@
 #include "host/ReplaySession.hpp"
 
 #include <algorithm>
+#include <csignal>
+#include <iostream>
 #include <bit>
 #include <cstring>
 #include <sstream>
@@ -14,6 +16,7 @@
 #include "engine/Assert.hpp"
 #include "host/Console.hpp"
 #include "host/FrontEnd.hpp"
+#include "host/Interrupt.hpp"
 #include "host/RecordingBytes.hpp"
 #include "host/TempDir.hpp"
 
@@ -771,6 +774,7 @@ bool ReplaySession::play_frame() {
 void ReplaySession::finish_launch() {
     State& s = *state_;
     while (!s.driver->done() && play_frame()) {}
+    if (interrupt_signal() != 0) return;  // stopped on the way: the launch goes on where it is
     if (!s.driver->done() && !difference_)
         keep({position(), "launch " + std::to_string(s.current + 1) + " ended at frame " +
                               std::to_string(s.host->runtime().frame_count()) + " before the recorded end at frame " +
@@ -790,9 +794,9 @@ void ReplaySession::seek(std::uint64_t frame) {
         STEPPE_ASSERT(!s.recorder, "a session that records only goes forward");
         start_launch(target);
     }
-    while (s.current < target) {
+    while (s.current < target && interrupt_signal() == 0) {
         finish_launch();
-        start_launch(s.current + 1);
+        if (interrupt_signal() == 0) start_launch(s.current + 1);
     }
     while (position() < frame && play_frame()) {}
 }
@@ -845,9 +849,33 @@ int watch_replay(const ReplayOptions& options, Output& output) {
     }
 }
 
+namespace {
+
+// Where `replay --until` stopped, before the console opens.
+void tell_stop(ReplaySession& session, Output& output, const std::string& name) {
+    const std::string launch = session.launch_count() == 1
+                                   ? ""
+                                   : " (launch " + std::to_string(session.launch()) + ", its frame " +
+                                         std::to_string(session.host().runtime().frame_count()) + ")";
+    const std::uint64_t at = session.position();
+    output.result(name, 0, "replay",
+                  {{"frame", at},
+                   {"frames", session.length()},
+                   {"launch", session.launch()},
+                   {"hashes", session.hashes_compared()},
+                   {"diverged", session.difference().has_value()}},
+                  "replay " + name + ": at frame " + std::to_string(at) + " of " + std::to_string(session.length()) +
+                      launch + ", " + std::to_string(session.hashes_compared()) + " hashes compared" +
+                      (session.difference() ? ", diverged" : ", all equal") + "; playing live from here");
+}
+
+}  // namespace
+
 int replay_until(const ReplayOptions& options, std::uint64_t until, std::istream& in, std::ostream& out,
                  std::ostream& err, bool json, bool interactive, const fs::path& history) {
     Output output(out, err, json);
+    // Ctrl-C stops the replay where it is and opens the console there; SIGTERM ends it, saved.
+    if (&in == &std::cin) catch_interrupts(true);
     const std::string name = options.file.string();
     // The game's output reaches the person only from the console on (all along with --verbose).
     std::ostream game_out(options.verbose ? out.rdbuf() : nullptr), game_err(options.verbose ? err.rdbuf() : nullptr);
@@ -868,27 +896,20 @@ int replay_until(const ReplayOptions& options, std::uint64_t until, std::istream
     }
     if (const auto& d = session->difference()) output.error(name + ": " + d->report);
     Host& host = session->go_live();
-    const std::string launch = session->launch_count() == 1
-                                   ? ""
-                                   : " (launch " + std::to_string(session->launch()) + ", its frame " +
-                                         std::to_string(host.runtime().frame_count()) + ")";
-    const std::uint64_t at = session->position();  // short of N only when interrupted
-    output.result(name, 0, "replay",
-                  {{"frame", at},
-                   {"frames", session->length()},
-                   {"launch", session->launch()},
-                   {"hashes", session->hashes_compared()},
-                   {"diverged", session->difference().has_value()}},
-                  "replay " + name + ": at frame " + std::to_string(at) + " of " + std::to_string(session->length()) +
-                      launch + ", " + std::to_string(session->hashes_compared()) + " hashes compared" +
-                      (session->difference() ? ", diverged" : ", all equal") + "; playing live from here");
-    game_out.rdbuf(out.rdbuf());
-    game_err.rdbuf(err.rdbuf());
     int status = status_ok;
-    try {
-        status = run_console(host, output, in, interactive, history);
-    } catch (...) {
-        status = failure_status(output);
+    const int signal = take_interrupt();
+    if (signal != 0) output.note("interrupted at frame " + std::to_string(session->position()));
+    if (signal == SIGTERM) {
+        status = host.finish() ? interrupted_status(signal) : status_save_failed;
+    } else {
+        tell_stop(*session, output, name);
+        game_out.rdbuf(out.rdbuf());
+        game_err.rdbuf(err.rdbuf());
+        try {
+            status = run_console(host, output, in, interactive, history);
+        } catch (...) {
+            status = failure_status(output);
+        }
     }
     std::string error;
     if (!session->close_recording(error)) {

@@ -119,11 +119,19 @@ TEST_F(Scrub, GoingBackAndForwardAgainReadsTheStraightReplaysHashes) {
 }
 
 TEST_F(Scrub, UntilOpensTheConsoleThereAndRecordsWhatFollows) {
+    std::string at_120;
+    {
+        Quiet q;
+        ReplaySession straight(options_for(rec, content), q.output, q.output);
+        straight.seek(120);
+        at_120 = engine::StateHash::hex(straight.host().state_hash().total);
+    }
     const fs::path again = scratch.dir / "again.rec";
     const Cli until =
         cli({"replay", rec.string(), "--content", content.string(), "--until", "120", "--record", again.string()},
-            "expect frame == 120\naxis Vertical -1\nframes 30\nquit\n");
+            "expect hash == " + at_120 + "\naxis Vertical -1\nframes 30\nexpect hash != " + at_120 + "\nquit\n");
     EXPECT_EQ(until.status, 0) << until.err;
+    EXPECT_EQ(until.err, "") << "every console line ran";
     EXPECT_NE(until.out.find("at frame 120 of 300, 120 hashes compared, all equal"), std::string::npos) << until.out;
     const Cli replayed = cli({"replay", again.string(), "--content", content.string()});
     EXPECT_EQ(replayed.status, 0) << replayed.err;
