@@ -324,6 +324,14 @@ void draw_banner(const std::string& banner, int width) {
     top.AddText({8.0f, 7.0f}, IM_COL32(255, 255, 255, 255), shown.c_str());
 }
 
+// The last reload's outcome, under the banner's place, for a few seconds after it.
+void draw_notice(const std::string& notice, int width, float top) {
+    ImDrawList& front = *ImGui::GetForegroundDrawList();
+    front.AddRectFilled({0.0f, top}, {static_cast<float>(width), top + 24.0f}, IM_COL32(30, 120, 60, 235));
+    const std::string shown = engine::printable(notice);
+    front.AddText({8.0f, top + 5.0f}, IM_COL32(255, 255, 255, 255), shown.c_str());
+}
+
 }  // namespace
 
 void GameWindow::draw() {
@@ -369,6 +377,14 @@ void GameWindow::draw() {
         }
     }
     if (!host_.banner().empty()) draw_banner(host_.banner(), options_.width);
+    if (host_.reloads() != reloads_seen_) {
+        reloads_seen_ = host_.reloads();
+        notice_draws_ = notice_draws;
+    }
+    if (notice_draws_ > 0) {
+        --notice_draws_;
+        draw_notice(host_.reload_notice(), options_.width, host_.banner().empty() ? 0.0f : 28.0f);
+    }
     if (designer_shown_) draw_designer();
 
     ImGui::Render();
