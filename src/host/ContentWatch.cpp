@@ -21,8 +21,7 @@ constexpr std::array<const char*, 3> sub_folders = {"scenes", "templates", "anim
 
 }  // namespace
 
-ContentWatch::ContentWatch(const fs::path& content_dir, const fs::path& settings_file,
-                           std::chrono::milliseconds settle)
+ContentWatch::ContentWatch(const fs::path& content_dir, const fs::path& settings_file, std::chrono::milliseconds settle)
     : content_dir_(content_dir), settings_file_(settings_file), settle_(settle) {
     fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (fd_ < 0) {

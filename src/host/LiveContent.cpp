@@ -150,9 +150,9 @@ LiveContent::Outcome LiveContent::reload(engine::Runtime& runtime) {
     const int max_objects = settings.integer("maxObjectsPerLoad");
     std::unique_ptr<engine::SceneLibrary> library;
     try {
-        library = checked_library(content_dir_, outcome.scene, outcome.changed,
-                                  max_objects >= 1 ? static_cast<std::size_t>(max_objects)
-                                                   : runtime.scenes().library().max_objects);
+        library = checked_library(
+            content_dir_, outcome.scene, outcome.changed,
+            max_objects >= 1 ? static_cast<std::size_t>(max_objects) : runtime.scenes().library().max_objects);
     } catch (const ReloadError&) {
         throw;
     } catch (const std::exception& e) {  // SceneDataError: the file and the JSON pointer in the text

@@ -71,7 +71,6 @@ public:
     Outcome reload(engine::Runtime& runtime);
 
 private:
-
     std::filesystem::path content_dir_;
     std::filesystem::path settings_file_;
     nlohmann::json setting_overrides_;

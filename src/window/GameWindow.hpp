@@ -8,8 +8,9 @@
 //   message line, the designer's panels while shown (WindowOptions::designer at first; F1 flips
 //   them), and last the host's banner when it is
 //   not empty (a red bar across the top, its text in white: a replay that diverged, a content
-//   file that no longer loads) and, for notice_draws draws after a reload, its outcome in a green
-//   bar below. No game component knows the window exists.
+//   file that no longer loads; a long text wraps) and, for notice_draws draws after a reload, its
+//   outcome in a green bar in the same place while there is no banner. No game component knows
+//   the window exists.
 // - Content: before each frame's input the window has the host take what its content watcher
 //   saw (Host::poll_content), so a saved edit is reloaded at the next frame.
 // - The recording rule: the window changes the game in two ways only. Input (keys, axes, buttons,

@@ -106,8 +106,7 @@ TEST_F(Reload, ReadsTheFilesAgainAndRestartsTheSceneOrLeavesItAsItWas) {
     }
     // The scene restarted from its file: the coin is where the file puts it, not where it was moved.
     EXPECT_FLOAT_EQ(host.runtime().find_path("Coin")->transform().position().x, 2.0f);
-    EXPECT_NE(s.out.str().find("reloaded scene 'Start': scenes/Start.json changed"), std::string::npos)
-        << s.out.str();
+    EXPECT_NE(s.out.str().find("reloaded scene 'Start': scenes/Start.json changed"), std::string::npos) << s.out.str();
 }
 
 TEST_F(Reload, TheSettingsFileIsReadAgainWithTheCommandLinesOverIt) {
@@ -210,8 +209,7 @@ TEST_F(Reload, TheConsoleReloadsWhatWasSavedAndShowsWhatDoesNotLoad) {
                         {nullptr, "expect text Canvas/Title == Fixed"}});
     std::istream in(&input);
     EXPECT_EQ(steppe::host::run_console(host, s.output, in, false, {}), steppe::host::status_ok) << s.err.str();
-    EXPECT_NE(s.out.str().find("reloaded scene 'Start': scenes/Start.json changed"), std::string::npos)
-        << s.out.str();
+    EXPECT_NE(s.out.str().find("reloaded scene 'Start': scenes/Start.json changed"), std::string::npos) << s.out.str();
     EXPECT_NE(s.err.str().find("reload: Start.json /objects/0/children/0/components/0/text"), std::string::npos)
         << s.err.str();
     EXPECT_EQ(host.banner(), "");
@@ -291,7 +289,8 @@ TEST_F(ReloadRecording, CarriedFilesOutsideTheContentFolderAndOtherFormatsAreRef
     };
     for (const Case& c : cases) {
         std::string changed = whole;
-        for (std::size_t at; (at = changed.find(c.from)) != std::string::npos;) changed.replace(at, c.from.size(), c.to);
+        for (std::size_t at; (at = changed.find(c.from)) != std::string::npos;)
+            changed.replace(at, c.from.size(), c.to);
         scratch.write("session.rec", changed);
         std::string err;
         EXPECT_EQ(replay(err), c.status) << c.to << ": " << err;
