@@ -580,9 +580,9 @@ const std::vector<CommandSpec>& table() {
                    x.result(name, name);
                }}}},
         {"reload",
-         {{"reload", "read the scene, template, animator, item and settings files again and reload"},
-          {"", "the active scene at the end of the next frame; a file that no longer loads is"},
-          {"", "named with its JSON pointer and the scene goes on as it was"}},
+         {{"reload", "read the scene, template, animator, item and settings files again and build the"},
+          {"", "active scene anew from them; a file that no longer loads is named with its JSON"},
+          {"", "pointer and the scene goes on as it was"}},
          {{.changes_game = true, .run = reload_content}}},
         {"look",
          {{"look", "print the active UI widgets with their texts and states"}},

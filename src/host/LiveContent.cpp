@@ -165,9 +165,12 @@ LiveContent::Outcome LiveContent::reload(engine::Runtime& runtime) {
     runtime.settings() = std::move(settings);
     runtime.system<engine::Animation>().forget_controllers();
     platform::ItemCatalogue::forget(content_dir_ / item_file);
-    scenes.load_scene(outcome.scene);
     loaded_ = now;
     settings_loaded_ = settings_now;
+    // Between frames, as the end of a frame builds a scene it changes to (the checks above are
+    // every check a build makes, so it fails only as the log then says).
+    if (!scenes.load_now(outcome.scene))
+        throw ReloadError("the scene '" + outcome.scene + "' could not be built again (see the error above)");
     return outcome;
 }
 

@@ -13,9 +13,11 @@
 //    as the loaders word it (the file and the JSON pointer), and the running scene is left as it
 //    was;
 // 3. then takes them: the new settings, a fresh scene library, the animator controllers and the
-//    item catalogue forgotten so that they are read again, and the active scene loaded again at
-//    the end of the next frame, as a scene change would (its objects built anew from the files,
-//    the player where the scene puts it, objects kept across scenes and the store as they are).
+//    item catalogue forgotten so that they are read again, and the active scene built again at
+//    once (reloads run between frames, where the end of a frame changes scenes), as a scene
+//    change would: its objects anew from the files, the player where the scene puts it, their
+//    start() in the next frame; objects kept across scenes, the store (unsaved writes too) and
+//    background loads under way stay as they are.
 // A reload changes nothing before its checks pass, so a failed one leaves the game untouched.
 #pragma once
 

@@ -116,9 +116,14 @@ TEST(WindowReload, AnEditShowsInTheNextFramesAndABrokenOneLeavesTheScenePlaying)
         EXPECT_TRUE(engine::write_png(window.pixels(), dir / "reload_error.png", error)) << error;
     }
 
+    // The fix, saved while the designer has paused the game: the scene is built again at once.
+    window.set_paused(true);
+    const std::uint64_t paused_at = host.runtime().frame_count();
     content.save(file, original);
     ASSERT_TRUE(frames_until([&] { return title() == "Harkelan"; })) << err.str();
+    EXPECT_EQ(host.runtime().frame_count(), paused_at);
     EXPECT_EQ(host.banner(), "");
+    window.set_paused(false);
     window.frame({});
     EXPECT_FLOAT_EQ(sag_left(), sag_before);
 }
