@@ -158,7 +158,7 @@ LiveContent::Outcome LiveContent::reload(engine::Runtime& runtime) {
     } catch (const std::exception& e) {  // SceneDataError: the file and the JSON pointer in the text
         throw ReloadError(e.what());
     }
-    // Checked: from here on nothing fails.
+    // Checked: what follows takes it.
     engine::SceneManager& scenes = runtime.scenes();
     scenes.use_library(std::move(library));
     scenes.load_seconds = settings.number("loadSeconds");

@@ -415,6 +415,10 @@ private:
     // A file as a recorded reload read it, written into the replay's own copy of the content (or
     // its settings file) for the reload's command that follows.
     void lay_reloaded_file(Host& host, const Record& r) {
+        if (host.runtime().content_dir() == options_.content_dir) {  // the user's folder: never written
+            diverge(host, "the recording changed while it was replayed: it carries files its first reading did not");
+            return;
+        }
         std::error_code error;
         if (r.name.empty()) {
             write_settings(engine::JsonReader::parse(r.text, "the recorded settings"), options_.setting_overrides,

@@ -273,6 +273,35 @@ TEST_F(ReloadRecording, ASessionWithReloadsReplaysOnTheFilesItPlayedOn) {
     }
 }
 
+TEST_F(ReloadRecording, ASettingsFileReadAgainIsKeptWithTheCommandLinesOverIt) {
+    const fs::path settings = scratch.write("settings.json", R"({"promotionCode": "A"})");
+    steppe::host::RecordingOptions r;
+    r.file = rec();
+    r.content_dir = scratch.content;
+    r.settings_file = settings;
+    r.setting_overrides = {{"rateLink", "https://example.org/rate"}};
+    steppe::host::Recorder recorder(r);
+    {
+        Session s;
+        HostOptions o = options();
+        o.settings_file = settings;
+        o.setting_overrides = r.setting_overrides;
+        o.observer = &recorder;
+        Host host(o, s.output);
+        host.run_line("frames 2", "t");
+        scratch.write("settings.json", R"({"promotionCode": "B"})");
+        host.run_line("reload", "t");
+        host.run_line("frames 2", "t");
+        ASSERT_TRUE(host.finish());
+    }
+    std::string error;
+    ASSERT_TRUE(recorder.close(error)) << error;
+    scratch.write("settings.json", R"({"loadSeconds": -1})");  // no longer readable: the replay never reads it
+    EXPECT_NE(bytes().find(R"({"promotionCode":"B","rateLink":"https://example.org/rate"})"), std::string::npos);
+    std::string err;
+    EXPECT_EQ(replay(err), 0) << err;
+}
+
 TEST_F(ReloadRecording, CarriedFilesOutsideTheContentFolderAndOtherFormatsAreRefused) {
     record(false);
     const std::string whole = bytes();
