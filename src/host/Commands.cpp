@@ -429,7 +429,7 @@ void reload_content(Exec& x, const Args&) {
     std::string changed;
     for (const std::string& name : outcome.changed) changed += (changed.empty() ? "" : ", ") + name;
     std::string text = "reloaded scene '" + outcome.scene + "'";
-    if (!changed.empty()) text += ": " + changed + " changed";
+    text += changed.empty() ? ": no file changed" : ": " + changed + " changed";
     host.note_reload(text);
     x.result({{"scene", outcome.scene}, {"changed", outcome.changed}}, text);
 }

@@ -68,6 +68,9 @@ TEST_F(Reload, ReadsTheFilesAgainAndRestartsTheSceneOrLeavesItAsItWas) {
     Host host(options(), s.output);
     host.run_line("move Coin 7 0 0", "t");
     host.run_line("frames 3", "t");
+    host.run_line("reload", "t");
+    EXPECT_NE(s.out.str().find("reloaded scene 'Start': no file changed"), std::string::npos) << s.out.str();
+    EXPECT_FLOAT_EQ(host.runtime().find_path("Coin")->transform().position().x, 0.0f);
     struct Case {
         std::string file, text;
         std::string error;  // empty: the reload goes through
