@@ -155,6 +155,7 @@ void GameWindow::host_replaced() {
     m.blows.clear();
     m.minimap_age = minimap_refresh;
     m.minimap_scene.clear();
+    reloads_seen_ = host_.reloads();  // the new host's count: no notice of the old one's reloads
     frames_ran();
 }
 

@@ -4,9 +4,11 @@
 
 #include <sstream>
 
+#include "engine/GameObject.hpp"
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/storage/Storage.hpp"
+#include "engine/ui/Text.hpp"
 #include "host/Cli.hpp"
 #include "host/HostTestSupport.hpp"
 #include "host/ReplaySession.hpp"
@@ -197,6 +199,48 @@ TEST(ScrubDifference, TheFirstDifferenceIsFoundAheadAndKeptWhenGoneBackOver) {
     EXPECT_EQ(session.position(), 41u);
     EXPECT_EQ(session.difference()->position, 41u);
     EXPECT_EQ(session.host().banner().rfind("DIVERGED: ", 0), 0u);
+}
+
+// A session that reloads an edited scene: going back before the reload plays on the scene as it
+// was, and forward past it on the edit, every hash as recorded.
+TEST(ScrubReload, GoingBackOverAReloadPlaysOnTheFilesAsTheyWereThen) {
+    Scratch scratch;
+    const auto start = [](const std::string& title) {
+        return R"({"format": 1, "scene": "Start", "objects": [{"name": "Canvas", "components": [{"type": "Canvas"}],
+            "children": [{"name": "Title", "components": [{"type": "Text", "text": ")" +
+               title + R"("}]}]}]})";
+    };
+    scratch.write("content/scenes/Start.json", start("Welcome"));
+    const fs::path rec = scratch.dir / "reload.rec";
+    {
+        steppe::host::RecordingOptions r;
+        r.file = rec;
+        r.content_dir = scratch.content;
+        steppe::host::Recorder recorder(r);
+        Quiet q;
+        steppe::host::HostOptions o;
+        o.content_dir = scratch.content;
+        o.scene = "Start";
+        o.observer = &recorder;
+        steppe::host::Host host(o, q.output);
+        host.run_line("frames 5", "t");
+        scratch.write("content/scenes/Start.json", start("Edited"));
+        host.run_line("reload", "t");
+        host.run_line("frames 5", "t");
+        ASSERT_TRUE(host.finish());
+        std::string error;
+        ASSERT_TRUE(recorder.close(error)) << error;
+    }
+    Quiet q;
+    ReplaySession session(options_for(rec, scratch.content), q.output, q.output);
+    const auto title = [&session] {
+        return session.host().runtime().find_path("Canvas/Title")->get_component<engine::Text>()->text;
+    };
+    for (const std::uint64_t at : {10u, 3u, 8u, 2u}) {
+        session.seek(at);
+        EXPECT_EQ(title(), at > 5 ? "Edited" : "Welcome") << "at " << at;
+    }
+    EXPECT_FALSE(session.first_difference());
 }
 
 }  // namespace replay_session_test
