@@ -7,8 +7,9 @@
 // launch is the same position as the start of the next (the session shows the ended launch there).
 //
 // Going forward plays on from where the session is. Going back re-simulates: a fresh host starts
-// the launch the frame lies in, on the save as it was when that launch first started (a copy kept
-// then, in the session's temporary folder, never the player's save), with the recorded seed,
+// the launch the frame lies in, on the save, the settings file and (for a recording with reloads,
+// which plays on a private copy of the content) the files its reloads rewrite, as they were when
+// that launch first started (copies kept then, never the player's save or folder), with the recorded seed,
 // settings and setup, and the recorded commands and input go in before their frames, as replay()
 // feeds them. There are no in-memory checkpoints of a game's state: the runtime has no exact copy
 // of itself, so every jump back starts at its launch's start (bench/replay_bench.cpp measures the
