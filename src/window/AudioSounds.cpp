@@ -47,7 +47,8 @@ std::vector<float> click() {
     Noise noise{0x1234567u};
     for (std::size_t i = 0; i < s.size(); ++i) {
         const float t = seconds_at(i);
-        s[i] = 0.6f * std::sin(two_pi * 1800.0f * t) * std::exp(-t / 0.006f) + 0.3f * noise.next() * std::exp(-t / 0.002f);
+        s[i] =
+            0.6f * std::sin(two_pi * 1800.0f * t) * std::exp(-t / 0.006f) + 0.3f * noise.next() * std::exp(-t / 0.002f);
     }
     return s;
 }
@@ -161,10 +162,11 @@ std::vector<float> music() {
     }
     const float notes[] = {220.0f, 261.63f, 293.66f, 329.63f, 392.0f, 440.0f, 523.25f};
     const int tune[32] = {0, -1, 2, 3, 4, -1, 3, 2, 3, -1, 1, 0, 1, -1, -1, -1,
-                          5, -1, 4, 3, 4, 6, 5, 4, 3, -1, 2, 1, 0, -1, -1, -1};
+                          5, -1, 4, 3, 4, 6,  5, 4, 3, -1, 2, 1, 0, -1, -1, -1};
     for (std::size_t step = 0; step < std::size(tune); ++step)
         if (tune[step] >= 0)
-            pluck(s, step * samples_of(beat / 2), notes[tune[step]], 0.3f, 0x9E3779B9u + static_cast<std::uint32_t>(step));
+            pluck(s, step * samples_of(beat / 2), notes[tune[step]], 0.3f,
+                  0x9E3779B9u + static_cast<std::uint32_t>(step));
     return s;
 }
 
@@ -182,14 +184,14 @@ SoundKind sound_kind(std::string_view clip, bool* matched) {
 
 std::vector<float> make_sound(SoundKind kind) {
     switch (kind) {
-    case SoundKind::Click: return click();
-    case SoundKind::Blow: return blow();
-    case SoundKind::Hit: return hit();
-    case SoundKind::Arrow: return arrow();
-    case SoundKind::Death: return death();
-    case SoundKind::Coin: return coin();
-    case SoundKind::Water: return water();
-    case SoundKind::Music: return music();
+        case SoundKind::Click: return click();
+        case SoundKind::Blow: return blow();
+        case SoundKind::Hit: return hit();
+        case SoundKind::Arrow: return arrow();
+        case SoundKind::Death: return death();
+        case SoundKind::Coin: return coin();
+        case SoundKind::Water: return water();
+        case SoundKind::Music: return music();
     }
     return {};
 }

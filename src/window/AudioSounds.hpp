@@ -21,13 +21,13 @@ struct ClipWord {
 };
 // In order: the first word a name holds decides.
 inline constexpr ClipWord clip_words[] = {
-    {"Click", SoundKind::Click},   {"Button", SoundKind::Click}, {"Swing", SoundKind::Blow},
-    {"Sword", SoundKind::Blow},    {"Attack", SoundKind::Blow},  {"Blow", SoundKind::Blow},
-    {"Hit", SoundKind::Hit},       {"Hurt", SoundKind::Hit},     {"Arrow", SoundKind::Arrow},
-    {"Bow", SoundKind::Arrow},     {"Death", SoundKind::Death},  {"Die", SoundKind::Death},
-    {"Coin", SoundKind::Coin},     {"Money", SoundKind::Coin},   {"Silver", SoundKind::Coin},
-    {"Water", SoundKind::Water},   {"Splash", SoundKind::Water}, {"Fish", SoundKind::Water},
-    {"Music", SoundKind::Music},   {"Song", SoundKind::Music},
+    {"Click", SoundKind::Click}, {"Button", SoundKind::Click}, {"Swing", SoundKind::Blow},
+    {"Sword", SoundKind::Blow},  {"Attack", SoundKind::Blow},  {"Blow", SoundKind::Blow},
+    {"Hit", SoundKind::Hit},     {"Hurt", SoundKind::Hit},     {"Arrow", SoundKind::Arrow},
+    {"Bow", SoundKind::Arrow},   {"Death", SoundKind::Death},  {"Die", SoundKind::Death},
+    {"Coin", SoundKind::Coin},   {"Money", SoundKind::Coin},   {"Silver", SoundKind::Coin},
+    {"Water", SoundKind::Water}, {"Splash", SoundKind::Water}, {"Fish", SoundKind::Water},
+    {"Music", SoundKind::Music}, {"Song", SoundKind::Music},
 };
 
 // The kind a clip of this name sounds as; `matched` (when given) tells whether a word of

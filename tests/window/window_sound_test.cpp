@@ -23,6 +23,7 @@
 #include "game/flow/menu/Volume.hpp"
 #include "game/flow/pause/ButtonSound.hpp"
 #include "support/TestWorld.hpp"
+#include "window/AudioMixer.hpp"
 #include "window/AudioSounds.hpp"
 #include "window/WindowSession.hpp"
 
@@ -61,14 +62,36 @@ TEST(WindowSound, EveryShippedClipSoundsAsItsKind) {
     for (const std::string& clip : clips) {
         bool matched = false;
         steppe::window::sound_kind(clip, &matched);
-        EXPECT_TRUE(matched) << "the shipped clip '" << clip << "' has no word in clip_words: it would sound as a click";
+        EXPECT_TRUE(matched) << "the shipped clip '" << clip
+                             << "' has no word in clip_words: it would sound as a click";
     }
     const struct {
         const char* clip;
         SoundKind kind;
-    } expected[] = {{"ButtonClick", SoundKind::Click}, {"SwordSwing", SoundKind::Blow}, {"MenuMusic", SoundKind::Music},
-                    {"ArrowHit", SoundKind::Hit},      {"CoinPickup", SoundKind::Coin}, {"WaterSplash", SoundKind::Water}};
+    } expected[] = {{"ButtonClick", SoundKind::Click}, {"SwordSwing", SoundKind::Blow},
+                    {"MenuMusic", SoundKind::Music},   {"ArrowHit", SoundKind::Hit},
+                    {"CoinPickup", SoundKind::Coin},   {"WaterSplash", SoundKind::Water}};
     for (const auto& e : expected) EXPECT_EQ(steppe::window::sound_kind(e.clip), e.kind) << e.clip;
+}
+
+// A battle's blows fill every voice: the newest take the places of those nearest their end, and
+// the music goes on through it, even when it is about to start over.
+TEST(WindowSound, TheMusicPlaysOnThroughABattlesBlows) {
+    constexpr int voices = steppe::window::AudioMixer::max_voices;
+    steppe::window::AudioMixer mixer;
+    const auto music = mixer.start(SoundKind::Music, 0.5f, 0.5f, true);
+    std::vector<float> out(2 * 256);
+    const std::size_t loop_frames = steppe::window::make_sound(SoundKind::Music).size();
+    for (std::size_t f = 0; f + 2 * 256 < loop_frames; f += 256) mixer.mix(out.data(), 256);
+    std::vector<steppe::window::AudioVoice> blows;
+    for (int i = 0; i < voices + 4; ++i) blows.push_back(mixer.start(SoundKind::Blow, 1.0f, 1.0f, false));
+    EXPECT_TRUE(mixer.playing(music));
+    EXPECT_TRUE(mixer.playing(blows.back()));
+    EXPECT_FALSE(mixer.playing(blows.front())) << "the oldest blow kept its voice";
+    EXPECT_EQ(mixer.voices_playing(), voices);
+    for (int i = 0; i < 100; ++i) mixer.mix(out.data(), 256);  // half a second: every blow is over
+    EXPECT_EQ(mixer.voices_playing(), 1);
+    EXPECT_TRUE(mixer.playing(music));
 }
 
 // The sound device of one test: SDL's disk driver writing float stereo frames at 48 kHz to a
