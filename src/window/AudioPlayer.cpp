@@ -31,6 +31,7 @@ AudioPlayer::AudioPlayer(engine::Runtime& runtime, bool headless) : runtime_(run
     loops_.reserve(max_loops);
     if (!open(headless)) return;
     runtime_.system<engine::AudioPlays>().set_listener(this);
+    const DeviceLock lock(device_);  // the device already plays
     for (engine::AudioSource* source : runtime_.find_objects_of_type<engine::AudioSource>())
         if (source->loop && source->clip && source->is_playing()) start_loop(*source);
 }
