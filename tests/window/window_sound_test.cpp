@@ -230,10 +230,12 @@ TEST(WindowSound, WithoutAnAudioDeviceTheWindowPlaysOnInSilence) {
     }));
     const steppe::window::UiItem* button = sounding_button(s);
     ASSERT_NE(button, nullptr);
+    const auto* source = button->object->get_component<engine::AudioSource>();  // the layout is redone by the click
+    ASSERT_NE(source, nullptr);
     s.take_lines();
     s.click(window_support::centre(*button));
     EXPECT_EQ(s.take_lines().size(), 1u) << "the press did not reach the game";
-    EXPECT_GT(button->object->get_component<engine::AudioSource>()->play_count(), 0);
+    EXPECT_GT(source->play_count(), 0);
 }
 
 }  // namespace window_sound_test
