@@ -8,6 +8,7 @@
 #include "engine/Transform.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/ui/RectTransform.hpp"
+#include "platform/HealthComponent.hpp"
 
 namespace steppe::window {
 
@@ -26,6 +27,19 @@ private:
 };
 
 }  // namespace
+
+SoundKind sound_kind_for(const engine::AudioSource& source, std::string_view clip) {
+    bool matched = false;
+    const SoundKind by_name = sound_kind(clip, &matched);
+    if (matched) return by_name;
+    const engine::GameObject& object = source.game_object();
+    if (object.get_component<engine::RectTransform>()) return SoundKind::Click;
+    if (object.compare_tag("Arrow")) return SoundKind::Arrow;
+    if (object.compare_tag("Water") || object.name() == "Water") return SoundKind::Water;
+    if (const auto* health = object.get_component<platform::HealthComponent>())
+        return health->dead() ? SoundKind::Death : SoundKind::Hit;
+    return by_name;
+}
 
 AudioPlayer::AudioPlayer(engine::Runtime& runtime, bool headless) : runtime_(runtime) {
     loops_.reserve(max_loops);
@@ -95,7 +109,7 @@ void AudioPlayer::start_loop(engine::AudioSource& source) {
     if (loops_.size() >= max_loops) return;  // more loops than that at once: the later stay silent
     const float volume = source.mute ? 0.0f : source.volume;
     const auto [left, right] = gains(source, volume);
-    const AudioMixer::Voice voice = mixer_.start(sound_kind(source.clip.name), left, right, true);
+    const AudioMixer::Voice voice = mixer_.start(sound_kind_for(source, source.clip.name), left, right, true);
     if (mixer_.playing(voice)) loops_.push_back({ref, voice});
 }
 
@@ -108,7 +122,7 @@ void AudioPlayer::heard(engine::AudioSource& source) {
         return;
     }
     const auto [left, right] = gains(source, play->volume);
-    mixer_.start(sound_kind(play->clip), left, right, false);
+    mixer_.start(sound_kind_for(source, play->clip), left, right, false);
 }
 
 void AudioPlayer::poll() {

@@ -2,7 +2,7 @@
 // run (engine/audio/AudioPlays.hpp) and sounds it with AudioMixer; the game knows nothing of it.
 //
 // Rules:
-// - A play sounds as its clip's kind (AudioSounds.hpp) at the volume it was played at (the
+// - A play sounds as its clip's kind (sound_kind_for) at the volume it was played at (the
 //   source's volume times the one-shot's scale; 0 when muted). A source on a UI object sounds
 //   the same everywhere; any other is quieter the farther it is from the player (full within
 //   near_metres, a fifth at five times that) and leans to the side it is on.
@@ -18,6 +18,7 @@
 
 #include <SDL.h>
 
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,12 @@ class Runtime;
 }  // namespace engine
 
 namespace steppe::window {
+
+// What a play of `clip` from this source sounds as: the clip name's kind (AudioSounds.hpp) when a
+// word of clip_words is in it; otherwise by what plays it: a UI object clicks, an arrow (tag
+// "Arrow") whizzes, water (tag or name "Water") splashes, a creature (a HealthComponent's object)
+// is hit, or dies once it is dead; anything else clicks.
+SoundKind sound_kind_for(const engine::AudioSource& source, std::string_view clip);
 
 class AudioPlayer final : public engine::AudioPlays::Listener {
 public:

@@ -30,8 +30,8 @@ inline constexpr ClipWord clip_words[] = {
     {"Music", SoundKind::Music}, {"Song", SoundKind::Music},
 };
 
-// The kind a clip of this name sounds as; `matched` (when given) tells whether a word of
-// clip_words was found.
+// The kind a clip of this name sounds as (a click when no word is found); `matched` (when
+// given) tells whether a word of clip_words was found.
 SoundKind sound_kind(std::string_view clip, bool* matched = nullptr);
 
 // The samples of one kind, -1..1, at sound_rate. The same kind gives the same samples every time.

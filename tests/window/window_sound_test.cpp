@@ -20,10 +20,13 @@
 #include "engine/Runtime.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/RectTransform.hpp"
 #include "game/flow/menu/Volume.hpp"
 #include "game/flow/pause/ButtonSound.hpp"
+#include "platform/HealthComponent.hpp"
 #include "support/TestWorld.hpp"
 #include "window/AudioMixer.hpp"
+#include "window/AudioPlayer.hpp"
 #include "window/AudioSounds.hpp"
 #include "window/WindowSession.hpp"
 
@@ -92,6 +95,43 @@ TEST(WindowSound, TheMusicPlaysOnThroughABattlesBlows) {
     for (int i = 0; i < 100; ++i) mixer.mix(out.data(), 256);  // half a second: every blow is over
     EXPECT_EQ(mixer.voices_playing(), 1);
     EXPECT_TRUE(mixer.playing(music));
+}
+
+// A clip whose name says nothing sounds as what plays it; a name that says something wins.
+TEST(WindowSound, AClipWithoutAKnownWordSoundsAsWhatPlaysIt) {
+    steppe_test::TestWorld world;
+    const auto source_on = [&](const std::string& name, const std::string& tag) {
+        engine::GameObject* o = world.make(name);
+        if (!tag.empty()) o->set_tag(tag);
+        return o->add_component<engine::AudioSource>();
+    };
+    engine::AudioSource* button = source_on("Pause", "");
+    button->game_object().add_component<engine::RectTransform>();
+    auto* wolf = source_on("Wolf", "")->game_object().add_component<platform::HealthComponent>();
+    wolf->max_health = 10;
+    auto* bear = source_on("Bear", "")->game_object().add_component<platform::HealthComponent>();
+    bear->max_health = 10;
+    world.frames(1);
+    bear->take_damage(100.0f);
+    ASSERT_TRUE(bear->dead());
+    const struct {
+        const engine::AudioSource* source;
+        const char* clip;
+        SoundKind kind;
+    } cases[] = {
+        {button, "Thud", SoundKind::Click},
+        {source_on("Shaft", "Arrow"), "Thud", SoundKind::Arrow},
+        {source_on("Water", ""), "Thud", SoundKind::Water},
+        {source_on("Lake", "Water"), "Thud", SoundKind::Water},
+        {wolf->game_object().get_component<engine::AudioSource>(), "Thud", SoundKind::Hit},
+        {bear->game_object().get_component<engine::AudioSource>(), "Thud", SoundKind::Death},
+        {source_on("Rock", ""), "Thud", SoundKind::Click},
+        {button, "SwordSwing", SoundKind::Blow},
+        {bear->game_object().get_component<engine::AudioSource>(), "CoinPickup", SoundKind::Coin},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(steppe::window::sound_kind_for(*c.source, c.clip), c.kind)
+            << c.clip << " from " << c.source->game_object().name();
 }
 
 // The sound device of one test: SDL's disk driver writing float stereo frames at 48 kHz to a
