@@ -107,10 +107,8 @@ void AudioPlayer::start_loop(engine::AudioSource& source) {
         loops_.pop_back();
     }
     if (loops_.size() >= max_loops) return;  // more loops than that at once: the later stay silent
-    const float volume = source.mute ? 0.0f : source.volume;
-    const auto [left, right] = gains(source, volume);
-    const AudioMixer::Voice voice = mixer_.start(sound_kind_for(source, source.clip.name), left, right, true);
-    if (mixer_.playing(voice)) loops_.push_back({ref, voice});
+    const AudioMixer::Voice voice = mixer_.start(sound_kind_for(source, source.clip.name), 0.0f, 0.0f, true);
+    if (mixer_.playing(voice)) loops_.push_back({ref, voice, runtime_.frame_count() + 2});
 }
 
 void AudioPlayer::heard(engine::AudioSource& source) {
@@ -136,7 +134,8 @@ void AudioPlayer::poll() {
             loops_.pop_back();
             continue;
         }
-        const float volume = source->mute || source->is_paused() ? 0.0f : source->volume;
+        const bool silent = source->mute || source->is_paused() || runtime_.frame_count() < loops_[i].heard_from;
+        const float volume = silent ? 0.0f : source->volume;
         const auto [left, right] = gains(*source, volume);
         mixer_.set_gain(loops_[i].voice, left, right);
         ++i;

@@ -18,6 +18,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -58,6 +59,7 @@ private:
     struct Loop {
         engine::Ref<engine::AudioSource> source;
         AudioMixer::Voice voice;
+        std::uint64_t heard_from = 0;  // the game frame from which it sounds
     };
     static void fill(void* player, Uint8* stream, int bytes);  // SDL's audio thread
     bool open(bool headless);

@@ -202,6 +202,7 @@ TEST(WindowSound, TheVolumeSliderMovesTheMusic) {
     const std::string slider = setting->sd->game_object().path();
     engine::AudioSource* music = setting->As.get();
     ASSERT_TRUE(music->is_playing());
+    const std::size_t stored_to = device.wait_for(DiskAudio::frames_per_second / 10);  // at the stored volume
     set_slider(*s, slider, 0.9f);
     EXPECT_NEAR(music->volume, 0.9f, 0.02f);
     const std::size_t loud_from = device.wait_for(sound_margin);
@@ -218,6 +219,12 @@ TEST(WindowSound, TheVolumeSliderMovesTheMusic) {
     // The tune's loudness varies along the loop, so the ratio follows the volumes only roughly.
     EXPECT_LT(quiet, loud * 0.3) << "the slider did not turn the music down";
     EXPECT_GT(quiet, loud * 0.03) << "the music stopped instead of playing quietly";
+    // Before the slider moved, nothing louder than the stored volume (a quarter): not even the
+    // music's first moments, before the setting applied it.
+    double loudest_start = 0;
+    for (std::size_t f = 0; f + 480 <= stored_to; f += 480)
+        loudest_start = std::max(loudest_start, rms(written, f, f + 480));
+    EXPECT_LT(loudest_start, loud * 0.5) << "the music started louder than its stored volume";
 }
 
 // The first pressable button of the layout that carries a click sound.
