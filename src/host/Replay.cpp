@@ -885,6 +885,7 @@ int ReplaySession::hashes_compared() const {
 
 void ReplaySession::start_launch(std::size_t index) {
     State& s = *state_;
+    if (s.host && before_remake_) before_remake_();
     s.host.reset();
     s.driver.reset();
     const fs::path kept = s.dir.path() / ("launch-" + std::to_string(index + 1));

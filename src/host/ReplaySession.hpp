@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -73,6 +74,9 @@ public:
 
     Host& host();
     std::uint64_t generation() const { return generation_; }
+    // Called just before a jump back re-makes the host, while the old one is still whole (a front
+    // end lets go of what holds on to its runtime); null: nothing.
+    void set_before_remake(std::function<void()> call) { before_remake_ = std::move(call); }
     // Whether the recording closes with the ended host (the last frame of the last launch).
     bool at_end() const { return position() >= length(); }
 
@@ -93,6 +97,7 @@ private:
     std::optional<Difference> difference_;
     std::uint64_t generation_ = 0;
     bool live_ = false;
+    std::function<void()> before_remake_;
 };
 
 // `replay FILE --until N`: replays to position N (checking the hashes; a difference on the way is

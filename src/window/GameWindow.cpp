@@ -96,6 +96,7 @@ GameWindow::GameWindow(host::Host& host, const WindowOptions& options)
     }
     camera_.update(host_.runtime());
     layout_ = layout_ui(host_.runtime(), options_.width, options_.height);
+    impl_->audio = std::make_unique<AudioPlayer>(host_.runtime(), options_.headless);
 }
 
 GameWindow::~GameWindow() {
@@ -139,12 +140,16 @@ void GameWindow::advance(int steps) {
 }
 
 void GameWindow::frames_ran() {
+    impl_->audio->poll();
     camera_.update(host_.runtime());
     layout_ = {};  // its objects may be gone: the next draw lays the UI out again
 }
 
+void GameWindow::host_replacing() { impl_->audio.reset(); }
+
 void GameWindow::host_replaced() {
     Impl& m = *impl_;
+    if (!m.audio) m.audio = std::make_unique<AudioPlayer>(host_.runtime(), options_.headless);
     m.selected.reset();
     m.dragging.reset();
     m.open_dropdown.reset();
@@ -192,6 +197,7 @@ bool GameWindow::run_command(const std::string& line) {
     }
     try {
         host_.run_line(line, origin);
+        impl_->audio->poll();  // a setting may have moved the music's volume
         command_error_.clear();
         return true;
     } catch (const host::ScriptError& e) {

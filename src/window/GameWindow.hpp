@@ -191,8 +191,11 @@ public:
     // After frames ran on the host other than through advance() (a replay's timeline moving it):
     // the camera follows and the layout is dropped, as after advance.
     void frames_ran();
-    // The host's runtime was made anew in place (a replay going back): drops everything held of
-    // the old one (the selection, the drag, the open list, the characters seen) and lays out again.
+    // The host's runtime is about to be made anew in place (a replay going back): lets go of what
+    // holds on to the old one (the sound). Nothing but host_replaced() may follow.
+    void host_replacing();
+    // The host's runtime was made anew in place: drops everything held of the old one (the
+    // selection, the drag, the open list, the characters seen), hears the new one and lays out again.
     void host_replaced();
     // A strip `height` pixels high along the bottom, drawn by `draw` inside the UI frame after
     // everything else; the designer's panels and the message line sit above it. Null: none.

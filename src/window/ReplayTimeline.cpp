@@ -33,9 +33,13 @@ bool pressed(const FrameInput& input, const char* key) {
 ReplayTimeline::ReplayTimeline(host::ReplaySession& session, GameWindow& window)
     : session_(session), window_(window), seen_generation_(session.generation()) {
     window_.set_bottom_strip(height, [this] { draw(); });
+    session_.set_before_remake([this] { window_.host_replacing(); });
 }
 
-ReplayTimeline::~ReplayTimeline() { window_.set_bottom_strip(0.0f, nullptr); }
+ReplayTimeline::~ReplayTimeline() {
+    session_.set_before_remake(nullptr);
+    window_.set_bottom_strip(0.0f, nullptr);
+}
 
 void ReplayTimeline::handle(const FrameInput& input) {
     if (pressed(input, "space")) window_.set_paused(!window_.paused());
