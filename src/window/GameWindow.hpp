@@ -31,7 +31,9 @@
 //     own name (lower case, as "k"), for the game's key reads.
 //   * a gamepad: the left stick drives the two axes where no movement key does (beyond a dead zone
 //     of pad_dead_zone); its held buttons (FrameInput::pad_buttons) hold the game's buttons with
-//     the keys; the right stick pans the view while it does not follow the player.
+//     the keys; the right stick drives the axis "Look Horizontal" (the camera's turn, TouchLook)
+//     and pans the view while it does not follow the player; start presses the scene's pause
+//     button (a `tap` of TavoPause's button, as a finger on it would).
 //   * the primary pointer on a control: a Button or Toggle is tapped; a Slider takes the value
 //     under the pointer while held; a Dropdown opens its list below it and a click on an entry
 //     chooses it; an InputField takes the keyboard (typed text, Backspace, Enter to submit)
@@ -137,6 +139,7 @@ struct FrameInput {
     glm::vec2 stick{0.0f};
     glm::vec2 look{0.0f};
     std::vector<std::string> pad_buttons;
+    bool pad_pause = false;  // its start button went down: the HUD's pause button is pressed
     // designer keys
     bool toggle_pause = false;
     bool step_once = false;
@@ -250,6 +253,7 @@ private:
     void handle_keys(const FrameInput& input);               // held keys, movement axes and buttons
     void handle_view(const FrameInput& input, bool person);  // designer keys, camera, wheel
     void handle_fingers(const FrameInput& input);
+    void press_pause();                         // the scene's pause button, as a finger on it
     void select_nearest(glm::vec2 pointer);     // the world object drawn nearest the pointer, if near
     bool pick_dropdown_row(glm::vec2 pointer);  // closes an open drop-down; true when a row took the press
     void press_pointer(const FrameInput& input);

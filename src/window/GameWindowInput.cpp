@@ -1,6 +1,8 @@
 // The window's input: keys, the pointer, fingers, controls pressed, click-to-move and turning.
 #include "window/GameWindowParts.hpp"
 
+#include "game/flow/pause/TavoPause.hpp"
+
 namespace steppe::window {
 
 using namespace parts;
@@ -43,6 +45,7 @@ void GameWindow::handle(const FrameInput& input) {
     handle_view(input, person);
     if (person) type_into_field(input);
     if (person) handle_fingers(input);
+    if (person && input.pad_pause) press_pause();
 
     // the primary pointer
     const bool on_panels = m.pointer_on_panels;
@@ -77,6 +80,8 @@ void GameWindow::handle_keys(const FrameInput& input) {
     if (m.walk_to) steer_player(horizontal, vertical);
     in.set_axis("Horizontal", horizontal);
     in.set_axis("Vertical", vertical);
+    const float look = glm::length(input.look) > pad_dead_zone ? std::clamp(input.look.x, -1.0f, 1.0f) : 0.0f;
+    if (look != in.axis("Look Horizontal")) in.set_axis("Look Horizontal", look);
     for (const auto& b : button_keys) {
         const bool on = held(b[1]) ||
                         std::find(input.pad_buttons.begin(), input.pad_buttons.end(), b[0]) != input.pad_buttons.end();
@@ -121,6 +126,12 @@ void GameWindow::handle_fingers(const FrameInput& input) {
                 if (t.finger == f.id) in.touch_move(at - t.position, f.id);
         }
     }
+}
+
+void GameWindow::press_pause() {
+    TavoPause* pause = TavoPause::instance->get();
+    if (!pause || !pause->game_object().active_in_hierarchy()) return;
+    press_control(pause->game_object());
 }
 
 void GameWindow::select_nearest(glm::vec2 pointer) {

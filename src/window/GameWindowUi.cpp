@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/render/Png.hpp"
+#include "platform/VirtualInput.hpp"
 #include "window/Bidi.hpp"
 
 namespace steppe::window {
@@ -301,6 +302,22 @@ void draw_item(const ItemLook& look, const UiItem& item) {
     look.fills.unclip();
 }
 
+// Each enabled on-screen movement joystick: its ring at the base and its knob where the finger
+// holds it (in the middle while let go). A dynamic joystick not held shows faintly where it rests.
+void draw_joysticks(ImDrawList& dl, engine::Runtime& rt, glm::vec2 scale, float height) {
+    for (const platform::VirtualJoystick* stick : rt.find_objects_of_type<platform::VirtualJoystick>()) {
+        if (!stick->enabled()) continue;
+        const auto to_window = [&](glm::vec2 p) { return ImVec2{p.x * scale.x, height - p.y * scale.y}; };
+        const float alpha = stick->held() || !stick->dynamic() ? 1.0f : 0.45f;
+        const ImVec2 base = to_window(stick->base());
+        const float r = stick->radius * scale.y;
+        dl.AddCircleFilled(base, r, IM_COL32(20, 24, 30, static_cast<int>(110 * alpha)), 48);
+        dl.AddCircle(base, r, IM_COL32(230, 235, 245, static_cast<int>(200 * alpha)), 48, 3.0f);
+        const ImVec2 knob = to_window(stick->base() + stick->value() * stick->radius);
+        dl.AddCircleFilled(knob, r * 0.42f, IM_COL32(225, 230, 240, static_cast<int>(220 * alpha)), 32);
+    }
+}
+
 // An open drop-down's list, over everything.
 void draw_open_list(const UiLayout& layout, const engine::Dropdown& dd, glm::vec2 pointer) {
     for (const UiItem& item : layout.items)
@@ -351,6 +368,7 @@ void GameWindow::draw() {
         static_cast<float>(options_.height) / static_cast<float>(std::max(1, rt.device().screen_height));
 
     draw_floating();  // the world's damage numbers, under the UI's texts
+    draw_joysticks(dl, rt, layout_.scale, static_cast<float>(options_.height));
     for (const UiPanel& panel : layout_.panels) {
         Box b(panel.header);
         fills.add(b.lo, b.hi, IM_COL32(20, 24, 30, 200));

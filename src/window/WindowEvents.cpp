@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace steppe::window {
 
@@ -95,6 +96,7 @@ FrameInput EventReader::poll() {
     input.stick = stick_;
     input.look = look_;
     input.pad_buttons = pad_held_;
+    input.pad_pause = std::exchange(pad_pause_, false);
     return input;
 }
 
@@ -134,6 +136,8 @@ void EventReader::pad_event(const SDL_Event& e) {
         }
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START && e.type == SDL_CONTROLLERBUTTONDOWN)
+                pad_pause_ = true;
             const char* name = e.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER ? "RB"
                                : e.cbutton.button == SDL_CONTROLLER_BUTTON_A           ? "Sprint"
                                                                                        : nullptr;

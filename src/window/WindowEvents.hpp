@@ -6,7 +6,8 @@
 // - While the UI toolkit takes text (an ImGui field is focused) keys and typed text reach nothing.
 // - Game controllers are opened as they are plugged in (and closed when pulled out): the left
 //   stick is FrameInput::stick (y up, forward), the right one `look`; the left and right triggers
-//   (pressed past half way) hold "LT" and "RT", the right bumper "RB", the A button "Sprint".
+//   (pressed past half way) hold "LT" and "RT", the right bumper "RB", the A button "Sprint";
+//   start going down is FrameInput::pad_pause.
 // - The primary (left) mouse button is the pointer: pressed, held, released; the right button
 //   selects; the middle drag pans; the wheel turns. Mouse events SDL makes from touches are
 //   dropped: a touch arrives as a finger (1 and up) in window pixels.
@@ -41,6 +42,7 @@ private:
     bool primary_held_ = false;
     glm::vec2 stick_{0.0f}, look_{0.0f};
     std::vector<std::string> pad_held_;
+    bool pad_pause_ = false;          // start went down since the last poll
     std::vector<void*> controllers_;  // SDL_GameController handles, opened on plug-in
     bool quit_ = false;
 };
