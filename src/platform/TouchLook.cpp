@@ -37,8 +37,7 @@ void TouchLook::update() {
         }
     }
     const float axis = std::clamp(input.axis(look_axis), -1.0f, 1.0f);
-    if (axis != 0.0f)
-        turn(axis * degrees_per_second * sensitivity_ * static_cast<float>(runtime().delta_time()));
+    if (axis != 0.0f) turn(axis * degrees_per_second * sensitivity_ * static_cast<float>(runtime().delta_time()));
 }
 
 void TouchLook::turn(float degrees) {

@@ -24,12 +24,12 @@ namespace platform {
 
 class TouchLook : public engine::Component {
 public:
-    float area_from = 0.5f;                          // share of the screen's width left of the look area
-    float degrees_per_pixel = 0.05f;                 // at sensitivity 1
-    float degrees_per_second = 30.0f;                // the look axis at full tilt, at sensitivity 1
-    std::string look_axis = "Look Horizontal";       // the gamepad's right stick
+    float area_from = 0.5f;                             // share of the screen's width left of the look area
+    float degrees_per_pixel = 0.05f;                    // at sensitivity 1
+    float degrees_per_second = 30.0f;                   // the look axis at full tilt, at sensitivity 1
+    std::string look_axis = "Look Horizontal";          // the gamepad's right stick
     std::string sensitivity_key = "CameraSensitivity";  // read once, when created
-    float default_sensitivity = 4.0f;                // without the key
+    float default_sensitivity = 4.0f;                   // without the key
 
     float sensitivity() const { return sensitivity_; }
     bool held() const { return finger_ >= 0; }

@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "engine/render/Png.hpp"
+#include "game/player/CanBari.hpp"
+#include "game/player/EnemyCan.hpp"
 #include "platform/VirtualInput.hpp"
 #include "window/Bidi.hpp"
 
@@ -318,6 +320,60 @@ void draw_joysticks(ImDrawList& dl, engine::Runtime& rt, glm::vec2 scale, float 
     }
 }
 
+// "73/100": an amount over its whole, in whole points (a part shown rounded down, so a bar one
+// point short never reads full).
+std::string amount_text(float part, float whole) {
+    const auto points = [](float v) { return std::to_string(static_cast<long long>(std::floor(std::max(0.0f, v)))); };
+    return points(part) + "/" + points(whole);
+}
+
+// Whether the scene shows the bar's amount itself: an active Text on the bar's object or a child.
+bool shows_own_amount(const engine::GameObject& bar) {
+    if (bar.get_component<engine::Text>()) return true;
+    for (const engine::GameObject* child : bar.children())
+        if (child->active_in_hierarchy() && child->get_component<engine::Text>()) return true;
+    return false;
+}
+
+// The amounts the HUD's bars stand for, by the image that draws each: the player's health and the
+// scene's experience (CanBari), the engaged enemy's health (EnemyCan).
+std::vector<std::pair<const engine::Image*, std::string>> bar_amounts(engine::Runtime& rt) {
+    std::vector<std::pair<const engine::Image*, std::string>> out;
+    const auto health_text = [](const platform::HealthComponent& h) {
+        return amount_text(h.current_health(), static_cast<float>(h.max_health));
+    };
+    for (const CanBari* bars : rt.find_objects_of_type<CanBari>()) {
+        if (const engine::Image* exp = bars->exbar.get())
+            out.emplace_back(exp, amount_text(bars->experience_points(), bars->experienceBase));
+        const engine::GameObject* player = bars->Player.get();
+        const auto* health = player ? player->get_component<platform::HealthComponent>() : nullptr;
+        if (const engine::Image* bar = bars->canbar.get(); bar && health) out.emplace_back(bar, health_text(*health));
+    }
+    for (const EnemyCan* enemy : rt.find_objects_of_type<EnemyCan>())
+        if (const engine::Image* bar = enemy->canbar.get(); bar && enemy->target)
+            out.emplace_back(bar, health_text(*enemy->target));
+    return out;
+}
+
+// Each bar's amount, white on a dark edge in the middle of the bar's whole length, unless the
+// scene shows it with a text of its own.
+void draw_bar_amounts(ImDrawList& dl, const UiLayout& layout, engine::Runtime& rt) {
+    const auto amounts = bar_amounts(rt);
+    if (amounts.empty()) return;
+    ImFont* font = ImGui::GetFont();
+    for (const UiItem& item : layout.items)
+        for (const auto& [image, text] : amounts) {
+            if (item.object != &image->game_object() || shows_own_amount(*item.object)) continue;
+            const UiRect& r = item.whole;
+            const float size = std::clamp(r.size.y * 0.7f, 13.0f, 30.0f);  // a thin bar's overflows it a little
+            const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());
+            const ImVec2 at{r.min.x + (r.size.x - extent.x) * 0.5f, r.min.y + (r.size.y - extent.y) * 0.5f};
+            for (const ImVec2 d : {ImVec2{-1, 0}, ImVec2{1, 0}, ImVec2{0, -1}, ImVec2{0, 1}})
+                dl.AddText(font, size, {at.x + d.x, at.y + d.y}, IM_COL32(10, 10, 10, 230), text.c_str());
+            dl.AddText(font, size, at, IM_COL32(255, 255, 255, 255), text.c_str());
+        }
+}
+
 // An open drop-down's list, over everything.
 void draw_open_list(const UiLayout& layout, const engine::Dropdown& dd, glm::vec2 pointer) {
     for (const UiItem& item : layout.items)
@@ -376,6 +432,7 @@ void GameWindow::draw() {
     }
     const ItemLook look{dl, fills, m.icons, m.pointer, m.focused.get(), text_scale};
     for (const UiItem& item : layout_.items) draw_item(look, item);
+    draw_bar_amounts(dl, layout_, rt);
     if (engine::Dropdown* dd = m.open_dropdown.get()) draw_open_list(layout_, *dd, m.pointer);
     // the message line
     if (const auto* player = rt.find_object_of_type<platform::PlayerCharacter>()) {

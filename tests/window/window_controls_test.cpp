@@ -1,0 +1,154 @@
+// The phone's controls with the pointer, headless: the on-screen movement joystick (fixed or
+// dynamic, as the stored option says) walks the hero and recentres when let go; a drag on the
+// screen's right half turns the camera's heading at the stored sensitivity; the HUD's bars show
+// their amounts and a blow shortens the health bar.
+#include <gtest/gtest.h>
+
+#include "engine/GameObject.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/render/Camera.hpp"
+#include "engine/scene/SceneManager.hpp"
+#include "game/base/Prefs.hpp"
+#include "platform/HealthComponent.hpp"
+#include "platform/VirtualInput.hpp"
+#include "window/WindowSession.hpp"
+
+namespace window_controls_test {
+
+using steppe::window::FrameInput;
+using window_support::rgb;
+using window_support::Session;
+
+// One frame with the primary pointer at `at`: pressed, held or let go.
+FrameInput pointer(glm::vec2 at, bool pressed, bool held) {
+    FrameInput in;
+    in.pointer = at;
+    in.pointer_pressed = pressed;
+    in.pointer_held = held;
+    in.pointer_released = !held && !pressed;
+    return in;
+}
+
+struct Controls : Session {
+    explicit Controls(int dynamic, float sensitivity = 4.0f)
+        : Session("Menu", {.width = 1280, .height = 720, .designer = false}) {
+        // both read when the scene makes the joystick and the camera
+        Prefs::set_int("DinamikJoystikAcik", dynamic);
+        Prefs::set_float("CameraSensitivity", sensitivity);
+        rt().scenes().load_now("Level1");
+        window.frame({});
+    }
+    platform::VirtualJoystick& stick() { return *rt().find_object_of_type<platform::VirtualJoystick>(); }
+    // A device-screen point (y up) in window pixels.
+    glm::vec2 to_window(glm::vec2 device) const {
+        const glm::vec2 scale = window.layout().scale;
+        return {device.x * scale.x, static_cast<float>(window.height()) - device.y * scale.y};
+    }
+    engine::GameObject& hero() { return *rt().find_with_tag("Player"); }
+    // The pointer pressed at `from`, dragged by `by` over a few frames and held there `hold` frames.
+    void drag(glm::vec2 from, glm::vec2 by, int hold) {
+        window.frame(pointer(from, true, true));
+        for (int i = 1; i <= 4; ++i) window.frame(pointer(from + by * (static_cast<float>(i) / 4), false, true));
+        for (int i = 0; i < hold; ++i) window.frame(pointer(from + by, false, true));
+    }
+    void let_go(glm::vec2 at) { window.frame(pointer(at, false, false)); }
+};
+
+TEST(WindowControls, TheJoystickWalksTheHeroAndRecentresWhenLetGo) {
+    struct Case {
+        int stored;
+        bool dynamic;
+    };
+    for (const Case c : {Case{0, false}, Case{1, true}}) {
+        SCOPED_TRACE(c.dynamic ? "dynamic" : "fixed");
+        Controls s(c.stored);
+        platform::VirtualJoystick& stick = s.stick();
+        ASSERT_EQ(stick.dynamic(), c.dynamic);
+        // A press a little right of the fixed base: the fixed base stays, the dynamic one comes to it.
+        const glm::vec2 press = s.to_window(stick.base_position + glm::vec2(60.0f, 0.0f));
+        const glm::vec3 start = s.hero().transform().position();
+        s.drag(press, {0.0f, -80.0f}, 40);  // up the screen: forward
+        ASSERT_TRUE(stick.held());
+        const glm::vec2 base = c.dynamic ? stick.base_position + glm::vec2(60.0f, 0.0f) : stick.base_position;
+        EXPECT_NEAR(glm::distance(stick.base(), base), 0.0f, 1.0f);
+        EXPECT_GT(platform::VirtualInput::axis("Vertical"), 0.5f);
+        const glm::vec3 walked = s.hero().transform().position();
+        EXPECT_GT(walked.z - start.z, 1.0f) << "the hero did not walk forward";
+        EXPECT_NEAR(walked.x, start.x, c.dynamic ? 0.3f : 2.5f);
+        s.let_go(press);
+        s.window.frame({});
+        EXPECT_FALSE(stick.held());
+        EXPECT_EQ(platform::VirtualInput::axis("Vertical"), 0.0f);
+        EXPECT_EQ(stick.base(), stick.base_position) << "let go, the base returns to its place";
+        const glm::vec3 stopped = s.hero().transform().position();
+        for (int i = 0; i < 20; ++i) s.window.frame({});
+        EXPECT_NEAR(glm::distance(s.hero().transform().position(), stopped), 0.0f, 1e-4f);
+        if (!c.dynamic) s.keep("joystick_fixed");
+    }
+}
+
+TEST(WindowControls, ADragOnTheRightHalfTurnsTheCameraAtTheStoredSensitivity) {
+    struct Case {
+        float sensitivity;
+    };
+    for (const Case c : {Case{4.0f}, Case{8.0f}}) {
+        SCOPED_TRACE(c.sensitivity);
+        Controls s(0, c.sensitivity);
+        const engine::Camera* camera = engine::Camera::main(s.rt());
+        ASSERT_NE(camera, nullptr);
+        const glm::vec2 from{900.0f, 300.0f};  // right half, on no button
+        s.take_lines();
+        s.drag(from, {100.0f, 0.0f}, 2);
+        s.let_go(from + glm::vec2(100.0f, 0.0f));
+        const glm::vec3 f = camera->transform().forward();
+        const float turned = glm::degrees(std::atan2(f.x, f.z));
+        const float device_pixels = 100.0f / s.window.layout().scale.x;
+        EXPECT_NEAR(turned, device_pixels * 0.05f * c.sensitivity, 0.5f);
+        EXPECT_TRUE(s.take_lines().empty()) << "a finger is input, never a command line";
+        EXPECT_FALSE(s.stick().held()) << "the right half is not the joystick's";
+    }
+}
+
+// How far the HUD's health bar's red reaches from its left end, in its second row from the top
+// (its amount is written over its middle).
+int health_red(Session& s) {
+    const steppe::window::UiItem* bar = s.item("Hud/Bars/HealthBar");
+    if (!bar) return -1;
+    const engine::Picture p = s.window.pixels();
+    const int y = static_cast<int>(bar->whole.min.y) + 1;
+    const int left = static_cast<int>(bar->whole.min.x);
+    int reach = 0;
+    for (int x = left; x < p.width; ++x)
+        if (rgb(p.pixel(x, y)) == 0xD83030FFu) reach = x - left + 1;
+    return reach;
+}
+
+// White text pixels inside an item's whole rectangle.
+int white_in(Session& s, const std::string& path) {
+    const steppe::window::UiItem* item = s.item(path);
+    if (!item) return -1;
+    const engine::Picture p = s.window.pixels();
+    int n = 0;
+    for (int y = static_cast<int>(item->whole.min.y); y < static_cast<int>(item->whole.max().y); ++y)
+        for (int x = static_cast<int>(item->whole.min.x); x < static_cast<int>(item->whole.max().x); ++x)
+            if (rgb(p.pixel(x, y)) == 0xFFFFFFFFu) ++n;
+    return n;
+}
+
+TEST(WindowControls, ABlowShortensTheHealthBarAndTheBarsShowTheirAmounts) {
+    Controls s(0);
+    const int full = health_red(s);
+    const steppe::window::UiItem* bar = s.item("Hud/Bars/HealthBar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_NEAR(full, bar->whole.size.x, 2.0f) << "the health bar is not drawn full";
+    EXPECT_GT(white_in(s, "Hud/Bars/HealthBar"), 20) << "no amount on the health bar";
+    EXPECT_GT(white_in(s, "Hud/Bars/ExpBar"), 10) << "no amount on the experience bar";
+    auto* health = s.hero().get_component<platform::HealthComponent>();
+    health->set_health(static_cast<float>(health->max_health) * 0.6f);  // a heavy blow
+    s.window.frame({});
+    const int after = health_red(s);
+    EXPECT_NEAR(after, full * 0.6f, 2.0f) << "the bar shows " << after << " of " << full << " pixels";
+    s.keep("hud_after_blow");
+}
+
+}  // namespace window_controls_test
