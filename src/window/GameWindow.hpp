@@ -38,6 +38,8 @@
 //     under the pointer while held; a Dropdown opens its list below it and a click on an entry
 //     chooses it; an InputField takes the keyboard (typed text, Backspace, Enter to submit)
 //     until a click elsewhere.
+//   * the primary pointer or a finger on an on-screen button (platform::VirtualButton) holds its
+//     game button while it stays down.
 //   * the primary pointer anywhere else is finger 0 touching the device screen (scaled to the
 //     device's screen size, y up), except in click-to-move mode (Designer::click_to_move), where
 //     a click sends the agent (the selected object's NavAgent, else the player's) to the ground
@@ -91,6 +93,10 @@ class Component;
 class GameObject;
 struct FieldInfo;
 }  // namespace engine
+
+namespace platform {
+class VirtualButton;
+}
 
 namespace steppe::host {
 class Host;
@@ -253,7 +259,9 @@ private:
     void handle_keys(const FrameInput& input);               // held keys, movement axes and buttons
     void handle_view(const FrameInput& input, bool person);  // designer keys, camera, wheel
     void handle_fingers(const FrameInput& input);
-    void press_pause();                         // the scene's pause button, as a finger on it
+    void press_pause();  // the scene's pause button, as a finger on it
+    void hold_buttons(const FrameInput& input);
+    const platform::VirtualButton* virtual_button_at(glm::vec2 pixel) const;
     void select_nearest(glm::vec2 pointer);     // the world object drawn nearest the pointer, if near
     bool pick_dropdown_row(glm::vec2 pointer);  // closes an open drop-down; true when a row took the press
     void press_pointer(const FrameInput& input);

@@ -184,6 +184,8 @@ struct GameWindow::Impl {
     bool rotating = false;     // the primary pointer drags to turn the player
     float rotate_from = 0.0f;  // the pointer's x where the turn so far was sent
     bool pointer_on_panels = false;
+    std::map<int, std::string> pressed_buttons;  // finger (0: the pointer) -> the on-screen button it holds
+    std::vector<std::string> window_buttons;     // the game's buttons the window holds now
     FrameInput last;
     engine::Picture world_picture;  // kept from frame to frame: drawn into, never allocated anew
     engine::Picture minimap_picture;

@@ -151,4 +151,59 @@ TEST(WindowControls, ABlowShortensTheHealthBarAndTheBarsShowTheirAmounts) {
     s.keep("hud_after_blow");
 }
 
+// The attack pictures are on-screen buttons: held down by the pointer (or a finger), their game
+// button is held, and let go with it; neither a touch nor a command line goes out.
+TEST(WindowControls, TheAttackPicturesHoldTheirButtonsWhilePressed) {
+    Controls s(0);
+    engine::Input& in = s.rt().input();
+    struct Case {
+        const char* path;
+        const char* button;
+    };
+    for (const Case c : {Case{"Hud/FootControls/SwordControls/WeakAttack", "RB"},
+                         Case{"Hud/FootControls/SwordControls/StrongAttack", "RT"}}) {
+        SCOPED_TRACE(c.path);
+        const steppe::window::UiItem* item = s.item(c.path);
+        ASSERT_NE(item, nullptr);
+        const glm::vec2 at = window_support::centre(*item);
+        s.take_lines();
+        s.window.frame(pointer(at, true, true));
+        EXPECT_TRUE(in.button(c.button));
+        s.window.frame(pointer(at, false, true));
+        EXPECT_TRUE(in.button(c.button)) << "held while the pointer stays down";
+        EXPECT_TRUE(in.touches().empty()) << "a press on a button is no touch";
+        s.let_go(at);
+        EXPECT_FALSE(in.button(c.button));
+        EXPECT_TRUE(s.take_lines().empty());
+        // A finger does the same.
+        s.window.frame([&] {
+            FrameInput f;
+            f.fingers.push_back({1, at, steppe::window::FingerEvent::Phase::Down});
+            return f;
+        }());
+        EXPECT_TRUE(in.button(c.button));
+        s.window.frame([&] {
+            FrameInput f;
+            f.fingers.push_back({1, at, steppe::window::FingerEvent::Phase::Up});
+            return f;
+        }());
+        EXPECT_FALSE(in.button(c.button));
+    }
+}
+
+// A button the game holds itself (the aim holds "LT" while aiming) stays held through frames in
+// which no key of the window holds it.
+TEST(WindowControls, AButtonTheGameHoldsItselfIsLeftAlone) {
+    Controls s(0);
+    engine::Input& in = s.rt().input();
+    in.set_button("LT", true);  // as the aim button's press does
+    for (int i = 0; i < 3; ++i) s.window.frame({});
+    EXPECT_TRUE(in.button("LT"));
+    FrameInput q;
+    q.keys_held = {"q"};
+    s.window.frame(q);
+    s.window.frame({});
+    EXPECT_FALSE(in.button("LT")) << "a key's hold ends with the key";
+}
+
 }  // namespace window_controls_test
