@@ -206,4 +206,19 @@ TEST(WindowControls, AButtonTheGameHoldsItselfIsLeftAlone) {
     EXPECT_FALSE(in.button("LT")) << "a key's hold ends with the key";
 }
 
+// The enemy bar shows the engaged soldier's amount once a blow has engaged it.
+TEST(WindowControls, TheEnemyBarShowsTheEngagedSoldiersAmount) {
+    Controls s(0);
+    engine::GameObject* soldier = s.rt().find_path("Soldier1");
+    ASSERT_NE(soldier, nullptr);
+    s.hero().transform().set_position(soldier->transform().position() + glm::vec3(0.0f, 0.0f, -1.3f));
+    FrameInput strike;
+    strike.keys_held = {"e"};
+    s.window.frame(strike);
+    for (int i = 0; i < 90; ++i) s.window.frame({});  // the enemy bar polls after a second
+    ASSERT_TRUE(s.rt().find_path("EnemyHealth/Enemmi")->active_in_hierarchy()) << "no soldier engaged";
+    EXPECT_GT(white_in(s, "EnemyHealth/Enemmi/Bar"), 10) << "no amount on the enemy bar";
+    s.keep("enemy_bar");
+}
+
 }  // namespace window_controls_test
