@@ -306,7 +306,14 @@ void draw_item(const ItemLook& look, const UiItem& item) {
 
 // Each enabled on-screen movement joystick: its ring at the base and its knob where the finger
 // holds it (in the middle while let go). A dynamic joystick not held shows faintly where it rests.
+// A notch on the ring points where the joystick's forward walks in the view from above: the main
+// camera's heading (north without a camera), which a drag on the right half turns.
 void draw_joysticks(ImDrawList& dl, engine::Runtime& rt, glm::vec2 scale, float height) {
+    glm::vec2 forward{0.0f, -1.0f};  // window pixels: up the screen is +z
+    if (const engine::Camera* camera = engine::Camera::main(rt)) {
+        const glm::vec3 f = camera->transform().forward();
+        if (glm::length(glm::vec2(f.x, f.z)) > 1e-4f) forward = glm::normalize(glm::vec2(f.x, -f.z));
+    }
     for (const platform::VirtualJoystick* stick : rt.find_objects_of_type<platform::VirtualJoystick>()) {
         if (!stick->enabled()) continue;
         const auto to_window = [&](glm::vec2 p) { return ImVec2{p.x * scale.x, height - p.y * scale.y}; };
@@ -317,6 +324,11 @@ void draw_joysticks(ImDrawList& dl, engine::Runtime& rt, glm::vec2 scale, float 
         dl.AddCircle(base, r, IM_COL32(230, 235, 245, static_cast<int>(200 * alpha)), 48, 3.0f);
         const ImVec2 knob = to_window(stick->base() + stick->value() * stick->radius);
         dl.AddCircleFilled(knob, r * 0.42f, IM_COL32(225, 230, 240, static_cast<int>(220 * alpha)), 32);
+        const glm::vec2 side{-forward.y, forward.x};
+        const glm::vec2 tip = glm::vec2(base.x, base.y) + forward * (r + 12.0f);
+        const glm::vec2 back = glm::vec2(base.x, base.y) + forward * (r - 2.0f);
+        dl.AddTriangleFilled(v(tip), v(back + side * 9.0f), v(back - side * 9.0f),
+                             IM_COL32(250, 210, 80, static_cast<int>(230 * alpha)));
     }
 }
 

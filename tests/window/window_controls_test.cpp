@@ -106,6 +106,16 @@ TEST(WindowControls, ADragOnTheRightHalfTurnsTheCameraAtTheStoredSensitivity) {
         EXPECT_NEAR(turned, device_pixels * 0.05f * c.sensitivity, 0.5f);
         EXPECT_TRUE(s.take_lines().empty()) << "a finger is input, never a command line";
         EXPECT_FALSE(s.stick().held()) << "the right half is not the joystick's";
+        // The joystick's notch points along the new heading, as the view from above shows it.
+        s.window.frame({});
+        const glm::vec2 base = s.to_window(s.stick().base_position);
+        const float r = s.stick().radius * s.window.layout().scale.y + 5.0f;
+        const float a = glm::radians(turned);
+        const glm::vec2 notch = base + glm::vec2(std::sin(a), -std::cos(a)) * r;
+        const std::uint32_t px = s.window.pixels().pixel(static_cast<int>(notch.x), static_cast<int>(notch.y));
+        EXPECT_TRUE((px >> 24) > 200 && ((px >> 16) & 0xFF) > 160 && ((px >> 8) & 0xFF) < 140)
+            << "no notch at the heading: " << std::hex << px;
+        if (c.sensitivity == 8.0f) s.keep("camera_turned");
     }
 }
 
