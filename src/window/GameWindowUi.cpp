@@ -325,9 +325,9 @@ void draw_joysticks(ImDrawList& dl, engine::Runtime& rt, glm::vec2 scale, float 
         const ImVec2 knob = to_window(stick->base() + stick->value() * stick->radius);
         dl.AddCircleFilled(knob, r * 0.42f, IM_COL32(225, 230, 240, static_cast<int>(220 * alpha)), 32);
         const glm::vec2 side{-forward.y, forward.x};
-        const glm::vec2 tip = glm::vec2(base.x, base.y) + forward * (r + 12.0f);
-        const glm::vec2 back = glm::vec2(base.x, base.y) + forward * (r - 2.0f);
-        dl.AddTriangleFilled(v(tip), v(back + side * 9.0f), v(back - side * 9.0f),
+        const glm::vec2 tip = glm::vec2(base.x, base.y) + forward * (r + 20.0f);
+        const glm::vec2 back = glm::vec2(base.x, base.y) + forward * (r + 2.0f);
+        dl.AddTriangleFilled(v(tip), v(back + side * 12.0f), v(back - side * 12.0f),
                              IM_COL32(250, 210, 80, static_cast<int>(230 * alpha)));
     }
 }

@@ -87,6 +87,26 @@ TEST(WindowControls, TheJoystickWalksTheHeroAndRecentresWhenLetGo) {
     }
 }
 
+// A touch (a finger, not the mouse) on the joystick walks the hero the same way.
+TEST(WindowControls, AFingerOnTheJoystickWalksTheHero) {
+    Controls s(0);
+    const glm::vec2 at = s.to_window(s.stick().base_position);
+    const auto finger = [&](glm::vec2 where, steppe::window::FingerEvent::Phase phase) {
+        FrameInput in;
+        in.fingers.push_back({1, where, phase});
+        s.window.frame(in);
+    };
+    const float start = s.hero().transform().position().x;
+    finger(at, steppe::window::FingerEvent::Phase::Down);
+    finger(at + glm::vec2(80.0f, 0.0f), steppe::window::FingerEvent::Phase::Move);  // to the right
+    for (int i = 0; i < 40; ++i) s.window.frame({});
+    EXPECT_GT(platform::VirtualInput::axis("Horizontal"), 0.5f);
+    finger(at + glm::vec2(80.0f, 0.0f), steppe::window::FingerEvent::Phase::Up);
+    s.window.frame({});
+    EXPECT_FALSE(s.stick().held());
+    EXPECT_GT(s.hero().transform().position().x - start, 1.0f) << "the hero did not walk right";
+}
+
 TEST(WindowControls, ADragOnTheRightHalfTurnsTheCameraAtTheStoredSensitivity) {
     struct Case {
         float sensitivity;
@@ -109,7 +129,7 @@ TEST(WindowControls, ADragOnTheRightHalfTurnsTheCameraAtTheStoredSensitivity) {
         // The joystick's notch points along the new heading, as the view from above shows it.
         s.window.frame({});
         const glm::vec2 base = s.to_window(s.stick().base_position);
-        const float r = s.stick().radius * s.window.layout().scale.y + 5.0f;
+        const float r = s.stick().radius * s.window.layout().scale.y + 8.0f;
         const float a = glm::radians(turned);
         const glm::vec2 notch = base + glm::vec2(std::sin(a), -std::cos(a)) * r;
         const std::uint32_t px = s.window.pixels().pixel(static_cast<int>(notch.x), static_cast<int>(notch.y));
