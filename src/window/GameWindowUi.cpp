@@ -308,7 +308,24 @@ void draw_item(const ItemLook& look, const UiItem& item) {
 // holds it (in the middle while let go). A dynamic joystick not held shows faintly where it rests.
 // A notch on the ring points where the joystick's forward walks in the view from above: the main
 // camera's heading (north without a camera), which a drag on the right half turns.
-void draw_joysticks(ImDrawList& dl, engine::Runtime& rt, glm::vec2 scale, float height) {
+// A disc, or a ring from `inner` out to `r`, as one-pixel rows of the renderer's own rectangles (far
+// cheaper for the software renderer than the triangles of a round shape).
+void round_rows(Fills& fills, ImVec2 c, float r, float inner, ImU32 col) {
+    for (float y = -r; y <= r; y += 1.0f) {
+        const float outer_half = std::sqrt(std::max(0.0f, r * r - y * y));
+        const float inner_half = std::abs(y) < inner ? std::sqrt(inner * inner - y * y) : 0.0f;
+        const float top = std::round(c.y + y), left = std::round(c.x - outer_half),
+                    right = std::round(c.x + outer_half);
+        if (inner_half <= 0.0f) {
+            fills.add({left, top}, {right, top + 1.0f}, col);
+            continue;
+        }
+        fills.add({left, top}, {std::round(c.x - inner_half), top + 1.0f}, col);
+        fills.add({std::round(c.x + inner_half), top}, {right, top + 1.0f}, col);
+    }
+}
+
+void draw_joysticks(ImDrawList& dl, Fills& fills, engine::Runtime& rt, glm::vec2 scale, float height) {
     glm::vec2 forward{0.0f, -1.0f};  // window pixels: up the screen is +z
     if (const engine::Camera* camera = engine::Camera::main(rt)) {
         const glm::vec3 f = camera->transform().forward();
@@ -320,10 +337,10 @@ void draw_joysticks(ImDrawList& dl, engine::Runtime& rt, glm::vec2 scale, float 
         const float alpha = stick->held() || !stick->dynamic() ? 1.0f : 0.45f;
         const ImVec2 base = to_window(stick->base());
         const float r = stick->radius * scale.y;
-        dl.AddCircleFilled(base, r, IM_COL32(20, 24, 30, static_cast<int>(110 * alpha)), 48);
-        dl.AddCircle(base, r, IM_COL32(230, 235, 245, static_cast<int>(200 * alpha)), 48, 3.0f);
+        round_rows(fills, base, r - 2.0f, 0.0f, IM_COL32(20, 24, 30, static_cast<int>(110 * alpha)));
+        round_rows(fills, base, r + 1.5f, r - 1.5f, IM_COL32(230, 235, 245, static_cast<int>(200 * alpha)));
         const ImVec2 knob = to_window(stick->base() + stick->value() * stick->radius);
-        dl.AddCircleFilled(knob, r * 0.42f, IM_COL32(225, 230, 240, static_cast<int>(220 * alpha)), 32);
+        round_rows(fills, knob, r * 0.42f, 0.0f, IM_COL32(225, 230, 240, static_cast<int>(220 * alpha)));
         const glm::vec2 side{-forward.y, forward.x};
         const glm::vec2 tip = glm::vec2(base.x, base.y) + forward * (r + 20.0f);
         const glm::vec2 back = glm::vec2(base.x, base.y) + forward * (r + 2.0f);
@@ -436,7 +453,7 @@ void GameWindow::draw() {
         static_cast<float>(options_.height) / static_cast<float>(std::max(1, rt.device().screen_height));
 
     draw_floating();  // the world's damage numbers, under the UI's texts
-    draw_joysticks(dl, rt, layout_.scale, static_cast<float>(options_.height));
+    draw_joysticks(dl, fills, rt, layout_.scale, static_cast<float>(options_.height));
     for (const UiPanel& panel : layout_.panels) {
         Box b(panel.header);
         fills.add(b.lo, b.hi, IM_COL32(20, 24, 30, 200));
