@@ -9,7 +9,9 @@
 #include "engine/render/Camera.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "game/base/Prefs.hpp"
+#include "engine/ui/Selectable.hpp"
 #include "platform/HealthComponent.hpp"
+#include "platform/Horse.hpp"
 #include "platform/VirtualInput.hpp"
 #include "window/WindowSession.hpp"
 
@@ -249,6 +251,32 @@ TEST(WindowControls, TheEnemyBarShowsTheEngagedSoldiersAmount) {
     ASSERT_TRUE(s.rt().find_path("EnemyHealth/Enemmi")->active_in_hierarchy()) << "no soldier engaged";
     EXPECT_GT(white_in(s, "EnemyHealth/Enemmi/Bar"), 10) << "no amount on the enemy bar";
     s.keep("enemy_bar");
+}
+
+// Beside the horse the mount button shows by the attack buttons, over no other control, at every
+// screen shape; a click on it mounts.
+TEST(WindowControls, TheMountButtonShowsBesideTheHorseOverNoOtherControl) {
+    for (const glm::ivec2 size : {glm::ivec2(1024, 768), glm::ivec2(1280, 720), glm::ivec2(1680, 720)}) {
+        SCOPED_TRACE(size.x);
+        Session s("OpenWorld", {.width = size.x, .height = size.y, .designer = false});
+        engine::GameObject* horse = s.rt().find_path("Horse");
+        ASSERT_NE(horse, nullptr);
+        s.rt().find_with_tag("Player")->transform().set_position(horse->transform().position() +
+                                                                 glm::vec3(2.0f, 0.0f, 0.0f));
+        for (int i = 0; i < 60 * 4; ++i) s.window.advance(1);
+        s.window.frame({});
+        const steppe::window::UiItem* mount = s.item("Hud/FootControls/MountButton");
+        ASSERT_NE(mount, nullptr) << "no mount button beside the horse";
+        for (const steppe::window::UiItem& other : s.window.layout().items) {
+            if (other.object == mount->object || !other.object->get_component<engine::Selectable>()) continue;
+            const bool apart = other.rect.max().x <= mount->rect.min.x || mount->rect.max().x <= other.rect.min.x ||
+                               other.rect.max().y <= mount->rect.min.y || mount->rect.max().y <= other.rect.min.y;
+            EXPECT_TRUE(apart) << "the mount button covers " << other.object->path();
+        }
+        if (size.x == 1280) s.keep("openworld_mount");
+        s.click(window_support::centre(*mount));
+        EXPECT_TRUE(horse->get_component<platform::Horse>()->mounted());
+    }
 }
 
 }  // namespace window_controls_test
