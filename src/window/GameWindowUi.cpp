@@ -304,10 +304,6 @@ void draw_item(const ItemLook& look, const UiItem& item) {
     look.fills.unclip();
 }
 
-// Each enabled on-screen movement joystick: its ring at the base and its knob where the finger
-// holds it (in the middle while let go). A dynamic joystick not held shows faintly where it rests.
-// A notch on the ring points where the joystick's forward walks in the view from above: the main
-// camera's heading (north without a camera), which a drag on the right half turns.
 // A disc, or a ring from `inner` out to `r`, as one-pixel rows of the renderer's own rectangles (far
 // cheaper for the software renderer than the triangles of a round shape).
 void round_rows(Fills& fills, ImVec2 c, float r, float inner, ImU32 col) {
@@ -325,6 +321,10 @@ void round_rows(Fills& fills, ImVec2 c, float r, float inner, ImU32 col) {
     }
 }
 
+// Each enabled on-screen movement joystick: its ring at the base and its knob where the finger
+// holds it (in the middle while let go). A dynamic joystick not held shows faintly where it rests.
+// A notch on the ring points where the joystick's forward walks in the view from above: the main
+// camera's heading (north without a camera), which a drag on the right half turns.
 void draw_joysticks(ImDrawList& dl, Fills& fills, engine::Runtime& rt, glm::vec2 scale, float height) {
     glm::vec2 forward{0.0f, -1.0f};  // window pixels: up the screen is +z
     if (const engine::Camera* camera = engine::Camera::main(rt)) {
