@@ -1,0 +1,213 @@
+#include "window/WorldLook.hpp"
+
+#include <array>
+#include <string_view>
+
+#include "engine/GameObject.hpp"
+#include "engine/Registry.hpp"
+
+namespace steppe::window {
+
+namespace {
+
+// The component names that tell a look, strongest first.
+struct Sign {
+    std::string_view type;
+    Look look;
+};
+constexpr std::array<Sign, 14> signs = {{
+    {"Horse", Look::Horse},
+    {"Bear", Look::Bear},
+    {"Wolf", Look::Wolf},
+    {"Geyik", Look::Deer},
+    {"Eagle", Look::Eagle},
+    {"Move", Look::Boat},
+    {"Buoyancy", Look::Boat},
+    {"Bot", Look::Ally},
+    {"MeleeAI", Look::Enemy},
+    {"Halk", Look::Walker},
+    {"Halk2", Look::Walker},
+    {"Talking", Look::Talker},
+    {"Door", Look::Door},
+    {"PayMoney", Look::Pickup},
+}};
+
+constexpr std::uint32_t outline = 0x101418FFu;
+constexpr std::uint32_t skin = 0xF0D8B8FFu;
+
+glm::vec2 side_of(glm::vec2 f) { return {-f.y, f.x}; }
+float turn_of(glm::vec2 f) { return std::atan2(f.y, f.x); }
+
+void person(Shapes& s, Look look, glm::vec2 at, glm::vec2 f, float r, bool flash) {
+    const glm::vec2 side = side_of(f);
+    const int sides = std::clamp(static_cast<int>(r * 1.5f), 10, 20);
+    if (look == Look::Player) s.ring(at, r + 1.0f, 3.0f, sdl_colour(0xF0C040FFu), 0.0f, 2.0f * world_pi, sides);
+    s.disc(at, {r + 1.5f, r + 1.5f}, 0.0f, sdl_colour(flash ? 0xFFFFFFFFu : outline), sides);
+    s.disc(at, {r * 0.62f, r}, turn_of(f), sdl_colour(flash ? 0xFFF0A0FFu : look_colour(look)), sides);  // shoulders
+    if (look == Look::Ally)  // a round shield on the left arm
+        s.disc(at + side * (r * 0.75f) + f * (r * 0.25f), {r * 0.42f, r * 0.42f}, 0.0f, sdl_colour(0xC8D8F0FFu), 10);
+    if (look == Look::Enemy || look == Look::Player)  // a sword on the right
+        s.line(at - side * (r * 0.7f), at - side * (r * 0.7f) + f * (r * 1.5f), std::max(2.0f, r * 0.18f),
+               sdl_colour(0xD8D8E0FFu));
+    const glm::vec2 head = at + f * (r * 0.45f);
+    const std::uint32_t hair = look == Look::Enemy ? 0x505860FFu : look == Look::Talker ? 0xE8E8E8FFu : 0x6A4A2AFFu;
+    s.disc(head, {r * 0.4f, r * 0.4f}, 0.0f, sdl_colour(skin), 10);
+    s.disc(head - f * (r * 0.12f), {r * 0.3f, r * 0.36f}, turn_of(f), sdl_colour(hair), 10);  // hair or helmet
+    s.triangle(at + f * (r * 1.55f), at + f * (r * 1.0f) + side * (r * 0.35f), at + f * (r * 1.0f) - side * (r * 0.35f),
+               sdl_colour(outline));  // where it faces
+}
+
+void wolf(Shapes& s, glm::vec2 at, glm::vec2 f, float r, std::uint32_t body) {
+    const glm::vec2 side = side_of(f);
+    s.line(at - f * (r * 1.1f), at - f * (r * 2.0f) + side * (r * 0.3f), std::max(2.0f, r * 0.3f), sdl_colour(body));
+    s.disc(at, {r * 1.35f, r * 0.62f}, turn_of(f), sdl_colour(outline), 14);
+    s.disc(at, {r * 1.25f, r * 0.52f}, turn_of(f), sdl_colour(body), 14);
+    const glm::vec2 head = at + f * (r * 1.25f);
+    s.disc(head, {r * 0.45f, r * 0.45f}, 0.0f, sdl_colour(body), 10);
+    s.triangle(head + f * (r * 0.85f), head + side * (r * 0.25f), head - side * (r * 0.25f), sdl_colour(body));  // snout
+    for (float k : {1.0f, -1.0f})
+        s.triangle(head + side * (k * r * 0.45f), head + side * (k * r * 0.15f) - f * (r * 0.1f),
+                   head + side * (k * r * 0.35f) - f * (r * 0.55f), sdl_colour(0x40444CFFu));  // ears
+}
+
+void bear(Shapes& s, glm::vec2 at, glm::vec2 f, float r, std::uint32_t body) {
+    const glm::vec2 side = side_of(f);
+    s.disc(at, {r * 1.25f, r * 1.0f}, turn_of(f), sdl_colour(outline), 18);
+    s.disc(at, {r * 1.15f, r * 0.9f}, turn_of(f), sdl_colour(body), 18);
+    const glm::vec2 head = at + f * (r * 1.05f);
+    for (float k : {1.0f, -1.0f}) s.disc(head + side * (k * r * 0.38f), {r * 0.2f, r * 0.2f}, 0.0f, sdl_colour(outline), 8);
+    s.disc(head, {r * 0.5f, r * 0.5f}, 0.0f, sdl_colour(0x7A5030FFu), 12);
+    s.disc(head + f * (r * 0.4f), {r * 0.2f, r * 0.2f}, 0.0f, sdl_colour(outline), 8);  // nose
+}
+
+void deer(Shapes& s, glm::vec2 at, glm::vec2 f, float r, std::uint32_t body) {
+    const glm::vec2 side = side_of(f);
+    s.disc(at, {r * 1.3f, r * 0.55f}, turn_of(f), sdl_colour(outline), 14);
+    s.disc(at, {r * 1.2f, r * 0.45f}, turn_of(f), sdl_colour(body), 14);
+    s.disc(at - f * (r * 1.05f), {r * 0.2f, r * 0.2f}, 0.0f, sdl_colour(0xF4ECE0FFu), 8);  // white tail
+    const glm::vec2 head = at + f * (r * 1.3f);
+    s.disc(head, {r * 0.32f, r * 0.32f}, 0.0f, sdl_colour(body), 10);
+    const float w = std::max(1.5f, r * 0.12f);
+    for (float k : {1.0f, -1.0f}) {  // antlers, each with two tines
+        const glm::vec2 base = head + side * (k * r * 0.2f), tip = base + side * (k * r * 0.7f) - f * (r * 0.3f);
+        s.line(base, tip, w, sdl_colour(0xE8D8B0FFu));
+        s.line(base + (tip - base) * 0.5f, base + (tip - base) * 0.5f + f * (r * 0.4f), w, sdl_colour(0xE8D8B0FFu));
+        s.line(tip, tip + f * (r * 0.3f) + side * (k * r * 0.1f), w, sdl_colour(0xE8D8B0FFu));
+    }
+}
+
+void eagle(Shapes& s, glm::vec2 at, glm::vec2 f, float r, float px_per_m, std::uint32_t body) {
+    const glm::vec2 side = side_of(f);
+    s.disc(at, {r * 1.1f, r * 0.4f}, turn_of(side), sdl_colour(0x00000060u), 14);  // its shadow on the ground
+    const glm::vec2 up = at - glm::vec2(0.0f, std::max(12.0f, 1.6f * px_per_m));        // high above it
+    const float span = r * 1.6f;
+    for (float k : {1.0f, -1.0f}) {
+        s.triangle(up + f * (r * 0.3f), up + side * (k * span) - f * (r * 0.2f), up - f * (r * 0.35f),
+                   sdl_colour(body));
+        s.triangle(up + side * (k * span) - f * (r * 0.2f), up + side * (k * span * 0.7f) - f * (r * 0.5f),
+                   up - f * (r * 0.35f), sdl_colour(0x3A2410FFu));  // the wing's dark trailing feathers
+    }
+    s.disc(up, {r * 0.6f, r * 0.25f}, turn_of(f), sdl_colour(body), 10);
+    s.disc(up + f * (r * 0.55f), {r * 0.22f, r * 0.22f}, 0.0f, sdl_colour(0xF4F4F0FFu), 8);  // white head
+    s.triangle(up + f * (r * 0.95f), up + f * (r * 0.65f) + side * (r * 0.1f), up + f * (r * 0.65f) - side * (r * 0.1f),
+               sdl_colour(0xF0C020FFu));  // beak
+    s.triangle(up - f * (r * 0.35f), up - f * (r * 0.8f) + side * (r * 0.25f), up - f * (r * 0.8f) - side * (r * 0.25f),
+               sdl_colour(body));  // tail
+}
+
+void horse(Shapes& s, glm::vec2 at, glm::vec2 f, float r, bool ridden, std::uint32_t body) {
+    const glm::vec2 side = side_of(f);
+    s.line(at - f * (r * 1.2f), at - f * (r * 1.9f), std::max(2.0f, r * 0.25f), sdl_colour(0x2A1A10FFu));  // tail
+    s.disc(at, {r * 1.5f, r * 0.7f}, turn_of(f), sdl_colour(outline), 16);
+    s.disc(at, {r * 1.4f, r * 0.6f}, turn_of(f), sdl_colour(body), 16);
+    const glm::vec2 neck = at + f * (r * 1.3f);
+    s.disc(neck + f * (r * 0.35f), {r * 0.6f, r * 0.28f}, turn_of(f), sdl_colour(body), 10);  // long head
+    s.line(at + f * (r * 0.6f), neck + f * (r * 0.2f), std::max(2.0f, r * 0.2f), sdl_colour(0x2A1A10FFu));  // mane
+    // The saddle: a gold blanket under its rider, else the bare leather with its stirrups.
+    s.disc(at, {r * 0.5f, r * 0.62f}, turn_of(f), sdl_colour(ridden ? 0xE8C040FFu : 0x4A2A14FFu), 12);
+    if (!ridden)
+        for (float k : {1.0f, -1.0f}) s.disc(at + side * (k * r * 0.7f), {r * 0.12f, r * 0.12f}, 0.0f, sdl_colour(0xB0B0B0FFu), 6);
+}
+
+void boat(Shapes& s, glm::vec2 at, glm::vec2 f, float px_per_m, glm::vec2 size) {
+    const glm::vec2 side = side_of(f);
+    const glm::vec2 m = (size.x > 0.0f && size.y > 0.0f ? size : glm::vec2(1.2f, 3.0f)) * px_per_m * 0.5f;
+    const auto hull = [&](float grow) {
+        const float w = m.x + grow, l = m.y + grow;
+        return std::vector<glm::vec2>{at + f * l,  // the bow's point
+                                      at + f * (l * 0.35f) + side * w, at - f * (l * 0.8f) + side * w,
+                                      at - f * l + side * (w * 0.7f), at - f * l - side * (w * 0.7f),
+                                      at - f * (l * 0.8f) - side * w, at + f * (l * 0.35f) - side * w};
+    };
+    s.polygon(hull(1.5f), sdl_colour(outline));
+    s.polygon(hull(0.0f), sdl_colour(0x7A4E2AFFu));
+    s.polygon(hull(-std::max(2.0f, m.x * 0.3f)), sdl_colour(0xB08458FFu));  // the deck inside the gunwale
+    for (float k : {0.3f, -0.35f})  // thwarts
+        s.line(at + f * (m.y * k) + side * (m.x * 0.7f), at + f * (m.y * k) - side * (m.x * 0.7f),
+               std::max(2.0f, px_per_m * 0.12f), sdl_colour(0x6A4222FFu));
+}
+
+}  // namespace
+
+Look look_of(const engine::GameObject& object) {
+    if (object.tag() == "Player") return Look::Player;
+    std::size_t best = signs.size();
+    bool nav_agent = false;
+    object.for_each_component([&](engine::Component& c) {
+        const engine::TypeInfo* t = c.type_info();
+        if (!t) return;
+        for (std::size_t i = 0; i < best; ++i)
+            if (t->name == signs[i].type) {
+                best = i;
+                return;
+            }
+        nav_agent |= t->name == "NavAgent";
+    });
+    const bool melee = best < signs.size() && signs[best].look == Look::Enemy;
+    if (best < signs.size() && !melee) return signs[best].look;
+    if (object.tag() == "Ally") return Look::Ally;
+    if (object.tag() == "Enemy" || melee) return Look::Enemy;
+    if (nav_agent) return Look::Creature;
+    const std::string& name = object.name();
+    if (name.size() >= 4 && name.compare(name.size() - 4, 4, "Sign") == 0) return Look::Sign;
+    return object.get_component("CaptureSystem") ? Look::Zone : Look::None;
+}
+
+std::uint32_t look_colour(Look look) {
+    switch (look) {
+        case Look::Player: return 0xFFFFFFFFu;
+        case Look::Ally: return 0x3C78D8FFu;
+        case Look::Enemy: return 0xD83030FFu;
+        case Look::Wolf: return 0x9098A4FFu;
+        case Look::Bear: return 0x5C3A20FFu;
+        case Look::Deer: return 0xC08A58FFu;
+        case Look::Eagle: return 0x6A4422FFu;
+        case Look::Walker: return 0xB08850FFu;
+        case Look::Talker: return 0x3FA858FFu;
+        case Look::Horse: return 0x9A6434FFu;
+        case Look::Boat: return 0x7A4E2AFFu;
+        default: return 0xE0A060FFu;
+    }
+}
+
+void draw_figure(Shapes& shapes, Look look, glm::vec2 at, glm::vec2 facing, float r, float px_per_m,
+                 const FigureState& state) {
+    const std::uint32_t body = state.flash ? 0xFFF0A0FFu : look_colour(look);
+    switch (look) {
+        case Look::Wolf: wolf(shapes, at, facing, r, body); break;
+        case Look::Bear: bear(shapes, at, facing, r, body); break;
+        case Look::Deer: deer(shapes, at, facing, r, body); break;
+        case Look::Eagle: eagle(shapes, at, facing, r, px_per_m, body); break;
+        case Look::Horse: horse(shapes, at, facing, r, state.ridden, body); break;
+        case Look::Boat: boat(shapes, at, facing, px_per_m, state.size); break;
+        case Look::Creature:
+            shapes.disc(at, {r + 1.5f, r + 1.5f}, 0.0f, sdl_colour(outline), 12);
+            shapes.disc(at, {r, r}, 0.0f, sdl_colour(body), 12);
+            shapes.triangle(at + facing * (r * 1.5f), at + side_of(facing) * (r * 0.5f),
+                            at - side_of(facing) * (r * 0.5f), sdl_colour(outline));
+            break;
+        default: person(shapes, look, at, facing, r, state.flash); break;
+    }
+}
+
+}  // namespace steppe::window

@@ -1,0 +1,110 @@
+// The world as a player sees it in OpenWorld: a capture zone's circle on the ground with its
+// progress growing round it while the player stands in it, and a talker's words in a bubble
+// over them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/GameObject.hpp"
+#include "engine/Runtime.hpp"
+#include "engine/ui/Text.hpp"
+#include "window/WindowSession.hpp"
+
+namespace window_world_test {
+
+using steppe::window::FrameInput;
+using window_support::rgb;
+using window_support::Session;
+
+constexpr std::uint32_t capture_colour = 0xE0A020FFu;  // the capture bar's look in the icon sheet
+
+// The pixels of the colour on a circle of `radius` round `centre`, one a degree.
+int on_circle(const engine::Picture& p, glm::vec2 centre, float radius, std::uint32_t colour) {
+    int n = 0;
+    for (int degree = 0; degree < 360; ++degree) {
+        const float a = static_cast<float>(degree) * 3.14159265f / 180.0f;
+        const glm::vec2 at = centre + glm::vec2(std::cos(a), std::sin(a)) * radius;
+        n += rgb(p.pixel(static_cast<int>(at.x), static_cast<int>(at.y))) == colour;
+    }
+    return n;
+}
+
+TEST(WindowWorld, ACaptureZonesCircleShowsAndItsProgressArcGrowsWhileThePlayerStandsInIt) {
+    Session s("OpenWorld", {.designer = false});
+    s.window.frame({});
+    engine::GameObject* hero = s.rt().find_with_tag("Player");
+    engine::GameObject* zone = s.rt().find_path("Zones/NorthCamp");
+    ASSERT_TRUE(hero && zone);
+    const glm::vec3 middle = zone->transform().position();
+    const auto ring = [&] {  // the zone's circle in window pixels: its middle and radius
+        const float px_per_m = static_cast<float>(s.window.width()) / s.window.camera().units_across;
+        return std::pair{s.window.camera().to_pixel({middle.x, middle.z}, s.window.width(), s.window.height()),
+                         7.0f * px_per_m};  // the camp's trigger is 14 m across
+    };
+    hero->transform().set_position(middle + glm::vec3(0.0f, 0.0f, -9.0f));  // outside, near
+    for (int i = 0; i < 5; ++i) s.window.frame({});
+    auto [at, r] = ring();
+    int white = 0;
+    const engine::Picture outside = s.window.pixels();
+    for (int degree = 0; degree < 360; ++degree) {
+        const float a = static_cast<float>(degree) * 3.14159265f / 180.0f;
+        const glm::vec2 p = at + glm::vec2(std::cos(a), std::sin(a)) * (r - 1.5f);
+        const std::uint32_t c = rgb(outside.pixel(static_cast<int>(p.x), static_cast<int>(p.y)));
+        white += (c >> 24) > 200 && ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 200;
+    }
+    EXPECT_GT(white, 120) << "the zone's circle is not drawn round it";
+    EXPECT_LT(on_circle(outside, at, r - 6.5f, capture_colour), 5) << "progress before the player is in";
+
+    hero->transform().set_position(middle);
+    std::vector<int> arcs;
+    for (int second = 1; second <= 9; ++second) {
+        for (int i = 0; i < 60; ++i) s.window.frame({});
+        if (second % 3 == 0) {
+            std::tie(at, r) = ring();
+            arcs.push_back(on_circle(s.window.pixels(), at, r - 6.5f, capture_colour));
+        }
+    }
+    s.keep("world_capture_zone");
+    ASSERT_EQ(arcs.size(), 3u);
+    // It grows round the circle as the capture goes on (some of it lies under the HUD).
+    EXPECT_GT(arcs[0], 30) << "no arc after 3 s";
+    EXPECT_GT(arcs[1], arcs[0] + 40);
+    EXPECT_GT(arcs[2], arcs[1] + 40);
+}
+
+// Dark pixels in the band above a screen point, where a bubble over a figure there lies.
+int dark_above(const engine::Picture& p, glm::vec2 at) {
+    int n = 0;
+    for (int y = static_cast<int>(at.y) - 110; y < static_cast<int>(at.y) - 40; ++y)
+        for (int x = static_cast<int>(at.x) - 120; x < static_cast<int>(at.x) + 120; ++x) {
+            const std::uint32_t c = rgb(p.pixel(x, y));
+            n += (c >> 24) < 60 && ((c >> 16) & 0xFF) < 60 && ((c >> 8) & 0xFF) < 70;
+        }
+    return n;
+}
+
+TEST(WindowWorld, ATalkersWordsShowInABubbleOverThem) {
+    Session s("OpenWorld", {.designer = false});
+    s.window.frame({});
+    engine::GameObject* hero = s.rt().find_with_tag("Player");
+    engine::GameObject* smith = s.rt().find_path("Town/Smith");
+    engine::GameObject* subtitle = s.rt().find_path("Town/TownCanvas/Subtitle");
+    ASSERT_TRUE(hero && smith && subtitle);
+    const auto talker = [&] {
+        const glm::vec3 p = smith->transform().position();
+        return s.window.camera().to_pixel({p.x, p.z}, s.window.width(), s.window.height());
+    };
+    engine::Text* said = subtitle->get_component<engine::Text>();
+    ASSERT_TRUE(said->plain_text().empty());
+    hero->transform().set_position(smith->transform().position() + glm::vec3(0.0f, 0.0f, -1.5f));  // in its ring
+    for (int i = 0; i < 10; ++i) s.window.frame({});
+    ASSERT_FALSE(said->plain_text().empty()) << "the smith said nothing";
+    s.keep("world_speech");
+    const int speaking = dark_above(s.window.pixels(), talker());
+    // The same view with the words gone: no bubble.
+    said->set_text("");
+    s.window.frame({});
+    EXPECT_GT(speaking, dark_above(s.window.pixels(), talker()) + 2000) << "no bubble over the smith";
+}
+
+}  // namespace window_world_test
