@@ -1,6 +1,7 @@
 // The world view from above and the minimap.
 #include "window/GameWindowParts.hpp"
 
+#include "engine/nav/NavGeometry.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/ui/Image.hpp"
 #include "platform/Horse.hpp"
@@ -154,11 +155,13 @@ void draw_zones(Shapes& shapes, engine::Runtime& rt, const ViewCamera& camera, i
         std::uint32_t colour = 0xE0A020FFu;
         if (const auto* image = bar ? bar->game_object().get_component<engine::Image>() : nullptr)
             colour = imgui_to_rgba(icons.look_of(image->sprite.name)) | 0xFFu;
-        shapes.disc(at, {r, r}, 0.0f, sdl_colour(captured ? colour : 0xFFFFFFFFu, 0.12f), 48);
-        shapes.ring(at, r - 3.0f, 3.0f, sdl_colour(0xFFFFFFC0u), 0.0f, 2.0f * world_pi, 48);
+        const int sides = std::clamp(static_cast<int>(r / 5.0f), 16, 64);  // smooth at any size, no finer
+        shapes.disc(at, {r, r}, 0.0f, sdl_colour(captured ? colour : 0xFFFFFFFFu, 0.12f), sides);
+        shapes.ring(at, r - 3.0f, 3.0f, sdl_colour(0xFFFFFFC0u), 0.0f, 2.0f * world_pi, sides);
         if (share > 0.0f)
-            shapes.ring(at, r - 10.0f, 7.0f, sdl_colour(colour), -0.5f * world_pi,
-                        -0.5f * world_pi + 2.0f * world_pi * share, std::max(4, static_cast<int>(48 * share)));
+            shapes.ring(at, std::max(1.0f, r - 10.0f), 7.0f, sdl_colour(colour), -0.5f * world_pi,
+                        -0.5f * world_pi + 2.0f * world_pi * share,
+                        std::max(2, static_cast<int>(static_cast<float>(sides) * share)));
     }
 }
 
@@ -203,6 +206,36 @@ void draw_sign(Shapes& shapes, glm::vec2 at, glm::vec2 facing, float px_per_m) {
         shapes.line(at + side * (half * 0.7f) + facing * (deep * k), at - side * (half * 0.6f) + facing * (deep * k),
                     1.5f, sdl_colour(0x3A2410FFu));
     shapes.disc(at, {3.5f, 3.5f}, 0.0f, sdl_colour(0x5A3A1AFFu), 8);  // the post's top
+}
+
+// Trees as their crowns, buildings as their roofs, signposts as posts with a board.
+void draw_scenery(Shapes& shapes, const std::vector<WorldThing>& things, const ViewCamera& camera, int w, int h) {
+    const float px_per_m = static_cast<float>(w) / camera.units_across;
+    const auto pixel = [&](const glm::vec3& p) { return camera.to_pixel({p.x, p.z}, w, h); };
+    const auto in_view = [&](glm::vec2 at, float reach) {
+        return at.x > -reach && at.y > -reach && at.x < static_cast<float>(w) + reach &&
+               at.y < static_cast<float>(h) + reach;
+    };
+    for (const WorldThing& thing : things) {
+        const engine::GameObject& o = *thing.object;
+        if (thing.look == Look::Tree) {
+            const auto* trunk = o.get_component<engine::CapsuleCollider>();
+            const Footprint f = trunk ? footprint_of(*trunk) : Footprint{};
+            const float r = std::max(1.8f, f.radius * 4.0f) * px_per_m;
+            const glm::vec2 at = camera.to_pixel(f.centre, w, h);
+            if (trunk && in_view(at, r)) draw_tree(shapes, at, r);
+        } else if (thing.look == Look::Building) {
+            const auto* obstacle = o.get_component<engine::NavObstacle>();
+            if (!obstacle) continue;
+            const std::array<glm::vec3, 8> c = obstacle->world_corners();
+            const glm::vec2 corners[4] = {pixel(c[0]), pixel(c[1]), pixel(c[5]), pixel(c[4])};
+            const float reach = glm::distance(corners[0], corners[2]);
+            if (in_view((corners[0] + corners[2]) * 0.5f, reach)) draw_roof(shapes, corners);
+        } else if (thing.look == Look::Sign) {
+            const glm::vec2 at = pixel(o.transform().position());
+            if (in_view(at, 2.0f * px_per_m)) draw_sign(shapes, at, screen_dir(o.transform().forward()), px_per_m);
+        }
+    }
 }
 
 // What the world view draws itself, in one walk of the scene as the picture walks it: each
@@ -273,10 +306,12 @@ void GameWindow::draw_world() {
     m.drawn_over.clear();
     for (const engine::GameObject* root : rt.roots()) scan(rt, *root, m.things, m.drawn_over, m.door_leaves);
     // The figures, doors, signposts and pickups are drawn over the picture in their own shapes,
-    // and the map markers as small flags: the picture leaves them out.
+    // and the map markers as small flags: the picture leaves them out, and the triggers nobody
+    // sees in the game (the colliders overlay shows them).
     engine::TopDownLayers layers;
     layers.leave_out = [&m](const engine::GameObject& o) { return m.drawn_over.count(&o) != 0; };
     layers.markers = false;
+    layers.triggers = false;
     engine::draw_top_down(rt, options_.width, options_.height, camera_.window(options_.width, options_.height),
                           m.world_picture, layers);
     SDL_UpdateTexture(m.world, nullptr, m.world_picture.rgba.data(), m.world_picture.width * 4);
@@ -450,12 +485,7 @@ void GameWindow::draw_figures() {
     }
     draw_zones(shapes, rt, camera_, w, h, m.icons, m.things);
     draw_doors(shapes, camera_, w, h, m.door_leaves);
-    for (const WorldThing& thing : m.things)
-        if (thing.look == Look::Sign) {
-            const glm::vec3 p = thing.object->transform().position();
-            draw_sign(shapes, camera_.to_pixel({p.x, p.z}, w, h), screen_dir(thing.object->transform().forward()),
-                      px_per_m);
-        }
+    draw_scenery(shapes, m.things, camera_, w, h);
     draw_all_figures(shapes, m.things, vitals, camera_, w, h, now);
     // Blows: the swing's arc in front of the striker.
     for (const Impl::Blow& b : m.blows) {

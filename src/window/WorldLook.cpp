@@ -5,6 +5,8 @@
 
 #include "engine/GameObject.hpp"
 #include "engine/Registry.hpp"
+#include "engine/nav/NavGeometry.hpp"
+#include "engine/physics/Collider.hpp"
 
 namespace steppe::window {
 
@@ -34,6 +36,7 @@ constexpr std::array<Sign, 14> signs = {{
 
 constexpr std::uint32_t outline = 0x101418FFu;
 constexpr std::uint32_t skin = 0xF0D8B8FFu;
+constexpr float small_figure = 9.0f;  // pixels of radius below which a figure is a plain dot
 
 glm::vec2 side_of(glm::vec2 f) { return {-f.y, f.x}; }
 float turn_of(glm::vec2 f) { return std::atan2(f.y, f.x); }
@@ -64,7 +67,8 @@ void wolf(Shapes& s, glm::vec2 at, glm::vec2 f, float r, std::uint32_t body) {
     s.disc(at, {r * 1.25f, r * 0.52f}, turn_of(f), sdl_colour(body), 14);
     const glm::vec2 head = at + f * (r * 1.25f);
     s.disc(head, {r * 0.45f, r * 0.45f}, 0.0f, sdl_colour(body), 10);
-    s.triangle(head + f * (r * 0.85f), head + side * (r * 0.25f), head - side * (r * 0.25f), sdl_colour(body));  // snout
+    s.triangle(head + f * (r * 0.85f), head + side * (r * 0.25f), head - side * (r * 0.25f),
+               sdl_colour(body));  // snout
     for (float k : {1.0f, -1.0f})
         s.triangle(head + side * (k * r * 0.45f), head + side * (k * r * 0.15f) - f * (r * 0.1f),
                    head + side * (k * r * 0.35f) - f * (r * 0.55f), sdl_colour(0x40444CFFu));  // ears
@@ -75,7 +79,8 @@ void bear(Shapes& s, glm::vec2 at, glm::vec2 f, float r, std::uint32_t body) {
     s.disc(at, {r * 1.25f, r * 1.0f}, turn_of(f), sdl_colour(outline), 18);
     s.disc(at, {r * 1.15f, r * 0.9f}, turn_of(f), sdl_colour(body), 18);
     const glm::vec2 head = at + f * (r * 1.05f);
-    for (float k : {1.0f, -1.0f}) s.disc(head + side * (k * r * 0.38f), {r * 0.2f, r * 0.2f}, 0.0f, sdl_colour(outline), 8);
+    for (float k : {1.0f, -1.0f})
+        s.disc(head + side * (k * r * 0.38f), {r * 0.2f, r * 0.2f}, 0.0f, sdl_colour(outline), 8);
     s.disc(head, {r * 0.5f, r * 0.5f}, 0.0f, sdl_colour(0x7A5030FFu), 12);
     s.disc(head + f * (r * 0.4f), {r * 0.2f, r * 0.2f}, 0.0f, sdl_colour(outline), 8);  // nose
 }
@@ -99,7 +104,7 @@ void deer(Shapes& s, glm::vec2 at, glm::vec2 f, float r, std::uint32_t body) {
 void eagle(Shapes& s, glm::vec2 at, glm::vec2 f, float r, float px_per_m, std::uint32_t body) {
     const glm::vec2 side = side_of(f);
     s.disc(at, {r * 1.1f, r * 0.4f}, turn_of(side), sdl_colour(0x00000060u), 14);  // its shadow on the ground
-    const glm::vec2 up = at - glm::vec2(0.0f, std::max(12.0f, 1.6f * px_per_m));        // high above it
+    const glm::vec2 up = at - glm::vec2(0.0f, std::max(12.0f, 1.6f * px_per_m));   // high above it
     const float span = r * 1.6f;
     for (float k : {1.0f, -1.0f}) {
         s.triangle(up + f * (r * 0.3f), up + side * (k * span) - f * (r * 0.2f), up - f * (r * 0.35f),
@@ -121,12 +126,13 @@ void horse(Shapes& s, glm::vec2 at, glm::vec2 f, float r, bool ridden, std::uint
     s.disc(at, {r * 1.5f, r * 0.7f}, turn_of(f), sdl_colour(outline), 16);
     s.disc(at, {r * 1.4f, r * 0.6f}, turn_of(f), sdl_colour(body), 16);
     const glm::vec2 neck = at + f * (r * 1.3f);
-    s.disc(neck + f * (r * 0.35f), {r * 0.6f, r * 0.28f}, turn_of(f), sdl_colour(body), 10);  // long head
+    s.disc(neck + f * (r * 0.35f), {r * 0.6f, r * 0.28f}, turn_of(f), sdl_colour(body), 10);                // long head
     s.line(at + f * (r * 0.6f), neck + f * (r * 0.2f), std::max(2.0f, r * 0.2f), sdl_colour(0x2A1A10FFu));  // mane
     // The saddle: a gold blanket under its rider, else the bare leather with its stirrups.
     s.disc(at, {r * 0.5f, r * 0.62f}, turn_of(f), sdl_colour(ridden ? 0xE8C040FFu : 0x4A2A14FFu), 12);
     if (!ridden)
-        for (float k : {1.0f, -1.0f}) s.disc(at + side * (k * r * 0.7f), {r * 0.12f, r * 0.12f}, 0.0f, sdl_colour(0xB0B0B0FFu), 6);
+        for (float k : {1.0f, -1.0f})
+            s.disc(at + side * (k * r * 0.7f), {r * 0.12f, r * 0.12f}, 0.0f, sdl_colour(0xB0B0B0FFu), 6);
 }
 
 void boat(Shapes& s, glm::vec2 at, glm::vec2 f, float px_per_m, glm::vec2 size) {
@@ -135,24 +141,62 @@ void boat(Shapes& s, glm::vec2 at, glm::vec2 f, float px_per_m, glm::vec2 size) 
     const auto hull = [&](float grow) {
         const float w = m.x + grow, l = m.y + grow;
         return std::vector<glm::vec2>{at + f * l,  // the bow's point
-                                      at + f * (l * 0.35f) + side * w, at - f * (l * 0.8f) + side * w,
-                                      at - f * l + side * (w * 0.7f), at - f * l - side * (w * 0.7f),
-                                      at - f * (l * 0.8f) - side * w, at + f * (l * 0.35f) - side * w};
+                                      at + f * (l * 0.35f) + side * w,
+                                      at - f * (l * 0.8f) + side * w,
+                                      at - f * l + side * (w * 0.7f),
+                                      at - f * l - side * (w * 0.7f),
+                                      at - f * (l * 0.8f) - side * w,
+                                      at + f * (l * 0.35f) - side * w};
     };
     s.polygon(hull(1.5f), sdl_colour(outline));
     s.polygon(hull(0.0f), sdl_colour(0x7A4E2AFFu));
     s.polygon(hull(-std::max(2.0f, m.x * 0.3f)), sdl_colour(0xB08458FFu));  // the deck inside the gunwale
-    for (float k : {0.3f, -0.35f})  // thwarts
+    for (float k : {0.3f, -0.35f})                                          // thwarts
         s.line(at + f * (m.y * k) + side * (m.x * 0.7f), at + f * (m.y * k) - side * (m.x * 0.7f),
                std::max(2.0f, px_per_m * 0.12f), sdl_colour(0x6A4222FFu));
 }
 
+bool is_building(const engine::NavObstacle& obstacle, const std::string& name) {
+    for (std::string_view word : {"Rock", "Stone", "Wall"})
+        if (name.find(word) != std::string::npos) return false;
+    const std::array<glm::vec3, 8> c = obstacle.world_corners();
+    return glm::distance(c[0], c[1]) >= 3.0f && glm::distance(c[0], c[4]) >= 3.0f;
+}
+
 }  // namespace
+
+void draw_tree(Shapes& shapes, glm::vec2 at, float r) {
+    const int sides = std::clamp(static_cast<int>(r / 3.0f), 8, 20);
+    shapes.disc(at + glm::vec2(r * 0.25f, r * 0.3f), {r, r}, 0.0f, sdl_colour(0x00000048u), sides);  // its shadow
+    shapes.disc(at, {r, r}, 0.0f, sdl_colour(0x1F4A22FFu), sides);
+    shapes.disc(at - glm::vec2(r * 0.15f), {r * 0.78f, r * 0.78f}, 0.0f, sdl_colour(0x2F6B2EFFu), sides);
+    shapes.disc(at - glm::vec2(r * 0.32f), {r * 0.4f, r * 0.4f}, 0.0f, sdl_colour(0x4A8A3CFFu), 8);  // sunlit top
+}
+
+void draw_roof(Shapes& shapes, const glm::vec2 (&c)[4]) {
+    // The ridge runs along the longer side, half way across; the two slopes lit and shaded.
+    const bool long_first = glm::distance(c[0], c[1]) >= glm::distance(c[1], c[2]);
+    const glm::vec2 a = long_first ? (c[0] + c[3]) * 0.5f : (c[0] + c[1]) * 0.5f;
+    const glm::vec2 b = long_first ? (c[1] + c[2]) * 0.5f : (c[3] + c[2]) * 0.5f;
+    const glm::vec2 middle = (c[0] + c[1] + c[2] + c[3]) * 0.25f;
+    std::vector<glm::vec2> eaves;
+    for (const glm::vec2& p : c) eaves.push_back(p + glm::normalize(p - middle + glm::vec2(1e-3f)) * 2.0f);
+    shapes.polygon(eaves, sdl_colour(0x3A1E12FFu));
+    if (long_first) {
+        shapes.polygon({c[0], c[1], b, a}, sdl_colour(0xA85A3AFFu));
+        shapes.polygon({a, b, c[2], c[3]}, sdl_colour(0x7E3E28FFu));
+    } else {
+        shapes.polygon({c[1], c[2], b, a}, sdl_colour(0xA85A3AFFu));
+        shapes.polygon({a, b, c[3], c[0]}, sdl_colour(0x7E3E28FFu));
+    }
+    shapes.line(a, b, 3.0f, sdl_colour(0x4A2416FFu));
+}
 
 Look look_of(const engine::GameObject& object) {
     if (object.tag() == "Player") return Look::Player;
     std::size_t best = signs.size();
-    bool nav_agent = false;
+    bool nav_agent = false, trunk = false;
+    const engine::NavObstacle* obstacle = nullptr;
     object.for_each_component([&](engine::Component& c) {
         const engine::TypeInfo* t = c.type_info();
         if (!t) return;
@@ -162,6 +206,9 @@ Look look_of(const engine::GameObject& object) {
                 return;
             }
         nav_agent |= t->name == "NavAgent";
+        if (const auto* capsule = dynamic_cast<const engine::CapsuleCollider*>(&c))
+            trunk |= !capsule->is_trigger && c.enabled();
+        if (const auto* o = dynamic_cast<const engine::NavObstacle*>(&c)) obstacle = o;
     });
     const bool melee = best < signs.size() && signs[best].look == Look::Enemy;
     if (best < signs.size() && !melee) return signs[best].look;
@@ -170,6 +217,8 @@ Look look_of(const engine::GameObject& object) {
     if (nav_agent) return Look::Creature;
     const std::string& name = object.name();
     if (name.size() >= 4 && name.compare(name.size() - 4, 4, "Sign") == 0) return Look::Sign;
+    if (trunk) return Look::Tree;
+    if (obstacle && is_building(*obstacle, name)) return Look::Building;
     return object.get_component("CaptureSystem") ? Look::Zone : Look::None;
 }
 
@@ -193,6 +242,13 @@ std::uint32_t look_colour(Look look) {
 void draw_figure(Shapes& shapes, Look look, glm::vec2 at, glm::vec2 facing, float r, float px_per_m,
                  const FigureState& state) {
     const std::uint32_t body = state.flash ? 0xFFF0A0FFu : look_colour(look);
+    if (r < small_figure && look != Look::Boat) {  // too small for its details: a dot of its colour, facing
+        shapes.disc(at, {r + 1.0f, r + 1.0f}, 0.0f, sdl_colour(look == Look::Player ? 0xF0C040FFu : outline), 8);
+        shapes.disc(at, {r, r}, 0.0f, sdl_colour(body), 8);
+        shapes.triangle(at + facing * (r * 1.6f), at + side_of(facing) * (r * 0.6f), at - side_of(facing) * (r * 0.6f),
+                        sdl_colour(outline));
+        return;
+    }
     switch (look) {
         case Look::Wolf: wolf(shapes, at, facing, r, body); break;
         case Look::Bear: bear(shapes, at, facing, r, body); break;

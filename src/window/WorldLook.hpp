@@ -6,13 +6,17 @@
 //   "Eagle" components those animals; a "Move" or "Buoyancy" component a boat; a "Bot" component
 //   or the tag "Ally" an ally; the tag "Enemy" or a "MeleeAI" an enemy; "Halk" or "Halk2" a
 //   walker; "Talking" a talker; any other NavAgent a creature. Not characters: a "Door" is a door,
-//   a "PayMoney" a pickup, an object named "...Sign" a signpost.
+//   a "PayMoney" a pickup, an object named "...Sign" a signpost, scenery on a solid capsule a
+//   tree, a NavObstacle at least 3 m each way a building (unless its name says rock, stone or
+//   wall: those stay the picture's grey), a "CaptureSystem" a capture zone.
 // - A figure is drawn at its ground point, facing its heading, about its collider's width: people
 //   as round bodies with a head and shoulders (the player white with a gold ring, allies blue with
 //   a shield, enemies red with a helmet, walkers brown, talkers green), animals in their shapes
 //   (a grey wolf with ears and a tail, a big brown bear with round ears, a tan deer with antlers,
 //   an eagle with spread wings over its shadow), a horse long with its head and saddle (a gold
-//   blanket while ridden), a boat as a pointed hull as long and wide as its box.
+//   blanket while ridden), a boat as a pointed hull as long and wide as its box. A figure under 9
+//   pixels in radius (the whole map in view) is a dot of its colour with a nose, its details too
+//   small to see.
 #pragma once
 
 #include <cstdint>
@@ -44,7 +48,9 @@ enum class Look : std::uint8_t {
     Door,
     Pickup,
     Sign,
-    Zone,  // a capture zone (a CaptureSystem): its circle and progress
+    Tree,      // scenery standing on a solid capsule: a trunk, seen from above as its crown
+    Building,  // a NavObstacle at least 3 m each way that is no rock, stone or wall: its roof
+    Zone,      // a capture zone (a CaptureSystem): its circle and progress
 };
 
 Look look_of(const engine::GameObject& object);
@@ -62,10 +68,15 @@ struct WorldThing {
 
 // What a figure shows besides its shape.
 struct FigureState {
-    bool flash = false;   // it was hit a moment ago
-    bool ridden = false;  // a horse with its rider
-    glm::vec2 size{0.0f}; // a boat's box, metres across (x) and long (z); 0: a boat's usual
+    bool flash = false;    // it was hit a moment ago
+    bool ridden = false;   // a horse with its rider
+    glm::vec2 size{0.0f};  // a boat's box, metres across (x) and long (z); 0: a boat's usual
 };
+
+// A tree's crown of `r` pixels at `at`; a building's roof over its four ground corners (pixels,
+// in order round it), its ridge along the longer side.
+void draw_tree(Shapes& shapes, glm::vec2 at, float r);
+void draw_roof(Shapes& shapes, const glm::vec2 (&corners)[4]);
 
 // The figure of `look` at pixel `at`, facing screen direction `facing` (unit), `r` pixels in
 // radius; `px_per_m` scales what is given in metres.

@@ -9,6 +9,7 @@
 #include "engine/Runtime.hpp"
 #include "engine/ui/Text.hpp"
 #include "window/WindowSession.hpp"
+#include "window/WorldLook.hpp"
 
 namespace window_world_test {
 
@@ -105,6 +106,48 @@ TEST(WindowWorld, ATalkersWordsShowInABubbleOverThem) {
     said->set_text("");
     s.window.frame({});
     EXPECT_GT(speaking, dark_above(s.window.pixels(), talker()) + 2000) << "no bubble over the smith";
+}
+
+// Each kind of figure in OpenWorld is drawn in its own colour where it stands, so a player tells
+// a wolf from a soldier, a deer from a bear, a walker from a talker at a glance.
+TEST(WindowWorld, EachKindOfFigureShowsInItsOwnColourWhereItStands) {
+    Session s("OpenWorld", {.designer = false});
+    s.window.set_paused(true);
+    s.window.frame({});
+    using steppe::window::Look;
+    struct Case {
+        const char* path;
+        Look look;
+    };
+    const Case cases[] = {
+        {"Wildlife/Bozkurt", Look::Wolf}, {"Wildlife/Bear", Look::Bear},
+        {"Wildlife/Deer1", Look::Deer},   {"Wildlife/Eagle2", Look::Eagle},
+        {"Allies/Ally1", Look::Ally},     {"Town/Walkers/Walker1", Look::Walker},
+        {"Town/Elder", Look::Talker},     {"Harbour/Boats/Boat0", Look::Boat},
+        {"Horse", Look::Horse},           {"Zones/Outpost/Guard1", Look::Enemy},
+    };
+    for (const Case& c : cases) {
+        engine::GameObject* o = s.rt().find_path(c.path);
+        ASSERT_NE(o, nullptr) << c.path;
+        EXPECT_EQ(steppe::window::look_of(*o), c.look) << c.path;
+        const glm::vec3 p = o->transform().position();
+        s.window.camera().follow = false;
+        s.window.camera().center = {p.x, p.z};
+        s.window.frame({});
+        const glm::vec2 at = s.window.camera().to_pixel({p.x, p.z}, s.window.width(), s.window.height());
+        const std::uint32_t colour = rgb(steppe::window::look_colour(c.look));
+        const engine::Picture picture = s.window.pixels();
+        int n = 0;  // within two metres, an eagle's body high above its shadow included
+        const int reach =
+            static_cast<int>(2.0f * static_cast<float>(s.window.width()) / s.window.camera().units_across);
+        for (int y = static_cast<int>(at.y) - 2 * reach; y < static_cast<int>(at.y) + reach; ++y)
+            for (int x = static_cast<int>(at.x) - reach; x < static_cast<int>(at.x) + reach; ++x)
+                n += rgb(picture.pixel(x, y)) == colour;
+        EXPECT_GT(n, 20) << c.path << " is not drawn in its colour";
+        if (c.look == Look::Walker) s.keep("world_town");
+        if (c.look == Look::Boat) s.keep("world_harbour");
+        if (c.look == Look::Deer) s.keep("world_meadow");
+    }
 }
 
 }  // namespace window_world_test

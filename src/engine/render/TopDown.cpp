@@ -155,7 +155,7 @@ void collect(const GameObject& object, const TopDownLayers& layers, std::vector<
                                : collider->is_trigger                                          ? TopDownKind::Trigger
                                                                                                : TopDownKind::Scenery;
             drawn_as_character |= kind == as_character;
-            out.push_back(collider_footprint(kind, *collider));
+            if (kind != TopDownKind::Trigger || layers.triggers) out.push_back(collider_footprint(kind, *collider));
         } else if (auto* renderer = dynamic_cast<Renderer*>(&c)) {
             if (as_character == TopDownKind::Scenery)
                 out.push_back(bounds_footprint(TopDownKind::Scenery, renderer->bounds()));

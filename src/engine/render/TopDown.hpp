@@ -59,11 +59,13 @@ inline constexpr std::uint32_t top_down_shallows = 0x5A9AD6FFu;  // water along 
 inline constexpr float top_down_shore_width = 0.8f;              // metres outside the water's edge
 inline constexpr float top_down_shallows_width = 1.5f;           // metres inside it
 
-// What a picture leaves out, for a caller that draws those things itself over the picture: the
-// objects `leave_out` picks (with their children), and the map markers' discs.
+// What a picture leaves out, for a caller that draws those things itself over the picture (or
+// shows a player what a player sees): the objects `leave_out` picks (with their children), the
+// map markers' discs, the triggers (invisible in the game; water stays water).
 struct TopDownLayers {
     std::function<bool(const GameObject&)> leave_out;  // empty: nothing left out
     bool markers = true;
+    bool triggers = true;
 };
 
 // The window that shows every shape of the scene in a picture of width × height.

@@ -103,8 +103,9 @@ TEST(TopDown, WaterHasASandyShoreAndShallowsRoundItsDeepMiddle) {
     for (const Case& c : cases) EXPECT_EQ(at(p, window, c.x, c.z), c.colour) << c.what;
 }
 
-// A caller that draws characters and markers itself leaves them out of the picture.
-TEST(TopDown, LeftOutObjectsAndMarkersAreNotDrawn) {
+// A caller that draws characters and markers itself leaves them out of the picture, and the
+// invisible triggers.
+TEST(TopDown, LeftOutObjectsMarkersAndTriggersAreNotDrawn) {
     Scene s;
     GameObject* flag = s.w.make("Flag");
     flag->transform().set_position({0, 0, -15});
@@ -119,9 +120,11 @@ TEST(TopDown, LeftOutObjectsAndMarkersAreNotDrawn) {
     TopDownLayers layers;
     layers.leave_out = [](const GameObject& o) { return o.tag() == "Enemy"; };
     layers.markers = false;
+    layers.triggers = false;
     draw_top_down(s.w.rt, 400, 200, window, p, layers);
     EXPECT_EQ(at(p, window, 10, -10), top_down_color(TopDownKind::Ground)) << "the enemy left out";
     EXPECT_EQ(at(p, window, 0, -15), top_down_color(TopDownKind::Ground)) << "the marker left out";
+    EXPECT_EQ(at(p, window, 0, 10), top_down_color(TopDownKind::Ground)) << "the gate's trigger left out";
     EXPECT_EQ(at(p, window, -10, -10), top_down_color(TopDownKind::Player)) << "the rest still drawn";
 }
 
