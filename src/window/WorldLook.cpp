@@ -46,16 +46,20 @@ void person(Shapes& s, Look look, glm::vec2 at, glm::vec2 f, float r, bool flash
     const int sides = std::clamp(static_cast<int>(r * 1.5f), 10, 20);
     if (look == Look::Player) s.ring(at, r + 1.0f, 3.0f, sdl_colour(0xF0C040FFu), 0.0f, 2.0f * world_pi, sides);
     s.disc(at, {r + 1.5f, r + 1.5f}, 0.0f, sdl_colour(flash ? 0xFFFFFFFFu : outline), sides);
-    s.disc(at, {r * 0.62f, r}, turn_of(f), sdl_colour(flash ? 0xFFF0A0FFu : look_colour(look)), sides);  // shoulders
+    s.disc(at, {r, r}, 0.0f, sdl_colour(flash ? 0xFFF0A0FFu : look_colour(look)), sides);  // body and shoulders
     if (look == Look::Ally)  // a round shield on the left arm
-        s.disc(at + side * (r * 0.75f) + f * (r * 0.25f), {r * 0.42f, r * 0.42f}, 0.0f, sdl_colour(0xC8D8F0FFu), 10);
-    if (look == Look::Enemy || look == Look::Player)  // a sword on the right
-        s.line(at - side * (r * 0.7f), at - side * (r * 0.7f) + f * (r * 1.5f), std::max(2.0f, r * 0.18f),
+        s.disc(at + side * (r * 0.8f) + f * (r * 0.2f), {r * 0.42f, r * 0.42f}, 0.0f, sdl_colour(0xC8D8F0FFu), 10);
+    if (look == Look::Enemy || look == Look::Player || look == Look::Ally)  // a sword in the right hand
+        s.line(at - side * (r * 0.75f), at - side * (r * 0.75f) + f * (r * 1.6f), std::max(2.0f, r * 0.18f),
                sdl_colour(0xD8D8E0FFu));
-    const glm::vec2 head = at + f * (r * 0.45f);
-    const std::uint32_t hair = look == Look::Enemy ? 0x505860FFu : look == Look::Talker ? 0xE8E8E8FFu : 0x6A4A2AFFu;
-    s.disc(head, {r * 0.4f, r * 0.4f}, 0.0f, sdl_colour(skin), 10);
-    s.disc(head - f * (r * 0.12f), {r * 0.3f, r * 0.36f}, turn_of(f), sdl_colour(hair), 10);  // hair or helmet
+    const glm::vec2 head = at + f * (r * 0.15f);
+    const std::uint32_t hair = look == Look::Enemy    ? 0x505860FFu  // an iron helmet
+                               : look == Look::Talker ? 0xE8E8E8FFu  // an elder's white hair
+                               : look == Look::Ally   ? 0x8A9098FFu  // a lighter helmet
+                                                      : 0x6A4A2AFFu;   // brown hair
+    s.disc(head, {r * 0.42f, r * 0.42f}, 0.0f, sdl_colour(outline), 10);
+    s.disc(head, {r * 0.36f, r * 0.36f}, 0.0f, sdl_colour(skin), 10);
+    s.disc(head - f * (r * 0.12f), {r * 0.26f, r * 0.34f}, turn_of(f), sdl_colour(hair), 10);  // hair or helmet
     s.triangle(at + f * (r * 1.55f), at + f * (r * 1.0f) + side * (r * 0.35f), at + f * (r * 1.0f) - side * (r * 0.35f),
                sdl_colour(outline));  // where it faces
 }
@@ -195,7 +199,7 @@ void draw_roof(Shapes& shapes, const glm::vec2 (&c)[4]) {
 Look look_of(const engine::GameObject& object) {
     if (object.tag() == "Player") return Look::Player;
     std::size_t best = signs.size();
-    bool nav_agent = false, trunk = false;
+    bool nav_agent = false, trunk = false, solid_or_trigger = false;
     const engine::NavObstacle* obstacle = nullptr;
     object.for_each_component([&](engine::Component& c) {
         const engine::TypeInfo* t = c.type_info();
@@ -206,8 +210,10 @@ Look look_of(const engine::GameObject& object) {
                 return;
             }
         nav_agent |= t->name == "NavAgent";
-        if (const auto* capsule = dynamic_cast<const engine::CapsuleCollider*>(&c))
-            trunk |= !capsule->is_trigger && c.enabled();
+        if (const auto* collider = dynamic_cast<const engine::Collider*>(&c)) {
+            solid_or_trigger = true;
+            trunk |= !collider->is_trigger && c.enabled() && dynamic_cast<const engine::CapsuleCollider*>(&c);
+        }
         if (const auto* o = dynamic_cast<const engine::NavObstacle*>(&c)) obstacle = o;
     });
     const bool melee = best < signs.size() && signs[best].look == Look::Enemy;
@@ -216,7 +222,7 @@ Look look_of(const engine::GameObject& object) {
     if (object.tag() == "Enemy" || melee) return Look::Enemy;
     if (nav_agent) return Look::Creature;
     const std::string& name = object.name();
-    if (name.size() >= 4 && name.compare(name.size() - 4, 4, "Sign") == 0) return Look::Sign;
+    if (solid_or_trigger && name.size() >= 4 && name.compare(name.size() - 4, 4, "Sign") == 0) return Look::Sign;
     if (trunk) return Look::Tree;
     if (obstacle && is_building(*obstacle, name)) return Look::Building;
     return object.get_component("CaptureSystem") ? Look::Zone : Look::None;

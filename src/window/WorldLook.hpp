@@ -6,7 +6,7 @@
 //   "Eagle" components those animals; a "Move" or "Buoyancy" component a boat; a "Bot" component
 //   or the tag "Ally" an ally; the tag "Enemy" or a "MeleeAI" an enemy; "Halk" or "Halk2" a
 //   walker; "Talking" a talker; any other NavAgent a creature. Not characters: a "Door" is a door,
-//   a "PayMoney" a pickup, an object named "...Sign" a signpost, scenery on a solid capsule a
+//   a "PayMoney" a pickup, an object with a collider named "...Sign" a signpost, scenery on a solid capsule a
 //   tree, a NavObstacle at least 3 m each way a building (unless its name says rock, stone or
 //   wall: those stay the picture's grey), a "CaptureSystem" a capture zone.
 // - A figure is drawn at its ground point, facing its heading, about its collider's width: people

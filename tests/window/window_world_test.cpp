@@ -126,6 +126,16 @@ TEST(WindowWorld, EachKindOfFigureShowsInItsOwnColourWhereItStands) {
         {"Town/Elder", Look::Talker},     {"Harbour/Boats/Boat0", Look::Boat},
         {"Horse", Look::Horse},           {"Zones/Outpost/Guard1", Look::Enemy},
     };
+    // Things that are no figures: signposts, a door, and the town's sign label, which is UI.
+    const std::pair<const char*, Look> others[] = {
+        {"Zones/Signs/FordSign", Look::Sign},         {"Zones/FortGate/Trigger", Look::Door},
+        {"Town/TownCanvas/Sign", Look::None},         {"Zones/Scenery/Tree1", Look::Tree},
+        {"Zones/Scenery/Longhouse1", Look::Building}, {"Zones/Scenery/FortWallNorth", Look::None}};
+    for (const auto& [path, look] : others) {
+        const engine::GameObject* o = s.rt().find_path(path);
+        ASSERT_NE(o, nullptr) << path;
+        EXPECT_EQ(steppe::window::look_of(*o), look) << path;
+    }
     for (const Case& c : cases) {
         engine::GameObject* o = s.rt().find_path(c.path);
         ASSERT_NE(o, nullptr) << c.path;
@@ -144,9 +154,8 @@ TEST(WindowWorld, EachKindOfFigureShowsInItsOwnColourWhereItStands) {
             for (int x = static_cast<int>(at.x) - reach; x < static_cast<int>(at.x) + reach; ++x)
                 n += rgb(picture.pixel(x, y)) == colour;
         EXPECT_GT(n, 20) << c.path << " is not drawn in its colour";
-        if (c.look == Look::Walker) s.keep("world_town");
-        if (c.look == Look::Boat) s.keep("world_harbour");
-        if (c.look == Look::Deer) s.keep("world_meadow");
+        const std::string name = c.path;
+        s.keep("world_look_" + name.substr(name.rfind('/') + 1));
     }
 }
 
