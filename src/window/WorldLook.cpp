@@ -133,7 +133,9 @@ void horse(Shapes& s, glm::vec2 at, glm::vec2 f, float r, bool ridden, std::uint
     s.disc(neck + f * (r * 0.35f), {r * 0.6f, r * 0.28f}, turn_of(f), sdl_colour(body), 10);                // long head
     s.line(at + f * (r * 0.6f), neck + f * (r * 0.2f), std::max(2.0f, r * 0.2f), sdl_colour(0x2A1A10FFu));  // mane
     // The saddle: a gold blanket under its rider, else the bare leather with its stirrups.
-    s.disc(at, {r * 0.5f, r * 0.62f}, turn_of(f), sdl_colour(ridden ? 0xE8C040FFu : 0x4A2A14FFu), 12);
+    // A ridden horse's blanket reaches out before and behind its rider.
+    s.disc(at, ridden ? glm::vec2(r * 1.1f, r * 0.6f) : glm::vec2(r * 0.5f, r * 0.62f), turn_of(f),
+           sdl_colour(ridden ? 0xE8C040FFu : 0x4A2A14FFu), 12);
     if (!ridden)
         for (float k : {1.0f, -1.0f})
             s.disc(at + side * (k * r * 0.7f), {r * 0.12f, r * 0.12f}, 0.0f, sdl_colour(0xB0B0B0FFu), 6);

@@ -8,6 +8,7 @@
 #include "engine/GameObject.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/ui/Text.hpp"
+#include "platform/Horse.hpp"
 #include "window/WindowSession.hpp"
 #include "window/WorldLook.hpp"
 
@@ -157,6 +158,61 @@ TEST(WindowWorld, EachKindOfFigureShowsInItsOwnColourWhereItStands) {
         const std::string name = c.path;
         s.keep("world_look_" + name.substr(name.rfind('/') + 1));
     }
+}
+
+// The pixels of `colour` within `metres` of a world point, in the window's picture now.
+int near_point(Session& s, const glm::vec3& p, float metres, std::uint32_t colour) {
+    const engine::Picture picture = s.window.pixels();
+    const glm::vec2 at = s.window.camera().to_pixel({p.x, p.z}, s.window.width(), s.window.height());
+    const int reach = static_cast<int>(metres * static_cast<float>(s.window.width()) / s.window.camera().units_across);
+    int n = 0;
+    for (int y = static_cast<int>(at.y) - reach; y < static_cast<int>(at.y) + reach; ++y)
+        for (int x = static_cast<int>(at.x) - reach; x < static_cast<int>(at.x) + reach; ++x)
+            n += rgb(picture.pixel(x, y)) == colour;
+    return n;
+}
+
+// A horse shows whether it is ridden: a gold blanket under its rider, bare leather without one.
+TEST(WindowWorld, AHorseShowsWhetherItIsRidden) {
+    Session s("OpenWorld", {.designer = false});
+    s.window.frame({});
+    engine::GameObject* hero = s.rt().find_with_tag("Player");
+    engine::GameObject* horse = s.rt().find_path("Horse");
+    ASSERT_TRUE(hero && horse);
+    auto* mount = horse->get_component<platform::Horse>();
+    ASSERT_NE(mount, nullptr);
+    constexpr std::uint32_t blanket = 0xE8C040FFu, leather = 0x4A2A14FFu;
+    hero->transform().set_position(horse->transform().position() + glm::vec3(2.0f, 0.0f, 0.0f));
+    s.window.frame({});
+    EXPECT_EQ(near_point(s, horse->transform().position(), 1.0f, blanket), 0);
+    EXPECT_GT(near_point(s, horse->transform().position(), 1.0f, leather), 20) << "no saddle on the horse";
+    mount->Mount();
+    ASSERT_TRUE(mount->mounted());
+    s.window.frame({});
+    s.keep("world_ridden_horse");
+    // The rider sits over the middle of the blanket; its edges show round them.
+    EXPECT_GT(near_point(s, horse->transform().position(), 1.5f, blanket), 10) << "no blanket under the rider";
+}
+
+// A door is a wooden board where its leaf stands, and a signpost a board on a post.
+TEST(WindowWorld, DoorsAndSignpostsAreDrawnAsWhatTheyAre) {
+    Session s("OpenWorld", {.designer = false});
+    s.window.set_paused(true);
+    s.window.frame({});
+    s.window.camera().follow = false;
+    const struct {
+        const char* path;
+        std::uint32_t wood;
+    } cases[] = {{"Zones/FortGate/Leaf", 0x9A6A3AFFu}, {"Zones/Signs/FortSign", 0xD8B07AFFu}};
+    for (const auto& c : cases) {
+        const engine::GameObject* o = s.rt().find_path(c.path);
+        ASSERT_NE(o, nullptr) << c.path;
+        const glm::vec3 p = o->transform().position();
+        s.window.camera().center = {p.x, p.z};
+        s.window.frame({});
+        EXPECT_GT(near_point(s, p, 1.0f, c.wood), 40) << c.path << " is not drawn";
+    }
+    s.keep("world_fort_gate");
 }
 
 }  // namespace window_world_test
