@@ -215,4 +215,36 @@ TEST(WindowWorld, DoorsAndSignpostsAreDrawnAsWhatTheyAre) {
     s.keep("world_fort_gate");
 }
 
+// How many pixels differ between two pictures within `reach` pixels of `at`.
+int changed_near(const engine::Picture& a, const engine::Picture& b, glm::vec2 at, int reach) {
+    int n = 0;
+    for (int y = static_cast<int>(at.y) - reach; y < static_cast<int>(at.y) + reach; ++y)
+        for (int x = static_cast<int>(at.x) - reach; x < static_cast<int>(at.x) + reach; ++x)
+            n += rgb(a.pixel(x, y)) != rgb(b.pixel(x, y));
+    return n;
+}
+
+// A pickup lying in the world shows as its icon, bobbing; once taken it is gone.
+TEST(WindowWorld, APickupIsAnIconThatBobsWhereItLies) {
+    Session s("OpenWorld", {.designer = false});
+    s.window.frame({});
+    engine::GameObject* box = s.rt().find_path("GoldPickup/GoldBox");
+    ASSERT_NE(box, nullptr);
+    const glm::vec3 p = box->transform().position();
+    s.rt().find_with_tag("Player")->transform().set_position(p + glm::vec3(0.0f, 0.0f, 6.0f));  // out of the way
+    s.window.camera().follow = false;
+    s.window.camera().center = {p.x + 4.0f, p.z - 3.0f};  // clear of the HUD's buttons
+    s.window.frame({});
+    const glm::vec2 at = s.window.camera().to_pixel({p.x, p.z}, s.window.width(), s.window.height());
+    const engine::Picture first = s.window.pixels();
+    for (int i = 0; i < 15; ++i) s.window.frame({});
+    const engine::Picture later = s.window.pixels();
+    s.keep("world_pickup");
+    box->set_active(false);
+    s.window.frame({});
+    const engine::Picture taken = s.window.pixels();
+    EXPECT_GT(changed_near(later, taken, at, 24), 150) << "no icon where the pickup lies";
+    EXPECT_GT(changed_near(first, later, at, 24), 20) << "the icon does not bob";
+}
+
 }  // namespace window_world_test
