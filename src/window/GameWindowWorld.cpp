@@ -208,7 +208,8 @@ void draw_sign(Shapes& shapes, glm::vec2 at, glm::vec2 facing, float px_per_m) {
     shapes.disc(at, {3.5f, 3.5f}, 0.0f, sdl_colour(0x5A3A1AFFu), 8);  // the post's top
 }
 
-// Trees as their crowns, buildings as their roofs, signposts as posts with a board.
+// Trees as their crowns, buildings as their roofs, blood where a blow spilt it, signposts as
+// posts with a board.
 void draw_scenery(Shapes& shapes, const std::vector<WorldThing>& things, const ViewCamera& camera, int w, int h) {
     const float px_per_m = static_cast<float>(w) / camera.units_across;
     const auto pixel = [&](const glm::vec3& p) { return camera.to_pixel({p.x, p.z}, w, h); };
@@ -231,10 +232,26 @@ void draw_scenery(Shapes& shapes, const std::vector<WorldThing>& things, const V
             const glm::vec2 corners[4] = {pixel(c[0]), pixel(c[1]), pixel(c[5]), pixel(c[4])};
             const float reach = glm::distance(corners[0], corners[2]);
             if (in_view((corners[0] + corners[2]) * 0.5f, reach)) draw_roof(shapes, corners);
+        } else if (thing.look == Look::Blood) {
+            const glm::vec2 at = pixel(o.transform().position());
+            if (in_view(at, px_per_m)) draw_effect(shapes, thing.look, at, std::max(5.0f, 0.3f * px_per_m));
         } else if (thing.look == Look::Sign) {
             const glm::vec2 at = pixel(o.transform().position());
             if (in_view(at, 2.0f * px_per_m)) draw_sign(shapes, at, screen_dir(o.transform().forward()), px_per_m);
         }
+    }
+}
+
+// A blow's sparks, over the figures they fly from.
+void draw_sparks(Shapes& shapes, const std::vector<WorldThing>& things, const ViewCamera& camera, int w, int h) {
+    const float px_per_m = static_cast<float>(w) / camera.units_across;
+    for (const WorldThing& thing : things) {
+        if (thing.look != Look::Spark) continue;
+        const glm::vec3 p = thing.object->transform().position();
+        const glm::vec2 at = camera.to_pixel({p.x, p.z}, w, h);
+        if (at.x > -px_per_m && at.y > -px_per_m && at.x < static_cast<float>(w) + px_per_m &&
+            at.y < static_cast<float>(h) + px_per_m)
+            draw_effect(shapes, Look::Spark, at, std::max(6.0f, 0.35f * px_per_m));
     }
 }
 
@@ -487,6 +504,7 @@ void GameWindow::draw_figures() {
     draw_doors(shapes, camera_, w, h, m.door_leaves);
     draw_scenery(shapes, m.things, camera_, w, h);
     draw_all_figures(shapes, m.things, vitals, camera_, w, h, now);
+    draw_sparks(shapes, m.things, camera_, w, h);
     // Blows: the swing's arc in front of the striker.
     for (const Impl::Blow& b : m.blows) {
         if (!b.has_arc || now - b.frame > arc_frames) continue;

@@ -7,6 +7,7 @@
 #include "engine/Registry.hpp"
 #include "engine/nav/NavGeometry.hpp"
 #include "engine/physics/Collider.hpp"
+#include "engine/render/MeshRenderer.hpp"
 
 namespace steppe::window {
 
@@ -198,11 +199,27 @@ void draw_roof(Shapes& shapes, const glm::vec2 (&c)[4]) {
     shapes.line(a, b, 3.0f, sdl_colour(0x4A2416FFu));
 }
 
+void draw_effect(Shapes& shapes, Look look, glm::vec2 at, float r) {
+    if (look == Look::Spark) {  // a four-pointed star
+        for (const glm::vec2 d : {glm::vec2(1.0f, 0.0f), glm::vec2(0.0f, 1.0f)}) {
+            const glm::vec2 side{-d.y, d.x};
+            shapes.polygon({at + d * r, at + side * (r * 0.22f), at - d * r, at - side * (r * 0.22f)},
+                           sdl_colour(0xFFF4B0FFu));
+        }
+        shapes.disc(at, {r * 0.3f, r * 0.3f}, 0.0f, sdl_colour(0xFFFFFFFFu), 8);
+        return;
+    }
+    shapes.disc(at, {r, r * 0.7f}, 0.6f, sdl_colour(0x8A1010D0u), 10);  // a splash and its drops
+    for (const glm::vec2 d : {glm::vec2(1.3f, 0.4f), glm::vec2(-0.9f, 1.0f), glm::vec2(-0.6f, -1.2f)})
+        shapes.disc(at + d * r, {r * 0.25f, r * 0.25f}, 0.0f, sdl_colour(0x8A1010D0u), 6);
+}
+
 Look look_of(const engine::GameObject& object) {
     if (object.tag() == "Player") return Look::Player;
     std::size_t best = signs.size();
     bool nav_agent = false, trunk = false, solid_or_trigger = false;
     const engine::NavObstacle* obstacle = nullptr;
+    Look effect = Look::None;
     object.for_each_component([&](engine::Component& c) {
         const engine::TypeInfo* t = c.type_info();
         if (!t) return;
@@ -217,6 +234,10 @@ Look look_of(const engine::GameObject& object) {
             trunk |= !collider->is_trigger && c.enabled() && dynamic_cast<const engine::CapsuleCollider*>(&c);
         }
         if (const auto* o = dynamic_cast<const engine::NavObstacle*>(&c)) obstacle = o;
+        if (const auto* mesh = dynamic_cast<const engine::MeshRenderer*>(&c)) {
+            if (mesh->mesh.name.find("Spark") != std::string::npos) effect = Look::Spark;
+            if (mesh->mesh.name.find("Blood") != std::string::npos) effect = Look::Blood;
+        }
     });
     const bool melee = best < signs.size() && signs[best].look == Look::Enemy;
     if (best < signs.size() && !melee) return signs[best].look;
@@ -225,6 +246,7 @@ Look look_of(const engine::GameObject& object) {
     if (nav_agent) return Look::Creature;
     const std::string& name = object.name();
     if (solid_or_trigger && name.size() >= 4 && name.compare(name.size() - 4, 4, "Sign") == 0) return Look::Sign;
+    if (effect != Look::None) return effect;
     if (trunk) return Look::Tree;
     if (obstacle && is_building(*obstacle, name)) return Look::Building;
     return object.get_component("CaptureSystem") ? Look::Zone : Look::None;

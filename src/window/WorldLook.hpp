@@ -8,7 +8,8 @@
 //   walker; "Talking" a talker; any other NavAgent a creature. Not characters: a "Door" is a door,
 //   a "PayMoney" a pickup, an object with a collider named "...Sign" a signpost, scenery on a solid capsule a
 //   tree, a NavObstacle at least 3 m each way a building (unless its name says rock, stone or
-//   wall: those stay the picture's grey), a "CaptureSystem" a capture zone.
+//   wall: those stay the picture's grey), a "CaptureSystem" a capture zone; a mesh named for a
+//   spark or blood is that effect of a blow (a white star, a dark red splash).
 // - A figure is drawn at its ground point, facing its heading, about its collider's width: people
 //   as round bodies with a head and shoulders (the player white with a gold ring, allies blue with
 //   a shield, enemies red with a helmet, walkers brown, talkers green), animals in their shapes
@@ -48,6 +49,8 @@ enum class Look : std::uint8_t {
     Door,
     Pickup,
     Sign,
+    Spark,     // a hit's spark: a mesh named "...Spark"
+    Blood,     // a blood splash: a mesh named "...Blood..."
     Tree,      // scenery standing on a solid capsule: a trunk, seen from above as its crown
     Building,  // a NavObstacle at least 3 m each way that is no rock, stone or wall: its roof
     Zone,      // a capture zone (a CaptureSystem): its circle and progress
@@ -77,6 +80,8 @@ struct FigureState {
 // in order round it), its ridge along the longer side.
 void draw_tree(Shapes& shapes, glm::vec2 at, float r);
 void draw_roof(Shapes& shapes, const glm::vec2 (&corners)[4]);
+// A blow's spark or blood splash of `r` pixels at `at`.
+void draw_effect(Shapes& shapes, Look look, glm::vec2 at, float r);
 
 // The figure of `look` at pixel `at`, facing screen direction `facing` (unit), `r` pixels in
 // radius; `px_per_m` scales what is given in metres.

@@ -132,6 +132,12 @@ TEST(WindowWorld, EachKindOfFigureShowsInItsOwnColourWhereItStands) {
         {"Zones/Signs/FordSign", Look::Sign},         {"Zones/FortGate/Trigger", Look::Door},
         {"Town/TownCanvas/Sign", Look::None},         {"Zones/Scenery/Tree1", Look::Tree},
         {"Zones/Scenery/Longhouse1", Look::Building}, {"Zones/Scenery/FortWallNorth", Look::None}};
+    // A blow's effects are drawn as a spark and a splash, not as the grey box of their bounds.
+    for (const auto& [name, look] : {std::pair{"HitEffect", Look::Spark}, std::pair{"SoldierBlood", Look::Blood}}) {
+        const engine::GameObject* effect = s.rt().instantiate(name);
+        ASSERT_NE(effect, nullptr) << name;
+        EXPECT_EQ(steppe::window::look_of(*effect), look) << name;
+    }
     for (const auto& [path, look] : others) {
         const engine::GameObject* o = s.rt().find_path(path);
         ASSERT_NE(o, nullptr) << path;
