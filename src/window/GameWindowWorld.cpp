@@ -234,7 +234,7 @@ void draw_scenery(Shapes& shapes, const std::vector<WorldThing>& things, const V
             if (in_view((corners[0] + corners[2]) * 0.5f, reach)) draw_roof(shapes, corners);
         } else if (thing.look == Look::Blood) {
             const glm::vec2 at = pixel(o.transform().position());
-            if (in_view(at, px_per_m)) draw_effect(shapes, thing.look, at, std::max(5.0f, 0.3f * px_per_m));
+            if (in_view(at, px_per_m)) draw_effect(shapes, thing.look, at, std::max(3.0f, 0.3f * px_per_m));
         } else if (thing.look == Look::Sign) {
             const glm::vec2 at = pixel(o.transform().position());
             if (in_view(at, 2.0f * px_per_m)) draw_sign(shapes, at, screen_dir(o.transform().forward()), px_per_m);
@@ -251,7 +251,7 @@ void draw_sparks(Shapes& shapes, const std::vector<WorldThing>& things, const Vi
         const glm::vec2 at = camera.to_pixel({p.x, p.z}, w, h);
         if (at.x > -px_per_m && at.y > -px_per_m && at.x < static_cast<float>(w) + px_per_m &&
             at.y < static_cast<float>(h) + px_per_m)
-            draw_effect(shapes, Look::Spark, at, std::max(6.0f, 0.35f * px_per_m));
+            draw_effect(shapes, Look::Spark, at, std::max(4.0f, 0.35f * px_per_m));
     }
 }
 

@@ -206,7 +206,11 @@ void draw_effect(Shapes& shapes, Look look, glm::vec2 at, float r) {
             shapes.polygon({at + d * r, at + side * (r * 0.22f), at - d * r, at - side * (r * 0.22f)},
                            sdl_colour(0xFFF4B0FFu));
         }
-        shapes.disc(at, {r * 0.3f, r * 0.3f}, 0.0f, sdl_colour(0xFFFFFFFFu), 8);
+        if (r >= 8.0f) shapes.disc(at, {r * 0.3f, r * 0.3f}, 0.0f, sdl_colour(0xFFFFFFFFu), 8);
+        return;
+    }
+    if (r < 8.0f) {  // seen from far: a spot
+        shapes.disc(at, {r, r}, 0.0f, sdl_colour(0x8A1010D0u), 6);
         return;
     }
     shapes.disc(at, {r, r * 0.7f}, 0.6f, sdl_colour(0x8A1010D0u), 10);  // a splash and its drops
