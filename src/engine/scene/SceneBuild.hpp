@@ -36,7 +36,7 @@ namespace engine {
 class SceneBuild final : public DataContext {
 public:
     // With a null runtime the build only checks: no object is made.
-    SceneBuild(SceneLibrary& library, Runtime* runtime, int scene_handle);
+    SceneBuild(SceneFiles& library, Runtime* runtime, int scene_handle);
     ~SceneBuild() override;
 
     // Each may be called once per SceneBuild; both throw SceneDataError, leaving nothing built.
@@ -128,9 +128,9 @@ private:
     Where save_where();
     void restore(const Where& where);
     std::uint32_t file_index(const SceneDocument& doc);
-    std::string folder(SceneLibrary::Kind kind) const;
+    std::string folder(SceneFiles::Kind kind) const;
 
-    SceneLibrary& library_;
+    SceneFiles& library_;
     Runtime* runtime_;
     int scene_handle_;
     std::string load_name_;  // "scene \"Level7\"", for messages

@@ -122,23 +122,23 @@ bool SceneLibrary::has_scene(std::string_view name) {
 }
 
 std::vector<GameObject*> SceneLibrary::build_scene(Runtime& runtime, std::string_view name, int scene_handle) {
-    SceneBuild build(*this, &runtime, scene_handle);
+    SceneBuild build(static_cast<SceneFiles&>(*this), &runtime, scene_handle);
     return build.scene(name);
 }
 
 GameObject* SceneLibrary::build_template(Runtime& runtime, std::string_view name, GameObject* parent,
                                          int scene_handle) {
-    SceneBuild build(*this, &runtime, scene_handle);
+    SceneBuild build(static_cast<SceneFiles&>(*this), &runtime, scene_handle);
     return build.instance(name, parent);
 }
 
 void SceneLibrary::check_scene(std::string_view name) {
-    SceneBuild build(*this, nullptr, 0);
+    SceneBuild build(static_cast<SceneFiles&>(*this), nullptr, 0);
     build.scene(name);
 }
 
 void SceneLibrary::check_template(std::string_view name) {
-    SceneBuild build(*this, nullptr, 0);
+    SceneBuild build(static_cast<SceneFiles&>(*this), nullptr, 0);
     build.instance(name, nullptr);
 }
 

@@ -56,7 +56,25 @@ struct SceneDocument {
     nlohmann::json root;
 };
 
-class SceneLibrary {
+// What one build reads through: the library's parsed files and where they live. The library
+// hands itself to each build it runs as this (a private base, so nothing else reaches it).
+class SceneFiles {
+public:
+    enum class Kind { Scene, Template };
+    // The document for a name; null when no such file exists. Throws SceneDataError for a file
+    // that exists but cannot be used.
+    virtual const SceneDocument* document(Kind kind, std::string_view name) = 0;
+    virtual std::filesystem::path folder(Kind kind) const = 0;
+    virtual std::size_t object_limit() const = 0;  // max_objects
+
+protected:
+    SceneFiles() = default;
+    ~SceneFiles() = default;
+    SceneFiles(const SceneFiles&) = default;
+    SceneFiles& operator=(const SceneFiles&) = default;
+};
+
+class SceneLibrary : private SceneFiles {
 public:
     static constexpr int format_version = 1;       // the newest format this loader reads
     static constexpr std::size_t max_depth = 128;  // containers nested in one file
@@ -95,13 +113,9 @@ public:
     const std::filesystem::path& content_dir() const { return content_dir_; }
 
 private:
-    friend class SceneBuild;
-    enum class Kind { Scene, Template };
-
-    // The document for a name; null when no such file exists. Throws SceneDataError for a file
-    // that exists but cannot be used.
-    const SceneDocument* document(Kind kind, std::string_view name);
-    std::filesystem::path folder(Kind kind) const;
+    const SceneDocument* document(Kind kind, std::string_view name) override;
+    std::filesystem::path folder(Kind kind) const override;
+    std::size_t object_limit() const override { return max_objects; }
     std::filesystem::path file_path(Kind kind, std::string_view name) const;
 
     std::filesystem::path content_dir_;
