@@ -40,7 +40,7 @@ double resident_mb() {
 
 // The four capture zones with the open ground between them, walked in a ring.
 const std::vector<glm::vec3> route = {
-    {-30, 0, 45}, {-12, 0, 32}, {10, 0, 40}, {45, 0, 15}, {20, 0, 5},  {5, 0, -48},
+    {-30, 0, 45}, {-12, 0, 32},  {10, 0, 40},   {45, 0, 15}, {20, 0, 5},   {5, 0, -48},
     {12, 0, -45}, {-15, 0, -42}, {-45, 0, -15}, {-48, 0, 0}, {-30, 0, 12}, {0, 0, 0},
 };
 
@@ -85,7 +85,6 @@ void BM_OpenWorldHourMemory(benchmark::State& state) {
             walked += glm::length(hero->transform().position() - last);
             last = hero->transform().position();
             if (f % sample_every == 0) samples.push_back(resident_mb());
-
         }
         state.counters["rss_start_mb"] = samples.front();
         state.counters["rss_middle_mb"] = samples[samples.size() / 2];

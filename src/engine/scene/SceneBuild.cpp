@@ -383,6 +383,11 @@ void SceneBuild::make(Node& node, GameObject* parent, bool root) {
 void SceneBuild::read_fields(ComponentSpec& spec) {
     restore(spec.where);
     scope_ = spec.scope;
+    if (spec.bag) {
+        for (const auto& [key, value] : spec.bag->fields)
+            read_component_field(*spec.built, *spec.type, key, value, *this);
+        return;
+    }
     if (spec.overrides.empty()) {
         read_component_fields(*spec.built, *spec.type, *spec.data, *this);
         return;
@@ -415,6 +420,7 @@ void SceneBuild::fail(std::string_view expected, const Json& got) {
 }
 
 void SceneBuild::fail_text(std::string_view message) {
+    if (streaming_) throw Unstreamable{};  // the full reader finds the same fault and names it
     const std::string_view file = files_.empty() ? std::string_view() : std::string_view(files_[file_]->file);
     throw_data_error(file, format_pointer(path_), message);
 }

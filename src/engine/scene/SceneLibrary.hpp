@@ -19,7 +19,9 @@
 // Event bindings: [{"target": "Canvas/Notice#Text", "op": "SetText", "arg": "Hi"}, ...].
 //
 // Loading, in order:
-//   1. parse: every file is read once and kept (a second build of a scene reads nothing); keys
+//   1. parse: every file is read once and kept (a second build of a scene reads nothing); a scene
+//      that extends none and is written as expected is read as a stream, composed as it is read
+//      and kept as its text; every other file, and any file with a fault, as a document; keys
 //      written twice, nesting deeper than max_depth and a format newer than format_version are
 //      errors here; an older format would be migrated here, in one place
 //   2. compose: the file's objects, its base scene first ("extends", applied as: the base's
@@ -64,6 +66,10 @@ public:
     // The document for a name; null when no such file exists. Throws SceneDataError for a file
     // that exists but cannot be used.
     virtual const SceneDocument* document(Kind kind, std::string_view name) = 0;
+    // A scene file's text, read once and kept (padded for the stream reader) until the file is
+    // parsed into a document; null for a template, or a scene already parsed, missing or unreadable
+    // (document() then says why).
+    virtual const std::string* text(Kind kind, std::string_view name) = 0;
     virtual std::filesystem::path folder(Kind kind) const = 0;
     virtual std::size_t object_limit() const = 0;  // max_objects
 
@@ -114,6 +120,7 @@ public:
 
 private:
     const SceneDocument* document(Kind kind, std::string_view name) override;
+    const std::string* text(Kind kind, std::string_view name) override;
     std::filesystem::path folder(Kind kind) const override;
     std::size_t object_limit() const override { return max_objects; }
     std::filesystem::path file_path(Kind kind, std::string_view name) const;
@@ -121,6 +128,7 @@ private:
     std::filesystem::path content_dir_;
     std::unordered_map<std::string, std::unique_ptr<SceneDocument>> scenes_;
     std::unordered_map<std::string, std::unique_ptr<SceneDocument>> templates_;
+    std::unordered_map<std::string, std::string> texts_;  // scenes read but not parsed into documents
     std::optional<std::vector<std::string>> catalogue_;
     std::size_t files_parsed_ = 0;
 };

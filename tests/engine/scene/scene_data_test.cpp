@@ -1,12 +1,14 @@
 // Good scene data: what a built scene holds, and that it comes out the same every way it is made.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "SceneTestComponents.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Transform.hpp"
+#include "engine/StateHash.hpp"
 #include "engine/physics/Layers.hpp"
 
 using namespace engine;
@@ -376,4 +378,44 @@ TEST_F(SceneDataTest, CheckingMakesNoObjects) {
     library.check_scene("Level");
     EXPECT_EQ(world.rt.objects().live_count(), live_before);
     EXPECT_TRUE(TestSceneProbe::calls().empty());
+}
+
+// A scene that extends none is read as a stream, composed while it is read; one that extends a
+// base goes through the parsed document. The same objects written either way build the same state,
+// field by field: every value kind, references forwards and backwards, events, nesting, a
+// component's fields written out of their key order, keys in any order.
+TEST(SceneStreaming, AStreamedSceneBuildsWhatTheDocumentReaderBuilds) {
+    const std::string objects = R"([
+      {"components": [{"type": "TestSceneProbe", "speed": 1.5, "count": -3, "flag": true, "label": "café",
+                       "offset": [1, 2.5, -3], "turn": [0, 90, 45], "tint": "#FF000080", "icon": "coin",
+                       "clip": {"name": "splash", "length": 2.5}, "target": "Hub/Kid", "shape": "Crate",
+                       "peer": "Hub#TestSceneProbe", "items": ["Hub", null, "Crate"],
+                       "mark": {"count": 2, "label": "m", "marks": ["Crate"]},
+                       "marks": [{"count": 1}, {"label": "two"}],
+                       "onFire": [{"target": "Hub#TestSceneProbe", "op": "Add", "arg": 3},
+                                  {"target": "Crate", "op": "Grow"}]},
+                      {"type": "TestSceneBox", "sides": 4, "size": 2, "enabled": false}],
+       "name": "Notice", "tag": "Finish", "layer": "Water", "active": false,
+       "position": [0, 1e2, -0], "rotation": [10, 20, 30], "scale": 2},
+      {"name": "Hub", "layer": 3, "scale": [1, 2, 3], "children": [
+        {"name": "Kid", "components": [{"type": "TestSceneProbe", "target": "Notice", "peer": "Hub/Kid"}],
+         "children": [{"name": "Grandkid", "position": [18446744073709551615, -9223372036854775808, 0.1]}]}],
+       "components": [{"type": "TestSceneProbe", "count": 2147483647}]},
+      {"name": "Crate", "components": [{"type": "TestSceneBox"}]}
+    ])";
+    ContentDir dir;
+    dir.write("scenes/Empty", R"({"format": 1, "scene": "Empty"})");
+    dir.write("scenes/Streamed", R"({"objects": )" + objects + R"(, "scene": "Streamed", "format": 1})");
+    dir.write("scenes/Parsed", R"({"format": 1, "scene": "Parsed", "extends": "Empty", "objects": )" + objects + "}");
+    auto state_of = [&dir](const char* scene) {
+        TestWorld world;
+        SceneLibrary library(dir.path());
+        world.rt.place(library.build_scene(world.rt, scene, 1));
+        std::ostringstream out;
+        StateHasher().dump(world.rt, out);
+        return out.str();
+    };
+    const std::string streamed = state_of("Streamed");
+    EXPECT_NE(streamed.find("Grandkid"), std::string::npos);
+    EXPECT_EQ(streamed, state_of("Parsed"));
 }
