@@ -383,9 +383,11 @@ void SceneBuild::make(Node& node, GameObject* parent, bool root) {
 void SceneBuild::read_fields(ComponentSpec& spec) {
     restore(spec.where);
     scope_ = spec.scope;
-    if (spec.bag) {
-        for (const auto& [key, value] : spec.bag->fields)
+    if (!spec.data) {
+        for (std::uint32_t i = spec.bag.begin; i < spec.bag.end; ++i) {
+            const auto& [key, value] = streamed_fields_[i];
             read_component_field(*spec.built, *spec.type, key, value, *this);
+        }
         return;
     }
     if (spec.overrides.empty()) {

@@ -14,7 +14,7 @@
 // Checking runs the same steps with detached components and no objects, so it sees every error a
 // build would. A scene of the plain shape (no base, no template instances) is composed straight
 // from its text instead (streamed_scene, SceneStream.cpp): the same nodes, with each component's
-// fields kept as small values in a Bag rather than pointed at in a document; anything else, and
+// fields kept as small values (a Bag) rather than pointed at in a document; anything else, and
 // any fault, goes to the document reader, which names it. Internal to the scene loader; use
 // SceneLibrary.
 #pragma once
@@ -79,9 +79,10 @@ private:
         Where where;  // the component entry the field is written in
         const Scope* scope;
     };
-    // A component entry's fields as read from a text, by key in the order a document keeps them.
+    // A component entry's fields as read from a text: a run of streamed_fields_, by key in the
+    // order a document keeps them.
     struct Bag {
-        std::vector<std::pair<std::string_view, Json>> fields;
+        std::uint32_t begin = 0, end = 0;
     };
     struct ComponentSpec {
         const TypeInfo* type;
@@ -91,7 +92,7 @@ private:
         std::vector<FieldSource> overrides;  // one per key, in the order first overridden
         Component* built = nullptr;
         std::unique_ptr<Component> detached;  // while only checking
-        const Bag* bag = nullptr;
+        Bag bag{};                            // when `data` is null
     };
     struct Node {
         std::string_view name;
@@ -168,7 +169,7 @@ private:
     std::unordered_map<const Node*, std::unordered_map<std::string_view, Node*>> child_index_;  // likewise, children
 
     bool streaming_ = false;
-    std::deque<Bag> bags_;
+    std::vector<std::pair<std::string_view, Json>> streamed_fields_;
 
     std::vector<Deferred> deferred_;
     bool resolving_ = false;

@@ -4,8 +4,8 @@
 // It takes the plain shape only (format, scene and objects; objects of name, tag, layer, active,
 // transform, components and children) and leaves everything else to the full reader, which then
 // reads the file from the start: an extending scene, a template instance, an unknown or repeated
-// key, a value of a wrong kind, nesting past the limit, text that is not JSON, a string with a
-// \u escape or a raw control byte. So a file with a fault always gets the full reader's message.
+// key, a value of a wrong kind, nesting past the limit, text that is not JSON, a text with a \u
+// escape. So a file with a fault always gets the full reader's message.
 // Every value it does take is checked by the same code the full reader uses (numbers become the
 // same Json values the document would hold), and a component's fields are read in the document's
 // key order, so a scene it reads builds exactly as the full reader builds it.
@@ -13,6 +13,7 @@
 
 #include <simdjson.h>
 
+#include "engine/Transform.hpp"
 #include "engine/scene/SceneBuild.hpp"
 
 namespace engine {
@@ -36,25 +37,18 @@ enum ObjectKey : unsigned {
 
 unsigned key_bit(std::string_view key) {
     static constexpr std::pair<std::string_view, ObjectKey> keys[] = {
-        {"name", name_key},         {"tag", tag_key},           {"layer", layer_key},
-        {"active", active_key},     {"position", position_key}, {"rotation", rotation_key},
-        {"scale", scale_key},       {"components", components_key}, {"children", children_key},
+        {"name", name_key},         {"tag", tag_key},           {"layer", layer_key}, {"active", active_key},
+        {"position", position_key}, {"rotation", rotation_key}, {"scale", scale_key}, {"components", components_key},
+        {"children", children_key},
     };
     for (const auto& [text, bit] : keys)
         if (text == key) return bit;
     return 0;
 }
 
-// Text the full reader must judge: a raw control byte (a fault in JSON text) or a \u escape
-// (whose surrogate rules only the full reader checks).
-bool left_to_the_full_reader(std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 && c != '\n' && c != '\r' && c != '\t') return true;
-        if (c == '\\' && i + 1 < text.size() && text[i + 1] == 'u') return true;
-    }
-    return false;
-}
+// Text the full reader must judge: a \u escape (whose surrogate rules only the full reader
+// checks). Raw control bytes the parser refuses itself.
+bool left_to_the_full_reader(std::string_view text) { return text.find("\\u") != std::string_view::npos; }
 
 }  // namespace
 
@@ -70,6 +64,7 @@ private:
     Node* object(ondemand::value value, std::size_t depth);
     void object_key(Node& node, unsigned key, ondemand::value value, std::size_t depth);
     void component(Node& node, ondemand::value value, std::size_t depth);
+    glm::vec3 three_numbers(ondemand::value value, std::size_t depth);
     void capture(ondemand::value value, Json& out, std::size_t depth);
     void number(ondemand::value value, Json& out);
     std::string_view text_of(ondemand::value value);
@@ -171,21 +166,43 @@ void SceneBuild::Stream::object_key(Node& node, unsigned key, ondemand::value va
             child->parent = &node;
             node.children.push_back(child);
         }
+    } else if (key == position_key) {
+        node.position = three_numbers(value, depth + 1);
+    } else if (key == rotation_key) {
+        node.rotation = Transform::quat_from_euler(three_numbers(value, depth + 1));
     } else {
         Json j;
         capture(value, j, depth + 1);
         if (key == layer_key) node.layer = b_.read_layer(j);
-        else if (key == position_key) FieldTraits<glm::vec3>::read(node.position, j, b_);
-        else if (key == rotation_key) FieldTraits<glm::quat>::read(node.rotation, j, b_);
         else node.scale = b_.read_scale(j);
     }
+}
+
+// [x, y, z] of numbers that fit a float, read as a document's list of them is read.
+glm::vec3 SceneBuild::Stream::three_numbers(ondemand::value value, std::size_t depth) {
+    open(depth);
+    ondemand::array list;
+    check(value.get_array().get(list));
+    glm::vec3 out{0.0f};
+    int count = 0;
+    for (auto element : list) {
+        ondemand::value v;
+        check(std::move(element).get(v));
+        Json number_read;
+        number(v, number_read);
+        if (count == 3 || !finite_as<float>(number_read)) throw Unstreamable{};
+        out[count++] = static_cast<float>(number_read.get<double>());
+    }
+    if (count != 3) throw Unstreamable{};
+    return out;
 }
 
 void SceneBuild::Stream::component(Node& node, ondemand::value value, std::size_t depth) {
     open(depth);
     ondemand::object entries;
     check(value.get_object().get(entries));
-    Bag& bag = b_.bags_.emplace_back();
+    auto& fields = b_.streamed_fields_;
+    const auto begin = static_cast<std::uint32_t>(fields.size());
     const TypeInfo* type = nullptr;
     for (auto entry : entries) {
         ondemand::field field;
@@ -198,14 +215,16 @@ void SceneBuild::Stream::component(Node& node, ondemand::value value, std::size_
             if (!type || !type->create) throw Unstreamable{};
             continue;
         }
-        for (const auto& [written, v] : bag.fields)
-            if (written == key) throw Unstreamable{};
-        capture(field.value(), bag.fields.emplace_back(key, Json()).second, depth + 1);
+        for (std::size_t i = begin; i < fields.size(); ++i)
+            if (fields[i].first == key) throw Unstreamable{};
+        fields.emplace_back(key, Json());
+        capture(field.value(), fields.back().second, depth + 1);
     }
     if (!type) throw Unstreamable{};
-    std::sort(bag.fields.begin(), bag.fields.end(),
+    std::sort(fields.begin() + begin, fields.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });  // a document's order
-    node.components.push_back(ComponentSpec{type, nullptr, Where{}, b_.scene_scope_, {}, nullptr, nullptr, &bag});
+    const Bag bag{begin, static_cast<std::uint32_t>(fields.size())};
+    node.components.push_back(ComponentSpec{type, nullptr, Where{}, b_.scene_scope_, {}, nullptr, nullptr, bag});
 }
 
 // A value as the document would hold it.
