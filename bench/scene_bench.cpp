@@ -104,7 +104,8 @@ private:
 // Loading (read the file, read it with every check as a stream, composing the objects as it
 // goes, build 10,000 unplaced objects with their components and fields, resolve the references)
 // against nlohmann::json parsing the same text from memory into a document. Goal: ≤ 1.0×.
-// "x_cached" is a second build of the scene, from the text kept by the first.
+// "x_cached" is a second build of the scene (which parses the text the first one kept into a
+// document, for later builds to compose from).
 void BM_LoadScene10kObjects(benchmark::State& state) {
     const SceneFile file;
     double load = 0, parse = 0, cached = 0;

@@ -12,11 +12,11 @@
 // Then it builds (objects in scene order, components, fields) and last resolves what was deferred
 // (references, bindings), each with the file, pointer and scope it was read with.
 // Checking runs the same steps with detached components and no objects, so it sees every error a
-// build would. A scene of the plain shape (no base, no template instances) is composed straight
-// from its text instead (streamed_scene, SceneStream.cpp): the same nodes, with each component's
-// fields kept as small values (a Bag) rather than pointed at in a document; anything else, and
-// any fault, goes to the document reader, which names it. Internal to the scene loader; use
-// SceneLibrary.
+// build would. A scene's first build (and any check) composes straight from its text instead
+// (streamed_scene, SceneStream.cpp): the same nodes, with the scene file's own component fields
+// kept as small values (a Bag) rather than pointed at in a document, its base and templates read
+// as documents; what that reader leaves alone, and any fault, goes to the document reader, which
+// names it. Internal to the scene loader; use SceneLibrary.
 #pragma once
 
 #include <cstdint>
@@ -49,8 +49,8 @@ public:
     std::vector<GameObject*> scene(std::string_view name);
     // The scene read straight from its text, its objects composed as the text is read, then built:
     // no document of the file is made. Empty (nothing left built) when the file needs the full
-    // reader above: it extends another scene, has a key or value this reader leaves to it, or is
-    // wrong in any way (the full reader then says how).
+    // reader above: it was built before, has a key, value or order this reader leaves to it, or
+    // is wrong in any way (the full reader then says how).
     std::optional<std::vector<GameObject*>> streamed_scene(std::string_view name);
     GameObject* instance(std::string_view template_name, GameObject* parent);  // null when checking
 
@@ -169,7 +169,7 @@ private:
     std::unordered_map<const Node*, std::unordered_map<std::string_view, Node*>> child_index_;  // likewise, children
 
     bool streaming_ = false;
-    std::vector<std::pair<std::string_view, Json>> streamed_fields_;
+    std::deque<std::pair<std::string_view, Json>> streamed_fields_;  // stays put: overrides point into it
 
     std::vector<Deferred> deferred_;
     bool resolving_ = false;

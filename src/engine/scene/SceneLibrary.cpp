@@ -76,7 +76,7 @@ const SceneDocument* SceneLibrary::document(Kind kind, std::string_view name) {
     auto doc = std::make_unique<SceneDocument>();
     doc->file = key + ".json";
     if (text != texts_.end()) {
-        doc->root = JsonReader::parse(text->second, doc->file, max_depth);  // read already
+        doc->root = JsonReader::parse(text->second.text, doc->file, max_depth);  // read already
         texts_.erase(text);
     } else {
         doc->root = JsonReader::parse_file(path, doc->file, max_depth);
@@ -87,11 +87,15 @@ const SceneDocument* SceneLibrary::document(Kind kind, std::string_view name) {
     return cache.emplace(key, std::move(doc)).first->second.get();
 }
 
-const std::string* SceneLibrary::text(Kind kind, std::string_view name) {
+const std::string* SceneLibrary::text(Kind kind, std::string_view name, bool build) {
     if (kind != Kind::Scene || content_dir_.empty() || !plain_name(name) || name == "catalogue") return nullptr;
     const std::string key(name);
     if (scenes_.contains(key)) return nullptr;
-    if (const auto it = texts_.find(key); it != texts_.end()) return &it->second;
+    if (const auto it = texts_.find(key); it != texts_.end()) {
+        if (build && it->second.built) return nullptr;  // built before: from now on as a document
+        it->second.built = it->second.built || build;
+        return &it->second.text;
+    }
     const std::filesystem::path path = file_path(kind, name);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
@@ -103,7 +107,7 @@ const std::string* SceneLibrary::text(Kind kind, std::string_view name) {
     }
     ++files_parsed_;
     text.reserve(text.size() + stream_padding);
-    return &texts_.emplace(key, std::move(text)).first->second;
+    return &texts_.emplace(key, KeptText{std::move(text), build}).first->second.text;
 }
 
 std::vector<std::string> SceneLibrary::catalogue() {

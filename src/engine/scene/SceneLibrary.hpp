@@ -20,8 +20,9 @@
 //
 // Loading, in order:
 //   1. parse: every file is read once and kept (a second build of a scene reads nothing); a scene
-//      that extends none and is written as expected is read as a stream, composed as it is read
-//      and kept as its text; every other file, and any file with a fault, as a document; keys
+//      written as expected is read as a stream, composed as it is read and kept as its text,
+//      until a second build parses it into a document; templates, any other file and any file
+//      with a fault are parsed into documents; keys
 //      written twice, nesting deeper than max_depth and a format newer than format_version are
 //      errors here; an older format would be migrated here, in one place
 //   2. compose: the file's objects, its base scene first ("extends", applied as: the base's
@@ -68,8 +69,9 @@ public:
     virtual const SceneDocument* document(Kind kind, std::string_view name) = 0;
     // A scene file's text, read once and kept (padded for the stream reader) until the file is
     // parsed into a document; null for a template, or a scene already parsed, missing or unreadable
-    // (document() then says why).
-    virtual const std::string* text(Kind kind, std::string_view name) = 0;
+    // (document() then says why). For a `build`, null also once a build has had it: a scene built
+    // again is parsed into a document and kept, which later builds compose from without reading.
+    virtual const std::string* text(Kind kind, std::string_view name, bool build) = 0;
     virtual std::filesystem::path folder(Kind kind) const = 0;
     virtual std::size_t object_limit() const = 0;  // max_objects
 
@@ -120,7 +122,7 @@ public:
 
 private:
     const SceneDocument* document(Kind kind, std::string_view name) override;
-    const std::string* text(Kind kind, std::string_view name) override;
+    const std::string* text(Kind kind, std::string_view name, bool build) override;
     std::filesystem::path folder(Kind kind) const override;
     std::size_t object_limit() const override { return max_objects; }
     std::filesystem::path file_path(Kind kind, std::string_view name) const;
@@ -128,7 +130,11 @@ private:
     std::filesystem::path content_dir_;
     std::unordered_map<std::string, std::unique_ptr<SceneDocument>> scenes_;
     std::unordered_map<std::string, std::unique_ptr<SceneDocument>> templates_;
-    std::unordered_map<std::string, std::string> texts_;  // scenes read but not parsed into documents
+    struct KeptText {
+        std::string text;
+        bool built = false;  // a build has read it
+    };
+    std::unordered_map<std::string, KeptText> texts_;  // scenes read but not parsed into documents
     std::optional<std::vector<std::string>> catalogue_;
     std::size_t files_parsed_ = 0;
 };

@@ -1,15 +1,18 @@
 // The stream reader: a scene file read front to back by simdjson's on-demand parser, each object
 // composed into the build's nodes as it is read, with no document of the file in between.
 //
-// It takes the plain shape only (format, scene and objects; objects of name, tag, layer, active,
-// transform, components and children) and leaves everything else to the full reader, which then
-// reads the file from the start: an extending scene, a template instance, an unknown or repeated
-// key, a value of a wrong kind, nesting past the limit, text that is not JSON, a text with a \u
-// escape. So a file with a fault always gets the full reader's message.
-// Every value it does take is checked by the same code the full reader uses (numbers become the
-// same Json values the document would hold), and a component's fields are read in the document's
-// key order, so a scene it reads builds exactly as the full reader builds it.
+// It takes the scene keys (format, scene, extends, remove, objects, overrides, the changes to a
+// base written in the order they apply) and objects of name, tag, layer, active, transform,
+// components, children and template. The base scene, the templates and each override or removal
+// entry are composed as the full reader composes them, from documents. It leaves everything else
+// to the full reader, which then reads the file from the start: an unknown or repeated key, the
+// changes written out of order, a value of a wrong kind, nesting past the limit, text that is not
+// JSON, a text with a \u escape, and every fault. So a file with a fault always gets the full
+// reader's message. Every value it takes is checked by the same code the full reader uses
+// (numbers become the same Json values a document would hold), and a component's fields are read
+// in a document's key order, so a scene it reads builds exactly as the full reader builds it.
 #include <algorithm>
+#include <deque>
 
 #include <simdjson.h>
 
@@ -33,13 +36,25 @@ enum ObjectKey : unsigned {
     scale_key = 1u << 6,
     components_key = 1u << 7,
     children_key = 1u << 8,
+    template_key = 1u << 9,
 };
+
+// Keys of a scene file, one bit each; the four changes in the order they apply.
+enum SceneKey : unsigned {
+    format_key = 1u << 0,
+    scene_key = 1u << 1,
+    extends_key = 1u << 2,
+    remove_key = 1u << 3,
+    objects_key = 1u << 4,
+    overrides_key = 1u << 5,
+};
+constexpr unsigned edits = extends_key | remove_key | objects_key | overrides_key;
 
 unsigned key_bit(std::string_view key) {
     static constexpr std::pair<std::string_view, ObjectKey> keys[] = {
         {"name", name_key},         {"tag", tag_key},           {"layer", layer_key}, {"active", active_key},
         {"position", position_key}, {"rotation", rotation_key}, {"scale", scale_key}, {"components", components_key},
-        {"children", children_key},
+        {"children", children_key}, {"template", template_key},
     };
     for (const auto& [text, bit] : keys)
         if (text == key) return bit;
@@ -62,6 +77,7 @@ public:
 private:
     bool root_key(std::string_view key, ondemand::value value, std::string_view name);
     Node* object(ondemand::value value, std::size_t depth);
+    Node* instance(Node& written, unsigned seen, std::string_view template_name);
     void object_key(Node& node, unsigned key, ondemand::value value, std::size_t depth);
     void component(Node& node, ondemand::value value, std::size_t depth);
     glm::vec3 three_numbers(ondemand::value value, std::size_t depth);
@@ -77,8 +93,15 @@ private:
 
     static constexpr std::size_t max_depth = SceneLibrary::max_depth;
     SceneBuild& b_;
-    ondemand::parser parser_;
+    // One parser per thread, kept between loads: its buffers are reused, not made again for each
+    // load. The texts it unescapes (names, keys) stay valid until the next load begins, and one
+    // load never starts another (templates come as documents).
+    static thread_local ondemand::parser parser_;
+    unsigned seen_ = 0;      // the scene file's keys read so far
+    std::deque<Json> kept_;  // values the composed scene points into: its base's name, removals, overrides
 };
+
+thread_local ondemand::parser SceneBuild::Stream::parser_;
 
 bool SceneBuild::Stream::read(const std::string& text, std::string_view name) {
     if (left_to_the_full_reader(text)) return false;
@@ -86,38 +109,65 @@ bool SceneBuild::Stream::read(const std::string& text, std::string_view name) {
     check(parser_.iterate(simdjson::padded_string_view(text.data(), text.size(), text.capacity())).get(doc));
     ondemand::object root;
     check(doc.get_object().get(root));
-    bool format = false, scene = false, objects = false;
     for (auto entry : root) {
         ondemand::field field;
         check(std::move(entry).get(field));
         std::string_view key;
         check(field.unescaped_key().get(key));
-        bool& seen = key == "format" ? format : key == "scene" ? scene : objects;
-        if (seen || !root_key(key, field.value(), name)) return false;
-        seen = true;
+        if (!root_key(key, field.value(), name)) return false;
     }
     const char* rest = nullptr;  // text after the root is the full reader's to judge
-    return format && scene && doc.current_location().get(rest) == simdjson::OUT_OF_BOUNDS;
+    return (seen_ & format_key) && (seen_ & scene_key) && doc.current_location().get(rest) == simdjson::OUT_OF_BOUNDS;
 }
 
+// A scene file's key. The changes to a base apply in a fixed order (remove, objects, overrides);
+// a file written in another order, or changing no base, is the full reader's.
 bool SceneBuild::Stream::root_key(std::string_view key, ondemand::value value, std::string_view name) {
-    if (key == "format") {
+    const unsigned bit = key == "format"      ? format_key
+                         : key == "scene"     ? scene_key
+                         : key == "extends"   ? extends_key
+                         : key == "remove"    ? remove_key
+                         : key == "objects"   ? objects_key
+                         : key == "overrides" ? overrides_key
+                                              : 0u;
+    if (!bit || (seen_ & bit)) return false;
+    if ((bit & edits) && (seen_ & edits & ~(bit | (bit - 1)))) return false;  // after one that applies later
+    if ((bit & (remove_key | overrides_key)) && !(seen_ & extends_key)) return false;
+    seen_ |= bit;
+    if (bit == format_key) {
         Json format;
         number(value, format);
         if (!format.is_number_integer()) return false;
         const auto version = format.get<std::int64_t>();
         return version >= 1 && version <= SceneLibrary::format_version;
     }
-    if (key == "scene") return text_of(value) == name;
-    if (key != "objects") return false;  // extends, remove, overrides and the unknown: the full reader's
-    ondemand::array list;
-    check(value.get_array().get(list));
-    open(2);
-    for (auto element : list) {
-        ondemand::value v;
-        check(std::move(element).get(v));
-        b_.roots_.push_back(object(v, 3));
+    if (bit == scene_key) return text_of(value) == name;
+    if (bit == objects_key) {
+        ondemand::array list;
+        check(value.get_array().get(list));
+        open(2);
+        for (auto element : list) {
+            ondemand::value v;
+            check(std::move(element).get(v));
+            b_.roots_.push_back(object(v, 3));
+        }
+        return true;
     }
+    const Json& written = kept_.emplace_back();
+    capture(value, kept_.back(), 2);
+    b_.enter(key);
+    if (bit == extends_key) {
+        std::vector<std::string_view> chain{name};
+        b_.compose_base(written, chain);
+    } else {
+        if (!written.is_array()) return false;
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            b_.enter(i);
+            b_.edit_scene(key, written[i]);
+            b_.leave();
+        }
+    }
+    b_.leave();
     return true;
 }
 
@@ -128,18 +178,53 @@ SceneBuild::Node* SceneBuild::Stream::object(ondemand::value value, std::size_t 
     if (b_.nodes_.size() >= b_.library_.object_limit()) throw Unstreamable{};
     Node& node = b_.nodes_.emplace_back();
     unsigned seen = 0;
+    std::string_view template_name;
     for (auto entry : entries) {
         ondemand::field field;
         check(std::move(entry).get(field));
         std::string_view key;
         check(field.unescaped_key().get(key));
         const unsigned bit = key_bit(key);
-        if (!bit || (seen & bit)) throw Unstreamable{};  // a template instance, unknown or twice
+        if (!bit || (seen & bit)) throw Unstreamable{};  // unknown or twice
         seen |= bit;
-        object_key(node, bit, field.value(), depth);
+        if (bit == template_key) template_name = text_of(field.value());
+        else object_key(node, bit, field.value(), depth);
     }
+    if (seen & template_key) return instance(node, seen, template_name);
     if (!(seen & name_key)) throw Unstreamable{};
     return &node;
+}
+
+// An instance of a template: the template's root, with what the instance writes applied to it
+// (its own keys, its components' fields merged into the template's, its children added).
+SceneBuild::Node* SceneBuild::Stream::instance(Node& written, unsigned seen, std::string_view template_name) {
+    if (template_name.empty()) throw Unstreamable{};
+    Node* root = b_.compose_template(template_name, false);
+    if (seen & name_key) root->name = written.name;
+    if (seen & tag_key) root->tag = written.tag;
+    if (seen & layer_key) root->layer = written.layer;
+    if (seen & active_key) root->active = written.active;
+    if (seen & position_key) root->position = written.position;
+    if (seen & rotation_key) root->rotation = written.rotation;
+    if (seen & scale_key) root->scale = written.scale;
+    for (const ComponentSpec& spec : written.components) {
+        auto target = std::find_if(root->components.begin(), root->components.end(),
+                                   [&spec](const ComponentSpec& c) { return c.type->is_a(*spec.type); });
+        if (target == root->components.end()) throw Unstreamable{};
+        for (std::uint32_t i = spec.bag.begin; i < spec.bag.end; ++i) {
+            const auto& [key, value] = b_.streamed_fields_[i];
+            FieldSource source{key, &value, Where{}, b_.scene_scope_};
+            auto same = std::find_if(target->overrides.begin(), target->overrides.end(),
+                                     [&name = key](const FieldSource& f) { return f.key == name; });
+            if (same != target->overrides.end()) *same = source;
+            else target->overrides.push_back(source);
+        }
+    }
+    for (Node* child : written.children) {
+        child->parent = root;
+        root->children.push_back(child);
+    }
+    return root;
 }
 
 void SceneBuild::Stream::object_key(Node& node, unsigned key, ondemand::value value, std::size_t depth) {
@@ -306,7 +391,7 @@ std::string_view SceneBuild::Stream::text_of(ondemand::value value) {
 }
 
 std::optional<std::vector<GameObject*>> SceneBuild::streamed_scene(std::string_view name) {
-    const std::string* text = library_.text(SceneFiles::Kind::Scene, name);
+    const std::string* text = library_.text(SceneFiles::Kind::Scene, name, runtime_ != nullptr);
     if (!text) return std::nullopt;
     load_name_ = "scene \"" + std::string(name) + "\"";
     streaming_ = true;

@@ -380,10 +380,10 @@ TEST_F(SceneDataTest, CheckingMakesNoObjects) {
     EXPECT_TRUE(TestSceneProbe::calls().empty());
 }
 
-// A scene that extends none is read as a stream, composed while it is read; one that extends a
-// base goes through the parsed document. The same objects written either way build the same state,
-// field by field: every value kind, references forwards and backwards, events, nesting, a
-// component's fields written out of their key order, keys in any order.
+// A scene is read as a stream, composed while it is read; a text with a \u escape goes through the
+// parsed document instead. The same scene written either way builds the same state, field by
+// field: every value kind, references forwards and backwards, events, nesting, template instances,
+// a base with removals and overrides, fields written out of their key order, keys in any order.
 TEST(SceneStreaming, AStreamedSceneBuildsWhatTheDocumentReaderBuilds) {
     const std::string objects = R"([
       {"components": [{"type": "TestSceneProbe", "speed": 1.5, "count": -3, "flag": true, "label": "café",
@@ -401,21 +401,46 @@ TEST(SceneStreaming, AStreamedSceneBuildsWhatTheDocumentReaderBuilds) {
         {"name": "Kid", "components": [{"type": "TestSceneProbe", "target": "Notice", "peer": "Hub/Kid"}],
          "children": [{"name": "Grandkid", "position": [18446744073709551615, -9223372036854775808, 0.1]}]}],
        "components": [{"type": "TestSceneProbe", "count": 2147483647}]},
-      {"name": "Crate", "components": [{"type": "TestSceneBox"}]}
+      {"name": "Crate", "components": [{"type": "TestSceneBox"}]},
+      {"position": [1, 2, 3], "template": "Door", "name": "Front", "children": [{"name": "Knob"}],
+       "components": [{"type": "TestSceneProbe", "count": 5, "target": "Front/Hinge"}, {"type": "TestSceneProbe", "count": 6}]},
+      {"template": "Door", "active": false}
     ])";
-    ContentDir dir;
-    dir.write("scenes/Empty", R"({"format": 1, "scene": "Empty"})");
-    dir.write("scenes/Streamed", R"({"objects": )" + objects + R"(, "scene": "Streamed", "format": 1})");
-    dir.write("scenes/Parsed", R"({"format": 1, "scene": "Parsed", "extends": "Empty", "objects": )" + objects + "}");
-    auto state_of = [&dir](const char* scene) {
+    struct Row {
+        const char* what;
+        std::string streamed;  // read as a stream
+        std::string parsed;    // the same, read as a document
+    };
+    const std::vector<Row> rows = {
+        {"a scene of its own", R"({"objects": )" + objects + R"(, "scene": "S", "format": 1})",
+         R"({"objects": )" + objects + R"(, "scene": "\u0053", "format": 1})"},
+        {"a scene that changes a base",
+         R"({"format": 1, "scene": "S", "extends": "Base", "remove": ["Old", "Keep/Gone"], "objects": )" + objects +
+             R"(, "overrides": [{"path": "Keep", "tag": "Player", "components": [{"type": "TestSceneBox", "sides": 8}],
+                                 "children": [{"name": "Added"}]}, {"path": "Front", "scale": 3}]})",
+         R"({"format": 1, "scene": "S", "extends": "Base", "remove": ["Old", "Keep/Gone"], "objects": )" + objects +
+             R"(, "overrides": [{"path": "Keep", "tag": "\u0050layer", "components": [{"type": "TestSceneBox", "sides": 8}],
+                                 "children": [{"name": "Added"}]}, {"path": "Front", "scale": 3}]})"},
+    };
+    auto state_of = [](const std::string& text) {
+        ContentDir dir;
+        dir.write("templates/Door", R"({"format": 1, "template": "Door", "object": {"name": "Door",
+            "components": [{"type": "TestSceneProbe", "count": 1, "label": "door"}], "children": [{"name": "Hinge"}]}})");
+        dir.write("scenes/Base", R"({"format": 1, "scene": "Base", "objects": [{"name": "Old"},
+            {"name": "Keep", "components": [{"type": "TestSceneBox", "sides": 3}], "children": [{"name": "Gone"}]}]})");
+        dir.write("scenes/S", text);
         TestWorld world;
         SceneLibrary library(dir.path());
-        world.rt.place(library.build_scene(world.rt, scene, 1));
+        world.rt.place(library.build_scene(world.rt, "S", 1));
         std::ostringstream out;
         StateHasher().dump(world.rt, out);
         return out.str();
     };
-    const std::string streamed = state_of("Streamed");
-    EXPECT_NE(streamed.find("Grandkid"), std::string::npos);
-    EXPECT_EQ(streamed, state_of("Parsed"));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string streamed = state_of(row.streamed);
+        for (const char* part : {"Grandkid", "Knob", "Hinge", "\"door\""})
+            EXPECT_NE(streamed.find(part), std::string::npos) << part;
+        EXPECT_EQ(streamed, state_of(row.parsed));
+    }
 }
