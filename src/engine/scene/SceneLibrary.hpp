@@ -82,7 +82,7 @@ protected:
     SceneFiles& operator=(const SceneFiles&) = default;
 };
 
-class SceneLibrary : private SceneFiles {
+class SceneLibrary final : private SceneFiles {
 public:
     static constexpr int format_version = 1;       // the newest format this loader reads
     static constexpr std::size_t max_depth = 128;  // containers nested in one file
