@@ -41,6 +41,7 @@
 #include "platform/MapMarker.hpp"
 #include "platform/NavAgent.hpp"
 #include "platform/PlayerCharacter.hpp"
+#include "window/AudioPlayer.hpp"
 #include "window/GameWindow.hpp"
 #include "window/Overlay.hpp"
 #include "window/RichText.hpp"
@@ -170,7 +171,8 @@ struct GameWindow::Impl {
     bool sdl_started = false;
     bool imgui_platform = false;
     bool imgui_renderer = false;
-    std::vector<char> font_bytes;  // the font file's bytes: the atlas reads them, never owns them
+    std::vector<char> font_bytes;        // the font file's bytes: the atlas reads them, never owns them
+    std::unique_ptr<AudioPlayer> audio;  // the sound; made last, when the window is up
 
     engine::Ref<engine::GameObject> selected;
     engine::Ref<engine::Slider> dragging;
