@@ -62,11 +62,13 @@
 //   apart. An Image whose sprite has an icon in the icon sheet (content/sprites) is that icon in
 //   its colour and alpha (over a control's face); any other a rectangle of its sprite's look times
 //   its colour, its fill share from the left (a bar).
-// - The world: over TopDown's picture, each character (a HealthComponent's object) as a figure
-//   facing its way, a bar over the damaged, a blow's flash, rising damage and the striker's arc,
-//   the dead lying and fading, arrows in flight, and pointers at the edge to map markers off
-//   screen. Without the designer (the player's view) the camera follows the player at
-//   fight_units across.
+// - The world: over TopDown's picture (which leaves out what the window draws itself), each
+//   character, animal, horse and boat as a figure of its look (WorldLook.hpp) facing its way, a
+//   bar over the damaged, a blow's flash, rising damage and the striker's arc, the dead lying and
+//   fading, arrows in flight; trees, buildings, doors, signposts and bobbing pickups as what they
+//   are; capture zones' circles with their progress arcs; the shown subtitle in a bubble over its
+//   talker; map markers as small flags, and pointers at the edge to those off screen. Without
+//   the designer (the player's view) the camera follows the player at fight_units across.
 // - Texts are drawn in WindowOptions::font_file when one is given (Latin with its extensions,
 //   Greek, Cyrillic and Arabic glyphs; Arabic and Urdu joined and right to left: Bidi.hpp); without one, in ImGui's
 //   built-in font, which draws glyphs outside Latin-1 as '?'. `steppe play` takes the system's

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -46,6 +48,7 @@
 #include "window/Overlay.hpp"
 #include "window/RichText.hpp"
 #include "window/WindowCommand.hpp"
+#include "window/WorldLook.hpp"
 
 namespace steppe::window {
 
@@ -212,6 +215,13 @@ struct GameWindow::Impl {
         glm::vec3 striker_forward;
     };
     std::vector<Blow> blows;
+    // What the world view found in the scene this frame (figures, doors, signposts, pickups), the
+    // objects it draws itself over the picture, and the doors' leaves seen so far in the scene
+    // (a door's trigger goes once it has opened; its leaf stays).
+    std::vector<WorldThing> things;
+    std::unordered_set<const engine::GameObject*> drawn_over;
+    std::vector<engine::Ref<engine::GameObject>> door_leaves;
+    std::string door_scene;
 
     ~Impl() {
         if (imgui) {

@@ -1,7 +1,7 @@
 // The window on a real X server (Xvfb, started here), played through SDL's own event queue as a
 // person's keys and clicks arrive: from the splash through the menu to Level1, the soldiers
 // beaten with the attack key up to the level-complete menu and Next; and in OpenWorld a walk into
-// a capture zone, whose bar fills. Each step checks the screen itself and keeps its picture in
+// a capture zone, whose bar fills and whose circle on the ground fills round. Each step checks the screen itself and keeps its picture in
 // build/<preset>/window/. Where Xvfb is not installed (Debian xvfb) the test says so and skips.
 #include <gtest/gtest.h>
 
@@ -338,6 +338,21 @@ TEST(WindowOnXServer, FromTheSplashThroughLevel1ToNext) {
     EXPECT_EQ(p.scene(), "Level2");
 }
 
+// The pixels in the capture bar's colour on the northern camp's circle (14 m across) round its
+// middle, one a degree: its progress arc on the ground.
+int zone_arc(Played& p, const glm::vec3& middle) {
+    const engine::Picture picture = p.window.pixels();
+    const glm::vec2 at = p.window.camera().to_pixel({middle.x, middle.z}, p.window.width(), p.window.height());
+    const float r = 7.0f * static_cast<float>(p.window.width()) / p.window.camera().units_across - 6.5f;
+    int n = 0;
+    for (int degree = 0; degree < 360; ++degree) {
+        const float a = static_cast<float>(degree) * 3.14159265f / 180.0f;
+        const glm::vec2 q = at + glm::vec2(std::cos(a), std::sin(a)) * r;
+        n += (picture.pixel(static_cast<int>(q.x), static_cast<int>(q.y)) | 0xFFu) == 0xE0A020FFu;
+    }
+    return n;
+}
+
 TEST(WindowOnXServer, InOpenWorldAWalkIntoACaptureZoneFillsItsBar) {
     XServer x;
     if (!x.error.empty()) GTEST_SKIP() << x.error << ": the window's real-display test is skipped";
@@ -357,6 +372,7 @@ TEST(WindowOnXServer, InOpenWorldAWalkIntoACaptureZoneFillsItsBar) {
     const UiItem* bar = p.item("Zones/Canvas/NorthCampBar");
     ASSERT_NE(bar, nullptr);
     const int early = p.row_count(*bar, slider_blue);
+    const int early_arc = zone_arc(p, middle);
     for (int i = 0; i < 240; ++i) {
         p.steer(middle, 1.5f);
         p.quick_frame();
@@ -366,6 +382,9 @@ TEST(WindowOnXServer, InOpenWorldAWalkIntoACaptureZoneFillsItsBar) {
     ASSERT_NE(bar, nullptr);
     const int later = p.row_count(*bar, slider_blue);
     EXPECT_GT(later, early + 10) << "the bar did not fill: " << early << " then " << later << " pixels";
+    // On the ground, the zone's circle fills round with the bar's colour as well.
+    const int later_arc = zone_arc(p, middle);
+    EXPECT_GT(later_arc, early_arc + 20) << "the zone's arc did not grow: " << early_arc << " then " << later_arc;
     EXPECT_GT(p.rt().find_path("Zones/Canvas/NorthCampBar")->get_component<engine::Slider>()->value(), 0.0f);
     p.keep("xvfb_openworld");
 }
