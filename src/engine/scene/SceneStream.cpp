@@ -138,8 +138,8 @@ bool SceneBuild::Stream::root_key(std::string_view key, ondemand::value value, s
         Json format;
         number(value, format);
         if (!format.is_number_integer()) return false;
-        const auto version = format.get<std::int64_t>();
-        return version >= 1 && version <= SceneLibrary::format_version;
+        // An older format is migrated by the full reader; a newer one is its to refuse.
+        return format.get<std::int64_t>() == SceneLibrary::format_version;
     }
     if (bit == scene_key) return text_of(value) == name;
     if (bit == objects_key) {
