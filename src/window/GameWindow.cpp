@@ -158,6 +158,10 @@ void GameWindow::host_replaced() {
     m.finger_down = m.rotating = false;
     m.characters.clear();
     m.blows.clear();
+    m.things.clear();
+    m.drawn_over.clear();
+    m.door_leaves.clear();
+    m.door_scene.clear();
     m.minimap_age = minimap_refresh;
     m.minimap_scene.clear();
     reloads_seen_ = host_.reloads();  // the new host's count: no notice of the old one's reloads

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -46,6 +48,7 @@
 #include "window/Overlay.hpp"
 #include "window/RichText.hpp"
 #include "window/WindowCommand.hpp"
+#include "window/WorldLook.hpp"
 
 namespace steppe::window {
 
@@ -186,6 +189,8 @@ struct GameWindow::Impl {
     bool rotating = false;     // the primary pointer drags to turn the player
     float rotate_from = 0.0f;  // the pointer's x where the turn so far was sent
     bool pointer_on_panels = false;
+    std::map<int, std::string> pressed_buttons;  // finger (0: the pointer) -> the on-screen button it holds
+    std::vector<std::string> window_buttons;     // the game's buttons the window holds now
     FrameInput last;
     engine::Picture world_picture;  // kept from frame to frame: drawn into, never allocated anew
     engine::Picture minimap_picture;
@@ -219,6 +224,13 @@ struct GameWindow::Impl {
     std::size_t graph_next = 0;                       // the oldest, once the ring is full
     std::vector<std::pair<std::string, double>> slowest;
     bool slowest_whole = false;  // `slowest` is over a whole period of graph_frames
+    // What the world view found in the scene this frame (figures, doors, signposts, pickups), the
+    // objects it draws itself over the picture, and the doors' leaves seen so far in the scene
+    // (a door's trigger goes once it has opened; its leaf stays).
+    std::vector<WorldThing> things;
+    std::unordered_set<const engine::GameObject*> drawn_over;
+    std::vector<engine::Ref<engine::GameObject>> door_leaves;
+    std::string door_scene;
 
     ~Impl() {
         if (imgui) {
