@@ -4,6 +4,7 @@
 
 #include "window/GameWindowParts.hpp"
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -26,6 +27,23 @@ bool looks_like_font(const std::vector<char>& bytes) {
     return tag == std::string_view("\0\1\0\0", 4) || tag == "true" || tag == "OTTO";
 }
 
+// Letters the font lacks (Urdu's joined forms, say) from the installed fonts that have them,
+// merged into it: the atlas owns their bytes. A fallback that cannot be read is passed over.
+void merge_fallbacks(const std::filesystem::path& file, ImFontConfig config) {
+    CharRanges wanted;
+    for (const ImWchar* r = font_ranges; r[0] != 0; r += 2) wanted.emplace_back(r[0], r[1]);
+    config.MergeMode = true;  // a letter the font has keeps its own glyph
+    config.FontDataOwnedByAtlas = true;
+    for (const std::filesystem::path& extra : fallback_font_files(file, wanted)) {
+        std::ifstream in(extra, std::ios::binary);
+        const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (!looks_like_font(bytes)) continue;
+        void* owned = IM_ALLOC(bytes.size());
+        std::memcpy(owned, bytes.data(), bytes.size());
+        ImGui::GetIO().Fonts->AddFontFromMemoryTTF(owned, static_cast<int>(bytes.size()), 15.0f, &config, font_ranges);
+    }
+}
+
 }  // namespace
 
 void load_font(const std::filesystem::path& file, std::vector<char>& bytes) {
@@ -39,6 +57,7 @@ void load_font(const std::filesystem::path& file, std::vector<char>& bytes) {
     config.OversampleH = config.OversampleV = 1;  // a quick atlas; the text is drawn at its own size
     ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
     atlas.AddFontFromMemoryTTF(bytes.data(), static_cast<int>(bytes.size()), 15.0f, &config, font_ranges);
+    merge_fallbacks(file, config);
     if (!atlas.Build()) {
         atlas.Clear();
         throw WindowError("the font file " + file.string() + ": its glyphs could not be read");

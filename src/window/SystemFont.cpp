@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <memory>
+#include <string>
 
 namespace steppe::window {
 
@@ -25,6 +26,62 @@ std::filesystem::path system_font_file(const char* family) {
     std::error_code error;
     const std::filesystem::path found(reinterpret_cast<const char*>(file));
     return std::filesystem::is_regular_file(found, error) ? found : std::filesystem::path();
+}
+
+namespace {
+
+using Pattern = std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)>;
+using CharSet = std::unique_ptr<FcCharSet, decltype(&FcCharSetDestroy)>;
+
+// The characters of the font in `file`, as fontconfig knows them; null when it knows no such font.
+CharSet charset_of(FcConfig* config, const std::filesystem::path& file) {
+    const Pattern pattern(FcPatternCreate(), &FcPatternDestroy);
+    FcPatternAddString(pattern.get(), FC_FILE, reinterpret_cast<const FcChar8*>(file.c_str()));
+    const std::unique_ptr<FcObjectSet, decltype(&FcObjectSetDestroy)> objects(FcObjectSetBuild(FC_CHARSET, nullptr),
+                                                                              &FcObjectSetDestroy);
+    const std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> fonts(
+        FcFontList(config, pattern.get(), objects.get()), &FcFontSetDestroy);
+    FcCharSet* found = nullptr;
+    if (!fonts || fonts->nfont == 0 || FcPatternGetCharSet(fonts->fonts[0], FC_CHARSET, 0, &found) != FcResultMatch)
+        return {nullptr, &FcCharSetDestroy};
+    return {FcCharSetCopy(found), &FcCharSetDestroy};
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> fallback_font_files(const std::filesystem::path& main, const CharRanges& wanted,
+                                                       int most) {
+    std::vector<std::filesystem::path> out;
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return out;
+    const std::unique_ptr<FcConfig, decltype(&FcConfigDestroy)> owned_config(config, &FcConfigDestroy);
+    const CharSet has = charset_of(config, main);
+    CharSet missing(FcCharSetCreate(), &FcCharSetDestroy);
+    for (const auto& [first, last] : wanted)
+        for (char32_t c = first; c <= last; ++c)
+            if (!has || !FcCharSetHasChar(has.get(), c)) FcCharSetAddChar(missing.get(), c);
+    const Pattern pattern(FcNameParse(reinterpret_cast<const FcChar8*>(default_font_family)), &FcPatternDestroy);
+    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    const std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> sorted(
+        FcFontSort(config, pattern.get(), FcFalse, nullptr, &result), &FcFontSetDestroy);
+    for (int i = 0; sorted && missing && i < sorted->nfont && static_cast<int>(out.size()) < most; ++i) {
+        FcChar8* file = nullptr;
+        FcCharSet* chars = nullptr;
+        if (FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file ||
+            FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch)
+            continue;
+        const std::filesystem::path path(reinterpret_cast<const char*>(file));
+        std::error_code error;
+        if (path == main || !std::filesystem::is_regular_file(path, error)) continue;
+        if (FcCharSetIntersectCount(missing.get(), chars) == 0) continue;
+        out.push_back(path);
+        missing.reset(FcCharSetSubtract(missing.get(), chars));
+        if (!missing || FcCharSetCount(missing.get()) == 0) break;
+    }
+    return out;
 }
 
 }  // namespace steppe::window
