@@ -57,6 +57,9 @@
 // - Time: advance(steps) runs that many fixed frames of Host::frame_seconds; the designer's
 //   speed is a number of such steps a second, never a larger step. While paused nothing runs
 //   except a single step asked for.
+// - Out of the world's view (world_in_view(): a menu), no minimap and no figures are drawn; the
+//   player's figure is drawn large in the turntable area between the hero arrows
+//   (turntable_rect()), facing as its object turns.
 // - The minimap (right edge, below the HUD's top row and the banner): the whole scene's picture, redrawn every
 //   minimap_refresh draws and when the scene changes, with a dot for the player and for every
 //   MapMarker that is on, at their objects' positions in this frame (so they follow them). It is
@@ -283,8 +286,17 @@ public:
     bool edit_field(const std::string& type, const std::string& field, const nlohmann::json& value);
     // Selects the object (null: none) for the inspector and the outline.
     void select(engine::GameObject* object);
-    // Where the minimap sits in the window; empty (zero size) while it is off.
+    // Where the minimap sits in the window; empty (zero size) while it is off or the world is not
+    // in view.
     UiRect minimap_rect() const;
+    // Whether the world is what the player looks at: the scene has ground to map, an active solid
+    // collider outside the player's own object and its children. A menu has none (a screen of UI
+    // over a turntable hero): it shows no minimap and no figures over its UI.
+    bool world_in_view() const;
+    // Out of the world's view, where the player's figure is drawn instead: the empty space between
+    // a left and a right arrow button of one parent that no other widget covers (the largest such,
+    // as the layout of the last draw has it); empty (zero size) when there is none.
+    UiRect turntable_rect() const;
 
 private:
     void steer_player(float& horizontal, float& vertical);

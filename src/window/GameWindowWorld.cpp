@@ -3,6 +3,8 @@
 
 #include "engine/nav/NavGeometry.hpp"
 #include "engine/physics/Collider.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Canvas.hpp"
 #include "engine/ui/Image.hpp"
 #include "platform/Horse.hpp"
 #include "window/WorldShapes.hpp"
@@ -300,8 +302,57 @@ FigureState state_of(const engine::GameObject& o, Look look, bool flash) {
 
 }  // namespace
 
+bool GameWindow::world_in_view() const {
+    engine::Runtime& rt = host_.runtime();
+    const engine::GameObject* player = rt.find_with_tag("Player");
+    for (const engine::Collider* collider : rt.find_objects_of_type<engine::Collider>()) {
+        if (!collider->enabled() || collider->is_trigger || !collider->game_object().active_in_hierarchy()) continue;
+        const engine::GameObject* o = &collider->game_object();
+        while (o && o != player) o = o->parent();
+        if (!o) return true;
+    }
+    return false;
+}
+
+namespace {
+
+// The sprite of an arrow button: "ArrowLeft", "ArrowRight" or empty.
+std::string arrow_of(const engine::GameObject& o) {
+    const auto* image = o.get_component<engine::Image>();
+    if (!image || !o.get_component<engine::Button>()) return {};
+    const std::string& name = image->sprite.name;
+    return name == "ArrowLeft" || name == "ArrowRight" ? name : std::string();
+}
+
+bool overlaps(const UiRect& a, const UiRect& b) {
+    return a.min.x < b.max().x && b.min.x < a.max().x && a.min.y < b.max().y && b.min.y < a.max().y;
+}
+
+}  // namespace
+
+UiRect GameWindow::turntable_rect() const {
+    UiRect best;
+    for (const UiItem& left : layout_.items) {
+        if (arrow_of(*left.object) != "ArrowLeft") continue;
+        for (const UiItem& right : layout_.items) {
+            if (arrow_of(*right.object) != "ArrowRight" || right.object->parent() != left.object->parent() ||
+                right.rect.min.x <= left.rect.max().x)
+                continue;
+            const float top = std::min(left.rect.min.y, right.rect.min.y);
+            const UiRect gap{
+                {left.rect.max().x, top},
+                {right.rect.min.x - left.rect.max().x, std::max(left.rect.max().y, right.rect.max().y) - top}};
+            const bool empty = std::none_of(layout_.items.begin(), layout_.items.end(), [&](const UiItem& other) {
+                return other.object->get_component<engine::Canvas>() == nullptr && overlaps(other.visible, gap);
+            });
+            if (empty && gap.size.x * gap.size.y > best.size.x * best.size.y) best = gap;
+        }
+    }
+    return best;
+}
+
 UiRect GameWindow::minimap_rect() const {
-    if (!designer_.minimap) return {};
+    if (!designer_.minimap || !world_in_view()) return {};
     const float w = std::min(220.0f, static_cast<float>(options_.width) * 0.3f);
     const float h = w * 0.75f;
     // Below the HUD's top row (the device screen's top 130 pixels), and the banner's 28 more.
@@ -499,6 +550,20 @@ void GameWindow::draw_figures() {
         vitals[&hc->game_object()] = {hc, c.hit_frame, c.dead_frame};
         if (!m.drawn_over.count(&hc->game_object()))  // a character of no known look
             m.things.push_back({&hc->game_object(), Look::Creature});
+    }
+    if (!world_in_view()) {  // a menu: the hero turns in its turntable area, nothing else of the world
+        const UiRect area = turntable_rect();
+        const engine::GameObject* hero = rt.find_with_tag("Player");
+        if (area.size.x <= 0.0f || !hero || !hero->active_in_hierarchy()) return;
+        const float r = 0.32f * std::min(area.size.x, area.size.y);  // its weapon and ring reach further
+        draw_figure(shapes, Look::Player, area.min + area.size * 0.5f, screen_dir(hero->transform().forward()), r,
+                    r / figure_radius(*hero), {});
+        const SDL_Rect clip{static_cast<int>(std::ceil(area.min.x)), static_cast<int>(std::ceil(area.min.y)),
+                            static_cast<int>(area.size.x), static_cast<int>(area.size.y)};
+        SDL_RenderSetClipRect(m.renderer, &clip);
+        shapes.draw();
+        SDL_RenderSetClipRect(m.renderer, nullptr);
+        return;
     }
     draw_zones(shapes, rt, camera_, w, h, m.icons, m.things);
     draw_doors(shapes, camera_, w, h, m.door_leaves);
