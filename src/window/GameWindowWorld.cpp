@@ -342,10 +342,21 @@ UiRect GameWindow::turntable_rect() const {
             const UiRect gap{
                 {left.rect.max().x, top},
                 {right.rect.min.x - left.rect.max().x, std::max(left.rect.max().y, right.rect.max().y) - top}};
-            const bool empty = std::none_of(layout_.items.begin(), layout_.items.end(), [&](const UiItem& other) {
-                return other.object->get_component<engine::Canvas>() == nullptr && overlaps(other.visible, gap);
-            });
-            if (empty && gap.size.x * gap.size.y > best.size.x * best.size.y) best = gap;
+            const auto empty = [&](const UiRect& r) {
+                return std::none_of(layout_.items.begin(), layout_.items.end(), [&](const UiItem& other) {
+                    return other.object->get_component<engine::Canvas>() == nullptr && overlaps(other.visible, r);
+                });
+            };
+            UiRect grown = gap;  // taller where the space above and below is empty, up to a square
+            for (bool more = empty(gap); more && grown.size.y < grown.size.x;) {
+                more = false;
+                if (const UiRect up{{grown.min.x, grown.min.y - 4.0f}, {grown.size.x, grown.size.y + 4.0f}};
+                    up.min.y >= 0.0f && empty(up))
+                    grown = up, more = true;
+                if (const UiRect down{grown.min, {grown.size.x, grown.size.y + 4.0f}}; empty(down))
+                    grown = down, more = true;
+            }
+            if (empty(gap) && grown.size.x * grown.size.y > best.size.x * best.size.y) best = grown;
         }
     }
     return best;
