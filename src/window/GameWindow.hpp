@@ -169,6 +169,30 @@ struct FrameInput {
 };
 
 // The designer's switches (the designer panel shows them as check boxes).
+// One line of a UI text as drawn: its letters, its size and its ink's box (window pixels).
+struct ShownLine {
+    std::string text;
+    float size = 0.0f;
+    UiRect box;
+};
+
+// A UI text as drawn: the rectangle it was given, its lines, and whether it had to be cut off
+// (an ellipsis) because it did not fit even at min_text_size.
+struct ShownText {
+    const engine::GameObject* object = nullptr;
+    UiRect rect;
+    std::vector<ShownLine> lines;
+    bool cut = false;
+};
+
+// An icon of the sheet as drawn over the UI.
+struct ShownIcon {
+    const engine::GameObject* object = nullptr;
+    UiRect box;
+};
+
+inline constexpr float min_text_size = 11.0f;  // window pixels: a text shrinks to fit down to this
+
 struct Designer {
     bool colliders = false;       // outline colliders and triggers
     bool nav_mesh = false;        // the navigation mesh's polygon edges
@@ -234,6 +258,9 @@ public:
     // The last frame drawn, read back from the renderer.
     engine::Picture pixels() const;
     const UiLayout& layout() const { return layout_; }
+    // The UI's texts and icons as the last draw drew them.
+    const std::vector<ShownText>& shown_texts() const { return shown_texts_; }
+    const std::vector<ShownIcon>& shown_icons() const { return shown_icons_; }
     ViewCamera& camera() { return camera_; }
     int width() const { return options_.width; }
     int height() const { return options_.height; }
@@ -337,6 +364,8 @@ private:
     WindowOptions options_;
     ViewCamera camera_;
     UiLayout layout_;
+    std::vector<ShownText> shown_texts_;
+    std::vector<ShownIcon> shown_icons_;
     bool paused_ = false;
     bool designer_shown_ = true;
     bool pending_step_ = false;

@@ -124,11 +124,11 @@ struct Fills {
     }
 };
 
-// Rich text runs in the rectangle, centred or from its left edge, clipped to it.
-void draw_runs(ImDrawList& dl, const std::vector<TextRun>& runs, const UiRect& rect, float size, float alpha,
-               bool centred);
+// Rich text runs in the rectangle, centred or from its left edge, clipped to it; what was drawn.
+ShownText draw_runs(ImDrawList& dl, const std::vector<TextRun>& runs, const UiRect& rect, float size, float alpha,
+                    bool centred);
 // One plain line of 13-pixel text.
-void draw_label(ImDrawList& dl, const UiRect& rect, const std::string& text, ImU32 col, bool centred = true);
+ShownText draw_label(ImDrawList& dl, const UiRect& rect, const std::string& text, ImU32 col, bool centred = true);
 
 }  // namespace parts
 

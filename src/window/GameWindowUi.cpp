@@ -2,6 +2,7 @@
 #include "window/GameWindowParts.hpp"
 
 #include <fstream>
+#include <unordered_map>
 
 #include "engine/render/Png.hpp"
 #include "game/player/CanBari.hpp"
@@ -95,31 +96,35 @@ void IconSheet::load(SDL_Renderer* renderer, const std::filesystem::path& dir) {
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
 }
 
-namespace parts {
+namespace {
 
-void draw_runs(ImDrawList& dl, const std::vector<TextRun>& runs, const UiRect& rect, float size, float alpha,
-               bool centred) {
-    // Words (a word keeps the space after it) flow into lines as wide as the rectangle; a line
-    // break in the text starts a new line; the block of lines sits in the middle of the height.
-    ImFont* font = ImGui::GetFont();
-    struct Piece {
-        const TextRun* run;
-        std::string text;
-        float size, width;
-    };
-    struct Line {
-        std::vector<Piece> pieces;
-        float width = 0.0f, height = 0.0f;
-    };
-    std::vector<Line> lines(1);
-    const float room = std::max(1.0f, rect.size.x - 6.0f);
+struct Piece {
+    const TextRun* run;
+    std::string text;
+    float size, width;
+};
+struct Line {
+    std::vector<Piece> pieces;
+    float width = 0.0f, height = 0.0f, trail = 0.0f;  // trail: the last word's space
+};
+struct Block {
+    std::vector<Line> lines;
+    float height = 0.0f;
+    bool fits = true;  // no line is wider than the room
+};
+
+// The runs flowed into lines `room` wide at `scale` times their sizes: words (a word keeps the
+// space after it) never broken, a line break in the text starting a new line.
+Block flow(ImFont* font, const std::vector<TextRun>& runs, float room, float size, float scale) {
+    Block block;
+    block.lines.resize(1);
     for (const TextRun& run : runs) {
-        const float s = run.size > 0 ? size * static_cast<float>(run.size) / 14.0f : size;
+        const float s = (run.size > 0 ? size * static_cast<float>(run.size) / 14.0f : size) * scale;
         const std::string shown = engine::printable(display_order(run.text));
-        std::size_t at = 0;
-        while (at < shown.size()) {
+        const float space = font->CalcTextSizeA(s, FLT_MAX, 0.0f, " ").x;
+        for (std::size_t at = 0; at < shown.size();) {
             if (shown[at] == '\n') {
-                lines.emplace_back();
+                block.lines.emplace_back();
                 ++at;
                 continue;
             }
@@ -128,40 +133,105 @@ void draw_runs(ImDrawList& dl, const std::vector<TextRun>& runs, const UiRect& r
             else if (shown[end] == ' ') ++end;
             Piece piece{&run, shown.substr(at, end - at), s, 0.0f};
             piece.width = font->CalcTextSizeA(s, FLT_MAX, 0.0f, piece.text.c_str()).x + (run.bold ? 1.0f : 0.0f);
-            Line& line = lines.back();
-            if (!line.pieces.empty() && line.width + piece.width > room + font->CalcTextSizeA(s, FLT_MAX, 0.0f, " ").x)
-                lines.emplace_back();
-            Line& into = lines.back();
+            if (!block.lines.back().pieces.empty() && block.lines.back().width + piece.width > room + space)
+                block.lines.emplace_back();
+            Line& into = block.lines.back();
             into.width += piece.width;
+            into.trail = piece.text.back() == ' ' ? space : 0.0f;
             into.height = std::max(into.height, s);
             into.pieces.push_back(std::move(piece));
             at = end;
         }
     }
-    float total = 0.0f;
-    for (Line& line : lines) {
-        if (line.height == 0.0f) line.height = size;
-        total += line.height * 1.1f;
+    for (Line& line : block.lines) {
+        if (line.height == 0.0f) line.height = size * scale;
+        block.height += line.height * 1.1f;
+        block.fits = block.fits && line.width - line.trail <= room;
     }
-    float y = rect.min.y + std::max(0.0f, (rect.size.y - total) * 0.5f);
+    return block;
+}
+
+// The lines that fit the height (the first at least), the last ending in an ellipsis that fits
+// the room.
+void cut_to_fit(ImFont* font, Block& block, float room, float height) {
+    float total = 0.0f;
+    std::size_t keep = 0;
+    while (keep < block.lines.size() && (keep == 0 || total + block.lines[keep].height * 1.1f <= height))
+        total += block.lines[keep++].height * 1.1f;
+    block.lines.resize(keep);
+    block.height = total;
+    Line& last = block.lines.back();
+    if (last.pieces.empty()) return;
+    const ImWchar ellipsis_char = 0x2026;
+    const char* ellipsis = font->FindGlyphNoFallback(ellipsis_char) ? "\u2026" : "...";
+    const float s = last.pieces.back().size;
+    const float mark = font->CalcTextSizeA(s, FLT_MAX, 0.0f, ellipsis).x;
+    while (!last.pieces.empty()) {
+        Piece& piece = last.pieces.back();
+        const float before = last.width - piece.width;
+        while (!piece.text.empty() &&
+               (before + font->CalcTextSizeA(s, FLT_MAX, 0.0f, piece.text.c_str()).x + mark > room ||
+                piece.text.back() == ' ')) {
+            piece.text.pop_back();
+            while (!piece.text.empty() && (static_cast<unsigned char>(piece.text.back()) & 0xC0) == 0x80)
+                piece.text.pop_back();  // a whole letter at a time
+        }
+        if (!piece.text.empty() || last.pieces.size() == 1) {
+            piece.text += ellipsis;
+            piece.width = font->CalcTextSizeA(piece.size, FLT_MAX, 0.0f, piece.text.c_str()).x;
+            last.width = before + piece.width;
+            last.trail = 0.0f;
+            return;
+        }
+        last.width = before;
+        last.pieces.pop_back();
+    }
+}
+
+}  // namespace
+
+namespace parts {
+
+ShownText draw_runs(ImDrawList& dl, const std::vector<TextRun>& runs, const UiRect& rect, float size, float alpha,
+                    bool centred) {
+    // A text that does not fit shrinks, down to min_text_size, wrapping as it goes; what still
+    // does not fit is cut off with an ellipsis. The block of lines sits in the middle of the height.
+    ImFont* font = ImGui::GetFont();
+    const float room = std::max(1.0f, rect.size.x - 6.0f);
+    float scale = 1.0f;
+    Block block = flow(font, runs, room, size, scale);
+    while ((!block.fits || block.height > rect.size.y) && size * scale > min_text_size) {
+        scale = std::max(min_text_size / size, scale * 0.92f);
+        block = flow(font, runs, room, size, scale);
+    }
+    ShownText shown{nullptr, rect, {}, false};
+    if (!block.fits || block.height > rect.size.y) {
+        cut_to_fit(font, block, room, rect.size.y);
+        shown.cut = true;
+    }
+    float y = rect.min.y + std::max(0.0f, (rect.size.y - block.height) * 0.5f);
     dl.PushClipRect(v(rect.min), v(rect.max()), true);
-    for (const Line& line : lines) {
-        float x =
-            centred && line.width < rect.size.x ? rect.min.x + (rect.size.x - line.width) * 0.5f : rect.min.x + 3.0f;
+    for (const Line& line : block.lines) {
+        const float ink = line.width - line.trail;
+        float x = centred && ink < rect.size.x ? rect.min.x + (rect.size.x - ink) * 0.5f : rect.min.x + 3.0f;
+        ShownLine record{{}, line.height, {{x, y}, {ink, line.height * 1.1f}}};
         for (const Piece& piece : line.pieces) {
             const ImU32 col = to_imgui(piece.run->color, alpha);
             const float top = y + (line.height - piece.size);
             dl.AddText(font, piece.size, {x, top}, col, piece.text.c_str());
             if (piece.run->bold) dl.AddText(font, piece.size, {x + 1.0f, top}, col, piece.text.c_str());
             x += piece.width;
+            record.text += piece.text;
         }
+        shown.lines.push_back(std::move(record));
         y += line.height * 1.1f;
     }
     dl.PopClipRect();
+    return shown;
 }
 
-void draw_label(ImDrawList& dl, const UiRect& rect, const std::string& text, ImU32 col, bool centred) {
-    draw_runs(
+ShownText draw_label(ImDrawList& dl, const UiRect& rect, const std::string& text, ImU32 col, bool centred) {
+    return draw_runs(
         dl,
         {{text, engine::Color{((col >> IM_COL32_R_SHIFT) & 0xFF) / 255.0f, ((col >> IM_COL32_G_SHIFT) & 0xFF) / 255.0f,
                               ((col >> IM_COL32_B_SHIFT) & 0xFF) / 255.0f, 1.0f}}},
@@ -180,7 +250,62 @@ struct ItemLook {
     glm::vec2 pointer;
     const engine::InputField* focused;
     float text_scale;  // the window's pixels per device pixel, for text sizes
+    const std::unordered_map<const engine::GameObject*, UiRect>& icon_boxes;  // where each item's icon goes
+    std::vector<ShownText>& texts;                                            // what was drawn
+    std::vector<ShownIcon>& icons_drawn;
 };
+
+// The sheet's icon of the item's image, if it has one: a labelled control's small in its top-right
+// corner, a labelled picture's at its left end (the label beside it), any other's as large as fits
+// with a little room, centred.
+std::optional<UiRect> icon_box(const UiItem& item, const IconSheet& icons) {
+    const engine::GameObject& o = *item.object;
+    const auto* image = o.get_component<engine::Image>();
+    if (!icons.texture || !image || !image->alive() || !image->sprite || icons.cell_of(image->sprite.name) < 0)
+        return std::nullopt;
+    const bool control = o.get_component<engine::Selectable>() != nullptr, labelled = has_label(o);
+    const glm::vec2 lo = item.rect.min, hi = item.rect.max();
+    const float w = hi.x - lo.x, h = hi.y - lo.y;
+    if (labelled && control) {
+        const float side = std::min(w, h) * 0.42f;
+        return UiRect{{hi.x - side - 3.0f, lo.y + 3.0f}, {side, side}};
+    }
+    if (labelled) {
+        const float side = std::min(h, w * 0.4f) * 0.9f;
+        return UiRect{{lo.x + 2.0f, lo.y + (h - side) * 0.5f}, {side, side}};
+    }
+    const float side = std::min(w, h) * (control ? 0.8f : 1.0f);
+    return UiRect{{lo.x + (w - side) * 0.5f, lo.y + (h - side) * 0.5f}, {side, side}};
+}
+
+// A text's rectangle less the room of an icon at its side (its own object's, its parent's or a
+// sibling's): a label beside an icon never runs under it. An icon in the text's middle third is
+// a picture behind it and takes nothing.
+UiRect label_room(const ItemLook& look, const engine::GameObject& o, UiRect rect) {
+    std::vector<const engine::GameObject*> near{&o};
+    if (const engine::GameObject* parent = o.parent()) {
+        near.push_back(parent);
+        for (const engine::GameObject* sibling : parent->children())
+            if (sibling != &o) near.push_back(sibling);
+    }
+    for (const engine::GameObject* other : near) {
+        const auto it = look.icon_boxes.find(other);
+        if (it == look.icon_boxes.end()) continue;
+        const UiRect& box = it->second;
+        if (box.min.x >= rect.max().x || box.max().x <= rect.min.x || box.min.y >= rect.max().y ||
+            box.max().y <= rect.min.y)
+            continue;
+        const float centre = box.min.x + box.size.x * 0.5f, third = rect.size.x / 3.0f;
+        if (centre >= rect.min.x + 2.0f * third) {
+            rect.size.x = std::max(0.0f, box.min.x - 2.0f - rect.min.x);
+        } else if (centre <= rect.min.x + third) {
+            const float right = rect.max().x;
+            rect.min.x = std::min(right, box.max().x + 2.0f);
+            rect.size.x = right - rect.min.x;
+        }
+    }
+    return rect;
+}
 
 // The sheet's icon an Image asked for, drawn after the item's other parts.
 struct ItemIcon {
@@ -272,8 +397,11 @@ void draw_component(const ItemLook& look, const UiItem& item, const Box& b, bool
         const float fitted = std::min(item.rect.size.y * 0.6f, 28.0f * look.text_scale * 1.4f);
         const float size =
             std::max(9.0f, std::max(static_cast<float>(text->font_size) * look.text_scale * 1.4f, fitted));
-        draw_runs(dl, parse_rich_text(text->text, text->color), item.rect, item.automatic ? 13.0f : size,
-                  text->drawn_alpha(), !item.automatic);
+        const UiRect room = item.automatic ? item.rect : label_room(look, o, item.rect);
+        ShownText shown = draw_runs(dl, parse_rich_text(text->text, text->color), room, item.automatic ? 13.0f : size,
+                                    text->drawn_alpha(), !item.automatic);
+        shown.object = &o;
+        look.texts.push_back(std::move(shown));
     }
 }
 
@@ -290,13 +418,11 @@ void draw_item(const ItemLook& look, const UiItem& item) {
         if (!c->alive()) continue;
         draw_component(look, item, b, control, c, icon);
     }
-    if (icon.cell >= 0) {
-        // Square, as large as fits with a little room, centred; a fill share cuts it from the right.
-        // A labelled control keeps its label readable: the icon goes small into its top-right corner.
-        const bool labelled = control && has_label(o);
-        const float side = std::min(b.hi.x - b.lo.x, b.hi.y - b.lo.y) * (labelled ? 0.42f : control ? 0.8f : 1.0f);
-        const ImVec2 lo = labelled ? ImVec2{b.hi.x - side - 3.0f, b.lo.y + 3.0f}
-                                   : ImVec2{(b.lo.x + b.hi.x - side) * 0.5f, (b.lo.y + b.hi.y - side) * 0.5f};
+    if (const auto box = look.icon_boxes.find(&o); icon.cell >= 0 && box != look.icon_boxes.end()) {
+        // A fill share cuts the icon from the right.
+        const float side = box->second.size.x;
+        const ImVec2 lo = v(box->second.min);
+        look.icons_drawn.push_back({&o, box->second});
         const ImVec2 uv0 = look.icons.uv_min(icon.cell), uv1 = look.icons.uv_max(icon.cell);
         const float f = std::clamp(icon.fill, 0.0f, 1.0f);
         look.dl.AddImage(reinterpret_cast<ImTextureID>(look.icons.texture), lo, {lo.x + side * f, lo.y + side}, uv0,
@@ -474,7 +600,13 @@ void GameWindow::draw() {
         fills.add(b.lo, b.hi, IM_COL32(20, 24, 30, 200));
         draw_label(dl, panel.header, panel.title, IM_COL32(200, 200, 200, 255), false);
     }
-    const ItemLook look{dl, fills, m.icons, m.pointer, m.focused.get(), text_scale};
+    std::unordered_map<const engine::GameObject*, UiRect> icon_boxes;
+    for (const UiItem& item : layout_.items)
+        if (const std::optional<UiRect> box = icon_box(item, m.icons)) icon_boxes[item.object] = *box;
+    shown_texts_.clear();
+    shown_icons_.clear();
+    const ItemLook look{dl,         fills,      m.icons,      m.pointer,   m.focused.get(),
+                        text_scale, icon_boxes, shown_texts_, shown_icons_};
     for (const UiItem& item : layout_.items) draw_item(look, item);
     draw_bar_amounts(dl, layout_, rt);
     if (engine::Dropdown* dd = m.open_dropdown.get()) draw_open_list(layout_, *dd, m.pointer);

@@ -73,4 +73,51 @@ TEST(WindowText, EveryLetterOfTheShippedLanguagesHasAGlyph) {
     EXPECT_TRUE(missing.empty()) << "no glyph for" << codes << " (first in \"" << example << "\")";
 }
 
+bool overlap(const steppe::window::UiRect& a, const steppe::window::UiRect& b) {
+    return a.min.x < b.max().x && b.min.x < a.max().x && a.min.y < b.max().y && b.min.y < a.max().y;
+}
+
+// Whether the icon belongs beside the text: the text's own object's, its parent's or a sibling's.
+bool beside(const engine::GameObject& text, const engine::GameObject& icon) {
+    return &icon == &text || &icon == text.parent() || (text.parent() && icon.parent() == text.parent());
+}
+
+// Every text the menu shows at 16:9 and 4:3 is whole (no ellipsis), its lines, measured in the
+// font the window draws with, inside its rectangle, and clear of the icons beside it.
+TEST(WindowText, EveryTextOfTheMenuFitsItsRectangle) {
+    const std::filesystem::path font = steppe::window::default_font_file();
+    ASSERT_FALSE(font.empty());
+    struct Case {
+        int width, height;
+    };
+    for (const Case c : {Case{1280, 720}, Case{1024, 768}}) {
+        Session s("Menu", {.width = c.width, .height = c.height, .designer = false, .font_file = font});
+        s.window.frame({});
+        const ImFont* drawn = ImGui::GetIO().Fonts->Fonts[0];
+        ASSERT_FALSE(s.window.shown_texts().empty());
+        for (const steppe::window::ShownText& text : s.window.shown_texts()) {
+            const std::string where =
+                text.object->path() + " at " + std::to_string(c.width) + "x" + std::to_string(c.height);
+            EXPECT_FALSE(text.cut) << where << " is cut off";
+            float height = 0.0f;
+            for (const steppe::window::ShownLine& line : text.lines) {
+                std::string letters = line.text;
+                while (!letters.empty() && letters.back() == ' ') letters.pop_back();
+                const ImVec2 extent = drawn->CalcTextSizeA(line.size, FLT_MAX, 0.0f, letters.c_str());
+                EXPECT_LE(extent.x, text.rect.size.x) << where << ": \"" << line.text << "\" is too wide";
+                EXPECT_GE(line.box.min.x, text.rect.min.x) << where;
+                EXPECT_LE(line.box.min.x + extent.x, text.rect.max().x + 0.5f) << where << ": \"" << line.text << "\"";
+                height += extent.y;
+                for (const steppe::window::ShownIcon& icon : s.window.shown_icons())
+                    if (beside(*text.object, *icon.object)) {
+                        const steppe::window::UiRect ink{line.box.min, {extent.x, line.box.size.y}};
+                        EXPECT_FALSE(overlap(ink, icon.box))
+                            << where << ": \"" << line.text << "\" lies on the icon of " << icon.object->path();
+                    }
+            }
+            EXPECT_LE(height, text.rect.size.y + 0.5f) << where << " is too tall";
+        }
+    }
+}
+
 }  // namespace window_text_test
