@@ -567,6 +567,25 @@ void draw_notice(const std::string& notice, int width) {
     front.AddText({8.0f, top + 5.0f}, IM_COL32(255, 255, 255, 255), shown.c_str());
 }
 
+// The player's message line across the window at `at`, when there is a message.
+void draw_message_line(ImDrawList& dl, Fills& fills, engine::Runtime& rt, glm::vec2 at, float width) {
+    const auto* player = rt.find_object_of_type<platform::PlayerCharacter>();
+    if (!player) return;
+    if (const std::string message = player->message(); !message.empty()) {
+        const UiRect line{at, {width, 28.0f}};
+        fills.add(v(line.min), v(line.max()), IM_COL32(0, 0, 0, 170));
+        draw_label(dl, line, message, IM_COL32(255, 240, 200, 255));
+    }
+}
+
+// Where each item's icon goes, before any is drawn: a label keeps clear of its neighbours' icons.
+std::unordered_map<const engine::GameObject*, UiRect> icon_boxes_of(const UiLayout& layout, const IconSheet& icons) {
+    std::unordered_map<const engine::GameObject*, UiRect> out;
+    for (const UiItem& item : layout.items)
+        if (const std::optional<UiRect> box = icon_box(item, icons)) out[item.object] = *box;
+    return out;
+}
+
 }  // namespace
 
 void GameWindow::draw() {
@@ -600,9 +619,7 @@ void GameWindow::draw() {
         fills.add(b.lo, b.hi, IM_COL32(20, 24, 30, 200));
         draw_label(dl, panel.header, panel.title, IM_COL32(200, 200, 200, 255), false);
     }
-    std::unordered_map<const engine::GameObject*, UiRect> icon_boxes;
-    for (const UiItem& item : layout_.items)
-        if (const std::optional<UiRect> box = icon_box(item, m.icons)) icon_boxes[item.object] = *box;
+    const std::unordered_map<const engine::GameObject*, UiRect> icon_boxes = icon_boxes_of(layout_, m.icons);
     shown_texts_.clear();
     shown_icons_.clear();
     const ItemLook look{dl,         fills,      m.icons,      m.pointer,   m.focused.get(),
@@ -610,15 +627,8 @@ void GameWindow::draw() {
     for (const UiItem& item : layout_.items) draw_item(look, item);
     draw_bar_amounts(dl, layout_, rt);
     if (engine::Dropdown* dd = m.open_dropdown.get()) draw_open_list(layout_, *dd, m.pointer);
-    // the message line
-    if (const auto* player = rt.find_object_of_type<platform::PlayerCharacter>()) {
-        if (const std::string message = player->message(); !message.empty()) {
-            const UiRect line{{0.0f, static_cast<float>(options_.height) - 40.0f - strip_height_},
-                              {static_cast<float>(options_.width), 28.0f}};
-            fills.add(v(line.min), v(line.max()), IM_COL32(0, 0, 0, 170));
-            draw_label(dl, line, message, IM_COL32(255, 240, 200, 255));
-        }
-    }
+    draw_message_line(dl, fills, rt, {0.0f, static_cast<float>(options_.height) - 40.0f - strip_height_},
+                      static_cast<float>(options_.width));
     if (!host_.banner().empty()) draw_banner(host_.banner(), options_.width);
     collect_profile();
     if (host_.reloads() != reloads_seen_) {
