@@ -91,7 +91,7 @@ public:
 
     NavBuildSettings build_settings;  // read at each build
     NavMeshCache* cache;              // meshes kept by geometry; NavMeshCache::shared() at first, null: none
-    static constexpr int max_agents = 512;
+    static constexpr int max_agents = 2048;
     static constexpr float max_agent_radius = 2.0f;
     static constexpr float arrive_tolerance = 0.05f;     // metres
     static constexpr unsigned char avoidance_level = 0;  // of the crowd's four, 0 coarse to 3 fine
@@ -108,6 +108,8 @@ public:
     const NavMeshStats& mesh_stats() const { return stats_; }  // zeros while there is no mesh
     // The Detour mesh, for tools and benchmarks; null without a mesh; valid until the next build.
     const dtNavMesh* mesh() const { return mesh_.get(); }
+    // The crowd the agents walk in, for tools and benchmarks; null without a mesh.
+    const dtCrowd* crowd() const { return crowd_.get(); }
     std::uint64_t builds() const { return builds_; }  // meshes built so far (a rebuild to none counts not)
     std::uint64_t reused() const { return reused_; }  // meshes taken from the cache instead of built
 
