@@ -51,8 +51,8 @@ const std::vector<Share> mix = {
 
 // Skirmish sites on the open ground; the first four lie within 40 m of the hero at the origin.
 const std::vector<glm::vec3> crowd_sites = {
-    {0, 0, 0},   {20, 0, 5},   {-30, 0, 12},  {-12, 0, 32}, {-45, 0, -40}, {-15, 0, -42},
-    {12, 0, -45}, {-48, 0, 0}, {45, 0, 5},    {-45, 0, 40}, {10, 0, 40},   {45, 0, 45},
+    {0, 0, 0},    {20, 0, 5},  {-30, 0, 12}, {-12, 0, 32}, {-45, 0, -40}, {-15, 0, -42},
+    {12, 0, -45}, {-48, 0, 0}, {45, 0, 5},   {-45, 0, 40}, {10, 0, 40},   {45, 0, 45},
 };
 
 constexpr double frame_seconds = 1.0 / 60;

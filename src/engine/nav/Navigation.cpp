@@ -32,7 +32,7 @@ glm::vec3 vec(const float* p) { return {p[0], p[1], p[2]}; }
 
 bool same_params(const dtCrowdAgentParams& a, const dtCrowdAgentParams& b) {
     return a.radius == b.radius && a.height == b.height && a.maxAcceleration == b.maxAcceleration &&
-           a.maxSpeed == b.maxSpeed;
+           a.maxSpeed == b.maxSpeed && a.updateFlags == b.updateFlags;
 }
 
 // The polygon nearest to a point among those a search gives it, chosen as Detour's own
@@ -83,7 +83,7 @@ void zero_velocity(dtCrowdAgent& ag) {
 
 }  // namespace
 
-dtCrowdAgentParams Navigation::crowd_params(const NavAgentFields& f, bool halted) {
+dtCrowdAgentParams Navigation::crowd_params(const NavAgentFields& f, bool halted, bool far) {
     dtCrowdAgentParams p{};
     p.radius = std::clamp(f.radius, 0.05f, Navigation::max_agent_radius);
     p.height = std::max(0.1f, f.height);
@@ -92,8 +92,9 @@ dtCrowdAgentParams Navigation::crowd_params(const NavAgentFields& f, bool halted
     p.collisionQueryRange = p.radius * 6.0f;
     p.pathOptimizationRange = p.radius * 30.0f;
     p.separationWeight = 2.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
-                    DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    p.updateFlags = far ? DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION
+                        : DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
+                              DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
     p.obstacleAvoidanceType = avoidance_level;
     p.queryFilterType = 0;
     return p;
@@ -427,7 +428,7 @@ void Navigation::join(Agent& a) {
     glm::vec3 at;
     a.crowd = -1;
     if (!nearest_point(a.object->transform().position(), at)) return;
-    const dtCrowdAgentParams params = crowd_params(*a.fields, halted(a));
+    const dtCrowdAgentParams params = crowd_params(*a.fields, halted(a), a.far);
     a.crowd = crowd_->addAgent(ptr(at), &params);
     if (a.crowd < 0) {
         a.refused = true;
@@ -484,7 +485,7 @@ bool Navigation::halted(const Agent& a) const { return a.fields->is_stopped || !
 void Navigation::apply_fields(Agent& a) {
     dtCrowdAgent* ag = crowd_->getEditableAgent(a.crowd);
     const bool stop = halted(a);
-    const dtCrowdAgentParams params = crowd_params(*a.fields, stop);
+    const dtCrowdAgentParams params = crowd_params(*a.fields, stop, a.far);
     if (!same_params(params, ag->params)) crowd_->updateAgentParameters(a.crowd, &params);
     if (stop || a.arrived) zero_velocity(*ag);
 }
@@ -671,9 +672,66 @@ void Navigation::separate() {
     }
 }
 
+// --- detail -----------------------------------------------------------------------------------------
+
+void Navigation::set_focus(GameObject* object) { focus_ = Ref<GameObject>(object); }
+
+GameObject* Navigation::focus() const { return focus_.get(); }
+
+bool Navigation::far(int agent) const { return agents_[static_cast<std::size_t>(agent)].far; }
+
+bool Navigation::classify(const Agent& a, const glm::vec3* focus) const {
+    if (!focus) return false;
+    const glm::vec3 d = a.object->transform().position() - *focus;
+    const float reach = a.far ? detail_radius : detail_radius + detail_margin;
+    return glm::dot(d, d) > reach * reach;
+}
+
+int Navigation::activate(bool near, int group) {
+    int count = 0;
+    for (std::size_t slot = 0; slot < agents_.size(); ++slot) {
+        const Agent& a = agents_[slot];
+        if (!a.fields || a.crowd < 0) continue;
+        const bool on = near ? !a.far : a.far && static_cast<int>(slot % far_turns) == group;
+        crowd_->getEditableAgent(a.crowd)->active = on;
+        count += on;
+    }
+    return count;
+}
+
+void Navigation::activate_all() {
+    for (const Agent& a : agents_)
+        if (a.fields && a.crowd >= 0) crowd_->getEditableAgent(a.crowd)->active = true;
+}
+
+// The near agents step in an update that sees only them; then one far group in one of its own.
+void Navigation::step_crowd(float dt) {
+    stepped_group_ = -1;
+    if (!focus_) {
+        crowd_->update(dt, nullptr);
+        separate();
+        return;
+    }
+    const int group = static_cast<int>(far_turn_++ % far_turns);
+    stepped_group_ = group;
+    for (float& owed : far_owed_) owed += dt;
+    if (activate(true, group) > 0) {
+        crowd_->update(dt, nullptr);
+        separate();
+    }
+    if (activate(false, group) > 0) {
+        crowd_->update(far_owed_[static_cast<std::size_t>(group)], nullptr);
+        separate();
+    }
+    far_owed_[static_cast<std::size_t>(group)] = 0.0f;
+    activate_all();
+}
+
 void Navigation::frame(double dt) {
     if (stale_) rebuild();
     if (!crowd_) return;
+    const GameObject* focus = focus_.get();
+    const glm::vec3 focus_at = focus ? focus->transform().position() : glm::vec3(0.0f);
     for (Agent& a : agents_) {
         if (!a.fields) continue;
         if (a.crowd < 0 && !a.refused) join(a);
@@ -681,18 +739,18 @@ void Navigation::frame(double dt) {
         if (glm::distance(a.object->transform().position(), a.written) > moved_epsilon)
             place(a, a.object->transform().position());
         if (a.fields->destination.writes != a.seen_writes) request(a, a.fields->destination.point);
+        a.far = classify(a, focus ? &focus_at : nullptr);
         apply_fields(a);
         if (a.wants_path) plan(a);
     }
     const float step = static_cast<float>(dt);
-    if (step > 0.0f) {
-        crowd_->update(step, nullptr);
-        separate();
-    }
-    for (Agent& a : agents_) {
+    if (step > 0.0f) step_crowd(step);
+    for (std::size_t slot = 0; slot < agents_.size(); ++slot) {
+        Agent& a = agents_[slot];
         if (!a.fields || a.crowd < 0) continue;
         write_back(a, step);
-        check_arrival(a);
+        // A far agent's corners are those of its last step: it arrives only in the frames it steps.
+        if (!a.far || (step > 0.0f && static_cast<int>(slot % far_turns) == stepped_group_)) check_arrival(a);
     }
 }
 

@@ -26,6 +26,13 @@
 //      arrives: it halts (velocity 0), keeps has_path and its destination
 // Avoidance: agents steer around each other (DetourCrowd's adaptive sampling, at avoidance_level)
 // and are then pushed apart where they still overlap (Navigation.cpp, separate()).
+// Detail: with a focus (the player, set_focus), only agents near it walk in full detail. An agent
+// is near within detail_radius of the focus and stays near until it is detail_margin beyond it.
+// Far agents walk without avoidance and turn-by-turn path shortcuts, in far_turns groups (by their
+// slot): each frame one group steps, by the time since its last step, in a crowd update of its
+// own, after the near agents' update, which sees only near agents. So the near agents walk as
+// they would with no agent far away, and a far agent moves every far_turns frames. Without a
+// focus every agent is near.
 // Determinism: no clock and no hash order; the same scene and frames give the same positions.
 // Limits: one mesh tile; at most max_agents agents (more log an error and stand still); a planned
 // path holds at most 256 polygons, a longer one is planned again on the way.
@@ -35,6 +42,7 @@
 // its box is not finite finds nothing.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -44,6 +52,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/MemberList.hpp"
+#include "engine/Object.hpp"
 #include "engine/WorldSystem.hpp"
 #include "engine/nav/NavGeometry.hpp"
 #include "engine/nav/NavMeshBuild.hpp"
@@ -96,8 +105,12 @@ public:
     static constexpr float arrive_tolerance = 0.05f;     // metres
     static constexpr unsigned char avoidance_level = 0;  // of the crowd's four, 0 coarse to 3 fine
 
+    static constexpr float detail_radius = 40.0f;  // metres round the focus
+    static constexpr float detail_margin = 5.0f;   // metres beyond it before a near agent is far
+    static constexpr int far_turns = 4;            // far agents step once in this many frames
+
     // What the crowd is given, for benchmarks that run a bare crowd beside this one.
-    static dtCrowdAgentParams crowd_params(const NavAgentFields& fields, bool halted);
+    static dtCrowdAgentParams crowd_params(const NavAgentFields& fields, bool halted, bool far = false);
     static void configure_crowd(dtCrowd& crowd);
 
     // --- The mesh -------------------------------------------------------------------------------
@@ -128,6 +141,12 @@ public:
     bool find_path(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners) const;
     // The length of that path; 0 when there is none. Allocates nothing.
     float path_length(const glm::vec3& from, const glm::vec3& to) const;
+
+    // --- Detail -------------------------------------------------------------------------------------
+    // The object the agents walk in full detail around (see the top of this file); null: all do.
+    void set_focus(GameObject* object);
+    GameObject* focus() const;
+    bool far(int agent) const;  // walks in the far detail now
 
     // --- Agents (reached through platform::NavAgent) -----------------------------------------------
     // `fields` lives in the agent's component and must stay valid until remove_agent.
@@ -174,6 +193,7 @@ private:
         bool has_path = false;
         bool arrived = false;
         bool refused = false;  // the crowd was full when it tried to join
+        bool far = false;      // walks in the far detail
     };
 
     void free_mesh();
@@ -193,6 +213,10 @@ private:
     void write_back(Agent& agent, float dt);
     void check_arrival(Agent& agent);
     void separate();
+    bool classify(const Agent& agent, const glm::vec3* focus) const;  // true: far (kept in agent.far by the caller)
+    void step_crowd(float dt);
+    int activate(bool near, int group);  // only the near agents, or only far group `group`, take part; how many
+    void activate_all();
     int straight_path(const glm::vec3& from, const glm::vec3& to) const;  // corners into scratch_
     float corner_distance(const Agent& agent, bool& reaches_end) const;
     bool halted(const Agent& agent) const;
@@ -206,6 +230,10 @@ private:
     NavMeshStats stats_;
     std::uint64_t builds_ = 0;
     std::uint64_t reused_ = 0;
+    Ref<GameObject> focus_;
+    std::uint64_t far_turn_ = 0;                   // frames the crowd stepped with a focus
+    int stepped_group_ = -1;                       // the far group stepped in this frame, -1: none
+    std::array<float, far_turns> far_owed_{};      // seconds each far group has not stepped yet
     bool stale_ = false;                           // the geometry changed at an unload: rebuild at the next frame
     glm::vec3 query_min_{0.0f}, query_max_{0.0f};  // the box every search is cut down to
     struct QueryDeleter {
