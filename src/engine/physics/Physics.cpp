@@ -195,6 +195,17 @@ void Physics::refresh_body(Proxy& p, const Collider& c, std::uint64_t hierarchy_
     p.body_seen = Transform::stamp_now();
 }
 
+const Rigidbody* Physics::body_of(const Collider& c) const {
+    if (c.proxy_ >= 0) {
+        const Proxy& p = proxies_[static_cast<std::size_t>(c.proxy_)];
+        // The step's lookup holds while nothing it depends on changed since (see refresh_body).
+        const bool kept = p.collider == &c && p.live && p.body_epoch == body_epoch_ &&
+                          c.game_object().transform().stamps().hierarchy <= p.body_seen && (!p.body || p.body->alive());
+        if (kept) return p.body;
+    }
+    return c.attached_rigidbody();
+}
+
 void Physics::sort_proxies() {
     // Newcomers sit at the end. Many at once (a scene load) are sorted apart and merged in, so
     // their arbitrary order never costs the insertion sort a quadratic number of moves.
@@ -256,7 +267,12 @@ void Physics::find_overlaps() {
                 if (touches(p, sweep_[movers_[k]])) consider(proxies_[i], proxies_[movers_[k]]);
         }
     }
-    std::sort(overlaps_.begin(), overlaps_.end(), [](const Overlap& a, const Overlap& b) { return key_less(a, b); });
+    // Sorted through small keys: an overlap is large, and no two have the same pair of ids.
+    overlap_order_.clear();
+    for (std::size_t k = 0; k < overlaps_.size(); ++k)
+        overlap_order_.push_back({overlaps_[k].lo, overlaps_[k].hi, static_cast<std::uint32_t>(k)});
+    std::sort(overlap_order_.begin(), overlap_order_.end(),
+              [](const OverlapKey& a, const OverlapKey& b) { return key_less(a, b); });
 }
 
 void Physics::consider(const Proxy& p, const Proxy& q) {
@@ -289,9 +305,10 @@ void Physics::merge_pairs() {
     next_pairs_.clear();
     events_.clear();
     std::size_t i = 0, j = 0;
-    while (i < pairs_.size() || j < overlaps_.size()) {
-        const bool old_only = j == overlaps_.size() || (i < pairs_.size() && key_less(pairs_[i], overlaps_[j]));
-        const bool new_only = !old_only && (i == pairs_.size() || key_less(overlaps_[j], pairs_[i]));
+    const std::size_t found = overlap_order_.size();
+    while (i < pairs_.size() || j < found) {
+        const bool old_only = j == found || (i < pairs_.size() && key_less(pairs_[i], overlap_order_[j]));
+        const bool new_only = !old_only && (i == pairs_.size() || key_less(overlap_order_[j], pairs_[i]));
         if (old_only) {
             const Pair& pair = pairs_[i++];
             Collider* a = pair.a.get();
@@ -300,10 +317,10 @@ void Physics::merge_pairs() {
             if (!usable(a) || !usable(b)) next_pairs_.push_back(pair);
             else end_pair(pair, *a, *b);
         } else if (new_only) {
-            begin_pair(overlaps_[j++]);
+            begin_pair(overlaps_[overlap_order_[j++].index]);
         } else {
             const Pair& pair = pairs_[i++];
-            const Overlap& o = overlaps_[j++];
+            const Overlap& o = overlaps_[overlap_order_[j++].index];
             const bool same = pair.trigger == o.trigger && pair.epoch_a == o.a->epoch_ && pair.epoch_b == o.b->epoch_;
             if (same) {
                 next_pairs_.push_back(pair);
@@ -363,7 +380,7 @@ void Physics::report() {
 void Physics::notify(Collider& self, Collider& other, void (Component::*hook)(Collider&)) {
     if (!usable(&self)) return;
     GameObject& object = self.game_object();
-    const Rigidbody* body = self.attached_rigidbody();
+    const Rigidbody* body = body_of(self);
     GameObject* body_object = body && &body->game_object() != &object ? &body->game_object() : nullptr;
     for (GameObject* target : {&object, body_object}) {
         // A callback may have destroyed this side: it gets nothing more.
@@ -374,8 +391,8 @@ void Physics::notify(Collider& self, Collider& other, void (Component::*hook)(Co
 
 void Physics::notify_collision(Collider& self, Collider& other, const geom::Contact& contact, bool flip) {
     if (!usable(&self)) return;
-    const Rigidbody* own_body = self.attached_rigidbody();
-    const Rigidbody* other_body = other.attached_rigidbody();
+    const Rigidbody* own_body = body_of(self);
+    const Rigidbody* other_body = body_of(other);
     Collision collision;
     collision.collider = &other;
     collision.game_object = &other.game_object();
