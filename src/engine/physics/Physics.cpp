@@ -267,12 +267,15 @@ void Physics::find_overlaps() {
                 if (touches(p, sweep_[movers_[k]])) consider(proxies_[i], proxies_[movers_[k]]);
         }
     }
-    // Sorted through small keys: an overlap is large, and no two have the same pair of ids.
+    // Sorted through small keys (an overlap is large). Live colliders have distinct indices, so the
+    // two indices alone order the pairs as their ids do.
     overlap_order_.clear();
-    for (std::size_t k = 0; k < overlaps_.size(); ++k)
-        overlap_order_.push_back({overlaps_[k].lo, overlaps_[k].hi, static_cast<std::uint32_t>(k)});
+    for (std::size_t k = 0; k < overlaps_.size(); ++k) {
+        const Overlap& o = overlaps_[k];
+        overlap_order_.push_back({(o.lo >> 32 << 32) | (o.hi >> 32), static_cast<std::uint32_t>(k)});
+    }
     std::sort(overlap_order_.begin(), overlap_order_.end(),
-              [](const OverlapKey& a, const OverlapKey& b) { return key_less(a, b); });
+              [](const OverlapKey& a, const OverlapKey& b) { return a.indices < b.indices; });
 }
 
 void Physics::consider(const Proxy& p, const Proxy& q) {
@@ -307,8 +310,10 @@ void Physics::merge_pairs() {
     std::size_t i = 0, j = 0;
     const std::size_t found = overlap_order_.size();
     while (i < pairs_.size() || j < found) {
-        const bool old_only = j == found || (i < pairs_.size() && key_less(pairs_[i], overlap_order_[j]));
-        const bool new_only = !old_only && (i == pairs_.size() || key_less(overlap_order_[j], pairs_[i]));
+        const bool old_only =
+            j == found || (i < pairs_.size() && key_less(pairs_[i], overlaps_[overlap_order_[j].index]));
+        const bool new_only =
+            !old_only && (i == pairs_.size() || key_less(overlaps_[overlap_order_[j].index], pairs_[i]));
         if (old_only) {
             const Pair& pair = pairs_[i++];
             Collider* a = pair.a.get();

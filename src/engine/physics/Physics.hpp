@@ -208,8 +208,8 @@ private:
     };
     static constexpr std::size_t many_newcomers = 32;  // more at once are sorted apart, then merged
     struct OverlapKey {                                // the sort of overlaps_ moves these, not the overlaps
-        std::uint64_t lo = 0, hi = 0;
-        std::uint32_t index = 0;
+        std::uint64_t indices = 0;                     // the two colliders' indices, lo's above hi's
+        std::uint32_t index = 0;                       // into overlaps_
     };
     // The collider's attached_rigidbody(): the proxy's while its lookup still holds, else afresh.
     const Rigidbody* body_of(const Collider& collider) const;

@@ -100,6 +100,38 @@ TEST(PhysicsNarrowPhase, OverlapTablePerShapePair) {
     }
 }
 
+// Whether a capsule touches a box is decided exactly from the distance alone; where they touch is
+// found by a search along the segment. Over many random turned pairs both agree, but for pairs
+// whose gap is within a hair of nothing.
+TEST(PhysicsNarrowPhase, ACapsuleTouchesABoxExactlyWhenItsContactIsFound) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> coord(-3.0f, 3.0f), unit(-1.0f, 1.0f), size(0.1f, 2.0f);
+    int touching = 0, apart = 0;
+    for (int i = 0; i < 4000; ++i) {
+        geom::Box box;
+        box.center = {coord(rng), coord(rng), coord(rng)};
+        box.axes = glm::mat3_cast(
+            glm::normalize(glm::quat(unit(rng), unit(rng), unit(rng), unit(rng)) + glm::quat(1e-3f, 0, 0, 0)));
+        box.half = {size(rng), size(rng), size(rng)};
+        const geom::Capsule capsule{
+            {coord(rng), coord(rng), coord(rng)}, {coord(rng), coord(rng), coord(rng)}, size(rng)};
+        geom::Contact contact;
+        const bool touches = geom::overlap(capsule, box);
+        const bool found = geom::overlap(capsule, box, &contact);
+        if (touches != found) {
+            // Only a gap of a hair may part them: the capsule shrunk or grown by it agrees.
+            geom::Capsule thinner = capsule, thicker = capsule;
+            thinner.radius -= 1e-4f;
+            thicker.radius += 1e-4f;
+            EXPECT_TRUE(geom::overlap(thicker, box, &contact)) << "pair " << i;
+            EXPECT_FALSE(geom::overlap(thinner, box, &contact)) << "pair " << i;
+        }
+        (touches ? touching : apart) += 1;
+    }
+    EXPECT_GT(touching, 400);
+    EXPECT_GT(apart, 400);
+}
+
 // The sweep must find exactly the pairs an all-pairs test finds, while things move, turn and
 // switch off between steps.
 TEST(PhysicsBroadPhase, SweepFindsTheSamePairsAsAllPairs) {
