@@ -95,6 +95,9 @@ dtCrowdAgentParams Navigation::crowd_params(const NavAgentFields& f, bool halted
     p.updateFlags = far ? DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION
                         : DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
                               DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    // A halted agent's every avoidance sample is the zero velocity it already wants: sampling
+    // would choose nothing else. (Others still steer round it.)
+    if (halted) p.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
     p.obstacleAvoidanceType = avoidance_level;
     p.queryFilterType = 0;
     return p;
