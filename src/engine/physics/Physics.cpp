@@ -232,16 +232,32 @@ void Physics::sort_proxies() {
         for (std::size_t k = first_fresh; k < proxies_.size(); ++k) proxies_[k].fresh = false;
         return;
     }
-    const auto by_min_x = [](const Proxy& a, const Proxy& b) { return a.box.min.x < b.box.min.x; };
-    const auto middle = proxies_.begin() + static_cast<std::ptrdiff_t>(settled);
-    std::stable_sort(middle, proxies_.end(), by_min_x);
-    std::inplace_merge(proxies_.begin(), middle, proxies_.end(), by_min_x);
+    merge_newcomers(settled);
     for (std::size_t k = 0; k < proxies_.size(); ++k) {
         Proxy& p = proxies_[k];
         p.fresh = false;
         p.collider->proxy_ = static_cast<int>(k);
         sweep_[k] = {p.box, p.live, p.live && !p.trigger && p.body == nullptr};
     }
+}
+
+// Newcomers [settled, end) sorted by min x (equal ones keep their order), then merged after the
+// settled ones of equal min x, through buffers kept from step to step.
+void Physics::merge_newcomers(std::size_t settled) {
+    newcomer_order_.clear();
+    for (std::size_t k = settled; k < proxies_.size(); ++k)
+        newcomer_order_.push_back({proxies_[k].box.min.x, static_cast<std::uint32_t>(k)});
+    std::sort(newcomer_order_.begin(), newcomer_order_.end(),
+              [](const SortKey& a, const SortKey& b) { return a.key != b.key ? a.key < b.key : a.index < b.index; });
+    merged_.clear();
+    merged_.reserve(proxies_.size());
+    std::size_t i = 0, j = 0;
+    while (i < settled || j < newcomer_order_.size()) {
+        const bool newcomer =
+            j < newcomer_order_.size() && (i == settled || newcomer_order_[j].key < proxies_[i].box.min.x);
+        merged_.push_back(std::move(proxies_[newcomer ? newcomer_order_[j++].index : i++]));
+    }
+    proxies_.swap(merged_);
 }
 
 void Physics::find_overlaps() {

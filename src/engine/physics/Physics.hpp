@@ -207,9 +207,14 @@ private:
         bool scenery = false;  // solid, no rigidbody (as of the last refresh)
     };
     static constexpr std::size_t many_newcomers = 32;  // more at once are sorted apart, then merged
-    struct OverlapKey {                                // the sort of overlaps_ moves these, not the overlaps
-        std::uint64_t indices = 0;                     // the two colliders' indices, lo's above hi's
-        std::uint32_t index = 0;                       // into overlaps_
+    struct SortKey {
+        float key = 0.0f;
+        std::uint32_t index = 0;
+    };
+    void merge_newcomers(std::size_t settled);
+    struct OverlapKey {             // the sort of overlaps_ moves these, not the overlaps
+        std::uint64_t indices = 0;  // the two colliders' indices, lo's above hi's
+        std::uint32_t index = 0;    // into overlaps_
     };
     // The collider's attached_rigidbody(): the proxy's while its lookup still holds, else afresh.
     const Rigidbody* body_of(const Collider& collider) const;
@@ -238,6 +243,8 @@ private:
     bool pair_index_stale_ = true;      // pairs_ changed since pair_index_ was built
     std::vector<Collider*> exit_owed_;  // scratch for component_destroyed
     std::uint32_t body_epoch_ = 1;
+    std::vector<SortKey> newcomer_order_;  // scratch of merge_newcomers
+    std::vector<Proxy> merged_;            // scratch of merge_newcomers: the last step's proxies_
     std::vector<Overlap> overlaps_;
     std::vector<OverlapKey> overlap_order_;  // overlaps_ by (lo, hi)
     std::vector<Event> events_;
