@@ -137,7 +137,6 @@ Navigation::Navigation(Runtime& runtime)
       filter_(std::make_unique<dtQueryFilter>()),
       scratch_(std::make_unique<Scratch>()) {
     filter_->setIncludeFlags(nav_walk_flag);
-    agents_.reserve(64);
 }
 
 // The runtime frees its objects before its systems, without hooks; nothing here touches them.
@@ -150,7 +149,7 @@ void Navigation::add(NavShape& shape) { shapes_.add(shape); }
 void Navigation::remove(NavShape& shape) { shapes_.remove(shape); }
 
 void Navigation::free_mesh() {
-    for (Agent& a : agents_) a.crowd = -1, a.refused = false;
+    for (std::uint32_t slot = 0; slot < agents_.size(); ++slot) agents_[slot].crowd = -1, agents_[slot].refused = false;
     crowd_.reset();
     query_.reset();
     mesh_.reset();
@@ -259,8 +258,8 @@ bool Navigation::start_crowd(NavMeshPtr mesh) {
     const glm::vec3 margin(1.0f);
     query_min_ = vec(header->bmin) - margin;
     query_max_ = vec(header->bmax) + margin;
-    for (Agent& a : agents_)
-        if (a.fields) join(a);
+    for (std::uint32_t slot = 0; slot < agents_.size(); ++slot)
+        if (agents_[slot].fields) join(agents_[slot]);
     return true;
 }
 
@@ -398,33 +397,22 @@ float Navigation::path_length(const glm::vec3& from, const glm::vec3& to) const 
 // --- agents -----------------------------------------------------------------------------------------
 
 int Navigation::add_agent(GameObject& object, NavAgentFields& fields) {
-    int slot = 0;
-    if (free_slots_.empty()) {
-        slot = static_cast<int>(agents_.size());
-        agents_.emplace_back();
-    } else {
-        slot = free_slots_.back();
-        free_slots_.pop_back();
-    }
-    Agent& a = agents_[static_cast<std::size_t>(slot)];
-    a = Agent{};
+    const std::uint32_t slot = agents_.take();
+    Agent& a = agents_[slot];
     a.object = &object;
     a.fields = &fields;
     // A destination written by scene data before the agent joined is requested in its first frame.
     a.seen_writes = 0;
     a.written = object.transform().position();
-    ++agent_count_;
     if (crowd_) join(a);
-    return slot;
+    return static_cast<int>(slot);
 }
 
 void Navigation::remove_agent(int agent) {
-    Agent& a = agents_[static_cast<std::size_t>(agent)];
+    Agent& a = agents_[static_cast<std::uint32_t>(agent)];
     if (!a.fields) return;
     if (crowd_ && a.crowd >= 0) crowd_->removeAgent(a.crowd);
-    a = Agent{};
-    free_slots_.push_back(agent);
-    --agent_count_;
+    agents_.release(static_cast<std::uint32_t>(agent));
 }
 
 void Navigation::join(Agent& a) {
@@ -530,13 +518,13 @@ void Navigation::plan(Agent& a) {
 }
 
 bool Navigation::set_destination(int agent, const glm::vec3& point) {
-    Agent& a = agents_[static_cast<std::size_t>(agent)];
+    Agent& a = agents_[static_cast<std::uint32_t>(agent)];
     request(a, point);
     return a.wants_path;
 }
 
 void Navigation::reset_path(int agent) {
-    Agent& a = agents_[static_cast<std::size_t>(agent)];
+    Agent& a = agents_[static_cast<std::uint32_t>(agent)];
     a.has_destination = a.wants_path = a.has_path = a.arrived = false;
     if (crowd_ && a.crowd >= 0) {
         crowd_->resetMoveTarget(a.crowd);
@@ -545,7 +533,7 @@ void Navigation::reset_path(int agent) {
 }
 
 bool Navigation::warp(int agent, const glm::vec3& point) {
-    Agent& a = agents_[static_cast<std::size_t>(agent)];
+    Agent& a = agents_[static_cast<std::uint32_t>(agent)];
     if (!crowd_ || a.crowd < 0) {
         a.object->transform().set_position(point);
         a.written = a.object->transform().position();
@@ -556,24 +544,24 @@ bool Navigation::warp(int agent, const glm::vec3& point) {
 }
 
 void Navigation::halt(int agent) {
-    const Agent& a = agents_[static_cast<std::size_t>(agent)];
+    const Agent& a = agents_[static_cast<std::uint32_t>(agent)];
     if (crowd_ && a.crowd >= 0) zero_velocity(*crowd_->getEditableAgent(a.crowd));
 }
 
-bool Navigation::path_pending(int agent) const { return agents_[static_cast<std::size_t>(agent)].wants_path; }
+bool Navigation::path_pending(int agent) const { return agents_[static_cast<std::uint32_t>(agent)].wants_path; }
 
-bool Navigation::has_path(int agent) const { return agents_[static_cast<std::size_t>(agent)].has_path; }
+bool Navigation::has_path(int agent) const { return agents_[static_cast<std::uint32_t>(agent)].has_path; }
 
-bool Navigation::on_mesh(int agent) const { return crowd_ && agents_[static_cast<std::size_t>(agent)].crowd >= 0; }
+bool Navigation::on_mesh(int agent) const { return crowd_ && agents_[static_cast<std::uint32_t>(agent)].crowd >= 0; }
 
 glm::vec3 Navigation::velocity(int agent) const {
-    const Agent& a = agents_[static_cast<std::size_t>(agent)];
+    const Agent& a = agents_[static_cast<std::uint32_t>(agent)];
     if (!crowd_ || a.crowd < 0) return glm::vec3(0.0f);
     return vec(crowd_->getAgent(a.crowd)->vel);
 }
 
 float Navigation::remaining_distance(int agent) const {
-    const Agent& a = agents_[static_cast<std::size_t>(agent)];
+    const Agent& a = agents_[static_cast<std::uint32_t>(agent)];
     const glm::vec3 here = a.object->transform().position();
     if (a.wants_path) return glm::distance(here, a.target);
     if (!a.has_path) return 0.0f;
@@ -681,7 +669,7 @@ void Navigation::set_focus(GameObject* object) { focus_ = Ref<GameObject>(object
 
 GameObject* Navigation::focus() const { return focus_.get(); }
 
-bool Navigation::far(int agent) const { return agents_[static_cast<std::size_t>(agent)].far; }
+bool Navigation::far(int agent) const { return agents_[static_cast<std::uint32_t>(agent)].far; }
 
 bool Navigation::classify(const Agent& a, const glm::vec3* focus) const {
     if (!focus) return false;
@@ -692,7 +680,7 @@ bool Navigation::classify(const Agent& a, const glm::vec3* focus) const {
 
 int Navigation::activate(bool near, int group) {
     int count = 0;
-    for (std::size_t slot = 0; slot < agents_.size(); ++slot) {
+    for (std::uint32_t slot = 0; slot < agents_.size(); ++slot) {
         const Agent& a = agents_[slot];
         if (!a.fields || a.crowd < 0) continue;
         const bool on = near ? !a.far : a.far && static_cast<int>(slot % far_turns) == group;
@@ -703,8 +691,10 @@ int Navigation::activate(bool near, int group) {
 }
 
 void Navigation::activate_all() {
-    for (const Agent& a : agents_)
+    for (std::uint32_t slot = 0; slot < agents_.size(); ++slot) {
+        const Agent& a = agents_[slot];
         if (a.fields && a.crowd >= 0) crowd_->getEditableAgent(a.crowd)->active = true;
+    }
 }
 
 // The near agents step in an update that sees only them; then one far group in one of its own.
@@ -735,7 +725,8 @@ void Navigation::frame(double dt) {
     if (!crowd_) return;
     const GameObject* focus = focus_.get();
     const glm::vec3 focus_at = focus ? focus->transform().position() : glm::vec3(0.0f);
-    for (Agent& a : agents_) {
+    for (std::uint32_t slot = 0; slot < agents_.size(); ++slot) {
+        Agent& a = agents_[slot];
         if (!a.fields) continue;
         if (a.crowd < 0 && !a.refused) join(a);
         if (a.crowd < 0) continue;
@@ -748,7 +739,7 @@ void Navigation::frame(double dt) {
     }
     const float step = static_cast<float>(dt);
     if (step > 0.0f) step_crowd(step);
-    for (std::size_t slot = 0; slot < agents_.size(); ++slot) {
+    for (std::uint32_t slot = 0; slot < agents_.size(); ++slot) {
         Agent& a = agents_[slot];
         if (!a.fields || a.crowd < 0) continue;
         write_back(a, step);

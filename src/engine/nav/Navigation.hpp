@@ -53,6 +53,7 @@
 
 #include "engine/MemberList.hpp"
 #include "engine/Object.hpp"
+#include "engine/SlotPool.hpp"
 #include "engine/WorldSystem.hpp"
 #include "engine/nav/NavGeometry.hpp"
 #include "engine/nav/NavMeshBuild.hpp"
@@ -169,7 +170,7 @@ public:
     float remaining_distance(int agent) const;
     glm::vec3 velocity(int agent) const;  // m/s; 0 when not in the crowd
     bool on_mesh(int agent) const;        // in the crowd (a mesh exists and the agent was placed)
-    std::size_t agent_count() const { return agent_count_; }
+    std::size_t agent_count() const { return agents_.live(); }
 
     void frame(double dt) override;
     void scene_loaded(int scene_handle) override;
@@ -182,6 +183,8 @@ public:
 
 private:
     struct Agent {
+        std::uint32_t generation = 1;  // the pool's (SlotPool.hpp)
+        std::uint32_t next_free = 0;   // the pool's
         GameObject* object = nullptr;
         NavAgentFields* fields = nullptr;  // null: the slot is free
         int crowd = -1;                    // index in the crowd, -1 when not in it
@@ -223,9 +226,7 @@ private:
 
     Runtime& runtime_;
     MemberList<NavShape, &NavShape::navigation_place> shapes_;
-    std::vector<Agent> agents_;
-    std::vector<int> free_slots_;
-    std::size_t agent_count_ = 0;
+    SlotPool<Agent> agents_;  // by the slot each NavAgent holds
     NavMeshPtr mesh_;
     NavMeshStats stats_;
     std::uint64_t builds_ = 0;
