@@ -5,9 +5,9 @@
 // no hit effects), so after the warm-up the frames are the steady state of a crowded world.
 //
 // The baseline runs in the same frames: DetourCrowd's own update of a bare crowd on the same mesh,
-// holding the same agents as the navigation's crowd, with the parameters every agent walks with
-// near the hero and the move targets the game gives them (mirrored before each timed update,
-// outside the timing). The whole world frame (AI, physics, navigation, everything) is timed
+// holding the same agents as the navigation's crowd, every one with the full detail (avoidance
+// included) that all agents had before the far ones were told apart, and the move targets the
+// game gives them (mirrored before each timed update, outside the timing). The whole world frame (AI, physics, navigation, everything) is timed
 // against that update alone.
 //
 // Args: creatures, as a growth series (125, 250, 500, 1,000), and 200, the busy frame's count.
@@ -135,8 +135,8 @@ struct CrowdedWorld {
     }
 };
 
-// A bare DetourCrowd beside the navigation's: agent for agent, the same parameters (those of full
-// detail) and the same move targets, copied from the navigation's crowd before each update.
+// A bare DetourCrowd beside the navigation's: agent for agent, the same sizes, speeds and move
+// targets, copied from the navigation's crowd before each update, every agent in full detail.
 class BareCrowd {
 public:
     explicit BareCrowd(const engine::Navigation& nav) : source_(const_cast<dtCrowd*>(nav.crowd())) {
@@ -160,9 +160,14 @@ public:
                 m = Mirror{};
                 continue;
             }
-            dtCrowdAgentParams params = ours->params;
-            params.updateFlags = full_detail_flags;
-            params.obstacleAvoidanceType = engine::Navigation::avoidance_level;
+            // The parameters every agent walked with before agents were told apart (full detail
+            // everywhere, avoidance for all): the agent's size, speed and acceleration as they are.
+            engine::NavAgentFields fields;
+            fields.radius = ours->params.radius;
+            fields.height = ours->params.height;
+            fields.acceleration = ours->params.maxAcceleration;
+            fields.speed = ours->params.maxSpeed;
+            const dtCrowdAgentParams params = engine::Navigation::crowd_params(fields, false);
             if (m.index < 0) {
                 m.index = crowd_->addAgent(ours->npos, &params);
                 m.target_ref = 0;
@@ -184,9 +189,6 @@ public:
     void update(float dt) { crowd_->update(dt, nullptr); }
 
 private:
-    static constexpr unsigned char full_detail_flags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE |
-                                                       DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS |
-                                                       DT_CROWD_OPTIMIZE_TOPO;
     struct Mirror {
         int index = -1;
         dtPolyRef target_ref = 0;

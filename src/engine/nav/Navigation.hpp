@@ -108,7 +108,7 @@ public:
 
     static constexpr float detail_radius = 40.0f;  // metres round the focus
     static constexpr float detail_margin = 5.0f;   // metres beyond it before a near agent is far
-    static constexpr int far_turns = 4;            // far agents step once in this many frames
+    static constexpr int far_turns = 8;            // far agents step once in this many frames
 
     // What the crowd is given, for benchmarks that run a bare crowd beside this one.
     static dtCrowdAgentParams crowd_params(const NavAgentFields& fields, bool halted, bool far = false);
