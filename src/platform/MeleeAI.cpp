@@ -91,12 +91,18 @@ void MeleeAI::pick_target() {
     engine::GameObject* best = nullptr;
     float best_distance = std::numeric_limits<float>::infinity();
     const float cosine = view_cosine();
+    // Beyond both detection distances nothing is seen; a hair of slack keeps the square's rounding
+    // from turning away a point sees() would take.
+    const float reach = std::max(min_detection_distance, max_detection_distance) * 1.0001f + 1e-6f;
+    const float reach_squared = reach * reach;
     // The cheap tests first: most candidates are out of reach, and looking up health costs most.
     for (const std::string& tag : target_tags) {
         runtime().find_objects_with_tag(tag, candidates_);
         for (engine::GameObject* o : candidates_) {
             if (o == &game_object()) continue;
             const glm::vec3 there = o->transform().position();
+            const float dx = there.x - here.x, dz = there.z - here.z;
+            if (dx * dx + dz * dz > reach_squared) continue;
             const float d = flat_distance(here, there);
             if (!(d < best_distance) || !sees_at(here, ahead, there, d, cosine) || !living(*o)) continue;
             best = o, best_distance = d;
