@@ -62,7 +62,29 @@ bool sphere_box(const glm::vec3& c, float r, const Box& box, Contact* out) {
     return true;
 }
 
+// Whether two boxes touch: the same axes as box_box, unnormalised (a separation's sign does not
+// depend on the axis's length, so no square roots).
+bool boxes_touch(const Box& a, const Box& b) {
+    const glm::vec3 t = a.center - b.center;
+    auto separated_on = [&](const glm::vec3& axis) {
+        if (glm::dot(axis, axis) < 1e-10f) return false;  // parallel edges: the face axes decide
+        float ra = 0.0f, rb = 0.0f;
+        for (int i = 0; i < 3; ++i) {
+            ra += a.half[i] * std::abs(glm::dot(a.axes[i], axis));
+            rb += b.half[i] * std::abs(glm::dot(b.axes[i], axis));
+        }
+        return ra + rb < std::abs(glm::dot(t, axis));
+    };
+    for (int i = 0; i < 3; ++i)
+        if (separated_on(a.axes[i]) || separated_on(b.axes[i])) return false;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (separated_on(glm::cross(a.axes[i], b.axes[j]))) return false;
+    return true;
+}
+
 bool box_box(const Box& a, const Box& b, Contact* out) {
+    if (!out) return boxes_touch(a, b);
     const glm::vec3 t = a.center - b.center;
     float best_depth = infinity;
     glm::vec3 best_axis(0.0f, 1.0f, 0.0f);

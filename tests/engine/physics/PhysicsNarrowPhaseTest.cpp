@@ -132,6 +132,37 @@ TEST(PhysicsNarrowPhase, ACapsuleTouchesABoxExactlyWhenItsContactIsFound) {
     EXPECT_GT(apart, 400);
 }
 
+// Two boxes' touch is tested without a contact on unnormalised axes; over many random turned
+// pairs it agrees with the test that finds their contact, but for gaps within a hair of nothing.
+TEST(PhysicsNarrowPhase, TwoBoxesTouchExactlyWhenTheirContactIsFound) {
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> coord(-2.5f, 2.5f), unit(-1.0f, 1.0f), size(0.1f, 1.5f);
+    auto random_box = [&] {
+        geom::Box box;
+        box.center = {coord(rng), coord(rng), coord(rng)};
+        box.axes = glm::mat3_cast(
+            glm::normalize(glm::quat(unit(rng), unit(rng), unit(rng), unit(rng)) + glm::quat(1e-3f, 0, 0, 0)));
+        box.half = {size(rng), size(rng), size(rng)};
+        return box;
+    };
+    int touching = 0, apart = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const geom::Box a = random_box(), b = random_box();
+        geom::Contact contact;
+        const bool touches = geom::overlap(a, b);
+        if (touches != geom::overlap(a, b, &contact)) {
+            geom::Box smaller = a, larger = a;
+            smaller.half -= glm::vec3(1e-4f);
+            larger.half += glm::vec3(1e-4f);
+            EXPECT_TRUE(geom::overlap(larger, b, &contact)) << "pair " << i;
+            EXPECT_FALSE(geom::overlap(smaller, b, &contact)) << "pair " << i;
+        }
+        (touches ? touching : apart) += 1;
+    }
+    EXPECT_GT(touching, 400);
+    EXPECT_GT(apart, 400);
+}
+
 // The sweep must find exactly the pairs an all-pairs test finds, while things move, turn and
 // switch off between steps.
 TEST(PhysicsBroadPhase, SweepFindsTheSamePairsAsAllPairs) {
