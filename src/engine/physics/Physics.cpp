@@ -290,8 +290,37 @@ void Physics::find_overlaps() {
         const Overlap& o = overlaps_[k];
         overlap_order_.push_back({(o.lo >> 32 << 32) | (o.hi >> 32), static_cast<std::uint32_t>(k)});
     }
-    std::sort(overlap_order_.begin(), overlap_order_.end(),
-              [](const OverlapKey& a, const OverlapKey& b) { return a.indices < b.indices; });
+    sort_overlap_keys();
+}
+
+// Least significant digit first, 11 bits a pass, through a kept buffer; digits in which no two
+// keys differ are skipped (the indices leave most of the 64 bits alike). Few keys: a plain sort.
+void Physics::sort_overlap_keys() {
+    const std::size_t n = overlap_order_.size();
+    if (n < 256) {
+        std::sort(overlap_order_.begin(), overlap_order_.end(),
+                  [](const OverlapKey& a, const OverlapKey& b) { return a.indices < b.indices; });
+        return;
+    }
+    constexpr int digit_bits = 11;
+    constexpr std::size_t buckets = std::size_t(1) << digit_bits;
+    std::uint64_t differ = 0;
+    for (const OverlapKey& k : overlap_order_) differ |= k.indices ^ overlap_order_[0].indices;
+    overlap_spare_.resize(n);
+    std::array<std::uint32_t, buckets> count;
+    for (int shift = 0; shift < 64; shift += digit_bits) {
+        if (((differ >> shift) & (buckets - 1)) == 0) continue;
+        count.fill(0);
+        for (const OverlapKey& k : overlap_order_) ++count[(k.indices >> shift) & (buckets - 1)];
+        std::uint32_t start = 0;
+        for (std::uint32_t& c : count) {
+            const std::uint32_t here = c;
+            c = start;
+            start += here;
+        }
+        for (const OverlapKey& k : overlap_order_) overlap_spare_[count[(k.indices >> shift) & (buckets - 1)]++] = k;
+        overlap_order_.swap(overlap_spare_);
+    }
 }
 
 void Physics::consider(const Proxy& p, const Proxy& q) {

@@ -218,6 +218,7 @@ private:
     };
     // The collider's attached_rigidbody(): the proxy's while its lookup still holds, else afresh.
     const Rigidbody* body_of(const Collider& collider) const;
+    void sort_overlap_keys();
     void merge_pairs();
     void begin_pair(const Overlap& overlap);
     void end_pair(const Pair& pair, Collider& a, Collider& b);
@@ -247,6 +248,7 @@ private:
     std::vector<Proxy> merged_;            // scratch of merge_newcomers: the last step's proxies_
     std::vector<Overlap> overlaps_;
     std::vector<OverlapKey> overlap_order_;  // overlaps_ by (lo, hi)
+    std::vector<OverlapKey> overlap_spare_;  // scratch of sort_overlap_keys
     std::vector<Event> events_;
     std::array<std::uint32_t, Layers::count> collides_;  // bit b of collides_[a]: layers a and b pair
 };

@@ -163,6 +163,37 @@ TEST(PhysicsNarrowPhase, TwoBoxesTouchExactlyWhenTheirContactIsFound) {
     EXPECT_GT(apart, 400);
 }
 
+// A crowd of triggers on one spot: thousands of pairs, kept in id order from step to step, so
+// the second step reports every pair as staying and none as entering or leaving.
+TEST(PhysicsBroadPhase, ThousandsOfPairsStayInIdOrderFromStepToStep) {
+    steppe_test::TestWorld w;
+    std::vector<std::string> events;
+    constexpr int count = 70;  // 2,415 pairs
+    for (int i = 0; i < count; ++i) {
+        const float shift = static_cast<float>(i % 7) * 0.01f - static_cast<float>(i % 5) * 0.013f;
+        Collider* c = steppe_test::build(w.rt, sphere_at({shift, 0, -shift}), "T" + std::to_string(i));
+        c->is_trigger = true;
+        c->game_object().add_component<PhysicsSpy>()->out = &events;
+    }
+    Physics& physics = w.rt.system<Physics>();
+    physics.step(Runtime::fixed_delta);
+    ASSERT_EQ(physics.contact_count(), std::size_t(count * (count - 1) / 2));
+    events.clear();
+    physics.step(Runtime::fixed_delta);
+    EXPECT_EQ(physics.contact_count(), std::size_t(count * (count - 1) / 2));
+    std::size_t stays = 0;
+    for (const std::string& e : events) stays += e.find(":stay:") != std::string::npos;
+    EXPECT_EQ(stays, events.size()) << "only stays";
+    EXPECT_EQ(stays, std::size_t(count * (count - 1)));
+    std::uint64_t lo = 0, hi = 0;
+    bool first = true, ordered = true;
+    physics.for_each_contact([&](std::uint64_t a, std::uint64_t b, bool) {
+        ordered = ordered && (first || a > lo || (a == lo && b > hi));
+        lo = a, hi = b, first = false;
+    });
+    EXPECT_TRUE(ordered);
+}
+
 // The sweep must find exactly the pairs an all-pairs test finds, while things move, turn and
 // switch off between steps.
 TEST(PhysicsBroadPhase, SweepFindsTheSamePairsAsAllPairs) {
