@@ -20,7 +20,6 @@ constexpr double tolerance = 1e-9;
 
 // --- Wheel ---------------------------------------------------------------------------------------
 
-Scheduler::Wheel::Wheel() : buckets_(bucket_count) {}
 
 std::int64_t Scheduler::Wheel::tick_of(double time) {
     // Capped so that a delay of centuries (or infinity) still converts to a tick.
@@ -38,6 +37,9 @@ void Scheduler::Wheel::insert_sorted(std::vector<Entry>& bucket, std::size_t fro
 }
 
 void Scheduler::Wheel::push(const Entry& entry) {
+    // The buckets are made with the first call: a runtime that never schedules on this clock
+    // never pays for them (a start of the program makes two).
+    if (buckets_.empty()) buckets_.resize(bucket_count);
     // An entry due before the bucket being drained joins that bucket; its order there still holds.
     const std::int64_t tick = std::max(tick_of(entry.due), cursor_);
     if (tick >= cursor_ + bucket_count) {
@@ -85,6 +87,7 @@ void Scheduler::Wheel::advance(std::int64_t last) {
 }
 
 bool Scheduler::Wheel::pop_due(double limit, Entry& out) {
+    if (buckets_.empty()) return false;  // nothing was ever pushed
     const std::int64_t last = tick_of(limit);
     for (;;) {
         auto& bucket = buckets_[cursor_ & (bucket_count - 1)];
@@ -100,7 +103,7 @@ bool Scheduler::Wheel::pop_due(double limit, Entry& out) {
 }
 
 void Scheduler::Wheel::compact() {
-    if (head_ == 0) return;
+    if (head_ == 0 || buckets_.empty()) return;
     auto& bucket = buckets_[cursor_ & (bucket_count - 1)];
     bucket.erase(bucket.begin(), bucket.begin() + static_cast<std::ptrdiff_t>(head_));
     head_ = 0;

@@ -91,12 +91,12 @@ private:
     // The calls of one clock in due order: the wheel, plus a heap for those beyond its reach.
     class Wheel {
     public:
-        Wheel();
         void push(const Entry& entry);
         // Takes the earliest entry due at or before `limit`; false when none is.
         bool pop_due(double limit, Entry& out);
         // The entry `ahead` places after the next one to take, in the same bucket; may be null.
         const Entry* peek(std::size_t ahead) const {
+            if (buckets_.empty()) return nullptr;
             const auto& bucket = buckets_[cursor_ & (bucket_count - 1)];
             return head_ + ahead < bucket.size() ? &bucket[head_ + ahead] : nullptr;
         }
@@ -141,8 +141,8 @@ private:
             for (std::size_t i = b == first ? head_ : 0; i < bucket.size(); ++i) f(bucket[i]);
         }
 
-        std::vector<std::vector<Entry>> buckets_;
-        std::vector<std::vector<Entry>> spare_;  // emptied buckets' room, for buckets taking their first entry
+        std::vector<std::vector<Entry>> buckets_;  // bucket_count of them once the first entry comes
+        std::vector<std::vector<Entry>> spare_;    // emptied buckets' room, for buckets taking their first entry
         std::uint64_t occupied_[bucket_count / word_bits] = {};  // bucket b holds entries: bit b
         std::vector<Entry> far_;                                 // a min-heap on (due, seq)
         std::int64_t cursor_ = 0;                                // the tick of the bucket being drained
