@@ -6,6 +6,9 @@
 #include <cstring>
 #include <ostream>
 
+// Inlined: a slot's digest covers a few bytes, where the call into the library would cost more
+// than the hashing; the values are XXH3-64's all the same.
+#define XXH_INLINE_ALL
 #include <xxhash.h>
 
 #include "engine/GameObject.hpp"
