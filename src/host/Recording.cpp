@@ -216,7 +216,8 @@ void Recorder::command_ran(Host& host, const Command& command) {
 void Recorder::before_frame(Host& host) { drain_input(host); }
 
 void Recorder::hash_record(char tag, Host& host) {
-    const engine::StateHash h = hasher_.hash(host.runtime(), tag == 'f' ? &slots_ : nullptr);
+    // The last hash's slots lend theirs to the components that have not changed since.
+    const engine::StateHash h = hasher_.hash(host.runtime(), tag == 'f' ? &slots_ : nullptr, &last_slots_);
     ByteWriter w(buffer_);
     w.uv(host.runtime().frame_count());
     write_hash(w, h);
