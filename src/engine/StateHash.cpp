@@ -202,6 +202,24 @@ std::string StateHash::differing_parts(const StateHash& other) const {
     return out;
 }
 
+namespace {
+
+// The bytes a plain value of `kind` puts into the sink, when that does not depend on the value
+// (0 for texts and the rest).
+std::uint32_t fixed_bytes(std::uint8_t kind, std::uint8_t size) {
+    switch (static_cast<PlainKind>(kind)) {
+        case PlainKind::Bytes: return size;
+        case PlainKind::Signed:
+        case PlainKind::Unsigned: return 8;
+        case PlainKind::Quat: return 16;
+        case PlainKind::Text:
+        case PlainKind::None: break;
+    }
+    return 0;
+}
+
+}  // namespace
+
 const StateHasher::Hashing& StateHasher::hashing(const Component& c) {
     const std::type_info* key = &typeid(c);
     // type_info objects lie a few bytes apart: mix the address before taking the top bits
@@ -244,6 +262,15 @@ const StateHasher::Hashing& StateHasher::hashing_slow(const Component& c) {
             continue;
         }
         h.runs.push_back(e);
+    }
+    for (std::uint32_t i = 0; i < h.runs.size(); ++i) {
+        const std::uint32_t bytes = h.runs[i].info->address ? fixed_bytes(h.runs[i].kind, h.runs[i].size) : 0;
+        if (bytes > 0 && !h.blocks.empty() && h.blocks.back().bytes > 0) {
+            ++h.blocks.back().count;
+            h.blocks.back().bytes += bytes;
+        } else {
+            h.blocks.push_back({i, 1, bytes});
+        }
     }
     return types_.emplace(key, std::move(h)).first->second;
 }
@@ -380,9 +407,51 @@ inline void remember(std::vector<const void*>& seen, std::size_t i, const void* 
 
 }  // namespace
 
+namespace {
+
+// One fixed-size plain value written at `out`, the same bytes as hash_flat gives; returns the end.
+[[gnu::always_inline]] inline unsigned char* put_fixed(const unsigned char* v, std::uint8_t kind, std::uint8_t size,
+                                                       unsigned char* out) {
+    switch (static_cast<PlainKind>(kind)) {
+        case PlainKind::Bytes: copy_bytes(out, v, size); return out + size;
+        case PlainKind::Signed:
+            bytes::store_le(out, static_cast<std::uint64_t>(
+                                     widened<std::int8_t, std::int16_t, std::int32_t, std::int64_t>(v, size)));
+            return out + 8;
+        case PlainKind::Unsigned:
+            bytes::store_le(out, widened<std::uint8_t, std::uint16_t, std::uint32_t, std::uint64_t>(v, size));
+            return out + 8;
+        case PlainKind::Quat: {
+            glm::quat q;
+            std::memcpy(&q, v, sizeof q);
+            const float wxyz[4] = {q.w, q.x, q.y, q.z};
+            std::memcpy(out, wxyz, sizeof wxyz);
+            return out + sizeof wxyz;
+        }
+        case PlainKind::Text:
+        case PlainKind::None: break;
+    }
+    STEPPE_ASSERT(false, "only fixed-size values are put straight");
+    return out;
+}
+
+}  // namespace
+
 void StateHasher::fields_fast(const Component& c, const Hashing& h, HashSink& s) {
     const auto* base = reinterpret_cast<const unsigned char*>(&c);
-    for (const Flat& e : h.runs) hash_flat(base, c, e.offset, e.kind, e.size, e.hash_at, *e.info, s);
+    for (const Hashing::Block& b : h.blocks) {
+        if (b.bytes == 0) {
+            const Flat& e = h.runs[b.first];
+            hash_flat(base, c, e.offset, e.kind, e.size, e.hash_at, *e.info, s);
+            continue;
+        }
+        // A local pointer: the compiler keeps it in a register across the stores.
+        unsigned char* out = s.claim(b.bytes);
+        for (std::uint32_t i = b.first; i < b.first + b.count; ++i) {
+            const Flat& e = h.runs[i];
+            out = put_fixed(base + e.offset, e.kind, e.size, out);
+        }
+    }
 }
 
 void StateHasher::component_slots(const Component& c, const Hashing& h, HashSink& s, std::uint64_t object,

@@ -141,7 +141,14 @@ private:
         std::vector<const FieldInfo*> fields;
         std::vector<Flat> flat;  // one per field
         std::vector<Flat> runs;  // the same, with neighbouring plain bytes joined
-        std::string header;      // the type's name as the sink writes a text
+        // The runs in stretches: one of fixed-size values whose bytes (`bytes`, their sum) are
+        // claimed from the sink at once and written straight, or one other run (bytes 0).
+        struct Block {
+            std::uint32_t first = 0, count = 0;
+            std::uint32_t bytes = 0;
+        };
+        std::vector<Block> blocks;
+        std::string header;  // the type's name as the sink writes a text
     };
     const Hashing& hashing(const Component& c);
     const Hashing& hashing_slow(const Component& c);
