@@ -396,6 +396,7 @@ int play(CliOptions o, std::istream& in, Output& output) {
     try {
         HostOptions options = host_options(o);
         options.nav_cache_folder = user_nav_cache_dir();  // the player's game keeps its meshes
+        options.watch_content = true;                     // an edited file is read again as it is saved
         recorder = recorder_for(o, options);
         return close_recording(recorder.get(), play_on(o, options, in, output, interactive, windowed), output);
     } catch (...) {

@@ -15,6 +15,7 @@
 #include "engine/ui/Text.hpp"
 #include "host/Format.hpp"
 #include "host/Host.hpp"
+#include "host/LiveContent.hpp"
 #include "host/Look.hpp"
 #include "host/Names.hpp"
 #include "host/Press.hpp"
@@ -412,6 +413,27 @@ void set_field(Exec& x, const Args& a) {
     }
 }
 
+// `reload`: the content read again (host/LiveContent.hpp). A failure stands on the host's banner
+// until a reload goes through.
+void reload_content(Exec& x, const Args&) {
+    static const std::string failed = "RELOAD FAILED, the scene goes on as it was: ";
+    Host& host = x.host();
+    LiveContent::Outcome outcome;
+    try {
+        outcome = host.live_content().reload(x.rt());
+    } catch (const ReloadError& e) {
+        host.set_banner(failed + e.what());
+        x.fail(e.what());
+    }
+    if (host.banner().starts_with(failed)) host.set_banner({});
+    std::string changed;
+    for (const std::string& name : outcome.changed) changed += (changed.empty() ? "" : ", ") + name;
+    std::string text = "reloaded scene '" + outcome.scene + "'";
+    text += changed.empty() ? ": no file changed" : ": " + changed + " changed";
+    host.note_reload(text);
+    x.result({{"scene", outcome.scene}, {"changed", outcome.changed}}, text);
+}
+
 void show_map(Exec& x, const Args&) {
     nlohmann::json listing = nlohmann::json::array();
     std::string text;
@@ -557,6 +579,11 @@ const std::vector<CommandSpec>& table() {
                    const std::string& name = x.rt().scenes().active_scene();
                    x.result(name, name);
                }}}},
+        {"reload",
+         {{"reload", "read the scene, template, animator, item and settings files again and build the"},
+          {"", "active scene anew from them; a file that no longer loads is named with its JSON"},
+          {"", "pointer and the scene goes on as it was"}},
+         {{.changes_game = true, .run = reload_content}}},
         {"look",
          {{"look", "print the active UI widgets with their texts and states"}},
          {{.run =

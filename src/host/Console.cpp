@@ -166,6 +166,7 @@ char** attempt_completion(const char* text, int start, int) {
 
 // Runs one console line; false when it ends the console.
 bool handle_line(Host& host, Output& output, const std::string& line, int line_no) {
+    host.poll_content();  // a change that settled while the line was typed goes first
     try {
         auto command = parse_line(line, console_file, line_no);
         return !command || host.execute(*command, console_file);
@@ -178,12 +179,25 @@ bool handle_line(Host& host, Output& output, const std::string& line, int line_n
 // --- Ctrl-C at the prompt: the console reads the keys itself, so a noted interrupt ends the read.
 bool typed_at_prompt = false;  // a key came since the prompt was shown
 
+// A content change that settles while the prompt waits is reloaded at once; its outcome is printed
+// on a line of its own and the prompt, with what was typed, shown again below it.
+void reload_at_prompt() {
+    if (!completing_host || !completing_host->content_due()) return;
+    std::fputs("\n", stdout);
+    std::fflush(stdout);
+    completing_host->poll_content();
+    rl_forced_update_display();
+}
+
 int read_key(FILE*) {
     for (;;) {
         // A Ctrl-C that came just before the read began is seen within a tenth of a second.
         if (interrupt_signal() != 0) return EOF;
         pollfd ready{STDIN_FILENO, POLLIN, 0};
-        if (::poll(&ready, 1, 100) <= 0) continue;  // nothing yet, or a signal: look again
+        if (::poll(&ready, 1, 100) <= 0) {  // nothing yet, or a signal: look again
+            reload_at_prompt();
+            continue;
+        }
         unsigned char key = 0;
         const ssize_t n = ::read(STDIN_FILENO, &key, 1);
         if (n == 1) {

@@ -10,7 +10,9 @@
 #include "engine/nav/NavMeshCache.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "engine/storage/Storage.hpp"
+#include "host/ContentWatch.hpp"
 #include "host/Interrupt.hpp"
+#include "host/LiveContent.hpp"
 #include "host/Names.hpp"
 
 namespace steppe::host {
@@ -99,7 +101,9 @@ Host::Host(const HostOptions& options, Output& output)
       hash_final_(options.hash_final),
       hash_every_(options.hash_every),
       dump_state_(options.dump_state),
-      observer_(options.observer) {
+      observer_(options.observer),
+      settings_file_(options.settings_file),
+      live_(std::make_unique<LiveContent>(options.content_dir, options.settings_file, options.setting_overrides)) {
     auto settings = starting_settings(options);
     const std::filesystem::path nav_cache = settings->text("navCacheFolder");
     engine::NavMeshCache::shared().set_folder(nav_cache.empty() ? options.nav_cache_folder : nav_cache);
@@ -133,9 +137,31 @@ Host::Host(const HostOptions& options, Output& output)
     if (!scenes.load_now(scene))
         throw StartupError("the scene '" + scene + "' could not be loaded (see the error above)");
     if (observer_) observer_->loaded(*this);
+    if (options.watch_content) watch(options.content_dir, output);
 }
 
 Host::~Host() = default;
+
+void Host::watch(const std::filesystem::path& content_dir, Output& output) {
+    watch_ = std::make_unique<ContentWatch>(content_dir, settings_file_);
+    if (!watch_->watching()) output.note("steppe: content changes are not watched (" + watch_->why() + ")");
+}
+
+bool Host::content_due() {
+    if (watch_ && watched_changes_.empty()) watched_changes_ = watch_->poll();
+    return !watched_changes_.empty();
+}
+
+bool Host::poll_content() {
+    if (!content_due()) return false;
+    watched_changes_.clear();
+    try {
+        run_line("reload", "content");
+    } catch (const ScriptError& e) {
+        output_.error(e.message());
+    }
+    return true;
+}
 
 bool Host::finish() {
     if (observer_) observer_->finished(*this);

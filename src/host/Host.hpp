@@ -70,7 +70,9 @@ enum Status : int {
 // else is rethrown.
 int failure_status(Output& output, const std::string& context = "");
 
+class ContentWatch;
 class Host;
+class LiveContent;
 
 // Watches a run from outside, frame by frame: the recorder and the replayer (host/Recording.hpp).
 // A host calls it for every command whose form the command table marks as changing the game from
@@ -124,6 +126,8 @@ struct HostOptions {
     // Where built navigation meshes are kept between runs (empty: in memory only, for this
     // process); the setting "navCacheFolder" replaces it.
     std::filesystem::path nav_cache_folder;
+    // Watches the content files and the settings file (host/ContentWatch.hpp) for poll_content().
+    bool watch_content = false;
 };
 
 class Host {
@@ -152,6 +156,25 @@ public:
     // camera and designer controls still work).
     bool replaying() const { return replaying_; }
     void set_replaying(bool replaying) { replaying_ = replaying; }
+    // Reading the content again (host/LiveContent.hpp): what `reload` uses.
+    LiveContent& live_content() { return *live_; }
+    // With HostOptions::watch_content, takes what the watcher saw; when content files changed,
+    // runs `reload` as a command line of origin "content" (so a recording keeps it) and prints its
+    // outcome (an error too). True when it ran one. Never blocks. A front end calls it once per
+    // frame or prompt.
+    bool poll_content();
+    // Whether poll_content() would reload now (what the watcher saw is kept for it).
+    bool content_due();
+    // The last reload's outcome as a person reads it ("reloaded scene 'Menu': scenes/Menu.json
+    // changed"), and how many reloads have run: a front end shows a new one for a while.
+    const std::string& reload_notice() const { return reload_notice_; }
+    std::uint64_t reloads() const { return reloads_; }
+    void note_reload(std::string notice) {
+        reload_notice_ = std::move(notice);
+        ++reloads_;
+    }
+    const std::filesystem::path& settings_file() const { return settings_file_; }
+
     // The normal end: saves the store. False when any save of this run failed (reported).
     bool finish();
 
@@ -179,6 +202,7 @@ private:
 
     Resolved resolve(const Target& target, const std::string& file, int line) const;
     void print_hash(const std::string& file, const char* when);
+    void watch(const std::filesystem::path& content_dir, Output& output);
 
     Output& output_;
     std::filesystem::path save_file_;
@@ -192,6 +216,12 @@ private:
     std::string banner_;
     std::string start_scene_;
     bool replaying_ = false;
+    std::filesystem::path settings_file_;
+    std::unique_ptr<LiveContent> live_;
+    std::unique_ptr<ContentWatch> watch_;
+    std::vector<std::string> watched_changes_;  // seen by content_due(), not yet reloaded
+    std::string reload_notice_;
+    std::uint64_t reloads_ = 0;
 };
 
 // The guarded store's key file that the setting "guardedKeyFile" names for `save`; a relative

@@ -12,6 +12,7 @@
 #include "engine/scene/JsonReader.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/storage/Storage.hpp"
+#include "host/LiveContent.hpp"
 #include "host/RecordingBytes.hpp"
 
 namespace steppe::host {
@@ -54,6 +55,16 @@ nlohmann::json read_settings(const fs::path& file) {
             engine::read_whole_file(file, engine::Settings::max_file_bytes, "a settings file"), file.string());
     } catch (const std::runtime_error&) {
         return nullptr;  // the host has refused it already
+    }
+}
+
+// The settings file's bytes; none without one, or when it cannot be read.
+std::optional<std::string> settings_bytes(const fs::path& file) {
+    if (file.empty()) return std::nullopt;
+    try {
+        return engine::read_whole_file(file, engine::Settings::max_file_bytes, "a settings file");
+    } catch (const engine::OutsideFileError&) {
+        return std::nullopt;
     }
 }
 
@@ -171,6 +182,8 @@ void Recorder::opened(Host& host) {
                    {"save", save_entries(rt.storage())}};
         record('h', header_.dump());
         header_written_ = true;
+        carried_ = read_content_files(options_.content_dir).files;  // what a later reload's first change replaces
+        settings_carried_ = settings_bytes(options_.settings_file);
     }
     launch_ = {{"scene", host.start_scene()}, {"setup", nlohmann::json::array()}};
     in_setup_ = true;
@@ -207,6 +220,7 @@ void Recorder::command_ran(Host& host, const Command& command) {
         return;
     }
     drain_input(host);  // what was fed before the command came before it
+    if (command.name == "reload") record_content(host);
     ByteWriter w(buffer_);
     w.uv(host.runtime().frame_count());
     w.text(command.text);
@@ -214,6 +228,37 @@ void Recorder::command_ran(Host& host, const Command& command) {
 }
 
 void Recorder::before_frame(Host& host) { drain_input(host); }
+
+void Recorder::record_content(Host& host) {
+    const std::uint64_t frame = host.runtime().frame_count();
+    const auto file_record = [&](bool at_start, const std::string& name, const std::string* bytes) {
+        ByteWriter w(buffer_);
+        w.uv(frame);
+        w.u8(at_start ? 0 : 1);
+        w.text(name);
+        w.u8(bytes ? 1 : 0);
+        if (bytes) w.text(*bytes);
+        record('r', buffer_);
+    };
+    std::map<std::string, std::string> now = read_content_files(options_.content_dir).files;
+    std::set<std::string> names;
+    for (const auto& [name, bytes] : now) names.insert(name);
+    for (const auto& [name, bytes] : carried_) names.insert(name);
+    for (const std::string& name : names) {
+        const auto was = carried_.find(name), is = now.find(name);
+        const bool had = was != carried_.end(), has = is != now.end();
+        if (had == has && (!had || was->second == is->second)) continue;
+        if (started_.insert(name).second) file_record(true, name, had ? &was->second : nullptr);
+        file_record(false, name, has ? &is->second : nullptr);
+    }
+    carried_ = std::move(now);
+    if (std::optional<std::string> settings = settings_bytes(options_.settings_file); settings != settings_carried_) {
+        const std::string json =
+            with_overrides(read_settings(options_.settings_file), options_.setting_overrides).dump();
+        file_record(false, "", &json);
+        settings_carried_ = std::move(settings);
+    }
+}
 
 void Recorder::hash_record(char tag, Host& host) {
     // The last hash's slots lend theirs to the components that have not changed since.

@@ -19,6 +19,11 @@
 //       (XXH3 over the six parts; a replay refuses a hash whose parts do not make it as damaged).
 //   's' after each 'f', the slots (StateSlot) whose digest changed since the last 'f', with
 //       32-bit digests, then the slots that are gone: what names the first differing field.
+//   'r' a content file a `reload` read, before that command's 'c' record: the frame, when (0: as
+//       the recording began, written once for a file before its first change; 1: as the reload
+//       read it), its name in the content folder ("scenes/Menu.json"; empty: the settings, as
+//       the JSON the header keeps), whether it is there, and its bytes when it is. So a session
+//       with reloads replays on the files it played on, whatever the folder holds since.
 //   'e' the launch's end: its last frame and the hash then (before its save).
 //   'z' the recording's end: the number of launches.
 // Records of a launch come in the order they happened; a command or input event recorded after
@@ -38,13 +43,19 @@
 // type, field and the replay's value); with `dump_state` the replay's state at that frame is
 // written there, readable. A recorded command that cannot run in the replay is a difference too.
 // All equal: exit 0. With `window`, each launch is watched in the front end, which shows a
-// DIVERGED banner from the first difference on.
+// DIVERGED banner from the first difference on. A recording that carries content files replays on
+// a private copy of the content folder, laid as the recording began (the carried starts over the
+// folder's files, checked against the fingerprint), and each reload's files are written there
+// before its command runs: the user's files are never read for them, nor written.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,7 +67,9 @@
 
 namespace steppe::host {
 
-inline constexpr std::uint32_t recording_format = 1;
+// Format 2 added the content files of reloads ('r'); a recording of format 1 reads as before.
+inline constexpr std::uint32_t recording_format = 2;
+inline constexpr std::uint32_t oldest_recording_format = 1;
 
 // What identifies this build: a hash of the running executable's bytes (hex), and the compiler.
 std::string build_id();
@@ -101,6 +114,8 @@ private:
     void drain_input(Host& host);
     void record(char tag, const std::string& bytes);
     void hash_record(char tag, Host& host);
+    // The content files a reload read that differ from what the recording holds ('r' records).
+    void record_content(Host& host);
 
     RecordingOptions options_;
     std::filesystem::path part_;
@@ -115,7 +130,10 @@ private:
     std::vector<engine::InputEvent> journal_;
     engine::StateHasher hasher_;
     std::vector<engine::StateSlot> slots_, last_slots_;
-    std::string buffer_, changed_, gone_;  // kept between frames, so their room is reused
+    std::string buffer_, changed_, gone_;          // kept between frames, so their room is reused
+    std::map<std::string, std::string> carried_;   // the content files as the recording holds them
+    std::set<std::string> started_;                // the files whose start the recording holds
+    std::optional<std::string> settings_carried_;  // the settings file's bytes, likewise
 };
 
 struct ReplayOptions {

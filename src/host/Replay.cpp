@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <map>
+#include <optional>
 #include <sstream>
 
 #include "engine/OutsideFiles.hpp"
@@ -12,6 +14,7 @@
 #include "engine/scene/JsonReader.hpp"
 #include "engine/storage/Storage.hpp"
 #include "host/FrontEnd.hpp"
+#include "host/LiveContent.hpp"
 #include "host/RecordingBytes.hpp"
 #include "host/TempDir.hpp"
 
@@ -31,6 +34,11 @@ struct Record {
     engine::StateHash hash;     // 'f', 'e'
     std::vector<Slot> changed;  // 's'
     std::vector<Slot> gone;     // 's' (digests unused)
+    // 'r': a content file by name (empty: the settings, whose JSON is `text`), as the recording
+    // began or as a reload read it; `text` holds its bytes when it is there.
+    bool at_start = false;
+    bool present = false;
+    std::string name;
 };
 
 struct Launch {
@@ -39,12 +47,40 @@ struct Launch {
     std::uint64_t end_frame = 0;
 };
 
-// What a replay needs before it plays: the header and each launch's start. The frames' records
+// What a replay needs before it plays: the header, each launch's start, and the content files the
+// reloads changed as they were when the recording began (none: not there then). The frames' records
 // stay in the file and are read again as they are replayed.
 struct Recording {
     nlohmann::json header;
     std::vector<Launch> launches;
+    bool carries_content = false;
+    std::map<std::string, std::optional<std::string>> began;
 };
+
+// The body of an 'r' record: a checked name (no path out of the content folder), and settings this
+// build takes.
+void read_content_record(Record& rec, ByteReader& r) {
+    const unsigned when = r.u8();
+    if (when > 1) r.fail("0 (as the recording began) or 1 (as a reload read it)");
+    rec.at_start = when == 0;
+    rec.name = r.text();
+    const unsigned present = r.u8();
+    if (present > 1) r.fail("0 or 1 (whether the file is there)");
+    rec.present = present == 1;
+    rec.text = rec.present ? r.text() : std::string();
+    if (rec.name.empty()) {
+        if (rec.at_start || !rec.present) r.fail("the settings as a reload read them");
+        try {
+            engine::Settings::from_json(engine::JsonReader::parse(rec.text, "the recorded settings"),
+                                        "the recorded settings");
+        } catch (const std::exception& e) {
+            r.fail(std::string("settings this build takes (") + e.what() + ")");
+        }
+    } else if (!is_content_file(rec.name)) {
+        r.fail("a content file's name (items.json, or a .json file in scenes/, templates/ or animators/), got '" +
+               engine::printable(rec.name) + "'");
+    }
+}
 
 void read_body(Record& rec, ByteReader& r) {
     const char tag = rec.tag;
@@ -69,6 +105,7 @@ void read_body(Record& rec, ByteReader& r) {
         }
         case 'f':
         case 'e': rec.hash = read_hash(r); break;
+        case 'r': read_content_record(rec, r); break;
         case 's': {
             const auto key = [&r] {
                 Slot s;
@@ -87,7 +124,7 @@ void read_body(Record& rec, ByteReader& r) {
             break;
         }
         default:
-            r.fail("a record tag (h, l, c, i, f, s, e or z), got byte " +
+            r.fail("a record tag (h, l, c, i, r, f, s, e or z), got byte " +
                    std::to_string(static_cast<unsigned char>(tag)));
     }
     if (!r.at_end()) r.fail("the end of the '" + std::string(1, tag) + "' record");
@@ -233,8 +270,10 @@ Recording read_recording(const fs::path& file) {
                 if (!rec.header.is_null()) at.fail("one header");
                 rec.header = parse_json(r->text, at, "the header");
                 const auto& format = rec.header["format"];
-                if (!format.is_number_unsigned() || format.get<std::uint64_t>() != recording_format)
-                    throw RecordingError("is a recording of format " + format.dump() + "; this build reads format " +
+                if (!format.is_number_unsigned() || format.get<std::uint64_t>() < oldest_recording_format ||
+                    format.get<std::uint64_t>() > recording_format)
+                    throw RecordingError("is a recording of format " + format.dump() + "; this build reads formats " +
+                                         std::to_string(oldest_recording_format) + " to " +
                                          std::to_string(recording_format));
                 check_header(rec.header, at);
                 break;
@@ -256,6 +295,11 @@ Recording read_recording(const fs::path& file) {
             default:
                 if (rec.launches.empty()) at.fail("a launch record before the frames");
                 if (r->tag == 'e') rec.launches.back().end_frame = r->frame;
+                if (r->tag == 'r') {
+                    rec.carries_content = true;
+                    if (r->at_start && !r->name.empty())
+                        rec.began.try_emplace(r->name, r->present ? std::optional(r->text) : std::nullopt);
+                }
                 last = r->tag;
         }
         records.pop();
@@ -346,9 +390,15 @@ private:
     // The commands and input events recorded after the frame just run.
     void apply_gap(Host& host) {
         const std::uint64_t frame = host.runtime().frame_count();
-        for (const Record* r; (r = next_record()) && r->frame <= frame && (r->tag == 'c' || r->tag == 'i');) {
+        for (const Record* r;
+             (r = next_record()) && r->frame <= frame && (r->tag == 'c' || r->tag == 'i' || r->tag == 'r');) {
             if (r->tag == 'i') {
                 host.runtime().input().apply(r->input);
+                records_.pop();
+                continue;
+            }
+            if (r->tag == 'r') {
+                if (!r->at_start) lay_reloaded_file(host, *r);
                 records_.pop();
                 continue;
             }
@@ -360,6 +410,31 @@ private:
                 diverge(host, "the recorded command '" + engine::printable(line) + "' could not run: " + e.message());
             }
         }
+    }
+
+    // A file as a recorded reload read it, written into the replay's own copy of the content (or
+    // its settings file) for the reload's command that follows.
+    void lay_reloaded_file(Host& host, const Record& r) {
+        if (host.runtime().content_dir() == options_.content_dir) {  // the user's folder: never written
+            diverge(host, "the recording changed while it was replayed: it carries files its first reading did not");
+            return;
+        }
+        std::error_code error;
+        if (r.name.empty()) {
+            write_settings(engine::JsonReader::parse(r.text, "the recorded settings"), options_.setting_overrides,
+                           host.settings_file().parent_path());
+            return;
+        }
+        const fs::path file = host.runtime().content_dir() / r.name;
+        if (!r.present) {
+            fs::remove(file, error);
+        } else {
+            fs::create_directories(file.parent_path(), error);
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out << r.text;
+            if (!out.flush()) error = std::make_error_code(std::errc::io_error);
+        }
+        if (error) diverge(host, "the recorded file " + r.name + " could not be laid in the replay's content folder");
     }
 
     void finish_launch(Host& host) {
@@ -469,11 +544,42 @@ void skip_to_launch(RecordStream& records) {
     throw RecordingError("changed while it was replayed: a launch is missing");
 }
 
-// False, with the error told, when the recording was made on another content; a recording by
-// another build replays, with a note.
-bool same_content(const Recording& rec, const ReplayOptions& options, Output& output) {
+// The content folder's files a fingerprint covers, copied into `dir`, with the carried files laid
+// over them as the recording began; returns the copy's folder.
+fs::path lay_content(const Recording& rec, const fs::path& content, const fs::path& dir) {
+    const fs::path copy = dir / "content";
+    fs::create_directories(copy);
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(content, error); !error && it != fs::recursive_directory_iterator();
+         it.increment(error)) {
+        const fs::path relative = it->path().lexically_relative(content);
+        const std::string name = relative.generic_string();
+        if (name == "scripts" || name.starts_with("scripts/") || name == "settings.json") {
+            if (it->is_directory()) it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_directory()) fs::create_directories(copy / relative);
+        else if (it->is_regular_file()) fs::copy_file(it->path(), copy / relative);
+    }
+    for (const auto& [name, bytes] : rec.began) {
+        const fs::path file = copy / name;
+        if (!bytes) {
+            fs::remove(file);
+            continue;
+        }
+        fs::create_directories(file.parent_path());
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << *bytes;
+        if (!out.flush()) throw StartupError("the replay's content could not be written to " + copy.string());
+    }
+    return copy;
+}
+
+// False, with the error told, when the recording was made on another content than `played` (the
+// content folder, or the replay's copy of it); a recording by another build replays, with a note.
+bool same_content(const Recording& rec, const ReplayOptions& options, const fs::path& played, Output& output) {
     const std::string name = options.file.string();
-    const nlohmann::json content = content_fingerprint(options.content_dir);
+    const nlohmann::json content = content_fingerprint(played);
     if (rec.header.value("content", nlohmann::json::object()).value("hash", "") != content["hash"]) {
         output.error(name + ": recorded on another content than " + options.content_dir.string() + ": " +
                      content_difference(rec.header.value("content", nlohmann::json::object()), content));
@@ -555,7 +661,21 @@ int replay(const ReplayOptions& options, Output& output) {
     } catch (...) {
         return failure_status(output, name);
     }
-    if (!same_content(rec, options, output)) return status_usage;
+    // A recording with reloads plays on a private copy of the content, as it began.
+    std::optional<TempDir> content_copy;
+    ReplayOptions played = options;
+    try {
+        if (rec.carries_content) {
+            content_copy.emplace("steppe-replay-content", "the replay's content");
+            played.content_dir = lay_content(rec, options.content_dir, content_copy->path());
+        }
+    } catch (const fs::filesystem_error& e) {
+        output.error(name + ": the replay's copy of the content could not be made: " + e.what());
+        return status_usage;
+    } catch (...) {
+        return failure_status(output, name);
+    }
+    if (!same_content(rec, options, played.content_dir, output)) return status_usage;
 
     std::ostringstream quiet_out, quiet_err;
     Output quiet(quiet_out, quiet_err, false);
@@ -563,7 +683,7 @@ int replay(const ReplayOptions& options, Output& output) {
     ReplayTally tally;
     try {
         TempDir dir("steppe-replay", "the replay's save");
-        const HostOptions host_options = replay_host_options(rec, options, dir.path());
+        const HostOptions host_options = replay_host_options(rec, played, dir.path());
         RecordStream records(options.file);
         for (std::size_t i = 0; i < rec.launches.size(); ++i)
             if (const std::optional<int> status = replay_launch(rec.launches[i], static_cast<int>(i + 1), host_options,

@@ -54,10 +54,29 @@ const char* item_kind_name(ItemKind kind) {
     return "?";
 }
 
+namespace {
+
+// The catalogues read so far, by file.
+struct KeptCatalogues {
+    std::mutex lock;
+    std::map<std::filesystem::path, std::shared_ptr<const ItemCatalogue>> files;
+};
+
+KeptCatalogues& kept() {
+    static KeptCatalogues catalogues;
+    return catalogues;
+}
+
+}  // namespace
+
+void ItemCatalogue::forget(const std::filesystem::path& path) {
+    std::lock_guard guard(kept().lock);
+    kept().files.erase(path);
+}
+
 std::shared_ptr<const ItemCatalogue> ItemCatalogue::load(const std::filesystem::path& path) {
-    static std::mutex lock;
-    static std::map<std::filesystem::path, std::shared_ptr<const ItemCatalogue>> cache;
-    std::lock_guard guard(lock);
+    std::lock_guard guard(kept().lock);
+    auto& cache = kept().files;
     if (auto it = cache.find(path); it != cache.end()) return it->second;
     auto catalogue = read(path);
     cache.emplace(path, catalogue);

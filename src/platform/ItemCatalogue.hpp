@@ -35,6 +35,8 @@ public:
     static std::shared_ptr<const ItemCatalogue> load(const std::filesystem::path& path);
     // The catalogue of `path` read afresh, whatever was read before (throws SceneDataError).
     static std::shared_ptr<const ItemCatalogue> read(const std::filesystem::path& path);
+    // Forgets the catalogue kept for `path`: the next load() reads the file again.
+    static void forget(const std::filesystem::path& path);
     // The catalogue of a content folder: CONTENT/items.json.
     static std::shared_ptr<const ItemCatalogue> of_content(const std::filesystem::path& content_dir);
 

@@ -7,8 +7,12 @@
 //   the minimap, then every active UI widget at its UiLayout rectangle, the player character's
 //   message line, the designer's panels while shown (WindowOptions::designer at first; F1 flips
 //   them), and last the host's banner when it is
-//   not empty (a red bar across the top, its text in white: a replay that diverged). No game
-//   component knows the window exists.
+//   not empty (a red bar across the top, its text in white: a replay that diverged, a content
+//   file that no longer loads; a long text wraps) and, for notice_draws draws after a reload, its
+//   outcome in a green bar in the same place while there is no banner. No game component knows
+//   the window exists.
+// - Content: before each frame's input the window has the host take what its content watcher
+//   saw (Host::poll_content), so a saved edit is reloaded at the next frame.
 // - The recording rule: the window changes the game in two ways only. Input (keys, axes, buttons,
 //   touches) goes to the game's input state (Runtime::input(), whose journal records it). Every
 //   other change is a host command line (WindowCommand.hpp) run through Host::run_line with origin
@@ -163,6 +167,7 @@ public:
     static constexpr int minimap_refresh = 30;                     // draws between minimap pictures
     static constexpr float fight_units = 26.0f;                    // metres across the player's view: a fight fills it
     static constexpr const char* origin = "window";                // the origin of its command lines
+    static constexpr int notice_draws = 180;                       // a reload's notice is shown this long
 
     GameWindow(host::Host& host, const WindowOptions& options);  // throws WindowError
     ~GameWindow();
@@ -286,6 +291,8 @@ private:
     double step_credit_ = 0.0;
     Designer designer_;
     std::string command_error_;
+    std::uint64_t reloads_seen_ = 0;  // the host's reloads() when the notice was last started
+    int notice_draws_ = 0;            // draws the last reload's notice is still shown for
 };
 
 // The system font the interactive window uses: DejaVu Sans where Debian installs it; empty when

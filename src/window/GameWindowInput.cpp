@@ -38,6 +38,7 @@ void GameWindow::handle(const FrameInput& input) {
     m.pointer = input.pointer;
     // While a replay drives the game, only the camera, the selection and the designer keys work.
     const bool person = !host_.replaying();
+    if (person) host_.poll_content();  // an edited content file is read again before the frame
 
     if (person) handle_keys(input);
     handle_view(input, person);

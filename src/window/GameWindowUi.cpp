@@ -316,12 +316,25 @@ void draw_open_list(const UiLayout& layout, const engine::Dropdown& dd, glm::vec
             }
 }
 
-// The host's banner across the top, over everything, the UI's labels included.
+// The host's banner across the top, over everything, the UI's labels included; a text wider
+// than the window wraps onto more lines.
 void draw_banner(const std::string& banner, int width) {
     ImDrawList& top = *ImGui::GetForegroundDrawList();
-    top.AddRectFilled({0.0f, 0.0f}, {static_cast<float>(width), 28.0f}, IM_COL32(200, 30, 30, 255));
     const std::string shown = engine::printable(banner);
-    top.AddText({8.0f, 7.0f}, IM_COL32(255, 255, 255, 255), shown.c_str());
+    const float wrap = std::max(1.0f, static_cast<float>(width) - 16.0f);
+    const ImVec2 size = ImGui::CalcTextSize(shown.c_str(), nullptr, false, wrap);
+    top.AddRectFilled({0.0f, 0.0f}, {static_cast<float>(width), std::max(28.0f, size.y + 14.0f)},
+                      IM_COL32(200, 30, 30, 255));
+    top.AddText(nullptr, 0.0f, {8.0f, 7.0f}, IM_COL32(255, 255, 255, 255), shown.c_str(), nullptr, wrap);
+}
+
+// The last reload's outcome across the top, for a few seconds after it.
+void draw_notice(const std::string& notice, int width) {
+    const float top = 0.0f;
+    ImDrawList& front = *ImGui::GetForegroundDrawList();
+    front.AddRectFilled({0.0f, top}, {static_cast<float>(width), top + 24.0f}, IM_COL32(30, 120, 60, 255));
+    const std::string shown = engine::printable(notice);
+    front.AddText({8.0f, top + 5.0f}, IM_COL32(255, 255, 255, 255), shown.c_str());
 }
 
 }  // namespace
@@ -369,6 +382,14 @@ void GameWindow::draw() {
         }
     }
     if (!host_.banner().empty()) draw_banner(host_.banner(), options_.width);
+    if (host_.reloads() != reloads_seen_) {
+        reloads_seen_ = host_.reloads();
+        notice_draws_ = notice_draws;
+    }
+    if (notice_draws_ > 0) {  // a banner (a reload that failed since) takes its place
+        --notice_draws_;
+        if (host_.banner().empty()) draw_notice(host_.reload_notice(), options_.width);
+    }
     if (designer_shown_) draw_designer();
 
     ImGui::Render();

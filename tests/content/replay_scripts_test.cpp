@@ -90,6 +90,8 @@ destroy Offers/MarketPanel/Game4 after 0.05
 destroy Offers/MarketPanel/Game3
 consent fail load "x"
 wait 0.1
+reload
+wait 0.1
 get Adverts#ReklamScript testModu
 )";
 

@@ -156,7 +156,7 @@ TEST_F(Recording, FilesThatAreNoWholeRecordingAreRefused) {
         {whole.substr(0, whole.size() - 2), "got the end of the file (an unfinished recording?)"},
         {whole.substr(0, whole.size() - 3), "ends before its end record"},
         {magic + "h" + static_cast<char>(header.size()) + header,
-         "is a recording of format 99; this build reads format 1"},
+         "is a recording of format 99; this build reads formats 1 to 2"},
         {magic + "l\x02{}", "expected the header record first"},
         {whole.substr(0, whole.size() - 3) + std::string("q\x01x", 3), "expected a record tag"},
     };

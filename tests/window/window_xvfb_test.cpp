@@ -29,7 +29,15 @@
 #include "window/GameWindow.hpp"
 #include "window/WindowEvents.hpp"
 
+// g++ says it builds with AddressSanitizer through a macro, clang through a feature test.
 #if defined(__SANITIZE_ADDRESS__)
+#define STEPPE_TESTS_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define STEPPE_TESTS_UNDER_ASAN 1
+#endif
+#endif
+#if defined(STEPPE_TESTS_UNDER_ASAN)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -102,12 +110,12 @@ struct XServer {
 // The window's own code is leak-checked by the headless tests, which open no display.
 struct SystemLibrariesMayKeep {
     SystemLibrariesMayKeep() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(STEPPE_TESTS_UNDER_ASAN)
         __lsan_disable();
 #endif
     }
     ~SystemLibrariesMayKeep() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(STEPPE_TESTS_UNDER_ASAN)
         __lsan_enable();
 #endif
     }

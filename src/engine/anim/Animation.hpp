@@ -44,6 +44,9 @@ public:
     // life. Throws SceneDataError for a missing or bad file (a failed read is not kept, so a
     // fixed file is read again on the next ask).
     std::shared_ptr<const AnimatorController> controller(std::string_view name);
+    // Forgets the controllers read so far: the next ask reads its file again (animators already
+    // running keep theirs).
+    void forget_controllers() { controllers_.clear(); }
 
     std::size_t clip_player_count() const { return players_.size(); }
     std::size_t animator_count() const { return animators_.size(); }

@@ -24,6 +24,12 @@ SceneManager::SceneManager(Runtime& runtime, std::filesystem::path content_dir)
 
 SceneManager::~SceneManager() = default;
 
+void SceneManager::use_library(std::unique_ptr<SceneLibrary> library) {
+    std::vector<std::string> catalogue = library->catalogue();
+    library_ = std::move(library);
+    catalogue_ = std::move(catalogue);
+}
+
 bool SceneManager::has_scene(std::string_view name) const {
     return std::find(catalogue_.begin(), catalogue_.end(), name) != catalogue_.end();
 }

@@ -72,6 +72,10 @@ public:
     double load_seconds = 0.5;  // simulated background load time, real seconds
 
     SceneLibrary& library() { return *library_; }
+    // Takes `library` (a fresh one, whose files were read and checked) in place of the current
+    // one, with its catalogue: what every later build reads. Throws SceneDataError for a bad
+    // catalogue, keeping the current library.
+    void use_library(std::unique_ptr<SceneLibrary> library);
     // Called by the runtime at the end of each frame.
     void end_of_frame();
 
