@@ -96,6 +96,7 @@ GameWindow::GameWindow(host::Host& host, const WindowOptions& options)
     }
     camera_.update(host_.runtime());
     layout_ = layout_ui(host_.runtime(), options_.width, options_.height);
+    impl_->audio = std::make_unique<AudioPlayer>(host_.runtime(), options_.headless);
 }
 
 GameWindow::~GameWindow() = default;
@@ -132,6 +133,7 @@ glm::vec2 GameWindow::to_device(glm::vec2 pixel) const {
 void GameWindow::advance(int steps) {
     if (steps <= 0) return;
     host_.step_frames(steps);
+    impl_->audio->poll();
     camera_.update(host_.runtime());
     layout_ = {};  // its objects may be gone: the next draw lays the UI out again
 }
@@ -164,6 +166,7 @@ bool GameWindow::run_command(const std::string& line) {
     }
     try {
         host_.run_line(line, origin);
+        impl_->audio->poll();  // a setting may have moved the music's volume
         command_error_.clear();
         return true;
     } catch (const host::ScriptError& e) {

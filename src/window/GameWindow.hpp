@@ -35,11 +35,15 @@
 //     own name (lower case, as "k"), for the game's key reads.
 //   * a gamepad: the left stick drives the two axes where no movement key does (beyond a dead zone
 //     of pad_dead_zone); its held buttons (FrameInput::pad_buttons) hold the game's buttons with
-//     the keys; the right stick pans the view while it does not follow the player.
+//     the keys; the right stick drives the axis "Look Horizontal" (the camera's turn, TouchLook)
+//     and pans the view while it does not follow the player; start presses the scene's pause
+//     button (a `tap` of TavoPause's button, as a finger on it would).
 //   * the primary pointer on a control: a Button or Toggle is tapped; a Slider takes the value
 //     under the pointer while held; a Dropdown opens its list below it and a click on an entry
 //     chooses it; an InputField takes the keyboard (typed text, Backspace, Enter to submit)
 //     until a click elsewhere.
+//   * the primary pointer or a finger on an on-screen button (platform::VirtualButton) holds its
+//     game button while it stays down.
 //   * the primary pointer anywhere else is finger 0 touching the device screen (scaled to the
 //     device's screen size, y up), except in click-to-move mode (Designer::click_to_move), where
 //     a click sends the agent (the selected object's NavAgent, else the player's) to the ground
@@ -62,11 +66,13 @@
 //   apart. An Image whose sprite has an icon in the icon sheet (content/sprites) is that icon in
 //   its colour and alpha (over a control's face); any other a rectangle of its sprite's look times
 //   its colour, its fill share from the left (a bar).
-// - The world: over TopDown's picture, each character (a HealthComponent's object) as a figure
-//   facing its way, a bar over the damaged, a blow's flash, rising damage and the striker's arc,
-//   the dead lying and fading, arrows in flight, and pointers at the edge to map markers off
-//   screen. Without the designer (the player's view) the camera follows the player at
-//   fight_units across.
+// - The world: over TopDown's picture (which leaves out what the window draws itself), each
+//   character, animal, horse and boat as a figure of its look (WorldLook.hpp) facing its way, a
+//   bar over the damaged, a blow's flash, rising damage and the striker's arc, the dead lying and
+//   fading, arrows in flight; trees, buildings, doors, signposts and bobbing pickups as what they
+//   are; capture zones' circles with their progress arcs; the shown subtitle in a bubble over its
+//   talker; map markers as small flags, and pointers at the edge to those off screen. Without
+//   the designer (the player's view) the camera follows the player at fight_units across.
 // - Texts are drawn in WindowOptions::font_file when one is given (Latin with its extensions,
 //   Greek, Cyrillic and Arabic glyphs; Arabic and Urdu joined and right to left: Bidi.hpp); without one, in ImGui's
 //   built-in font, which draws glyphs outside Latin-1 as '?'. `steppe play` takes the system's
@@ -93,6 +99,10 @@ class Component;
 class GameObject;
 struct FieldInfo;
 }  // namespace engine
+
+namespace platform {
+class VirtualButton;
+}
 
 namespace steppe::host {
 class Host;
@@ -141,6 +151,7 @@ struct FrameInput {
     glm::vec2 stick{0.0f};
     glm::vec2 look{0.0f};
     std::vector<std::string> pad_buttons;
+    bool pad_pause = false;  // its start button went down: the HUD's pause button is pressed
     // designer keys
     bool toggle_pause = false;
     bool step_once = false;
@@ -255,6 +266,9 @@ private:
     void handle_keys(const FrameInput& input);               // held keys, movement axes and buttons
     void handle_view(const FrameInput& input, bool person);  // designer keys, camera, wheel
     void handle_fingers(const FrameInput& input);
+    void press_pause();  // the scene's pause button, as a finger on it
+    void hold_buttons(const FrameInput& input);
+    const platform::VirtualButton* virtual_button_at(glm::vec2 pixel) const;
     void select_nearest(glm::vec2 pointer);     // the world object drawn nearest the pointer, if near
     bool pick_dropdown_row(glm::vec2 pointer);  // closes an open drop-down; true when a row took the press
     void press_pointer(const FrameInput& input);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/Registry.hpp"
+#include "engine/audio/AudioPlays.hpp"
 #include "engine/Runtime.hpp"
 
 namespace engine {
@@ -30,6 +31,7 @@ void AudioSource::record(const std::string& name, float scale, bool one_shot) {
     last_play_.one_shot = one_shot;
     last_play_.real_time = runtime().real_time();
     ++play_count_;
+    runtime().system<AudioPlays>().played(*this);
 }
 
 void AudioSource::play() {
@@ -100,6 +102,8 @@ void AudioSource::on_enable() {
 }
 
 void AudioSource::on_disable() { stop(); }
+
+STEPPE_WORLD_SYSTEM(AudioPlays, 90)
 
 STEPPE_COMPONENT(AudioSource)
     .field("clip", &AudioSource::clip)

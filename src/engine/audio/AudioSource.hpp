@@ -1,6 +1,8 @@
 // AudioSource: plays sound clips. Headless: no samples are mixed; each source counts its plays and
 // keeps the latest one (clip, volume, kind, time), so tests and the host can see how often and
 // what the player last heard. The record takes the same room however long a session runs.
+// Each play is also told to the runtime's AudioPlays listener (AudioPlays.hpp), where a front end
+// that mixes samples hears it.
 //
 // Rules:
 // - Audio runs in real time: a clip's playback ignores the time scale and goes on while the game

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Registry.hpp"
+#include "engine/audio/AudioPlays.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "support/TestWorld.hpp"
 
@@ -219,6 +220,35 @@ TEST(AudioRegistration, AudioSourceIsDeclaredForSceneDataAndBindings) {
     for (const char* field : {"clip", "volume", "pitch", "loop", "playOnAwake", "mute"})
         EXPECT_NE(type->field(field), nullptr) << field;
     for (const char* op : {"Play", "Stop", "Pause", "UnPause"}) EXPECT_NE(type->op(op), nullptr) << op;
+}
+
+// A front end's ear: what it heard, in order, read from the source while it is told.
+struct HeardPlays final : AudioPlays::Listener {
+    std::vector<std::string> heard_plays;
+    void heard(AudioSource& source) override {
+        const AudioSource::Play& p = *source.last_play();
+        heard_plays.push_back(p.clip + (p.one_shot ? " once" : "") + " at " + std::to_string(p.volume).substr(0, 4));
+    }
+};
+
+TEST_F(AudioSourceTest, AListenerHearsEveryPlayAsItHappensUntilItLeaves) {
+    AudioSource* source = loaded_source({}, false);
+    HeardPlays ear;
+    world.rt.system<AudioPlays>().set_listener(&ear);
+    source->volume = 0.5f;
+    source->clip = {"Theme", 30.0f};
+    source->play();
+    source->play_one_shot({"Click", 0.2f}, 0.5f);
+    source->play_one_shot({}, 1.0f);  // no clip: no play
+    source->mute = true;
+    source->play_one_shot({"Click", 0.2f});
+    source->set_enabled(false);
+    source->play();  // refused: disabled
+    source->set_enabled(true);
+    world.rt.system<AudioPlays>().set_listener(nullptr);
+    source->play();
+    EXPECT_EQ(ear.heard_plays, (std::vector<std::string>{"Theme at 0.50", "Click once at 0.25", "Click once at 0.00"}));
+    EXPECT_EQ(source->play_count(), 4);
 }
 
 }  // namespace
