@@ -80,6 +80,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -89,6 +90,7 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/FrameProfile.hpp"
 #include "engine/render/TopDown.hpp"
 #include "host/FrontEnd.hpp"
 #include "window/UiLayout.hpp"
@@ -143,7 +145,8 @@ struct FrameInput {
     std::string typed;              // UTF-8 text typed
     bool backspace = false;
     bool enter = false;
-    std::vector<std::string> keys_held;  // key names, lower case ("a", "left shift", "up", "space")
+    std::vector<std::string> keys_held;     // key names, lower case ("a", "left shift", "up", "space")
+    std::vector<std::string> keys_pressed;  // keys that went down since the last frame, a repeat again
     std::vector<FingerEvent> fingers;
     // a gamepad (SDL's game controller): the left stick (x right, y forward, -1..1), the right
     // stick, and the game's buttons its triggers, bumper and face button hold ("LT", "RT", "RB",
@@ -196,6 +199,29 @@ public:
     void advance(int steps);
     // Draws the frame and shows it (a headless window keeps it for pixels()).
     void draw();
+    // After frames ran on the host other than through advance() (a replay's timeline moving it):
+    // the camera follows and the layout is dropped, as after advance.
+    void frames_ran();
+    // The host's runtime is about to be made anew in place (a replay going back): lets go of what
+    // holds on to the old one (the sound). Nothing but host_replaced() may follow.
+    void host_replacing();
+    // The host's runtime was made anew in place: drops everything held of the old one (the
+    // selection, the drag, the open list, the characters seen), hears the new one and lays out again.
+    void host_replaced();
+    // A strip `height` pixels high along the bottom, drawn by `draw` inside the UI frame after
+    // everything else; the designer's panels and the message line sit above it. Null: none.
+    void set_bottom_strip(float height, std::function<void()> draw);
+    float bottom_reserved() const { return strip_height_; }
+
+    // The designer's frame-time graph: while the panels are shown, a FrameProfile of the window's
+    // own is attached to the runtime (none while they are hidden, so a player's frames are
+    // untimed; a profile someone else attached is left alone and nothing is graphed). The graph
+    // holds the last graph_frames frames' records, oldest first; the slowest component types are
+    // the seconds a frame their hooks took over the last graph_frames frames (until so many ran,
+    // over those that did), slowest first.
+    static constexpr std::size_t graph_frames = 300;
+    std::vector<engine::FrameProfile::Record> frame_graph() const;
+    const std::vector<std::pair<std::string, double>>& slowest_types() const;
     // handle, then one step unless paused (or the asked single step), then draw.
     void frame(const FrameInput& input);
     // How many steps are due after `real_seconds` of real time at the designer's speed: while
@@ -274,6 +300,8 @@ private:
     void press_pointer(const FrameInput& input);
     void follow_pointer(const FrameInput& input);  // slider drags, turning, finger 0 moves and release
     void draw_designer();
+    void collect_profile();  // the frames timed since the last draw, into the graph
+    void draw_frame_graph();
     void draw_controls();
     void draw_weather_switches();
     void draw_language_choice();
@@ -305,6 +333,8 @@ private:
     double step_credit_ = 0.0;
     Designer designer_;
     std::string command_error_;
+    float strip_height_ = 0.0f;
+    std::function<void()> strip_;
     std::uint64_t reloads_seen_ = 0;  // the host's reloads() when the notice was last started
     int notice_draws_ = 0;            // draws the last reload's notice is still shown for
 };

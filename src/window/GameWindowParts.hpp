@@ -217,6 +217,13 @@ struct GameWindow::Impl {
         glm::vec3 striker_forward;
     };
     std::vector<Blow> blows;
+    // The designer's frame-time graph (GameWindow::frame_graph).
+    engine::FrameProfile profile;
+    std::size_t profile_read = 0;                     // its frames already in the graph
+    std::vector<engine::FrameProfile::Record> graph;  // a ring of the last graph_frames
+    std::size_t graph_next = 0;                       // the oldest, once the ring is full
+    std::vector<std::pair<std::string, double>> slowest;
+    bool slowest_whole = false;  // `slowest` is over a whole period of graph_frames
     // What the world view found in the scene this frame (figures, doors, signposts, pickups), the
     // objects it draws itself over the picture, and the doors' leaves seen so far in the scene
     // (a door's trigger goes once it has opened; its leaf stays).

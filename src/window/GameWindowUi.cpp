@@ -254,11 +254,13 @@ void draw_component(const ItemLook& look, const UiItem& item, const Box& b, bool
         dl.AddCircleFilled({x, mid}, 7.0f,
                            slider->accepts_input() ? IM_COL32(240, 240, 240, 255) : IM_COL32(140, 140, 140, 255));
     } else if (const auto* dd = dynamic_cast<const engine::Dropdown*>(c)) {
-        fills.add(b.lo, b.hi, IM_COL32(235, 235, 235, 255), 2.0f);
+        // Dark as a button, so its caption (a light text of the scene's) reads on it.
+        fills.add(b.lo, b.hi, IM_COL32(60, 80, 120, 220), 2.0f);
+        fills.outline(b.lo, b.hi, IM_COL32(200, 210, 230, 255), 2.0f);
         const int index = dd->value();
         const std::string label =
             index < static_cast<int>(dd->options.size()) ? dd->options[static_cast<std::size_t>(index)] : "";
-        if (!dd->caption_text) draw_label(dl, item.rect, label + "  v", IM_COL32(20, 20, 20, 255), false);
+        if (!dd->caption_text) draw_label(dl, item.rect, label + "  v", IM_COL32(240, 240, 240, 255), false);
     } else if (const auto* field = dynamic_cast<const engine::InputField*>(c)) {
         const bool focused = look.focused == field;
         fills.add(b.lo, b.hi, IM_COL32(250, 250, 250, 255), 2.0f);
@@ -479,13 +481,14 @@ void GameWindow::draw() {
     // the message line
     if (const auto* player = rt.find_object_of_type<platform::PlayerCharacter>()) {
         if (const std::string message = player->message(); !message.empty()) {
-            const UiRect line{{0.0f, static_cast<float>(options_.height) - 40.0f},
+            const UiRect line{{0.0f, static_cast<float>(options_.height) - 40.0f - strip_height_},
                               {static_cast<float>(options_.width), 28.0f}};
             fills.add(v(line.min), v(line.max()), IM_COL32(0, 0, 0, 170));
             draw_label(dl, line, message, IM_COL32(255, 240, 200, 255));
         }
     }
     if (!host_.banner().empty()) draw_banner(host_.banner(), options_.width);
+    collect_profile();
     if (host_.reloads() != reloads_seen_) {
         reloads_seen_ = host_.reloads();
         notice_draws_ = notice_draws;
@@ -495,6 +498,7 @@ void GameWindow::draw() {
         if (host_.banner().empty()) draw_notice(host_.reload_notice(), options_.width);
     }
     if (designer_shown_) draw_designer();
+    if (strip_) strip_();
 
     ImGui::Render();
     fills.draw(m.renderer);

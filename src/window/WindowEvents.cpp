@@ -73,7 +73,9 @@ FrameInput EventReader::poll() {
                 }
                 break;
             case SDL_KEYDOWN:
-                if (e.key.repeat || typing) break;
+                if (typing) break;
+                input.keys_pressed.push_back(key_name(e.key.keysym.sym));
+                if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_BACKSPACE) input.backspace = true;
                 if (e.key.keysym.sym == SDLK_RETURN) input.enter = true;
                 if (!designer_key(e.key.keysym.sym, input)) {

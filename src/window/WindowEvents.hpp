@@ -2,7 +2,8 @@
 //
 // Rules:
 // - A key held down is held (under its lower-case name) until it comes up; a key's repeats add
-//   nothing. F1, F5 to F10 are the designer's keys (FrameInput's toggles), never held.
+//   nothing to what is held, but each press and repeat is in keys_pressed (a timeline's arrows).
+//   F1, F5 to F10 are the designer's keys (FrameInput's toggles), never held.
 // - While the UI toolkit takes text (an ImGui field is focused) keys and typed text reach nothing.
 // - Game controllers are opened as they are plugged in (and closed when pulled out): the left
 //   stick is FrameInput::stick (y up, forward), the right one `look`; the left and right triggers
