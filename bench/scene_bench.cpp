@@ -101,9 +101,11 @@ private:
     std::string text_;
 };
 
-// Loading (read the file, parse it with every check, build 10,000 unplaced objects with their
-// components and fields, resolve the references) against nlohmann::json parsing the same text
-// from memory. Goal: ≤ 4×. "x_cached" is a second build of the scene, from the parsed file.
+// Loading (read the file, read it with every check as a stream, composing the objects as it
+// goes, build 10,000 unplaced objects with their components and fields, resolve the references)
+// against nlohmann::json parsing the same text from memory into a document. Goal: ≤ 1.0×.
+// "x_cached" is a second build of the scene (which parses the text the first one kept into a
+// document, for later builds to compose from).
 void BM_LoadScene10kObjects(benchmark::State& state) {
     const SceneFile file;
     double load = 0, parse = 0, cached = 0;
@@ -139,7 +141,7 @@ void BM_LoadScene10kObjects(benchmark::State& state) {
     const double n = static_cast<double>(state.iterations());
     state.counters["load_ms"] = load / n * 1e3;
     state.counters["parse_ms"] = parse / n * 1e3;
-    state.counters["x_baseline"] = load / parse;  // goal <= 4
+    state.counters["x_baseline"] = load / parse;  // goal <= 1
     state.counters["x_cached"] = cached / parse;
     state.counters["live_objects"] = static_cast<double>(objects);  // objects and components built
     state.counters["file_kb"] = static_cast<double>(file.text().size()) / 1024.0;

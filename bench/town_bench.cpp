@@ -1,12 +1,14 @@
 // The town on the "OpenWorld" mesh: 200 walkers with their 0.35-second checks and 20 talking
-// characters, and a screenshot of the scene. Each figure is printed beside a bare baseline
-// measured in the same run, and their ratio as "x_baseline". Report only: no goals are set.
+// characters, and a screenshot of the scene. Each figure is printed beside a baseline, the same
+// work done plainly, measured in the same run, and their ratio as "x_baseline". Report only: no
+// goals are set.
 // Times are the thread's CPU time.
 #include <benchmark/benchmark.h>
 
+#include <spng.h>
+
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -134,8 +136,33 @@ void BM_TownFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TownFrame)->Unit(benchmark::kMicrosecond);
 
-// A screenshot of "OpenWorld" at twice a 1920 x 1080 screen: drawn, encoded and written, against
-// the bare cost of any picture that size: filling its RGBA bytes and writing them raw.
+// The baseline of the screenshot's encoding: the same PNG done plainly, libspng encoding the same
+// pixels with the same filter and compression straight into the file (no buffer, no temporary
+// file and rename). False when libspng fails.
+bool plain_png(const engine::Picture& picture, const std::filesystem::path& file) {
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) return false;
+    spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
+    spng_set_png_file(ctx, out);
+    spng_set_option(ctx, SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_UP);
+    spng_set_option(ctx, SPNG_IMG_COMPRESSION_STRATEGY, 3);
+    spng_set_option(ctx, SPNG_IMG_COMPRESSION_LEVEL, 1);
+    spng_ihdr header{};
+    header.width = static_cast<std::uint32_t>(picture.width);
+    header.height = static_cast<std::uint32_t>(picture.height);
+    header.bit_depth = 8;
+    header.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+    int status = spng_set_ihdr(ctx, &header);
+    if (status == 0)
+        status = spng_encode_image(ctx, picture.rgba.data(), picture.rgba.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE);
+    spng_ctx_free(ctx);
+    return std::fclose(out) == 0 && status == 0;
+}
+
+// A screenshot of "OpenWorld" at twice a 1920 x 1080 screen: drawn, encoded and written. The
+// encoding and writing are against the same PNG encoding done plainly (plain_png) of the same
+// picture; the ratio "x_baseline" is theirs. The drawing is printed on its own ("draw_ms"): it
+// is TopDown's picture, for which there is no plainer way.
 void BM_TownScreenshot(benchmark::State& state) {
     auto rt = open_world();
     if (!rt) {
@@ -143,8 +170,8 @@ void BM_TownScreenshot(benchmark::State& state) {
         return;
     }
     const std::filesystem::path dir = std::filesystem::temp_directory_path();
-    const std::filesystem::path png = dir / "steppe-town-bench.png", raw = dir / "steppe-town-bench.raw";
-    double ours = 0, base = 0, draw = 0;
+    const std::filesystem::path png = dir / "steppe-town-bench.png", plain = dir / "steppe-town-bench-plain.png";
+    double ours = 0, base = 0, draw = 0, shot = 0;
     std::uint64_t n = 0, bytes = 0;
     for (auto _ : state) {
         const double t0 = bench::thread_seconds();
@@ -153,22 +180,20 @@ void BM_TownScreenshot(benchmark::State& state) {
         std::string error;
         if (!engine::write_png(picture, png, error)) state.SkipWithError(error.c_str());
         const double t2 = bench::thread_seconds();
-        std::vector<std::uint8_t> flat(picture.rgba.size());
-        for (std::size_t i = 0; i < flat.size(); i += 4)
-            flat[i] = 30, flat[i + 1] = 35, flat[i + 2] = 40, flat[i + 3] = 255;
-        std::ofstream(raw, std::ios::binary)
-            .write(reinterpret_cast<const char*>(flat.data()), static_cast<std::streamsize>(flat.size()));
+        if (!plain_png(picture, plain)) state.SkipWithError("libspng could not encode the picture");
         const double t3 = bench::thread_seconds();
         draw += t1 - t0;
-        ours += t2 - t0;
+        shot += t2 - t0;
+        ours += t2 - t1;
         base += t3 - t2;
         bytes = std::filesystem::file_size(png);
         ++n;
     }
     std::filesystem::remove(png);
-    std::filesystem::remove(raw);
-    state.counters["ms_per_shot"] = ours / n * 1e3;
+    std::filesystem::remove(plain);
+    state.counters["ms_per_shot"] = shot / n * 1e3;
     state.counters["draw_ms"] = draw / n * 1e3;
+    state.counters["encode_ms"] = ours / n * 1e3;
     state.counters["baseline_ms"] = base / n * 1e3;
     state.counters["x_baseline"] = ours / base;
     state.counters["png_kbytes"] = static_cast<double>(bytes) / 1024.0;

@@ -1,13 +1,16 @@
 // The water's benchmark: a boat driven full ahead with the rudder over, and 50 floating bodies
 // drifting at up to 6 m/s, on a 60 m lake whose 40 m accessible volume keeps pulling them back.
 // Each iteration steps 60 simulated seconds in frames of 1/60 s. Printed: the frame cost (mean
-// and p99 of thread CPU time) beside a bare baseline stepped in the same run (the same bodies and
-// colliders drifting without water, buoyancy, probes, driving or boundary), the ratio, the
-// allocations per frame (goal 0), and how often the boundary pulled and the boat's top speed
-// (never above its maxSpeed, 10).
+// and p99 of thread CPU time) beside a baseline stepped in the same run that does the same work
+// plainly: the same bodies, colliders and water volumes under the same physics, with the
+// buoyancy, the pull back into the volume and the boat's drive computed by one plain loop over
+// plain arrays each physics step instead of by the components; then the ratio, the allocations
+// per frame (goal 0), and how often the boundary pulled and the boat's top speed (never above
+// its maxSpeed, 10).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -32,13 +35,68 @@ using bench::thread_seconds;
 constexpr int floaters = 50;
 constexpr int frames_per_iteration = 60 * 60;
 
+// The water's maths done plainly for every floating body at once, from plain arrays: the lift of
+// a body below the surface (as Buoyancy), the pull of a body outside the accessible volume back
+// towards it (the distance to the volume's box, as ForceToAcessibleVolume), and the boat's forward
+// push, turn and speed cap (as Move).
+class PlainWater : public engine::Component {
+public:
+    std::vector<engine::Rigidbody*> bodies;  // bodies.back() is the boat
+    float surface = 0.0f;                    // the water box's top
+    glm::vec3 volume_min{0.0f}, volume_max{0.0f};
+
+protected:
+    void fixed_update() override {
+        const std::size_t n = bodies.size();
+        y_.resize(n);
+        vy_.resize(n);
+        position_.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            position_[i] = bodies[i]->transform().position();
+            y_[i] = position_[i].y;
+            vy_[i] = bodies[i]->velocity.y;
+        }
+        const float g = 9.81f, draft = 0.3f, max_lift = 2.0f, damping = 6.0f;
+        for (std::size_t i = 0; i < n; ++i) {
+            const float depth = surface - y_[i];
+            if (depth > 0.0f) {
+                const float lift = g * std::min(depth / draft, max_lift) - damping * vy_[i];
+                bodies[i]->add_force({0.0f, lift, 0.0f}, engine::ForceMode::Acceleration);
+            }
+            const glm::vec3 d = position_[i] - glm::clamp(position_[i], volume_min, volume_max);
+            const float distance = glm::length(d);
+            if (distance < 1e-6f) continue;
+            const float pull = std::min(std::pow(distance, 2.0f), 4.0f);
+            bodies[i]->add_force(-d / distance * pull);
+            ++pulls;
+        }
+        engine::Rigidbody& boat = *bodies.back();
+        const engine::Transform& t = boat.transform();
+        boat.add_force(t.forward() * 0.7f);
+        boat.rotate(t.up(), 2.5f * static_cast<float>(runtime().delta_time()));
+        const float speed = boat.speed();
+        if (speed > 10.0f) boat.velocity = boat.velocity / speed * 10.0f;
+        boat.max_speed = 10.0f;
+    }
+
+public:
+    std::uint64_t pulls = 0;
+
+private:
+    std::vector<float> y_, vy_;
+    std::vector<glm::vec3> position_;
+};
+
 struct Lake {
     engine::Runtime rt;
     std::vector<ForceToAcessibleVolume*> boundaries;
     engine::Rigidbody* boat = nullptr;
 
-    explicit Lake(bool water) {
-        if (water) build_water();
+    // With `components` the water is felt through the components; without, one PlainWater does
+    // the same maths.
+    explicit Lake(bool components) {
+        build_water();
+        PlainWater* plain = components ? nullptr : rt.create_object("PlainWater")->add_component<PlainWater>();
         std::mt19937 rng(5);
         std::uniform_real_distribution<float> place(-15.0f, 15.0f), speed(-6.0f, 6.0f);
         for (int i = 0; i < floaters; ++i) {
@@ -48,10 +106,16 @@ struct Lake {
             auto* body = o->add_component<engine::Rigidbody>();
             body->drag = 0.1f;
             body->velocity = {speed(rng), 0.0f, speed(rng)};
-            body->use_gravity = water;
-            if (water) afloat(*o);
+            if (components) afloat(*o);
+            else plain->bodies.push_back(body);
         }
-        build_boat(water);
+        build_boat(components);
+        if (plain) {
+            plain->bodies.push_back(boat);
+            plain->surface = 0.0f;
+            plain->volume_min = {-20, -5, -20};
+            plain->volume_max = {20, 5, 20};
+        }
         rt.input().set_axis("Vertical", 1.0f);
         rt.input().set_axis("Horizontal", 1.0f);
         for (int i = 0; i < 120; ++i) rt.step(1.0 / 60);  // settled on the water, contacts known
@@ -76,19 +140,20 @@ struct Lake {
         boundary->accesibleVolumeLayer = engine::Layers::accessible_volume;
         boundaries.push_back(boundary);
     }
-    void build_boat(bool water) {
+    void build_boat(bool components) {
         engine::GameObject* o = rt.create_object("Boat");
         o->transform().set_position({0, -0.25f, 0});
         o->add_component<engine::BoxCollider>()->size = {1.2f, 0.6f, 3.0f};
         boat = o->add_component<engine::Rigidbody>();
         boat->mass = 0.1f;
         boat->drag = 0.3f;
-        boat->use_gravity = water;
-        if (!water) return;
+        engine::GameObject* uc = probe(*o, "Uc", -0.35f);
+        engine::GameObject* dis = probe(*o, "Dis", 0.7f);
+        if (!components) return;
         afloat(*o);
         o->add_component<Move>();
-        probe(*o, "Uc", -0.35f)->add_component<BoatUc>();
-        probe(*o, "Dis", 0.7f)->add_component<BoatDis>();
+        uc->add_component<BoatUc>();
+        dis->add_component<BoatDis>();
     }
     engine::GameObject* probe(engine::GameObject& boat_object, const char* name, float height) {
         engine::GameObject* p = rt.create_object(name, &boat_object);
@@ -132,6 +197,8 @@ void BM_LakeWithBoatAnd50Floaters(benchmark::State& state) {
     state.counters["x_baseline"] = ours.frames.mean_us() / base.frames.mean_us();
     state.counters["allocs_per_frame"] = ours.frames.allocs_per_frame();  // goal 0
     state.counters["pulls_per_frame"] = static_cast<double>(ours.pulls) / frames;
+    state.counters["baseline_pulls_per_step"] = static_cast<double>(bare.rt.find_object_of_type<PlainWater>()->pulls) /
+                                                (frames * (1.0 / 60) / engine::Runtime::fixed_delta);
     state.counters["boat_top_speed"] = ours.top_speed;  // at most 10
 }
 

@@ -144,7 +144,7 @@ SPRITES = {
     'SettingsButton': 'gear', 'BackButton': 'back', 'ShopButton': 'bag', 'BoatShopButton': 'boat', 'NoAdsButton': 'advert',
     'RewardMoneyButton': 'advert', 'RewardedOfferButton': 'advert', 'NewPlayerGift': 'gift', 'TryHarkelan': 'star',
     'SwitchToBow': 'swap', 'WeakAttackButton': 'strike', 'StrongAttackButton': 'strong', 'AimButton': 'aim', 'ShootButton': 'bow',
-    'MountedAimButton': 'aim', 'ActionButton': 'strong', 'DismountButton': 'dismount', 'FishingButton': 'fish', 'MissionButton': 'map',
+    'MountedAimButton': 'aim', 'ActionButton': 'strong', 'DismountButton': 'dismount', 'MountButton': 'horse', 'FishingButton': 'fish', 'MissionButton': 'map',
     'QuestButton': 'quest', 'CraftButton': 'hammer', 'LoadingIcon': 'hourglass', 'LoadingHorse': 'horse', 'TakeGold': 'coin',
     'OpenWorld': 'map', 'OpenDungeon': 'shield', 'OpenHunting': 'bow', 'Village': 'horse', 'VillageMarker': 'quest',
     'ShopKilic1': 'sword', 'ShopKilic2': 'sword', 'ShopKilic3': 'sword', 'ShopKilic4': 'sword', 'ShopKilic5': 'sword',

@@ -91,7 +91,7 @@ Subscription SceneEvent::add_listener(std::function<void()> listener) {
 Subscription SceneEvent::add_raw(std::function<void(const OpArg*)> call) {
     const ListenerId id = next_id_++;
     (running_ ? pending_listeners_ : listeners_).push_back({id, std::move(call)});
-    return Subscription(*this, id);
+    return Subscription(*this, id, &SceneEvent::remove_listener_of);
 }
 
 void SceneEvent::remove_listener(ListenerId id) {

@@ -35,13 +35,16 @@ public:
     using ListenerId = std::uint64_t;
 
     Subscription() = default;
-    Subscription(Subscription&& o) noexcept : event_(std::move(o.event_)), id_(o.id_) { o.event_.reset(); }
+    Subscription(Subscription&& o) noexcept : event_(std::move(o.event_)), id_(o.id_), remove_(o.remove_) {
+        o.event_.reset();
+    }
     Subscription& operator=(Subscription&& o) noexcept {
         if (this != &o) {
             reset();
             event_ = std::move(o.event_);
             o.event_.reset();
             id_ = o.id_;
+            remove_ = o.remove_;
         }
         return *this;
     }
@@ -52,11 +55,13 @@ public:
     bool active() const { return !event_.expired(); }  // the listener is still ours to remove
 
 private:
-    friend class SceneEvent;
-    Subscription(SceneEvent& event, ListenerId id);
+    friend class SceneEvent;  // the one maker: it hands over how its listeners are removed
+    using Remove = void (*)(SceneEvent& event, ListenerId id);
+    Subscription(SceneEvent& event, ListenerId id, Remove remove);
 
     std::weak_ptr<SceneEvent*> event_;
     ListenerId id_ = 0;
+    Remove remove_ = nullptr;
 };
 
 class SceneEvent {
@@ -121,8 +126,8 @@ protected:
     Subscription add_raw(std::function<void(const OpArg*)> call);
 
 private:
-    friend class Subscription;
     void remove_listener(ListenerId id);
+    static void remove_listener_of(SceneEvent& event, ListenerId id) { event.remove_listener(id); }
     void run(const OpArg* value);
     void settle();  // applies the changes held aside while running
     std::vector<Binding> live_bindings() const;
@@ -156,9 +161,10 @@ public:
     }
 };
 
-inline Subscription::Subscription(SceneEvent& event, ListenerId id) : event_(event.anchor()), id_(id) {}
+inline Subscription::Subscription(SceneEvent& event, ListenerId id, Remove remove)
+    : event_(event.anchor()), id_(id), remove_(remove) {}
 inline void Subscription::reset() {
-    if (auto event = event_.lock()) (*event)->remove_listener(id_);
+    if (auto event = event_.lock()) remove_(**event, id_);
     event_.reset();
 }
 

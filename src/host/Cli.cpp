@@ -27,6 +27,7 @@
 #include "host/Output.hpp"
 #include "host/PrefsCommand.hpp"
 #include "host/Recording.hpp"
+#include "host/ReplaySession.hpp"
 #include "host/Script.hpp"
 #include "host/TempDir.hpp"
 #include "host/Version.hpp"
@@ -56,12 +57,13 @@ struct CliOptions {
     bool fullscreen = false;  // play: --fullscreen
     fs::path record;          // play, run: --record FILE
     std::int64_t record_every = 1;
-    fs::path recording;           // replay: FILE
-    bool verbose = false;         // replay: --verbose
-    fs::path profile;             // run: --profile FILE (CSV)
-    fs::path profile_plot;        // run: --plot PNG
-    std::string levels = "1-20";  // autoplay: --levels A-B
-    AutoplayOptions autoplay;     // autoplay: the rest of its options
+    fs::path recording;                  // replay: FILE
+    bool verbose = false;                // replay: --verbose
+    std::optional<std::uint64_t> until;  // replay: --until N
+    fs::path profile;                    // run: --profile FILE (CSV)
+    fs::path profile_plot;               // run: --plot PNG
+    std::string levels = "1-20";         // autoplay: --levels A-B
+    AutoplayOptions autoplay;            // autoplay: the rest of its options
 };
 
 // The worse of two exit statuses: usage errors, then failed saves, then failed expects.
@@ -526,6 +528,13 @@ CLI::App* add_replay_command(CLI::App& app, CliOptions& o) {
     replay_cmd->add_flag("--verbose", o.verbose, "print the game's log and the commands' results");
     replay_cmd->add_option("--dump-state", o.dump_state, "at a difference, write the replay's state to FILE, readable")
         ->type_name("FILE");
+    replay_cmd
+        ->add_option("--until", o.until, "replay to frame N, then open the console there, playing on live from it")
+        ->type_name("N")
+        ->excludes("--window");
+    replay_cmd
+        ->add_option("--record", o.record, "with --until, record the replay and what the console does after it in FILE")
+        ->type_name("FILE");
     add_setting_option(replay_cmd, o);
     replay_cmd->fallthrough();
     return replay_cmd;
@@ -643,6 +652,10 @@ std::optional<int> parse_arguments(CLI::App& app, const std::vector<std::string>
 
 }  // namespace
 
+namespace {
+int replay_command(const CliOptions& o, std::istream& in, std::ostream& out, std::ostream& err, Output& output);
+}  // namespace
+
 int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
     CliOptions o;
     CLI::App app{"steppe: the game's headless runtime: play it, run scripts against it, inspect saves", "steppe"};
@@ -682,17 +695,40 @@ int run_cli(const std::vector<std::string>& args, std::istream& in, std::ostream
     if (*run_cmd) return run_scripts(o, output);
     if (*check_cmd) return check_content(o.content, output);
     if (*autoplay_cmd) return autoplay_run(o, output);
-    if (*replay_cmd) {
-        try {
-            return replay(
-                {o.recording, o.content, o.window, o.verbose, o.dump_state, setting_overrides(o.settings_set)}, output);
-        } catch (...) {
-            return failure_status(output);
-        }
-    }
+    if (*replay_cmd) return replay_command(o, in, out, err, output);
     read_prefs_request(prefs_cmds, o.prefs);
     return prefs(o, output);
 }
+
+namespace {
+
+int replay_command(const CliOptions& o, std::istream& in, std::ostream& out, std::ostream& err, Output& output) {
+    if (!o.record.empty() && !o.until) {
+        output.error("replay: --record needs --until N (the frame the new recording plays on live from)");
+        return status_usage;
+    }
+    try {
+        ReplayOptions r;
+        r.file = o.recording;
+        r.content_dir = o.content;
+        r.window = o.window;
+        r.verbose = o.verbose;
+        r.dump_state = o.dump_state;
+        r.setting_overrides = setting_overrides(o.settings_set);
+        r.record = o.record;
+        r.record_every = o.record_every;
+        if (o.until) {
+            const bool interactive = &in == &std::cin && isatty(STDIN_FILENO);
+            const fs::path history = interactive ? console_history_file() : fs::path();
+            return replay_until(r, *o.until, in, out, err, o.json, interactive, history);
+        }
+        return replay(r, output);
+    } catch (...) {
+        return failure_status(output);
+    }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -15,6 +15,7 @@
 namespace steppe::host {
 
 class Host;
+class ReplaySession;
 
 class FrontEndError : public std::runtime_error {
 public:
@@ -24,6 +25,8 @@ public:
 struct FrontEnd {
     bool (*available)() = nullptr;      // it can show now (a display is there)
     int (*play)(Host& host) = nullptr;  // plays until closed; returns the exit status
+    // Shows a replay with its timeline until closed (nullptr: a front end without one).
+    void (*watch)(ReplaySession& session) = nullptr;
 };
 
 void register_front_end(const FrontEnd& front_end);  // the last registration wins

@@ -143,6 +143,8 @@ struct ReplayOptions {
     bool verbose = false;                                         // the game's log and the commands' results printed
     std::filesystem::path dump_state;                             // empty: no dump at a difference
     nlohmann::json setting_overrides = nlohmann::json::object();  // --setting: over the recorded settings
+    std::filesystem::path record;                                 // a ReplaySession records anew into it
+    std::int64_t record_every = 1;
 };
 
 // Replays a recording; returns 0 (every hash equal), 1 (a difference, reported) or 2 (a recording

@@ -1,6 +1,8 @@
-#include "host/Recording.hpp"
+#include "host/ReplaySession.hpp"
 
 #include <algorithm>
+#include <csignal>
+#include <iostream>
 #include <bit>
 #include <cstring>
 #include <map>
@@ -13,7 +15,10 @@
 #include "engine/Settings.hpp"
 #include "engine/scene/JsonReader.hpp"
 #include "engine/storage/Storage.hpp"
+#include "engine/Assert.hpp"
+#include "host/Console.hpp"
 #include "host/FrontEnd.hpp"
+#include "host/Interrupt.hpp"
 #include "host/LiveContent.hpp"
 #include "host/RecordingBytes.hpp"
 #include "host/TempDir.hpp"
@@ -342,13 +347,20 @@ fs::path write_save(const nlohmann::json& entries, const fs::path& dir) {
 struct Divergence {
     bool found = false;
     std::string report;
+    std::uint64_t frame = 0;  // of its launch
 };
 
 // Feeds one launch's records to a host before their frames and compares its hashes after them.
 class Driver : public FrameObserver {
 public:
-    Driver(const Launch& launch, RecordStream& records, int launch_number, const ReplayOptions& options, Output& output)
-        : launch_(launch), records_(records), number_(launch_number), options_(options), output_(output) {}
+    Driver(const Launch& launch, RecordStream& records, int launch_number, const ReplayOptions& options, Output& output,
+           bool stop_at_difference)
+        : launch_(launch),
+          records_(records),
+          number_(launch_number),
+          options_(options),
+          output_(output),
+          stop_at_difference_(stop_at_difference) {}
 
     void loaded(Host& host) override {
         if (launch_.end_frame == 0) finish_launch(host);
@@ -375,7 +387,7 @@ public:
         }
         if (frame >= launch_.end_frame) finish_launch(host);
     }
-    bool done() const override { return done_ || (divergence_.found && !options_.window); }
+    bool done() const override { return done_ || (divergence_.found && stop_at_difference_); }
 
     const Divergence& divergence() const { return divergence_; }
     int compared() const { return compared_; }
@@ -479,6 +491,7 @@ private:
                              ", replayed " + hex64(now.total) + ")";
         if (std::string_view(when) != "at the end, frame") report += first_slot(host, slots);
         diverge(host, report);
+        divergence_.frame = frame;
         if (!options_.dump_state.empty()) {
             std::ofstream out(options_.dump_state, std::ios::trunc);
             out << "replay " << options_.file.string() << " launch " << number_ << " frame " << frame << "\n";
@@ -518,7 +531,7 @@ private:
 
     void diverge(Host& host, const std::string& report) {
         if (divergence_.found) return;
-        divergence_ = {true, report};
+        divergence_ = {true, report, host.runtime().frame_count()};
         host.set_banner("DIVERGED: " + report);
     }
 
@@ -527,6 +540,7 @@ private:
     int number_;
     const ReplayOptions& options_;
     Output& output_;
+    bool stop_at_difference_;
     std::vector<Slot> table_;
     engine::StateHasher hasher_;
     Divergence divergence_;
@@ -575,21 +589,27 @@ fs::path lay_content(const Recording& rec, const fs::path& content, const fs::pa
     return copy;
 }
 
-// False, with the error told, when the recording was made on another content than `played` (the
-// content folder, or the replay's copy of it); a recording by another build replays, with a note.
-bool same_content(const Recording& rec, const ReplayOptions& options, const fs::path& played, Output& output) {
+// What makes the recording unfit for `played` (the content folder, or the replay's copy of it):
+// "recorded on another content ...", or empty; a recording by another build replays, with a note.
+std::string content_problem(const Recording& rec, const ReplayOptions& options, const fs::path& played,
+                            Output& output) {
     const std::string name = options.file.string();
     const nlohmann::json content = content_fingerprint(played);
-    if (rec.header.value("content", nlohmann::json::object()).value("hash", "") != content["hash"]) {
-        output.error(name + ": recorded on another content than " + options.content_dir.string() + ": " +
-                     content_difference(rec.header.value("content", nlohmann::json::object()), content));
-        return false;
-    }
+    if (rec.header.value("content", nlohmann::json::object()).value("hash", "") != content["hash"])
+        return "recorded on another content than " + options.content_dir.string() + ": " +
+               content_difference(rec.header.value("content", nlohmann::json::object()), content);
     if (rec.header.value("build", "") != build_id())
         output.note(name + ": recorded by another build (" + engine::printable(rec.header.value("build", "?")) + ", " +
                     engine::printable(rec.header.value("compiler", "?")) + "); replaying on " + build_id() + " (" +
                     compiler_id() + ")");
-    return true;
+    return {};
+}
+
+// False, with the error told, when the recording was made on another content than `played`.
+bool same_content(const Recording& rec, const ReplayOptions& options, const fs::path& played, Output& output) {
+    const std::string problem = content_problem(rec, options, played, output);
+    if (!problem.empty()) output.error(options.file.string() + ": " + problem);
+    return problem.empty();
 }
 
 // The host every launch starts from: the recorded save, settings and seed, in `dir`.
@@ -616,7 +636,7 @@ std::optional<int> replay_launch(const Launch& launch, int number, const HostOpt
                                  Output& game_output, ReplayTally& tally) {
     const std::string name = options.file.string();
     skip_to_launch(records);
-    Driver driver(launch, records, number, options, output);
+    Driver driver(launch, records, number, options, output, true);
     HostOptions o = host_options;
     o.scene = launch.scene;
     o.observer = &driver;
@@ -624,18 +644,12 @@ std::optional<int> replay_launch(const Launch& launch, int number, const HostOpt
         if (auto command = parse_line(line, name, 0)) o.setup.push_back(*command);
     Host host(o, game_output);
     host.set_replaying(true);
-    const FrontEnd* front = options.window ? front_end() : nullptr;
-    if (options.window && !front) throw FrontEndError("this build has no window");
-    if (front) {
-        front->play(host);
-    } else {
-        while (!driver.done()) {
-            const std::uint64_t before = host.runtime().frame_count();
-            host.step_frames(1);
-            if (host.runtime().frame_count() == before) break;
-        }
+    while (!driver.done()) {
+        const std::uint64_t before = host.runtime().frame_count();
+        host.step_frames(1);
+        if (host.runtime().frame_count() == before) break;
     }
-    if (!front) host.finish();
+    host.finish();
     tally.compared += driver.compared();
     tally.frames += host.runtime().frame_count();
     if (driver.divergence().found) {
@@ -653,8 +667,11 @@ std::optional<int> replay_launch(const Launch& launch, int number, const HostOpt
 
 }  // namespace
 
+int watch_replay(const ReplayOptions& options, Output& output);
+
 int replay(const ReplayOptions& options, Output& output) {
     const std::string name = options.file.string();
+    if (options.window) return watch_replay(options, output);
     Recording rec;
     try {
         rec = read_recording(options.file);
@@ -698,6 +715,372 @@ int replay(const ReplayOptions& options, Output& output) {
                       (rec.launches.size() == 1 ? " launch, " : " launches, ") + std::to_string(tally.frames) +
                       " frames, " + std::to_string(tally.compared) + " hashes equal");
     return status_ok;
+}
+
+namespace {
+
+// The observer of a session's hosts: the replaying driver until the session goes live, and the
+// new recording (if any) all along, told after the driver so it sees what the driver fed in.
+class SessionObserver : public FrameObserver {
+public:
+    FrameObserver* driver = nullptr;
+    FrameObserver* recorder = nullptr;
+    bool live = false;
+
+    void opened(Host& h) override {
+        each([&h](FrameObserver& o) { o.opened(h); });
+    }
+    void loaded(Host& h) override {
+        each([&h](FrameObserver& o) { o.loaded(h); });
+    }
+    void command_ran(Host& h, const Command& c) override {
+        each([&](FrameObserver& o) { o.command_ran(h, c); });
+    }
+    void before_frame(Host& h) override {
+        each([&h](FrameObserver& o) { o.before_frame(h); });
+    }
+    void after_frame(Host& h) override {
+        each([&h](FrameObserver& o) { o.after_frame(h); });
+    }
+    void finished(Host& h) override {
+        each([&h](FrameObserver& o) { o.finished(h); });
+    }
+    bool done() const override { return !live && driver && driver->done(); }
+
+private:
+    template <class F> void each(F&& call) {
+        if (driver && !live) call(*driver);
+        if (recorder) call(*recorder);
+    }
+};
+
+// What a launch starts on in a replay's folder: the save ("save.db" and what the stores keep
+// beside it) and the settings file (a recorded reload of the settings rewrites it).
+std::vector<fs::path> save_files(const fs::path& dir) {
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (e.is_regular_file() && (name.starts_with("save.db") || name == "settings.json")) files.push_back(e.path());
+    }
+    return files;
+}
+
+// The files of the replay's copy of the content that recorded reloads rewrite, as they are now
+// (none: not there).
+using CarriedFiles = std::map<std::string, std::optional<std::string>>;
+
+CarriedFiles read_carried(const Recording& rec, const fs::path& content) {
+    CarriedFiles files;
+    for (const auto& [name, began] : rec.began) {
+        if (name.empty()) continue;  // the settings: in the replay's folder
+        std::ifstream in(content / name, std::ios::binary);
+        files[name] = in ? std::optional(std::string(std::istreambuf_iterator<char>(in), {})) : std::nullopt;
+    }
+    return files;
+}
+
+void lay_carried(const CarriedFiles& files, const fs::path& content) {
+    for (const auto& [name, bytes] : files) {
+        const fs::path file = content / name;
+        if (!bytes) {
+            fs::remove(file);
+            continue;
+        }
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << *bytes;
+        if (!out.flush()) throw StartupError("the replay's content could not be written to " + file.string());
+    }
+}
+
+void copy_save(const fs::path& from, const fs::path& to) {
+    fs::create_directories(to);
+    for (const fs::path& old : save_files(to)) fs::remove(old);
+    for (const fs::path& file : save_files(from))
+        fs::copy_file(file, to / file.filename(), fs::copy_options::overwrite_existing);
+}
+
+}  // namespace
+
+struct ReplaySession::State {
+    ReplayOptions options;
+    Output& game_output;
+    Recording rec;
+    std::vector<std::uint64_t> starts;  // each launch's first position
+    std::vector<int> compared;          // hashes compared in each launch played to its end
+    std::uint64_t length = 0;
+    TempDir dir{"steppe-replay", "the replay's save"};
+    std::optional<TempDir> content_copy;  // for a recording with reloads: the content as it began
+    fs::path played;                      // the content played: the folder, or that copy
+    HostOptions host_options;
+    std::size_t kept = 0;               // launches whose starting save is kept (dir/launch-K)
+    std::vector<CarriedFiles> carried;  // each kept launch's carried files at its start
+    std::size_t current = 0;
+    bool finished = false;  // the current launch's host has ended (saved)
+    std::unique_ptr<Recorder> recorder;
+    SessionObserver observer;
+    std::unique_ptr<RecordStream> records;
+    std::optional<Driver> driver;
+    std::optional<Host> host;  // re-made in place: one address for the session's life
+
+    State(const ReplayOptions& o, Output& game) : options(o), game_output(game) {}
+};
+
+ReplaySession::ReplaySession(const ReplayOptions& options, Output& output, Output& game_output)
+    : state_(std::make_unique<State>(options, game_output)) {
+    State& s = *state_;
+    s.rec = read_recording(options.file);
+    ReplayOptions played = options;
+    if (s.rec.carries_content) {
+        s.content_copy.emplace("steppe-replay-content", "the replay's content");
+        played.content_dir = lay_content(s.rec, options.content_dir, s.content_copy->path());
+    }
+    s.played = played.content_dir;
+    if (const std::string problem = content_problem(s.rec, options, s.played, output); !problem.empty())
+        throw StartupError(problem);
+    for (const Launch& launch : s.rec.launches) {
+        s.starts.push_back(s.length);
+        s.length += launch.end_frame;
+    }
+    s.compared.assign(s.rec.launches.size(), 0);
+    s.host_options = replay_host_options(s.rec, played, s.dir.path());
+    if (!options.record.empty()) {
+        RecordingOptions r;
+        r.file = options.record;
+        r.content_dir = options.content_dir;
+        const nlohmann::json& settings = s.rec.header.value("settings", nlohmann::json());
+        if (settings.is_object()) {
+            r.settings_file = s.dir.path() / "recorded-settings.json";
+            std::ofstream(r.settings_file, std::ios::binary | std::ios::trunc) << settings.dump();
+        }
+        r.setting_overrides = options.setting_overrides;
+        r.seed = s.rec.header.value("seed", std::uint64_t{0});
+        r.every = options.record_every;
+        s.recorder = std::make_unique<Recorder>(r);
+        s.observer.recorder = s.recorder.get();
+    }
+    if (s.rec.launches.empty()) throw RecordingError("holds no launch: there is nothing to replay");
+    start_launch(0);
+}
+
+ReplaySession::~ReplaySession() {
+    // The host before what it observes.
+    if (state_) state_->host.reset();
+}
+
+std::uint64_t ReplaySession::length() const { return state_->length; }
+std::size_t ReplaySession::launch_count() const { return state_->rec.launches.size(); }
+int ReplaySession::launch() const { return static_cast<int>(state_->current) + 1; }
+Host& ReplaySession::host() { return *state_->host; }
+
+std::uint64_t ReplaySession::position() const {
+    return state_->starts[state_->current] + state_->host->runtime().frame_count();
+}
+
+int ReplaySession::hashes_compared() const {
+    const State& s = *state_;
+    int n = s.driver ? s.driver->compared() : 0;
+    for (std::size_t i = 0; i < s.current; ++i) n += s.compared[i];
+    return n;
+}
+
+void ReplaySession::start_launch(std::size_t index) {
+    State& s = *state_;
+    if (s.host && before_remake_) before_remake_();
+    s.host.reset();
+    s.driver.reset();
+    const fs::path kept = s.dir.path() / ("launch-" + std::to_string(index + 1));
+    if (index < s.kept) {
+        copy_save(kept, s.dir.path());
+        lay_carried(s.carried[index], s.played);
+    } else {
+        STEPPE_ASSERT(index == s.kept, "launches start in order the first time");
+        copy_save(s.dir.path(), kept);
+        s.carried.push_back(read_carried(s.rec, s.played));
+        s.kept = index + 1;
+    }
+    s.records = std::make_unique<RecordStream>(s.options.file);
+    for (std::size_t i = 0; i <= index; ++i) skip_to_launch(*s.records);
+    const Launch& launch = s.rec.launches[index];
+    s.driver.emplace(launch, *s.records, static_cast<int>(index + 1), s.options, s.game_output, false);
+    s.observer.driver = &*s.driver;
+    HostOptions o = s.host_options;
+    o.scene = launch.scene;
+    o.observer = &s.observer;
+    for (const std::string& line : launch.setup)
+        if (auto command = parse_line(line, s.options.file.string(), 0)) o.setup.push_back(*command);
+    s.current = index;
+    s.finished = false;
+    s.host.emplace(o, s.game_output);
+    s.host->set_replaying(!live_);
+    ++generation_;
+    if (s.driver->divergence().found) keep({s.starts[index], s.driver->divergence().report});
+}
+
+void ReplaySession::keep(const Difference& d) {
+    if (!difference_ || d.position < difference_->position) difference_ = d;
+    state_->host->set_banner("DIVERGED: " + difference_->report);
+}
+
+// Plays one frame of the current launch; false when it has no more.
+bool ReplaySession::play_frame() {
+    State& s = *state_;
+    if (s.finished) return false;
+    Host& host = *s.host;
+    const std::uint64_t before = host.runtime().frame_count();
+    const bool had = s.driver->divergence().found;
+    host.step_frames(1);
+    if (!had && s.driver->divergence().found)
+        keep({s.starts[s.current] + s.driver->divergence().frame, s.driver->divergence().report});
+    return host.runtime().frame_count() != before;
+}
+
+void ReplaySession::finish_launch() {
+    State& s = *state_;
+    while (!s.driver->done() && play_frame()) {}
+    if (interrupt_signal() != 0) return;  // stopped on the way: the launch goes on where it is
+    if (!s.driver->done() && !difference_)
+        keep({position(), "launch " + std::to_string(s.current + 1) + " ended at frame " +
+                              std::to_string(s.host->runtime().frame_count()) + " before the recorded end at frame " +
+                              std::to_string(s.rec.launches[s.current].end_frame)});
+    if (!s.finished) s.host->finish();
+    s.finished = true;
+    s.compared[s.current] = s.driver->compared();
+}
+
+void ReplaySession::seek(std::uint64_t frame) {
+    State& s = *state_;
+    STEPPE_ASSERT(!live_, "a session that went live plays no recording");
+    frame = std::min(frame, s.length);
+    std::size_t target = 0;
+    while (target + 1 < s.starts.size() && frame > s.starts[target] + s.rec.launches[target].end_frame) ++target;
+    if (target < s.current || (target == s.current && frame < position())) {
+        STEPPE_ASSERT(!s.recorder, "a session that records only goes forward");
+        start_launch(target);
+    }
+    while (s.current < target && interrupt_signal() == 0) {
+        finish_launch();
+        if (interrupt_signal() == 0) start_launch(s.current + 1);
+    }
+    while (position() < frame && play_frame()) {}
+}
+
+void ReplaySession::step(std::int64_t frames) {
+    const std::uint64_t at = position();
+    if (frames < 0) seek(static_cast<std::uint64_t>(-frames) >= at ? 0 : at - static_cast<std::uint64_t>(-frames));
+    else seek(at + static_cast<std::uint64_t>(frames));
+}
+
+std::optional<ReplaySession::Difference> ReplaySession::first_difference() {
+    if (!difference_ && !at_end()) seek(length());
+    if (!difference_ && !state_->finished) finish_launch();  // the end's hash
+    return difference_;
+}
+
+Host& ReplaySession::go_live() {
+    live_ = true;
+    state_->observer.live = true;
+    state_->host->set_replaying(false);
+    return *state_->host;
+}
+
+bool ReplaySession::close_recording(std::string& error) { return !state_->recorder || state_->recorder->close(error); }
+
+// The window with the replay's timeline; the status as replay() gives it for what was watched.
+int watch_replay(const ReplayOptions& options, Output& output) {
+    const std::string name = options.file.string();
+    std::ostream null_out(nullptr), null_err(nullptr);
+    Output quiet(null_out, null_err, false);
+    try {
+        const FrontEnd* front = front_end();
+        if (!front || !front->watch) throw FrontEndError("this build has no window");
+        std::optional<ReplaySession> session;
+        session.emplace(options, output, options.verbose ? output : quiet);
+        front->watch(*session);
+        if (const auto& d = session->difference()) {
+            output.error(name + ": " + d->report);
+            return status_expect_failed;
+        }
+        output.result(
+            name, 0, "replay",
+            {{"frame", session->position()}, {"frames", session->length()}, {"hashes", session->hashes_compared()}},
+            "replay " + name + ": watched to frame " + std::to_string(session->position()) + " of " +
+                std::to_string(session->length()) + ", " + std::to_string(session->hashes_compared()) +
+                " hashes equal");
+        return status_ok;
+    } catch (...) {
+        return failure_status(output, name);
+    }
+}
+
+namespace {
+
+// Where `replay --until` stopped, before the console opens.
+void tell_stop(ReplaySession& session, Output& output, const std::string& name) {
+    const std::string launch = session.launch_count() == 1
+                                   ? ""
+                                   : " (launch " + std::to_string(session.launch()) + ", its frame " +
+                                         std::to_string(session.host().runtime().frame_count()) + ")";
+    const std::uint64_t at = session.position();
+    output.result(name, 0, "replay",
+                  {{"frame", at},
+                   {"frames", session.length()},
+                   {"launch", session.launch()},
+                   {"hashes", session.hashes_compared()},
+                   {"diverged", session.difference().has_value()}},
+                  "replay " + name + ": at frame " + std::to_string(at) + " of " + std::to_string(session.length()) +
+                      launch + ", " + std::to_string(session.hashes_compared()) + " hashes compared" +
+                      (session.difference() ? ", diverged" : ", all equal") + "; playing live from here");
+}
+
+}  // namespace
+
+int replay_until(const ReplayOptions& options, std::uint64_t until, std::istream& in, std::ostream& out,
+                 std::ostream& err, bool json, bool interactive, const fs::path& history) {
+    Output output(out, err, json);
+    // Ctrl-C stops the replay where it is and opens the console there; SIGTERM ends it, saved.
+    if (&in == &std::cin) catch_interrupts(true);
+    const std::string name = options.file.string();
+    // The game's output reaches the person only from the console on (all along with --verbose).
+    std::ostream game_out(options.verbose ? out.rdbuf() : nullptr), game_err(options.verbose ? err.rdbuf() : nullptr);
+    Output game_output(game_out, game_err, json);
+    std::optional<ReplaySession> session;
+    try {
+        session.emplace(options, output, game_output);
+        if (until > session->length()) {
+            const std::size_t launches = session->launch_count();
+            output.error(name + ": --until " + std::to_string(until) + " is past the recording's end: it holds " +
+                         std::to_string(session->length()) + " frames (" + std::to_string(launches) +
+                         (launches == 1 ? " launch)" : " launches, counted one after another)"));
+            return status_usage;
+        }
+        session->seek(until);
+    } catch (...) {
+        return failure_status(output, name);
+    }
+    if (const auto& d = session->difference()) output.error(name + ": " + d->report);
+    Host& host = session->go_live();
+    int status = status_ok;
+    const int signal = take_interrupt();
+    if (signal != 0) output.note("interrupted at frame " + std::to_string(session->position()));
+    if (signal == SIGTERM) {
+        status = host.finish() ? interrupted_status(signal) : status_save_failed;
+    } else {
+        tell_stop(*session, output, name);
+        game_out.rdbuf(out.rdbuf());
+        game_err.rdbuf(err.rdbuf());
+        try {
+            status = run_console(host, output, in, interactive, history);
+        } catch (...) {
+            status = failure_status(output);
+        }
+    }
+    std::string error;
+    if (!session->close_recording(error)) {
+        output.error("--record: " + error);
+        return status_usage;
+    }
+    if (status == status_ok && session->difference()) return status_expect_failed;
+    return status;
 }
 
 }  // namespace steppe::host

@@ -49,6 +49,16 @@ TweenId Tween::to(engine::Component& target, std::function<float()> get, std::fu
     return id;
 }
 
+TweenId Tween::to_field(engine::Component& target, float* field, float end, float duration) {
+    const TweenId id = make(target, Kind::Value);
+    if (Record* r = find(id)) {
+        r->field = field;
+        r->end = end;
+        r->duration = duration;
+    }
+    return id;
+}
+
 TweenId Tween::call(engine::Component& target, std::function<void()> step) {
     const TweenId id = make(target, Kind::Call);
     if (Record* r = find(id)) r->step = std::move(step);
@@ -135,7 +145,9 @@ void Tween::kill(TweenId id, bool complete) {
     Record* r = find(id);
     if (!r) return;
     if (!complete || !r->target) return end_silently(id.index);
-    if (r->kind == Kind::Value) {
+    if (r->kind == Kind::Value && r->field) {
+        *r->field = r->end;
+    } else if (r->kind == Kind::Value) {
         r->set(r->end);
         if (!find(id)) return;  // the setter ended it
     } else if (r->kind == Kind::Call) {
@@ -200,12 +212,17 @@ void Tween::advance(std::uint32_t index, double scaled, double real) {
     }
     if (!r.started) {
         r.started = true;
-        r.from = r.get();
-        if (!find(id)) return;  // the getter ended it
+        if (r.field) {
+            r.from = *r.field;
+        } else {
+            r.from = r.get();
+            if (!find(id)) return;  // the getter ended it
+        }
     }
     const bool last = share >= 1.0;
     const float value = last ? r.end : r.from + (r.end - r.from) * ease(r.curve, static_cast<float>(share));
-    r.set(value);
+    if (r.field) *r.field = value;
+    else r.set(value);
     if (last && find(id)) finish(index);
 }
 

@@ -84,8 +84,7 @@ public:
     template <class C, class B> TweenId to(C& target, float B::*field, float end, float duration) {
         static_assert(std::is_base_of_v<engine::Component, C> && std::is_base_of_v<B, C>);
         B* t = &target;  // only used while the target is alive (checked every frame)
-        return to(
-            target, [t, field] { return t->*field; }, [t, field](float v) { t->*field = v; }, end, duration);
+        return to_field(target, &(t->*field), end, duration);
     }
     TweenId call(engine::Component& target, std::function<void()> step);  // a step that runs `step`
     TweenId wait(engine::Component& target, float seconds);               // a step that waits
@@ -116,6 +115,7 @@ private:
         engine::ObjectId target_id;
         std::function<float()> get;
         std::function<void(float)> set;
+        float* field = nullptr;      // a field of the target, read and written directly (get/set unused)
         std::function<void()> step;  // Call's function
         std::function<void()> done;  // the completion step
         TweenId next;
@@ -135,6 +135,7 @@ private:
     };
 
     TweenId make(engine::Component& target, Kind kind);
+    TweenId to_field(engine::Component& target, float* field, float end, float duration);
     Record* find(TweenId id);
     const Record* find(TweenId id) const;
     void advance(std::uint32_t index, double scaled, double real);

@@ -96,9 +96,13 @@ GameWindow::GameWindow(host::Host& host, const WindowOptions& options)
     }
     camera_.update(host_.runtime());
     layout_ = layout_ui(host_.runtime(), options_.width, options_.height);
+    impl_->audio = std::make_unique<AudioPlayer>(host_.runtime(), options_.headless);
 }
 
-GameWindow::~GameWindow() = default;
+GameWindow::~GameWindow() {
+    engine::Frame& frame = host_.runtime().frame();
+    if (frame.profile() == &impl_->profile) frame.set_profile(nullptr);
+}
 
 void GameWindow::make_world_texture() {
     if (impl_->world) SDL_DestroyTexture(impl_->world);
@@ -132,8 +136,41 @@ glm::vec2 GameWindow::to_device(glm::vec2 pixel) const {
 void GameWindow::advance(int steps) {
     if (steps <= 0) return;
     host_.step_frames(steps);
+    frames_ran();
+}
+
+void GameWindow::frames_ran() {
+    impl_->audio->poll();
     camera_.update(host_.runtime());
     layout_ = {};  // its objects may be gone: the next draw lays the UI out again
+}
+
+void GameWindow::host_replacing() { impl_->audio.reset(); }
+
+void GameWindow::host_replaced() {
+    Impl& m = *impl_;
+    if (!m.audio) m.audio = std::make_unique<AudioPlayer>(host_.runtime(), options_.headless);
+    m.selected.reset();
+    m.dragging.reset();
+    m.open_dropdown.reset();
+    m.focused.reset();
+    m.walk_to.reset();
+    m.finger_down = m.rotating = false;
+    m.characters.clear();
+    m.blows.clear();
+    m.things.clear();
+    m.drawn_over.clear();
+    m.door_leaves.clear();
+    m.door_scene.clear();
+    m.minimap_age = minimap_refresh;
+    m.minimap_scene.clear();
+    reloads_seen_ = host_.reloads();  // the new host's count: no notice of the old one's reloads
+    frames_ran();
+}
+
+void GameWindow::set_bottom_strip(float height, std::function<void()> draw) {
+    strip_height_ = draw ? std::max(0.0f, height) : 0.0f;
+    strip_ = std::move(draw);
 }
 
 void GameWindow::frame(const FrameInput& input) {
@@ -164,6 +201,7 @@ bool GameWindow::run_command(const std::string& line) {
     }
     try {
         host_.run_line(line, origin);
+        impl_->audio->poll();  // a setting may have moved the music's volume
         command_error_.clear();
         return true;
     } catch (const host::ScriptError& e) {

@@ -35,11 +35,15 @@
 //     own name (lower case, as "k"), for the game's key reads.
 //   * a gamepad: the left stick drives the two axes where no movement key does (beyond a dead zone
 //     of pad_dead_zone); its held buttons (FrameInput::pad_buttons) hold the game's buttons with
-//     the keys; the right stick pans the view while it does not follow the player.
+//     the keys; the right stick drives the axis "Look Horizontal" (the camera's turn, TouchLook)
+//     and pans the view while it does not follow the player; start presses the scene's pause
+//     button (a `tap` of TavoPause's button, as a finger on it would).
 //   * the primary pointer on a control: a Button or Toggle is tapped; a Slider takes the value
 //     under the pointer while held; a Dropdown opens its list below it and a click on an entry
 //     chooses it; an InputField takes the keyboard (typed text, Backspace, Enter to submit)
 //     until a click elsewhere.
+//   * the primary pointer or a finger on an on-screen button (platform::VirtualButton) holds its
+//     game button while it stays down.
 //   * the primary pointer anywhere else is finger 0 touching the device screen (scaled to the
 //     device's screen size, y up), except in click-to-move mode (Designer::click_to_move), where
 //     a click sends the agent (the selected object's NavAgent, else the player's) to the ground
@@ -62,11 +66,13 @@
 //   apart. An Image whose sprite has an icon in the icon sheet (content/sprites) is that icon in
 //   its colour and alpha (over a control's face); any other a rectangle of its sprite's look times
 //   its colour, its fill share from the left (a bar).
-// - The world: over TopDown's picture, each character (a HealthComponent's object) as a figure
-//   facing its way, a bar over the damaged, a blow's flash, rising damage and the striker's arc,
-//   the dead lying and fading, arrows in flight, and pointers at the edge to map markers off
-//   screen. Without the designer (the player's view) the camera follows the player at
-//   fight_units across.
+// - The world: over TopDown's picture (which leaves out what the window draws itself), each
+//   character, animal, horse and boat as a figure of its look (WorldLook.hpp) facing its way, a
+//   bar over the damaged, a blow's flash, rising damage and the striker's arc, the dead lying and
+//   fading, arrows in flight; trees, buildings, doors, signposts and bobbing pickups as what they
+//   are; capture zones' circles with their progress arcs; the shown subtitle in a bubble over its
+//   talker; map markers as small flags, and pointers at the edge to those off screen. Without
+//   the designer (the player's view) the camera follows the player at fight_units across.
 // - Texts are drawn in WindowOptions::font_file when one is given (Latin with its extensions,
 //   Greek, Cyrillic and Arabic glyphs; Arabic and Urdu joined and right to left: Bidi.hpp); without one, in ImGui's
 //   built-in font, which draws glyphs outside Latin-1 as '?'. `steppe play` takes the system's
@@ -74,6 +80,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -83,6 +90,7 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/FrameProfile.hpp"
 #include "engine/render/TopDown.hpp"
 #include "host/FrontEnd.hpp"
 #include "window/UiLayout.hpp"
@@ -93,6 +101,10 @@ class Component;
 class GameObject;
 struct FieldInfo;
 }  // namespace engine
+
+namespace platform {
+class VirtualButton;
+}
 
 namespace steppe::host {
 class Host;
@@ -133,7 +145,8 @@ struct FrameInput {
     std::string typed;              // UTF-8 text typed
     bool backspace = false;
     bool enter = false;
-    std::vector<std::string> keys_held;  // key names, lower case ("a", "left shift", "up", "space")
+    std::vector<std::string> keys_held;     // key names, lower case ("a", "left shift", "up", "space")
+    std::vector<std::string> keys_pressed;  // keys that went down since the last frame, a repeat again
     std::vector<FingerEvent> fingers;
     // a gamepad (SDL's game controller): the left stick (x right, y forward, -1..1), the right
     // stick, and the game's buttons its triggers, bumper and face button hold ("LT", "RT", "RB",
@@ -141,6 +154,7 @@ struct FrameInput {
     glm::vec2 stick{0.0f};
     glm::vec2 look{0.0f};
     std::vector<std::string> pad_buttons;
+    bool pad_pause = false;  // its start button went down: the HUD's pause button is pressed
     // designer keys
     bool toggle_pause = false;
     bool step_once = false;
@@ -185,6 +199,29 @@ public:
     void advance(int steps);
     // Draws the frame and shows it (a headless window keeps it for pixels()).
     void draw();
+    // After frames ran on the host other than through advance() (a replay's timeline moving it):
+    // the camera follows and the layout is dropped, as after advance.
+    void frames_ran();
+    // The host's runtime is about to be made anew in place (a replay going back): lets go of what
+    // holds on to the old one (the sound). Nothing but host_replaced() may follow.
+    void host_replacing();
+    // The host's runtime was made anew in place: drops everything held of the old one (the
+    // selection, the drag, the open list, the characters seen), hears the new one and lays out again.
+    void host_replaced();
+    // A strip `height` pixels high along the bottom, drawn by `draw` inside the UI frame after
+    // everything else; the designer's panels and the message line sit above it. Null: none.
+    void set_bottom_strip(float height, std::function<void()> draw);
+    float bottom_reserved() const { return strip_height_; }
+
+    // The designer's frame-time graph: while the panels are shown, a FrameProfile of the window's
+    // own is attached to the runtime (none while they are hidden, so a player's frames are
+    // untimed; a profile someone else attached is left alone and nothing is graphed). The graph
+    // holds the last graph_frames frames' records, oldest first; the slowest component types are
+    // the seconds a frame their hooks took over the last graph_frames frames (until so many ran,
+    // over those that did), slowest first.
+    static constexpr std::size_t graph_frames = 300;
+    std::vector<engine::FrameProfile::Record> frame_graph() const;
+    const std::vector<std::pair<std::string, double>>& slowest_types() const;
     // handle, then one step unless paused (or the asked single step), then draw.
     void frame(const FrameInput& input);
     // How many steps are due after `real_seconds` of real time at the designer's speed: while
@@ -255,11 +292,16 @@ private:
     void handle_keys(const FrameInput& input);               // held keys, movement axes and buttons
     void handle_view(const FrameInput& input, bool person);  // designer keys, camera, wheel
     void handle_fingers(const FrameInput& input);
+    void press_pause();  // the scene's pause button, as a finger on it
+    void hold_buttons(const FrameInput& input);
+    const platform::VirtualButton* virtual_button_at(glm::vec2 pixel) const;
     void select_nearest(glm::vec2 pointer);     // the world object drawn nearest the pointer, if near
     bool pick_dropdown_row(glm::vec2 pointer);  // closes an open drop-down; true when a row took the press
     void press_pointer(const FrameInput& input);
     void follow_pointer(const FrameInput& input);  // slider drags, turning, finger 0 moves and release
     void draw_designer();
+    void collect_profile();  // the frames timed since the last draw, into the graph
+    void draw_frame_graph();
     void draw_controls();
     void draw_weather_switches();
     void draw_language_choice();
@@ -291,6 +333,8 @@ private:
     double step_credit_ = 0.0;
     Designer designer_;
     std::string command_error_;
+    float strip_height_ = 0.0f;
+    std::function<void()> strip_;
     std::uint64_t reloads_seen_ = 0;  // the host's reloads() when the notice was last started
     int notice_draws_ = 0;            // draws the last reload's notice is still shown for
 };

@@ -10,6 +10,83 @@ namespace {
 constexpr const char* kind_names[engine::top_down_kind_count] = {"ground",    "water",  "scenery", "trigger", "light",
                                                                  "character", "player", "enemy",   "marker"};
 
+// The hooks' phases as the graph names them, with their colours; then the world systems' colours.
+struct GraphPhase {
+    engine::FrameProfile::Phase phase;
+    const char* label;
+    ImU32 color;
+};
+constexpr GraphPhase graph_phases[] = {
+    {engine::FrameProfile::starts, "starts", IM_COL32(170, 170, 170, 255)},
+    {engine::FrameProfile::fixed_update, "fixed step", IM_COL32(90, 160, 240, 255)},
+    {engine::FrameProfile::update, "frame", IM_COL32(240, 200, 60, 255)},
+    {engine::FrameProfile::late_update, "late frame", IM_COL32(240, 130, 50, 255)},
+    {engine::FrameProfile::scheduled, "scheduled calls", IM_COL32(200, 90, 200, 255)},
+    {engine::FrameProfile::routines, "routines", IM_COL32(120, 220, 200, 255)},
+    {engine::FrameProfile::end_of_frame, "end of frame", IM_COL32(110, 110, 140, 255)},
+};
+constexpr ImU32 system_colors[] = {IM_COL32(80, 200, 90, 255),   IM_COL32(230, 80, 80, 255),
+                                   IM_COL32(60, 120, 200, 255),  IM_COL32(200, 230, 120, 255),
+                                   IM_COL32(150, 100, 60, 255),  IM_COL32(100, 230, 240, 255),
+                                   IM_COL32(230, 150, 200, 255), IM_COL32(160, 160, 60, 255)};
+
+// One band of the stacked graph: a world system (its index) or a hook phase.
+struct GraphBand {
+    std::string label;
+    ImU32 color;
+    int system;  // -1: `phase`
+    engine::FrameProfile::Phase phase;
+    double seconds(const engine::FrameProfile::Record& r) const {
+        if (system < 0) return r.phase[phase];
+        return static_cast<std::size_t>(system) < r.system.size() ? r.system[static_cast<std::size_t>(system)] : 0.0;
+    }
+};
+
+std::vector<GraphBand> graph_bands(const std::vector<std::string>& systems) {
+    std::vector<GraphBand> bands;
+    for (std::size_t i = 0; i < systems.size(); ++i)
+        bands.push_back({systems[i], system_colors[i % std::size(system_colors)], static_cast<int>(i),
+                         engine::FrameProfile::systems});
+    for (const GraphPhase& p : graph_phases) bands.push_back({p.label, p.color, -1, p.phase});
+    return bands;
+}
+
+// The bands by their mean over `frames`, largest first, with the means (seconds), the empty left out.
+std::vector<std::pair<const GraphBand*, double>> bands_by_mean(
+    const std::vector<GraphBand>& bands, const std::vector<engine::FrameProfile::Record>& frames) {
+    std::vector<std::pair<const GraphBand*, double>> out;
+    for (const GraphBand& b : bands) {
+        double sum = 0;
+        for (const engine::FrameProfile::Record& r : frames) sum += b.seconds(r);
+        if (sum > 0) out.emplace_back(&b, sum / static_cast<double>(frames.size()));
+    }
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    return out;
+}
+
+// The stacked columns, one a frame, the newest at the right, over a line at a 60th of a second
+// when the scale reaches it.
+void draw_columns(const std::vector<engine::FrameProfile::Record>& frames, const std::vector<GraphBand>& bands,
+                  double top, ImVec2 at, ImVec2 size) {
+    ImDrawList& dl = *ImGui::GetWindowDrawList();
+    dl.AddRectFilled(at, {at.x + size.x, at.y + size.y}, IM_COL32(15, 18, 24, 255));
+    const float dx = size.x / static_cast<float>(GameWindow::graph_frames);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const float x = at.x + size.x - static_cast<float>(frames.size() - i) * dx;
+        float y = at.y + size.y;
+        for (const GraphBand& b : bands) {
+            const float height = static_cast<float>(b.seconds(frames[i]) / top) * size.y;
+            if (height <= 0) continue;
+            dl.AddRectFilled({x, y - height}, {x + std::max(dx, 1.0f), y}, b.color);
+            y -= height;
+        }
+    }
+    if (top > host::Host::frame_seconds) {
+        const float y = at.y + size.y - static_cast<float>(host::Host::frame_seconds / top) * size.y;
+        dl.AddLine({at.x, y}, {at.x + size.x, y}, IM_COL32(255, 255, 255, 120));
+    }
+}
+
 // The root object named "Weather", or null.
 engine::GameObject* weather_root(engine::Runtime& rt) {
     for (engine::GameObject* root : rt.roots())
@@ -104,8 +181,89 @@ void GameWindow::inspect_field(const engine::Component& component, const std::st
     }
 }
 
+void GameWindow::collect_profile() {
+    Impl& m = *impl_;
+    engine::Frame& frame = host_.runtime().frame();
+    const bool ours = frame.profile() == &m.profile;
+    if (!designer_shown_ || (!ours && frame.profile())) {
+        if (ours) frame.set_profile(nullptr);
+        return;
+    }
+    if (!ours) {  // shown again, or a new runtime
+        m.profile.clear();
+        m.profile_read = 0;
+        frame.set_profile(&m.profile);
+        return;
+    }
+    const std::vector<engine::FrameProfile::Record>& frames = m.profile.frames();
+    for (; m.profile_read < frames.size(); ++m.profile_read) {
+        if (m.graph.size() < graph_frames) {
+            m.graph.push_back(frames[m.profile_read]);
+            continue;
+        }
+        m.graph[m.graph_next] = frames[m.profile_read];
+        m.graph_next = (m.graph_next + 1) % graph_frames;
+    }
+    // The types of the last whole period stay until the next one ends.
+    const bool whole = frames.size() >= graph_frames;
+    if (frames.empty() || (m.slowest_whole && !whole)) return;
+    m.slowest = m.profile.slowest_types(6);
+    for (auto& [type, seconds] : m.slowest) seconds /= static_cast<double>(frames.size());
+    if (whole) {
+        m.profile.clear();
+        m.profile_read = 0;
+        m.slowest_whole = true;
+    }
+}
+
+std::vector<engine::FrameProfile::Record> GameWindow::frame_graph() const {
+    const Impl& m = *impl_;
+    std::vector<engine::FrameProfile::Record> out;
+    out.reserve(m.graph.size());
+    for (std::size_t i = 0; i < m.graph.size(); ++i) out.push_back(m.graph[(m.graph_next + i) % m.graph.size()]);
+    return out;
+}
+
+const std::vector<std::pair<std::string, double>>& GameWindow::slowest_types() const { return impl_->slowest; }
+
+// The frame-time graph, left of the designer's panel: the last frames stacked by world system and
+// hook, the bands' means, and the slowest component types.
+void GameWindow::draw_frame_graph() {
+    if (impl_->graph.empty()) return;
+    const std::vector<engine::FrameProfile::Record> frames = frame_graph();
+    const std::vector<GraphBand> bands = graph_bands(impl_->profile.system_names());
+    double top = 0, sum = 0;
+    for (const engine::FrameProfile::Record& r : frames) {
+        top = std::max(top, r.total);
+        sum += r.total;
+    }
+    const float w = static_cast<float>(options_.width), h = static_cast<float>(options_.height);
+    ImGui::SetNextWindowPos({w - 305.0f, h - 10.0f - strip_height_}, ImGuiCond_Always, {1.0f, 1.0f});
+    ImGui::SetNextWindowSize({280.0f, 0.0f});
+    ImGui::Begin("Frame time", nullptr,
+                 ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings);
+    ImGui::Text("%zu frames: mean %.3f, max %.3f ms", frames.size(), sum * 1000.0 / static_cast<double>(frames.size()),
+                top * 1000.0);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const ImVec2 size{ImGui::GetContentRegionAvail().x, 80.0f};
+    draw_columns(frames, bands, std::max(top, 1e-4) * 1.1, at, size);
+    ImGui::Dummy(size);
+    int shown = 0;
+    for (const auto& [band, mean] : bands_by_mean(bands, frames)) {
+        if (shown++ == 8) break;
+        ImGui::ColorButton(band->label.c_str(), ImColor(band->color), ImGuiColorEditFlags_NoTooltip, {10, 10});
+        ImGui::SameLine();
+        ImGui::Text("%s %.3f ms", engine::printable(band->label).c_str(), mean * 1000.0);
+    }
+    if (!impl_->slowest.empty()) ImGui::TextUnformatted("slowest component types, a frame:");
+    for (const auto& [type, seconds] : impl_->slowest)
+        ImGui::Text("  %s %.1f us", engine::printable(type).c_str(), seconds * 1e6);
+    ImGui::End();
+}
+
 void GameWindow::draw_designer() {
     draw_controls();
+    draw_frame_graph();
     if (engine::GameObject* o = impl_->selected.get()) draw_inspector(*o);
     show_name_under_pointer();
 }
@@ -114,7 +272,7 @@ void GameWindow::draw_designer() {
 void GameWindow::draw_controls() {
     engine::Runtime& rt = host_.runtime();
     const float w = static_cast<float>(options_.width), h = static_cast<float>(options_.height);
-    ImGui::SetNextWindowPos({w - 300.0f, h - 10.0f}, ImGuiCond_Always, {0.0f, 1.0f});
+    ImGui::SetNextWindowPos({w - 300.0f, h - 10.0f - strip_height_}, ImGuiCond_Always, {0.0f, 1.0f});
     ImGui::SetNextWindowSize({290.0f, 0.0f});
     ImGui::Begin("Designer", nullptr,
                  ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings);
@@ -191,7 +349,7 @@ void GameWindow::draw_inspector(engine::GameObject& selected) {
     Impl& m = *impl_;
     const float h = static_cast<float>(options_.height);
     engine::GameObject* o = &selected;
-    ImGui::SetNextWindowPos({10.0f, h - 10.0f}, ImGuiCond_Always, {0.0f, 1.0f});
+    ImGui::SetNextWindowPos({10.0f, h - 10.0f - strip_height_}, ImGuiCond_Always, {0.0f, 1.0f});
     ImGui::SetNextWindowSizeConstraints({260.0f, 0.0f}, {420.0f, h * 0.6f});
     bool open = true;
     ImGui::Begin("Inspector", &open,

@@ -1,6 +1,9 @@
 // The window's input: keys, the pointer, fingers, controls pressed, click-to-move and turning.
 #include "window/GameWindowParts.hpp"
 
+#include "game/flow/pause/TavoPause.hpp"
+#include "platform/VirtualButton.hpp"
+
 namespace steppe::window {
 
 using namespace parts;
@@ -44,12 +47,48 @@ void GameWindow::handle(const FrameInput& input) {
     handle_view(input, person);
     if (person) type_into_field(input);
     if (person) handle_fingers(input);
+    if (person && input.pad_pause) press_pause();
 
     // the primary pointer
     const bool on_panels = m.pointer_on_panels;
     if (input.select && !on_panels) select_nearest(input.pointer);
     if (input.pointer_pressed && !on_panels && person) press_pointer(input);
     follow_pointer(input);
+    if (person) hold_buttons(input);
+}
+
+// The game's buttons the window holds: by their keys, the gamepad, and the on-screen buttons
+// (VirtualButton) a finger or the pointer holds down. Only a change of what the window holds is
+// sent, so a button the game holds itself (the aim's "LT") is left as it is.
+void GameWindow::hold_buttons(const FrameInput& input) {
+    engine::Input& in = host_.runtime().input();
+    Impl& m = *impl_;
+    const auto held = [&](const char* key) {
+        return !m.focused && std::find(input.keys_held.begin(), input.keys_held.end(), key) != input.keys_held.end();
+    };
+    std::vector<std::string> want;
+    for (const auto& b : button_keys)
+        if (held(b[1]) ||
+            std::find(input.pad_buttons.begin(), input.pad_buttons.end(), b[0]) != input.pad_buttons.end())
+            want.emplace_back(b[0]);
+    for (const auto& [finger, button] : m.pressed_buttons) want.push_back(button);
+    const auto in_list = [](const std::vector<std::string>& list, const std::string& name) {
+        return std::find(list.begin(), list.end(), name) != list.end();
+    };
+    for (const std::string& name : m.window_buttons)
+        if (!in_list(want, name)) in.set_button(name, false);
+    for (const std::string& name : want)
+        if (!in_list(m.window_buttons, name) && !in.button(name)) in.set_button(name, true);
+    m.window_buttons = std::move(want);
+}
+
+// The on-screen button (VirtualButton) drawn under `pixel`, or null.
+const platform::VirtualButton* GameWindow::virtual_button_at(glm::vec2 pixel) const {
+    const UiItem* hit = layout_.hit(pixel, [](const UiItem& item) {
+        const auto* b = item.object->get_component<platform::VirtualButton>();
+        return b && b->enabled() && !b->button.empty();
+    });
+    return hit ? hit->object->get_component<platform::VirtualButton>() : nullptr;
 }
 
 void GameWindow::handle_keys(const FrameInput& input) {
@@ -78,11 +117,8 @@ void GameWindow::handle_keys(const FrameInput& input) {
     if (m.walk_to) steer_player(horizontal, vertical);
     in.set_axis("Horizontal", horizontal);
     in.set_axis("Vertical", vertical);
-    for (const auto& b : button_keys) {
-        const bool on = held(b[1]) ||
-                        std::find(input.pad_buttons.begin(), input.pad_buttons.end(), b[0]) != input.pad_buttons.end();
-        if (on != in.button(b[0])) in.set_button(b[0], on);
-    }
+    const float look = glm::length(input.look) > pad_dead_zone ? std::clamp(input.look.x, -1.0f, 1.0f) : 0.0f;
+    if (look != in.axis("Look Horizontal")) in.set_axis("Look Horizontal", look);
 }
 
 void GameWindow::handle_view(const FrameInput& input, bool person) {
@@ -113,8 +149,19 @@ void GameWindow::handle_view(const FrameInput& input, bool person) {
 
 void GameWindow::handle_fingers(const FrameInput& input) {
     engine::Input& in = host_.runtime().input();
+    std::map<int, std::string>& pressed = impl_->pressed_buttons;
     for (const FingerEvent& f : input.fingers) {
         const glm::vec2 at = to_device(f.position);
+        // A finger that lands on an on-screen button holds that button, not a touch.
+        if (f.phase == FingerEvent::Phase::Down)
+            if (const platform::VirtualButton* b = virtual_button_at(f.position)) {
+                pressed[f.id] = b->button;
+                continue;
+            }
+        if (pressed.count(f.id)) {
+            if (f.phase == FingerEvent::Phase::Up) pressed.erase(f.id);
+            continue;
+        }
         if (f.phase == FingerEvent::Phase::Down) in.touch_begin(at, f.id);
         if (f.phase == FingerEvent::Phase::Up) in.touch_end(f.id);
         if (f.phase == FingerEvent::Phase::Move) {
@@ -122,6 +169,12 @@ void GameWindow::handle_fingers(const FrameInput& input) {
                 if (t.finger == f.id) in.touch_move(at - t.position, f.id);
         }
     }
+}
+
+void GameWindow::press_pause() {
+    TavoPause* pause = TavoPause::instance->get();
+    if (!pause || !pause->game_object().active_in_hierarchy()) return;
+    press_control(pause->game_object());
 }
 
 void GameWindow::select_nearest(glm::vec2 pointer) {
@@ -183,6 +236,11 @@ void GameWindow::press_pointer(const FrameInput& input) {
             press_control(o);
         }
     }
+    if (!taken)
+        if (const platform::VirtualButton* b = virtual_button_at(input.pointer)) {
+            m.pressed_buttons[0] = b->button;  // held while the pointer stays down
+            taken = true;
+        }
     if (!taken && designer_.click_to_move) {
         send_agent(input.pointer);
     } else if (!taken && designer_.drag_to_rotate) {
@@ -223,6 +281,7 @@ void GameWindow::follow_pointer(const FrameInput& input) {
     if (input.pointer_released || (!input.pointer_held && !input.pointer_pressed)) {
         m.dragging.reset();
         m.rotating = false;
+        m.pressed_buttons.erase(0);
         if (m.finger_down) in.touch_end(0);
         m.finger_down = false;
     }

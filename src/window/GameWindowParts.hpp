@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -41,10 +43,12 @@
 #include "platform/MapMarker.hpp"
 #include "platform/NavAgent.hpp"
 #include "platform/PlayerCharacter.hpp"
+#include "window/AudioPlayer.hpp"
 #include "window/GameWindow.hpp"
 #include "window/Overlay.hpp"
 #include "window/RichText.hpp"
 #include "window/WindowCommand.hpp"
+#include "window/WorldLook.hpp"
 
 namespace steppe::window {
 
@@ -170,7 +174,8 @@ struct GameWindow::Impl {
     bool sdl_started = false;
     bool imgui_platform = false;
     bool imgui_renderer = false;
-    std::vector<char> font_bytes;  // the font file's bytes: the atlas reads them, never owns them
+    std::vector<char> font_bytes;        // the font file's bytes: the atlas reads them, never owns them
+    std::unique_ptr<AudioPlayer> audio;  // the sound; made last, when the window is up
 
     engine::Ref<engine::GameObject> selected;
     engine::Ref<engine::Slider> dragging;
@@ -184,6 +189,8 @@ struct GameWindow::Impl {
     bool rotating = false;     // the primary pointer drags to turn the player
     float rotate_from = 0.0f;  // the pointer's x where the turn so far was sent
     bool pointer_on_panels = false;
+    std::map<int, std::string> pressed_buttons;  // finger (0: the pointer) -> the on-screen button it holds
+    std::vector<std::string> window_buttons;     // the game's buttons the window holds now
     FrameInput last;
     engine::Picture world_picture;  // kept from frame to frame: drawn into, never allocated anew
     engine::Picture minimap_picture;
@@ -210,6 +217,20 @@ struct GameWindow::Impl {
         glm::vec3 striker_forward;
     };
     std::vector<Blow> blows;
+    // The designer's frame-time graph (GameWindow::frame_graph).
+    engine::FrameProfile profile;
+    std::size_t profile_read = 0;                     // its frames already in the graph
+    std::vector<engine::FrameProfile::Record> graph;  // a ring of the last graph_frames
+    std::size_t graph_next = 0;                       // the oldest, once the ring is full
+    std::vector<std::pair<std::string, double>> slowest;
+    bool slowest_whole = false;  // `slowest` is over a whole period of graph_frames
+    // What the world view found in the scene this frame (figures, doors, signposts, pickups), the
+    // objects it draws itself over the picture, and the doors' leaves seen so far in the scene
+    // (a door's trigger goes once it has opened; its leaf stays).
+    std::vector<WorldThing> things;
+    std::unordered_set<const engine::GameObject*> drawn_over;
+    std::vector<engine::Ref<engine::GameObject>> door_leaves;
+    std::string door_scene;
 
     ~Impl() {
         if (imgui) {

@@ -4,6 +4,9 @@
 #include <fstream>
 
 #include "engine/render/Png.hpp"
+#include "game/player/CanBari.hpp"
+#include "game/player/EnemyCan.hpp"
+#include "platform/VirtualInput.hpp"
 #include "window/Bidi.hpp"
 
 namespace steppe::window {
@@ -251,11 +254,13 @@ void draw_component(const ItemLook& look, const UiItem& item, const Box& b, bool
         dl.AddCircleFilled({x, mid}, 7.0f,
                            slider->accepts_input() ? IM_COL32(240, 240, 240, 255) : IM_COL32(140, 140, 140, 255));
     } else if (const auto* dd = dynamic_cast<const engine::Dropdown*>(c)) {
-        fills.add(b.lo, b.hi, IM_COL32(235, 235, 235, 255), 2.0f);
+        // Dark as a button, so its caption (a light text of the scene's) reads on it.
+        fills.add(b.lo, b.hi, IM_COL32(60, 80, 120, 220), 2.0f);
+        fills.outline(b.lo, b.hi, IM_COL32(200, 210, 230, 255), 2.0f);
         const int index = dd->value();
         const std::string label =
             index < static_cast<int>(dd->options.size()) ? dd->options[static_cast<std::size_t>(index)] : "";
-        if (!dd->caption_text) draw_label(dl, item.rect, label + "  v", IM_COL32(20, 20, 20, 255), false);
+        if (!dd->caption_text) draw_label(dl, item.rect, label + "  v", IM_COL32(240, 240, 240, 255), false);
     } else if (const auto* field = dynamic_cast<const engine::InputField*>(c)) {
         const bool focused = look.focused == field;
         fills.add(b.lo, b.hi, IM_COL32(250, 250, 250, 255), 2.0f);
@@ -299,6 +304,105 @@ void draw_item(const ItemLook& look, const UiItem& item) {
     }
     look.dl.PopClipRect();
     look.fills.unclip();
+}
+
+// A disc, or a ring from `inner` out to `r`, as one-pixel rows of the renderer's own rectangles (far
+// cheaper for the software renderer than the triangles of a round shape).
+void round_rows(Fills& fills, ImVec2 c, float r, float inner, ImU32 col) {
+    for (float y = -r; y <= r; y += 1.0f) {
+        const float outer_half = std::sqrt(std::max(0.0f, r * r - y * y));
+        const float inner_half = std::abs(y) < inner ? std::sqrt(inner * inner - y * y) : 0.0f;
+        const float top = std::round(c.y + y), left = std::round(c.x - outer_half),
+                    right = std::round(c.x + outer_half);
+        if (inner_half <= 0.0f) {
+            fills.add({left, top}, {right, top + 1.0f}, col);
+            continue;
+        }
+        fills.add({left, top}, {std::round(c.x - inner_half), top + 1.0f}, col);
+        fills.add({std::round(c.x + inner_half), top}, {right, top + 1.0f}, col);
+    }
+}
+
+// Each enabled on-screen movement joystick: its ring at the base and its knob where the finger
+// holds it (in the middle while let go). A dynamic joystick not held shows faintly where it rests.
+// A notch on the ring points where the joystick's forward walks in the view from above: the main
+// camera's heading (north without a camera), which a drag on the right half turns.
+void draw_joysticks(ImDrawList& dl, Fills& fills, engine::Runtime& rt, glm::vec2 scale, float height) {
+    glm::vec2 forward{0.0f, -1.0f};  // window pixels: up the screen is +z
+    if (const engine::Camera* camera = engine::Camera::main(rt)) {
+        const glm::vec3 f = camera->transform().forward();
+        if (glm::length(glm::vec2(f.x, f.z)) > 1e-4f) forward = glm::normalize(glm::vec2(f.x, -f.z));
+    }
+    for (const platform::VirtualJoystick* stick : rt.find_objects_of_type<platform::VirtualJoystick>()) {
+        if (!stick->enabled()) continue;
+        const auto to_window = [&](glm::vec2 p) { return ImVec2{p.x * scale.x, height - p.y * scale.y}; };
+        const float alpha = stick->held() || !stick->dynamic() ? 1.0f : 0.45f;
+        const ImVec2 base = to_window(stick->base());
+        const float r = stick->radius * scale.y;
+        round_rows(fills, base, r - 2.0f, 0.0f, IM_COL32(20, 24, 30, static_cast<int>(110 * alpha)));
+        round_rows(fills, base, r + 1.5f, r - 1.5f, IM_COL32(230, 235, 245, static_cast<int>(200 * alpha)));
+        const ImVec2 knob = to_window(stick->base() + stick->value() * stick->radius);
+        round_rows(fills, knob, r * 0.42f, 0.0f, IM_COL32(225, 230, 240, static_cast<int>(220 * alpha)));
+        const glm::vec2 side{-forward.y, forward.x};
+        const glm::vec2 tip = glm::vec2(base.x, base.y) + forward * (r + 20.0f);
+        const glm::vec2 back = glm::vec2(base.x, base.y) + forward * (r + 2.0f);
+        dl.AddTriangleFilled(v(tip), v(back + side * 12.0f), v(back - side * 12.0f),
+                             IM_COL32(250, 210, 80, static_cast<int>(230 * alpha)));
+    }
+}
+
+// "73/100": an amount over its whole, in whole points (a part shown rounded down, so a bar one
+// point short never reads full).
+std::string amount_text(float part, float whole) {
+    const auto points = [](float v) { return std::to_string(static_cast<long long>(std::floor(std::max(0.0f, v)))); };
+    return points(part) + "/" + points(whole);
+}
+
+// Whether the scene shows the bar's amount itself: an active Text on the bar's object or a child.
+bool shows_own_amount(const engine::GameObject& bar) {
+    if (bar.get_component<engine::Text>()) return true;
+    for (const engine::GameObject* child : bar.children())
+        if (child->active_in_hierarchy() && child->get_component<engine::Text>()) return true;
+    return false;
+}
+
+// The amounts the HUD's bars stand for, by the image that draws each: the player's health and the
+// scene's experience (CanBari), the engaged enemy's health (EnemyCan).
+std::vector<std::pair<const engine::Image*, std::string>> bar_amounts(engine::Runtime& rt) {
+    std::vector<std::pair<const engine::Image*, std::string>> out;
+    const auto health_text = [](const platform::HealthComponent& h) {
+        return amount_text(h.current_health(), static_cast<float>(h.max_health));
+    };
+    for (const CanBari* bars : rt.find_objects_of_type<CanBari>()) {
+        if (const engine::Image* exp = bars->exbar.get())
+            out.emplace_back(exp, amount_text(bars->experience_points(), bars->experienceBase));
+        const engine::GameObject* player = bars->Player.get();
+        const auto* health = player ? player->get_component<platform::HealthComponent>() : nullptr;
+        if (const engine::Image* bar = bars->canbar.get(); bar && health) out.emplace_back(bar, health_text(*health));
+    }
+    for (const EnemyCan* enemy : rt.find_objects_of_type<EnemyCan>())
+        if (const engine::Image* bar = enemy->canbar.get(); bar && enemy->target)
+            out.emplace_back(bar, health_text(*enemy->target));
+    return out;
+}
+
+// Each bar's amount, white on a dark edge in the middle of the bar's whole length, unless the
+// scene shows it with a text of its own.
+void draw_bar_amounts(ImDrawList& dl, const UiLayout& layout, engine::Runtime& rt) {
+    const auto amounts = bar_amounts(rt);
+    if (amounts.empty()) return;
+    ImFont* font = ImGui::GetFont();
+    for (const UiItem& item : layout.items)
+        for (const auto& [image, text] : amounts) {
+            if (item.object != &image->game_object() || shows_own_amount(*item.object)) continue;
+            const UiRect& r = item.whole;
+            const float size = std::clamp(r.size.y * 0.7f, 13.0f, 30.0f);  // a thin bar's overflows it a little
+            const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.c_str());
+            const ImVec2 at{r.min.x + (r.size.x - extent.x) * 0.5f, r.min.y + (r.size.y - extent.y) * 0.5f};
+            for (const ImVec2 d : {ImVec2{-1, 0}, ImVec2{1, 0}, ImVec2{0, -1}, ImVec2{0, 1}})
+                dl.AddText(font, size, {at.x + d.x, at.y + d.y}, IM_COL32(10, 10, 10, 230), text.c_str());
+            dl.AddText(font, size, at, IM_COL32(255, 255, 255, 255), text.c_str());
+        }
 }
 
 // An open drop-down's list, over everything.
@@ -364,6 +468,7 @@ void GameWindow::draw() {
         static_cast<float>(options_.height) / static_cast<float>(std::max(1, rt.device().screen_height));
 
     draw_floating();  // the world's damage numbers, under the UI's texts
+    draw_joysticks(dl, fills, rt, layout_.scale, static_cast<float>(options_.height));
     for (const UiPanel& panel : layout_.panels) {
         Box b(panel.header);
         fills.add(b.lo, b.hi, IM_COL32(20, 24, 30, 200));
@@ -371,17 +476,19 @@ void GameWindow::draw() {
     }
     const ItemLook look{dl, fills, m.icons, m.pointer, m.focused.get(), text_scale};
     for (const UiItem& item : layout_.items) draw_item(look, item);
+    draw_bar_amounts(dl, layout_, rt);
     if (engine::Dropdown* dd = m.open_dropdown.get()) draw_open_list(layout_, *dd, m.pointer);
     // the message line
     if (const auto* player = rt.find_object_of_type<platform::PlayerCharacter>()) {
         if (const std::string message = player->message(); !message.empty()) {
-            const UiRect line{{0.0f, static_cast<float>(options_.height) - 40.0f},
+            const UiRect line{{0.0f, static_cast<float>(options_.height) - 40.0f - strip_height_},
                               {static_cast<float>(options_.width), 28.0f}};
             fills.add(v(line.min), v(line.max()), IM_COL32(0, 0, 0, 170));
             draw_label(dl, line, message, IM_COL32(255, 240, 200, 255));
         }
     }
     if (!host_.banner().empty()) draw_banner(host_.banner(), options_.width);
+    collect_profile();
     if (host_.reloads() != reloads_seen_) {
         reloads_seen_ = host_.reloads();
         notice_draws_ = notice_draws;
@@ -391,6 +498,7 @@ void GameWindow::draw() {
         if (host_.banner().empty()) draw_notice(host_.reload_notice(), options_.width);
     }
     if (designer_shown_) draw_designer();
+    if (strip_) strip_();
 
     ImGui::Render();
     fills.draw(m.renderer);

@@ -10,6 +10,7 @@
 #include "host/FrontEnd.hpp"
 #include "host/Host.hpp"
 #include "window/GameWindow.hpp"
+#include "window/ReplayTimeline.hpp"
 #include "window/WindowEvents.hpp"
 #include "window/SystemFont.hpp"
 
@@ -43,12 +44,19 @@ int play_window(host::Host& host, const WindowOptions& options) {
 
 // `steppe play` reaches the window through the host's front-end seam.
 [[maybe_unused]] const bool registered = [] {
-    host::register_front_end({&display_available, [](host::Host& host) {
+    host::register_front_end({&display_available,
+                              [](host::Host& host) {
                                   WindowOptions options;
                                   options.font_file = system_font_file();
                                   options.designer = false;  // the player's view; F1 shows the panels
                                   options.fullscreen = host::front_end_fullscreen();
                                   return play_window(host, options);
+                              },
+                              [](host::ReplaySession& session) {
+                                  WindowOptions options;
+                                  options.font_file = system_font_file();
+                                  options.fullscreen = host::front_end_fullscreen();
+                                  watch_window(session, options);
                               }});
     return true;
 }();

@@ -31,12 +31,23 @@ ScreenRect intersect(const ScreenRect& a, const ScreenRect& b) {
     return r;
 }
 
-// Where a RectTransform puts its object inside the rectangle `outer`.
-ScreenRect placed_in(const engine::RectTransform& rect, const ScreenRect& outer) {
+// Where a RectTransform puts its object inside the rectangle `outer`: by its anchors and edge
+// offsets, then sized by its object's scale about its pivot (a bar drawn by its horizontal scale
+// shrinks towards its pivot's side). A negative scale reads as 0.
+ScreenRect unscaled_in(const engine::RectTransform& rect, const ScreenRect& outer) {
     const glm::vec2 span = outer.max - outer.min;
     const glm::vec2 a_min = outer.min + rect.anchor_min * span;
     const glm::vec2 a_max = outer.min + rect.anchor_max * span;
     return {a_min + rect.offset_min(), a_max + rect.offset_max()};
+}
+
+ScreenRect placed_in(const engine::RectTransform& rect, const ScreenRect& outer) {
+    const ScreenRect r = unscaled_in(rect, outer);
+    const glm::vec3 scale = rect.transform().local_scale();
+    const glm::vec2 by = glm::max(glm::vec2(scale.x, scale.y), glm::vec2(0.0f));
+    if (by == glm::vec2(1.0f)) return r;
+    const glm::vec2 pivot = r.min + rect.pivot * (r.max - r.min);
+    return {pivot + (r.min - pivot) * by, pivot + (r.max - pivot) * by};
 }
 
 const engine::GameObject* canvas_of(const engine::GameObject& object) {
@@ -67,10 +78,10 @@ struct Builder {
     // `own` is the rectangle the parent gives this object, `clip` what the ScrollRects above leave
     // seen.
     void visit(engine::GameObject& object, int sort_order, const ScreenRect& own, bool has_place,
-               const ScreenRect& clip) {
+               const ScreenRect& clip, const ScreenRect& whole) {
         if (!object.alive() || !object.active_in_hierarchy()) return;
         if (const auto* canvas = object.get_component<engine::Canvas>()) sort_order = canvas->sort_order;
-        if (is_widget(object)) add(object, sort_order, has_place, own, clip);
+        if (is_widget(object)) add(object, sort_order, has_place, own, clip, whole);
         ScreenRect inner_clip = clip;
         glm::vec2 by{0.0f};
         const std::vector<Child> children = children_of(object, own);
@@ -85,13 +96,15 @@ struct Builder {
             layout.scrolls.push_back({&object, to_window(inner_clip), reach});
         }
         for (const Child& c : children)
-            visit(*c.object, sort_order, {c.rect.min + by, c.rect.max + by}, c.has_place, inner_clip);
+            visit(*c.object, sort_order, {c.rect.min + by, c.rect.max + by}, c.has_place, inner_clip,
+                  {c.unscaled.min + by, c.unscaled.max + by});
     }
 
     struct Child {
         engine::GameObject* object;
         ScreenRect rect;
         bool has_place;
+        ScreenRect unscaled;  // rect before its object's own scale (only a RectTransform's differs)
     };
     // Where each child of `object` sits when `object` takes the rectangle `own`: a Canvas covers
     // the screen, a RectTransform places it (stacked under a VerticalLayoutGroup, in a cell of a
@@ -108,35 +121,37 @@ struct Builder {
         for (engine::GameObject* child : object.children()) {
             const auto* rect = child->get_component<engine::RectTransform>();
             if (child->get_component<engine::Canvas>()) {
-                out.push_back({child, screen, true});
+                out.push_back({child, screen, true, screen});
             } else if (rect && grid) {
                 if (!child->active_self()) continue;
                 const glm::vec2 step = grid->cell_size + grid->spacing;
                 const glm::vec2 at{own.min.x + grid->padding + static_cast<float>(cell % columns) * step.x,
                                    own.max.y - grid->padding - static_cast<float>(cell / columns) * step.y};
-                out.push_back({child, {{at.x, at.y - grid->cell_size.y}, {at.x + grid->cell_size.x, at.y}}, true});
+                const ScreenRect cell_rect{{at.x, at.y - grid->cell_size.y}, {at.x + grid->cell_size.x, at.y}};
+                out.push_back({child, cell_rect, true, cell_rect});
                 ++cell;
             } else if (rect && group) {
                 if (!child->active_self()) continue;
                 const float h = rect->size_delta.y;
-                out.push_back(
-                    {child, {{own.min.x + group->padding, top - h}, {own.max.x - group->padding, top}}, true});
+                const ScreenRect row{{own.min.x + group->padding, top - h}, {own.max.x - group->padding, top}};
+                out.push_back({child, row, true, row});
                 top -= h + group->spacing;
             } else if (rect) {
-                out.push_back({child, placed_in(*rect, own), true});
+                out.push_back({child, placed_in(*rect, own), true, unscaled_in(*rect, own)});
             } else {
-                out.push_back({child, own, false});
+                out.push_back({child, own, false, own});
             }
         }
         return out;
     }
 
-    void add(engine::GameObject& object, int sort_order, bool has_place, const ScreenRect& own,
-             const ScreenRect& clip) {
-        UiItem item{&object, {}, {}, false, sort_order};
+    void add(engine::GameObject& object, int sort_order, bool has_place, const ScreenRect& own, const ScreenRect& clip,
+             const ScreenRect& whole) {
+        UiItem item{&object, {}, {}, {}, false, sort_order};
         if (has_place) {
             item.rect = to_window(own);
             item.visible = to_window(intersect(own, clip));
+            item.whole = to_window(whole);
         } else {
             const engine::GameObject* canvas = canvas_of(object);
             auto [it, added] = panel_of.try_emplace(canvas, layout.panels.size());
@@ -149,6 +164,7 @@ struct Builder {
             item.rect = {{layout.panels[it->second].header.min.x, static_cast<float>(row) * auto_row},
                          {auto_column - 4.0f, auto_row - 2.0f}};
             item.visible = item.rect;
+            item.whole = item.rect;
             item.automatic = true;
         }
         entries.push_back({item, entries.size()});
@@ -182,7 +198,9 @@ UiLayout layout_ui(engine::Runtime& runtime, int width, int height) {
     for (engine::GameObject* root : runtime.roots()) {
         const auto* rect = root->get_component<engine::RectTransform>();
         const bool canvas = root->get_component<engine::Canvas>() != nullptr;
-        b.visit(*root, 0, rect && !canvas ? placed_in(*rect, b.screen) : b.screen, rect || canvas, b.screen);
+        const bool placed = rect && !canvas;
+        b.visit(*root, 0, placed ? placed_in(*rect, b.screen) : b.screen, rect || canvas, b.screen,
+                placed ? unscaled_in(*rect, b.screen) : b.screen);
     }
     b.layout.scale = b.scale;
     std::stable_sort(b.entries.begin(), b.entries.end(), [](const Builder::Entry& l, const Builder::Entry& r) {

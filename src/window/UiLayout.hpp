@@ -6,7 +6,8 @@
 // - The UI is laid out in the device's screen (Device::screen_width × screen_height, y up; as wide
 //   as the window's shape makes it: ui_screen()), then scaled to the window. An object holding a Canvas covers the whole screen; an object with a
 //   RectTransform sits inside its parent's rectangle (the screen when the parent has none) by
-//   its anchors and edge offsets. An object without a RectTransform passes its parent's rectangle
+//   its anchors and edge offsets, sized by its object's scale about its pivot (a bar drawn by its
+//   horizontal scale). An object without a RectTransform passes its parent's rectangle
 //   on to its children (a plain group).
 // - An object with a ScrollRect clips its children to its rectangle and moves them by its scroll:
 //   an item's `visible` rectangle is the part of it inside every ScrollRect above it (empty when
@@ -47,6 +48,7 @@ struct UiItem {
     engine::GameObject* object = nullptr;
     UiRect rect;
     UiRect visible;          // rect clipped by the ScrollRects above it
+    UiRect whole;            // rect before its object's own scale (a bar's full length)
     bool automatic = false;  // placed by the panel list, not by a RectTransform
     int sort_order = 0;      // the canvas's
 };

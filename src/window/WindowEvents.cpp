@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace steppe::window {
 
@@ -45,10 +46,14 @@ EventReader::~EventReader() {
 
 FrameInput EventReader::poll() {
     FrameInput input;
-    int mx = 0, my = 0;
-    SDL_GetMouseState(&mx, &my);
     const float ratio = window_.pixel_ratio();  // points to drawing pixels
-    input.pointer = glm::vec2(static_cast<float>(mx), static_cast<float>(my)) * ratio;
+    if (!pointer_known_) {
+        // Until the mouse reports itself, where SDL last saw it; then where its events put it.
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        pointer_ = glm::vec2(static_cast<float>(mx), static_cast<float>(my)) * ratio;
+    }
+    input.pointer = pointer_;
     const bool typing = ImGui::GetIO().WantTextInput;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -68,7 +73,9 @@ FrameInput EventReader::poll() {
                 }
                 break;
             case SDL_KEYDOWN:
-                if (e.key.repeat || typing) break;
+                if (typing) break;
+                input.keys_pressed.push_back(key_name(e.key.keysym.sym));
+                if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_BACKSPACE) input.backspace = true;
                 if (e.key.keysym.sym == SDLK_RETURN) input.enter = true;
                 if (!designer_key(e.key.keysym.sym, input)) {
@@ -90,11 +97,13 @@ FrameInput EventReader::poll() {
             default: break;
         }
     }
+    pointer_ = input.pointer;
     input.pointer_held = primary_held_;
     input.keys_held = held_;
     input.stick = stick_;
     input.look = look_;
     input.pad_buttons = pad_held_;
+    input.pad_pause = std::exchange(pad_pause_, false);
     return input;
 }
 
@@ -134,6 +143,8 @@ void EventReader::pad_event(const SDL_Event& e) {
         }
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START && e.type == SDL_CONTROLLERBUTTONDOWN)
+                pad_pause_ = true;
             const char* name = e.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER ? "RB"
                                : e.cbutton.button == SDL_CONTROLLER_BUTTON_A           ? "Sprint"
                                                                                        : nullptr;
@@ -152,6 +163,7 @@ void EventReader::pointer_event(const SDL_Event& e, float ratio, FrameInput& inp
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID) break;  // a touch arrives as a touch
             input.pointer = glm::vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)) * ratio;
+            pointer_known_ = true;
             if (e.button.button == SDL_BUTTON_LEFT) {
                 input.pointer_pressed = true;
                 primary_held_ = true;
@@ -167,6 +179,8 @@ void EventReader::pointer_event(const SDL_Event& e, float ratio, FrameInput& inp
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            input.pointer = glm::vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)) * ratio;
+            pointer_known_ = true;
             if (e.motion.state & SDL_BUTTON_MMASK)
                 input.pan += glm::vec2(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel)) * ratio;
             break;

@@ -22,6 +22,7 @@ const std::vector<content_test::ScriptChain> cases = {
     {"pause twice", {{"hud_pause.steppe", "OpenWorld"}}},
     {"leave while paused", {{"hud_pause_leave.steppe", "OpenWorld"}}},
     {"every fighting scene", {{"hud_scenes.steppe", "Level1"}}},
+    {"the horse's buttons", {{"hud_mount.steppe", "OpenDungeon"}}},
     {"currencies across a restart", {{"hud_currency.steppe", "OpenWorld"}, {"hud_currency_again.steppe", "Menu"}}},
 };
 

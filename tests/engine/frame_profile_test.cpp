@@ -25,9 +25,12 @@ class ProfiledSlow : public Component {
 protected:
     void update() override { spin(200); }
 };
+// Its hook does next to nothing, so that a time slice the machine takes from this process while
+// it runs cannot make it look the slower: the test is about which type is charged, not how much.
 class ProfiledQuick : public Component {
 protected:
-    void late_update() override { spin(20); }
+    void late_update() override { ++calls; }
+    int calls = 0;
 };
 STEPPE_COMPONENT(ProfiledSlow);
 STEPPE_COMPONENT(ProfiledQuick);

@@ -118,14 +118,18 @@ TEST_F(TweenTest, AFrameThatMakesATweenDoesNotAdvanceIt) {
 TEST_F(TweenTest, KillWithAndWithoutCompletion) {
     struct Row {
         bool complete;
+        bool field;  // a tween of the field itself rather than through a getter and a setter
         float value;
         int completions;
     };
-    for (const Row& row : {Row{false, 75.0f, 0}, Row{true, 100.0f, 1}}) {
-        SCOPED_TRACE(row.complete ? "with completion" : "without completion");
+    for (const Row& row : {Row{false, false, 75.0f, 0}, Row{true, false, 100.0f, 1}, Row{false, true, 75.0f, 0},
+                           Row{true, true, 100.0f, 1}}) {
+        SCOPED_TRACE(std::string(row.complete ? "with completion" : "without completion") +
+                     (row.field ? ", field" : ", setter"));
         Bar* bar = make_bar();
         int completions = 0;
-        const TweenId id = tweens().on_complete(bar_tween(bar, 100.0f, 1.0f), [&] { ++completions; });
+        const TweenId made = row.field ? tweens().to(*bar, &Bar::value, 100.0f, 1.0f) : bar_tween(bar, 100.0f, 1.0f);
+        const TweenId id = tweens().on_complete(made, [&] { ++completions; });
         step(0.5);
         tweens().kill(id, row.complete);
         EXPECT_FLOAT_EQ(bar->value, row.value);
@@ -133,6 +137,7 @@ TEST_F(TweenTest, KillWithAndWithoutCompletion) {
         const std::size_t writes = bar->writes.size();
         step(1.0);
         EXPECT_EQ(bar->writes.size(), writes);  // nothing more
+        EXPECT_FLOAT_EQ(bar->value, row.value);
         EXPECT_EQ(completions, row.completions);
         tweens().kill(id, true);  // an ended handle does nothing
         EXPECT_EQ(completions, row.completions);

@@ -4,7 +4,9 @@
 
 #include <SDL.h>
 
+#include "engine/GameObject.hpp"
 #include "engine/Runtime.hpp"
+#include "engine/render/Camera.hpp"
 #include "window/WindowEvents.hpp"
 #include "window/WindowSession.hpp"
 
@@ -83,6 +85,38 @@ TEST(WindowGamepad, TheSticksAndButtonsReachTheGamesAxesAndButtons) {
     input.keys_held = {"w"};
     s.window.handle(input);
     EXPECT_EQ(in.axis("Vertical"), 1.0f);
+}
+
+// Start presses the HUD's pause button as a finger would (the same line); again, it resumes. The
+// right stick turns the camera's heading.
+TEST(WindowGamepad, StartPausesAsThePauseButtonDoesAndTheRightStickTurnsTheCamera) {
+    window_support::Session s("Level1", {.designer = false});
+    steppe::window::EventReader events(s.window);
+    s.window.frame({});
+    s.take_lines();
+    push_button(SDL_CONTROLLER_BUTTON_START, true);
+    s.window.frame(events.poll());
+    push_button(SDL_CONTROLLER_BUTTON_START, false);
+    s.window.frame(events.poll());
+    EXPECT_EQ(s.take_lines(), std::vector<std::string>{"tap Hud/PauseButton"});
+    EXPECT_EQ(s.rt().time_scale(), 0.0) << "the game stands still behind the pause menu";
+    push_button(SDL_CONTROLLER_BUTTON_START, true);
+    s.window.frame(events.poll());
+    push_button(SDL_CONTROLLER_BUTTON_START, false);
+    s.window.frame(events.poll());
+    EXPECT_EQ(s.rt().time_scale(), 1.0);
+
+    const engine::Camera* camera = engine::Camera::main(s.rt());
+    ASSERT_NE(camera, nullptr);
+    push_axis(SDL_CONTROLLER_AXIS_RIGHTX, 32767);
+    for (int i = 0; i < 30; ++i) s.window.frame(events.poll());
+    push_axis(SDL_CONTROLLER_AXIS_RIGHTX, 0);
+    s.window.frame(events.poll());
+    const glm::vec3 f = camera->transform().forward();
+    EXPECT_GT(f.x, 0.5f) << "half a second of the stick to the right turns the heading right";
+    const glm::vec3 before = f;
+    for (int i = 0; i < 10; ++i) s.window.frame(events.poll());
+    EXPECT_NEAR(glm::distance(camera->transform().forward(), before), 0.0f, 1e-5f) << "let go, it stays";
 }
 
 }  // namespace window_gamepad_test

@@ -1,7 +1,7 @@
 // The window on a real X server (Xvfb, started here), played through SDL's own event queue as a
 // person's keys and clicks arrive: from the splash through the menu to Level1, the soldiers
 // beaten with the attack key up to the level-complete menu and Next; and in OpenWorld a walk into
-// a capture zone, whose bar fills. Each step checks the screen itself and keeps its picture in
+// a capture zone, whose bar fills and whose circle on the ground fills round. Each step checks the screen itself and keeps its picture in
 // build/<preset>/window/. Where Xvfb is not installed (Debian xvfb) the test says so and skips.
 #include <gtest/gtest.h>
 
@@ -25,6 +25,7 @@
 #include "engine/ui/Slider.hpp"
 #include "host/Host.hpp"
 #include "platform/HealthComponent.hpp"
+#include "platform/VirtualInput.hpp"
 #include "support/TestWorld.hpp"
 #include "window/GameWindow.hpp"
 #include "window/WindowEvents.hpp"
@@ -182,6 +183,34 @@ struct Played {
             SDL_PushEvent(&e);
         }
     }
+    // The primary button pressed at `from`, the mouse moved by `by` in four steps (a frame each)
+    // and held there for `hold` frames, then let go.
+    void drag(glm::vec2 from, glm::vec2 by, int hold) {
+        mouse(SDL_MOUSEBUTTONDOWN, from);
+        frame();
+        for (int i = 1; i <= 4; ++i) {
+            mouse(SDL_MOUSEMOTION, from + by * (static_cast<float>(i) / 4));
+            frame();
+        }
+        frames(hold);
+        mouse(SDL_MOUSEBUTTONUP, from + by);
+        frame();
+    }
+    static void mouse(Uint32 type, glm::vec2 at) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = static_cast<Sint32>(at.x);
+            e.motion.y = static_cast<Sint32>(at.y);
+            e.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.x = static_cast<Sint32>(at.x);
+            e.button.y = static_cast<Sint32>(at.y);
+        }
+        SDL_PushEvent(&e);
+    }
     const UiItem* item(const std::string& path) const {
         for (const UiItem& i : window.layout().items)
             if (i.object->path() == path) return &i;
@@ -214,8 +243,9 @@ struct Played {
             if (test(p.pixel(x, y))) ++n;
         return n;
     }
-    int row_count(const UiItem& i, std::uint32_t rgb) {
-        return row_count_if(i, [rgb](std::uint32_t c) { return (c | 0xFFu) == rgb; });
+    int row_count(const UiItem& i, std::uint32_t rgb, float at = 0.5f) {
+        return row_count_if(
+            i, [rgb](std::uint32_t c) { return (c | 0xFFu) == rgb; }, at);
     }
     // A button's face: blue over whatever lies below it (it is drawn a little see-through).
     int face_count(const UiItem& i) {
@@ -287,7 +317,8 @@ TEST(WindowOnXServer, FromTheSplashThroughLevel1ToNext) {
 
     const UiItem* bar = p.item("Hud/Bars/HealthBar");
     ASSERT_NE(bar, nullptr);
-    const int full_bar = p.row_count(*bar, health_red);
+    // Its top row: the amount is written over its middle.
+    const int full_bar = p.row_count(*bar, health_red, 0.08f);
     EXPECT_NEAR(full_bar, bar->rect.size.x, 2.0f) << "the health bar is not full at the start";
 
     // Every soldier, nearest first: walk up to it and strike (E) until it falls.
@@ -338,6 +369,21 @@ TEST(WindowOnXServer, FromTheSplashThroughLevel1ToNext) {
     EXPECT_EQ(p.scene(), "Level2");
 }
 
+// The pixels in the capture bar's colour on the northern camp's circle (14 m across) round its
+// middle, one a degree: its progress arc on the ground.
+int zone_arc(Played& p, const glm::vec3& middle) {
+    const engine::Picture picture = p.window.pixels();
+    const glm::vec2 at = p.window.camera().to_pixel({middle.x, middle.z}, p.window.width(), p.window.height());
+    const float r = 7.0f * static_cast<float>(p.window.width()) / p.window.camera().units_across - 6.5f;
+    int n = 0;
+    for (int degree = 0; degree < 360; ++degree) {
+        const float a = static_cast<float>(degree) * 3.14159265f / 180.0f;
+        const glm::vec2 q = at + glm::vec2(std::cos(a), std::sin(a)) * r;
+        n += (picture.pixel(static_cast<int>(q.x), static_cast<int>(q.y)) | 0xFFu) == 0xE0A020FFu;
+    }
+    return n;
+}
+
 TEST(WindowOnXServer, InOpenWorldAWalkIntoACaptureZoneFillsItsBar) {
     XServer x;
     if (!x.error.empty()) GTEST_SKIP() << x.error << ": the window's real-display test is skipped";
@@ -357,6 +403,7 @@ TEST(WindowOnXServer, InOpenWorldAWalkIntoACaptureZoneFillsItsBar) {
     const UiItem* bar = p.item("Zones/Canvas/NorthCampBar");
     ASSERT_NE(bar, nullptr);
     const int early = p.row_count(*bar, slider_blue);
+    const int early_arc = zone_arc(p, middle);
     for (int i = 0; i < 240; ++i) {
         p.steer(middle, 1.5f);
         p.quick_frame();
@@ -366,8 +413,74 @@ TEST(WindowOnXServer, InOpenWorldAWalkIntoACaptureZoneFillsItsBar) {
     ASSERT_NE(bar, nullptr);
     const int later = p.row_count(*bar, slider_blue);
     EXPECT_GT(later, early + 10) << "the bar did not fill: " << early << " then " << later << " pixels";
+    // On the ground, the zone's circle fills round with the bar's colour as well.
+    const int later_arc = zone_arc(p, middle);
+    EXPECT_GT(later_arc, early_arc + 20) << "the zone's arc did not grow: " << early_arc << " then " << later_arc;
     EXPECT_GT(p.rt().find_path("Zones/Canvas/NorthCampBar")->get_component<engine::Slider>()->value(), 0.0f);
     p.keep("xvfb_openworld");
+}
+
+// The phone's controls with the mouse: the on-screen joystick walks the hero and recentres, a
+// drag on the right half turns the camera, the bars show their amounts, and a soldier's blow
+// shortens the health bar.
+TEST(WindowOnXServer, TheJoystickWalksADragTurnsTheCameraAndTheBarsShowTheirAmounts) {
+    XServer x;
+    if (!x.error.empty()) GTEST_SKIP() << x.error << ": the window's real-display test is skipped";
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    Played p("Level1");
+    p.frames(5);
+    const auto* stick = p.rt().find_object_of_type<platform::VirtualJoystick>();
+    ASSERT_NE(stick, nullptr);
+    const glm::vec2 scale = p.window.layout().scale;
+    const glm::vec2 base{stick->base_position.x * scale.x, 720.0f - stick->base_position.y * scale.y};
+    engine::GameObject* hero = p.rt().find_with_tag("Player");
+    ASSERT_NE(hero, nullptr);
+    const glm::vec3 start = hero->transform().position();
+    p.drag(base, {0.0f, -80.0f}, 40);  // up the screen: forward
+    const glm::vec3 walked = hero->transform().position();
+    EXPECT_GT(walked.z - start.z, 1.0f) << "the joystick did not walk the hero forward";
+    EXPECT_FALSE(stick->held()) << "let go, the joystick recentres";
+    p.frames(10);
+    EXPECT_NEAR(glm::distance(hero->transform().position(), walked), 0.0f, 0.05f) << "the hero walks on";
+
+    const engine::Camera* camera = engine::Camera::main(p.rt());
+    ASSERT_NE(camera, nullptr);
+    p.drag({900.0f, 300.0f}, {120.0f, 0.0f}, 1);  // the right half, on no button
+    const glm::vec3 f = camera->transform().forward();
+    EXPECT_GT(glm::degrees(std::atan2(f.x, f.z)), 10.0f) << "the drag did not turn the camera right";
+
+    const UiItem* bar = p.item("Hud/Bars/HealthBar");
+    ASSERT_NE(bar, nullptr);
+    // The amounts' letters: light grey to white (the font is smoothed), in rows across the middle
+    // of each bar's whole length (the experience bar is drawn 0 long at 0 points).
+    const auto white = [&](UiItem i) {
+        i.rect = i.whole;
+        int n = 0;
+        for (const float at : {0.3f, 0.4f, 0.5f, 0.6f, 0.7f})
+            n += p.row_count_if(
+                i, [](std::uint32_t c) { return (c >> 24) > 180 && ((c >> 16) & 0xFF) > 180; }, at);
+        return n;
+    };
+    EXPECT_GT(white(*bar), 5) << "no amount written on the health bar";
+    const UiItem* exp = p.item("Hud/Bars/ExpBar");
+    ASSERT_NE(exp, nullptr);
+    EXPECT_GT(white(*exp), 2) << "no amount written on the experience bar";
+    const int full = p.row_count(*bar, health_red, 0.08f);
+
+    // Stand by a soldier until it strikes.
+    engine::GameObject* soldier = p.rt().find_path("Soldier1");
+    ASSERT_NE(soldier, nullptr);
+    hero->transform().set_position(soldier->transform().position() + glm::vec3(0.0f, 0.0f, -1.3f));
+    auto* health = hero->get_component<platform::HealthComponent>();
+    for (int i = 0; i < 60 * 20 && health->full(); ++i) p.quick_frame();
+    ASSERT_FALSE(health->full()) << "no soldier struck the hero";
+    p.frame();
+    bar = p.item("Hud/Bars/HealthBar");
+    ASSERT_NE(bar, nullptr);
+    const int after = p.row_count(*bar, health_red, 0.08f);
+    EXPECT_LT(after, full) << "the health bar did not shorten after the blow";
+    EXPECT_NEAR(after, full * health->health_fraction(), 3.0f);
+    p.keep("xvfb_controls");
 }
 
 }  // namespace window_xvfb_test

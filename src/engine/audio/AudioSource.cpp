@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/Registry.hpp"
+#include "engine/audio/AudioPlays.hpp"
 #include "engine/Runtime.hpp"
 
 namespace engine {
@@ -30,6 +31,7 @@ void AudioSource::record(const std::string& name, float scale, bool one_shot) {
     last_play_.one_shot = one_shot;
     last_play_.real_time = runtime().real_time();
     ++play_count_;
+    runtime().system<AudioPlays>().played(*this);
 }
 
 void AudioSource::play() {
@@ -48,7 +50,7 @@ void AudioSource::stop() {
     playing_ = false;
     paused_ = false;
     position_at_resume_ = 0.0;
-    one_shot_ends_.clear();
+    one_shots_end_ = -std::numeric_limits<double>::infinity();
 }
 
 void AudioSource::pause() {
@@ -67,9 +69,7 @@ void AudioSource::unpause() {
 void AudioSource::play_one_shot(const AudioClip& one_shot, float volume_scale) {
     if (!one_shot) return;
     if (!can_play("play_one_shot")) return;
-    const double now = runtime().real_time();
-    std::erase_if(one_shot_ends_, [now](double end) { return end <= now; });
-    one_shot_ends_.push_back(now + play_seconds(one_shot.length, pitch));
+    one_shots_end_ = std::max(one_shots_end_, runtime().real_time() + play_seconds(one_shot.length, pitch));
     record(one_shot.name, volume_scale, true);
 }
 
@@ -85,10 +85,7 @@ bool AudioSource::main_clip_running() const {
 }
 
 bool AudioSource::is_playing() const {
-    const double now = runtime().real_time();
-    const bool shot_sounding =
-        std::any_of(one_shot_ends_.begin(), one_shot_ends_.end(), [now](double end) { return end > now; });
-    return shot_sounding || (main_clip_running() && !paused_);
+    return one_shots_end_ > runtime().real_time() || (main_clip_running() && !paused_);
 }
 
 double AudioSource::time() const {
@@ -105,6 +102,8 @@ void AudioSource::on_enable() {
 }
 
 void AudioSource::on_disable() { stop(); }
+
+STEPPE_WORLD_SYSTEM(AudioPlays, 90)
 
 STEPPE_COMPONENT(AudioSource)
     .field("clip", &AudioSource::clip)

@@ -136,8 +136,9 @@ bool is_water(const GameObject& object) {
     return object.layer() == Layers::water || object.tag() == "Water" || object.name() == "Water";
 }
 
-void collect(const GameObject& object, std::vector<Flat>& out) {
+void collect(const GameObject& object, const TopDownLayers& layers, std::vector<Flat>& out) {
     if (!object.active_in_hierarchy()) return;
+    if (layers.leave_out && layers.leave_out(object)) return;
     const TopDownKind as_character = character_kind(object);
     bool drawn_as_character = false;
     object.for_each_component([&](Component& c) {
@@ -154,7 +155,7 @@ void collect(const GameObject& object, std::vector<Flat>& out) {
                                : collider->is_trigger                                          ? TopDownKind::Trigger
                                                                                                : TopDownKind::Scenery;
             drawn_as_character |= kind == as_character;
-            out.push_back(collider_footprint(kind, *collider));
+            if (kind != TopDownKind::Trigger || layers.triggers) out.push_back(collider_footprint(kind, *collider));
         } else if (auto* renderer = dynamic_cast<Renderer*>(&c)) {
             if (as_character == TopDownKind::Scenery)
                 out.push_back(bounds_footprint(TopDownKind::Scenery, renderer->bounds()));
@@ -164,14 +165,15 @@ void collect(const GameObject& object, std::vector<Flat>& out) {
     });
     if (as_character != TopDownKind::Scenery && !drawn_as_character)
         out.push_back(disc(as_character, object.transform().position(), 0.5f));
-    if (has_type(object, "MapMarker")) out.push_back(disc(TopDownKind::Marker, object.transform().position(), 1.0f));
+    if (layers.markers && has_type(object, "MapMarker"))
+        out.push_back(disc(TopDownKind::Marker, object.transform().position(), 1.0f));
     for (const GameObject* child : object.children())
-        if (child->alive()) collect(*child, out);
+        if (child->alive()) collect(*child, layers, out);
 }
 
-std::vector<Flat> collect_scene(Runtime& runtime) {
+std::vector<Flat> collect_scene(Runtime& runtime, const TopDownLayers& layers = {}) {
     std::vector<Flat> flats;
-    for (const GameObject* root : runtime.roots()) collect(*root, flats);
+    for (const GameObject* root : runtime.roots()) collect(*root, layers, flats);
     std::stable_sort(flats.begin(), flats.end(), [](const Flat& a, const Flat& b) { return a.kind < b.kind; });
     return flats;
 }
@@ -197,6 +199,32 @@ TopDownWindow window_of(const std::vector<Flat>& flats, int width, int height) {
     if (span.x / span.y < aspect) span.x = span.y * aspect;
     else span.y = span.x / aspect;
     return TopDownWindow{mid - span * 0.5f, mid + span * 0.5f};
+}
+
+// The shape grown outwards by `by` metres (inwards when negative); false when an inward step
+// leaves nothing (the shape is narrower than twice the step).
+bool offset(const Flat& flat, float by, Flat& out) {
+    out = flat;
+    if (flat.radius > 0.0f) {
+        out.radius = flat.radius + by;
+        return out.radius > 0.0f;
+    }
+    if (flat.count < 3) return false;
+    const auto normal = [&](int i) {  // outwards of the edge from point i (the points run anticlockwise)
+        const glm::vec2 d = flat.points[(i + 1) % flat.count] - flat.points[i];
+        const float n = glm::length(d);
+        return n > 1e-6f ? glm::vec2(d.y, -d.x) / n : glm::vec2(0.0f);
+    };
+    for (int i = 0; i < flat.count; ++i) {
+        const glm::vec2 a = normal((i + flat.count - 1) % flat.count), b = normal(i);
+        const float join = 1.0f + glm::dot(a, b);
+        out.points[i] = flat.points[i] + (join > 1e-3f ? (a + b) / join : b) * by;
+    }
+    for (int i = 0; i < flat.count; ++i) {  // an edge turned round: the step passed the middle
+        const int j = (i + 1) % flat.count;
+        if (glm::dot(out.points[j] - out.points[i], flat.points[j] - flat.points[i]) <= 0.0f) return false;
+    }
+    return true;
 }
 
 struct Painter {
@@ -305,10 +333,23 @@ void paint(const std::vector<Flat>& flats, int width, int height, const TopDownW
                                         (top_down_background >> 8) & 0xFF, 0xFF};
     for (std::size_t i = 0; i < image.rgba.size(); i += 4) std::memcpy(&image.rgba[i], background, 4);
     Painter canvas{image, {window.min.x, window.max.y}, static_cast<float>(width) / span_x};
-    for (const Flat& flat : flats) {
-        if (flat.radius > 0.0f) canvas.fill_disc(flat.points[0], flat.radius, top_down_color(flat.kind));
-        else if (flat.count >= 3) canvas.fill_polygon(flat, top_down_color(flat.kind));
-    }
+    const auto fill = [&](const Flat& flat, std::uint32_t colour) {
+        if (flat.radius > 0.0f) canvas.fill_disc(flat.points[0], flat.radius, colour);
+        else if (flat.count >= 3) canvas.fill_polygon(flat, colour);
+    };
+    // Water (its shapes lie together, sorted by kind): every shore first, so that one body's sand
+    // never covers another's water; then the shallows' colour over the whole of each; then the
+    // deep middles.
+    const auto water = std::equal_range(flats.begin(), flats.end(), Flat{TopDownKind::Water},
+                                        [](const Flat& a, const Flat& b) { return a.kind < b.kind; });
+    for (auto it = flats.begin(); it != water.first; ++it) fill(*it, top_down_color(it->kind));
+    Flat moved;
+    for (auto it = water.first; it != water.second; ++it)
+        if (offset(*it, top_down_shore_width, moved)) fill(moved, top_down_shore);
+    for (auto it = water.first; it != water.second; ++it) fill(*it, top_down_shallows);
+    for (auto it = water.first; it != water.second; ++it)
+        if (offset(*it, -top_down_shallows_width, moved)) fill(moved, top_down_color(TopDownKind::Water));
+    for (auto it = water.second; it != flats.end(); ++it) fill(*it, top_down_color(it->kind));
 }
 
 }  // namespace
@@ -328,6 +369,11 @@ Picture draw_top_down(Runtime& runtime, int width, int height, const TopDownWind
 
 void draw_top_down(Runtime& runtime, int width, int height, const TopDownWindow& window, Picture& into) {
     paint(collect_scene(runtime), width, height, window, into);
+}
+
+void draw_top_down(Runtime& runtime, int width, int height, const TopDownWindow& window, Picture& into,
+                   const TopDownLayers& layers) {
+    paint(collect_scene(runtime, layers), width, height, window, into);
 }
 
 }  // namespace engine

@@ -6,7 +6,8 @@
 // picture, so north is up) and filled as convex polygons or discs, in a colour by kind:
 //   ground   NavGround boxes                                    (drawn first)
 //   water    NavBlockedArea boxes; colliders of objects on the "Water" layer, tagged "Water" or
-//            named "Water"
+//            named "Water"; each with a sandy shore around it and lighter shallows along its
+//            edge, its middle in the deep water's colour
 //   scenery  NavObstacle boxes, solid colliders, renderers' bounds
 //   trigger  trigger colliders (half transparent, so what lies below shows)
 //   light    a small disc at each enabled Light
@@ -21,12 +22,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 namespace engine {
 
+class GameObject;
 class Runtime;
 
 struct Picture {
@@ -51,6 +54,20 @@ struct TopDownWindow {
     glm::vec2 max{10.0f};
 };
 
+inline constexpr std::uint32_t top_down_shore = 0xCDB883FFu;     // sand around water
+inline constexpr std::uint32_t top_down_shallows = 0x5A9AD6FFu;  // water along its edge
+inline constexpr float top_down_shore_width = 0.8f;              // metres outside the water's edge
+inline constexpr float top_down_shallows_width = 1.5f;           // metres inside it
+
+// What a picture leaves out, for a caller that draws those things itself over the picture (or
+// shows a player what a player sees): the objects `leave_out` picks (with their children), the
+// map markers' discs, the triggers (invisible in the game; water stays water).
+struct TopDownLayers {
+    std::function<bool(const GameObject&)> leave_out;  // empty: nothing left out
+    bool markers = true;
+    bool triggers = true;
+};
+
 // The window that shows every shape of the scene in a picture of width × height.
 TopDownWindow top_down_window(Runtime& runtime, int width, int height);
 // The picture; width and height must be positive (an empty image otherwise). The window
@@ -60,5 +77,7 @@ Picture draw_top_down(Runtime& runtime, int width, int height, const TopDownWind
 // The same picture drawn into `into`, which takes width × height (its pixel buffer is reused when
 // it is large enough). An empty image when width or height is not positive.
 void draw_top_down(Runtime& runtime, int width, int height, const TopDownWindow& window, Picture& into);
+void draw_top_down(Runtime& runtime, int width, int height, const TopDownWindow& window, Picture& into,
+                   const TopDownLayers& layers);
 
 }  // namespace engine

@@ -54,7 +54,7 @@ private:
     const Scope* scope_;
 };
 
-SceneBuild::SceneBuild(SceneLibrary& library, Runtime* runtime, int scene_handle)
+SceneBuild::SceneBuild(SceneFiles& library, Runtime* runtime, int scene_handle)
     : library_(library), runtime_(runtime), scene_handle_(scene_handle) {
     scene_scope_ = scope_ = &scopes_.emplace_back();  // the scene's own: paths from its roots
 }
@@ -62,9 +62,8 @@ SceneBuild::SceneBuild(SceneLibrary& library, Runtime* runtime, int scene_handle
 SceneBuild::~SceneBuild() = default;
 
 std::vector<GameObject*> SceneBuild::scene(std::string_view name) {
-    const SceneDocument* doc = library_.document(SceneLibrary::Kind::Scene, name);
-    if (!doc)
-        throw_data_error(std::string(name) + ".json", "", "no such scene in " + folder(SceneLibrary::Kind::Scene));
+    const SceneDocument* doc = library_.document(SceneFiles::Kind::Scene, name);
+    if (!doc) throw_data_error(std::string(name) + ".json", "", "no such scene in " + folder(SceneFiles::Kind::Scene));
     load_name_ = "scene " + in_quotes(name);
     std::vector<std::string_view> chain{name};
     compose_scene(*doc, name, chain);
@@ -158,8 +157,8 @@ void SceneBuild::compose_base(const Json& extends, std::vector<std::string_view>
         for (std::string_view n : chain) cycle.append(n).append(" -> ");
         fail_text("extends cycle: " + cycle.append(base));
     }
-    const SceneDocument* doc = library_.document(SceneLibrary::Kind::Scene, base);
-    if (!doc) fail_text("no scene " + in_quotes(base) + " to extend in " + folder(SceneLibrary::Kind::Scene));
+    const SceneDocument* doc = library_.document(SceneFiles::Kind::Scene, base);
+    if (!doc) fail_text("no scene " + in_quotes(base) + " to extend in " + folder(SceneFiles::Kind::Scene));
     chain.push_back(base);
     compose_scene(*doc, base, chain);
     chain.pop_back();
@@ -178,8 +177,8 @@ SceneBuild::Node* SceneBuild::compose_object(const Json& value, const Scope* sco
     }
     if (!value.contains("name")) fail_text("missing key \"name\"");
     // Templates instancing templates multiply: stop before the objects are made, not after.
-    if (nodes_.size() >= library_.max_objects)
-        fail_text("more than " + std::to_string(library_.max_objects) + " objects in one load of " + load_name_ +
+    if (nodes_.size() >= library_.object_limit())
+        fail_text("more than " + std::to_string(library_.object_limit()) + " objects in one load of " + load_name_ +
                   " (the limit is the setting \"maxObjectsPerLoad\")");
     Node& node = nodes_.emplace_back();
     apply_keys(node, value, Keys::Object, scope);
@@ -192,11 +191,10 @@ SceneBuild::Node* SceneBuild::compose_template(std::string_view name, bool top) 
         for (std::string_view n : template_chain_) cycle.append(n).append(" -> ");
         fail_text("template cycle: " + cycle.append(name));
     }
-    const SceneDocument* doc = library_.document(SceneLibrary::Kind::Template, name);
+    const SceneDocument* doc = library_.document(SceneFiles::Kind::Template, name);
     if (!doc && top)
-        throw_data_error(std::string(name) + ".json", "",
-                         "no such template in " + folder(SceneLibrary::Kind::Template));
-    if (!doc) fail_text("no template " + in_quotes(name) + " in " + folder(SceneLibrary::Kind::Template));
+        throw_data_error(std::string(name) + ".json", "", "no such template in " + folder(SceneFiles::Kind::Template));
+    if (!doc) fail_text("no template " + in_quotes(name) + " in " + folder(SceneFiles::Kind::Template));
     template_chain_.push_back(name);
     InFile in(*this, *doc);
     const Json* object = nullptr;
@@ -385,6 +383,13 @@ void SceneBuild::make(Node& node, GameObject* parent, bool root) {
 void SceneBuild::read_fields(ComponentSpec& spec) {
     restore(spec.where);
     scope_ = spec.scope;
+    if (!spec.data) {
+        for (std::uint32_t i = spec.bag.begin; i < spec.bag.end; ++i) {
+            const auto& [key, value] = streamed_fields_[i];
+            read_component_field(*spec.built, *spec.type, key, value, *this);
+        }
+        return;
+    }
     if (spec.overrides.empty()) {
         read_component_fields(*spec.built, *spec.type, *spec.data, *this);
         return;
@@ -417,6 +422,7 @@ void SceneBuild::fail(std::string_view expected, const Json& got) {
 }
 
 void SceneBuild::fail_text(std::string_view message) {
+    if (streaming_) throw Unstreamable{};  // the full reader finds the same fault and names it
     const std::string_view file = files_.empty() ? std::string_view() : std::string_view(files_[file_]->file);
     throw_data_error(file, format_pointer(path_), message);
 }
@@ -532,6 +538,6 @@ std::uint32_t SceneBuild::file_index(const SceneDocument& doc) {
     return static_cast<std::uint32_t>(files_.size() - 1);
 }
 
-std::string SceneBuild::folder(SceneLibrary::Kind kind) const { return library_.folder(kind).string(); }
+std::string SceneBuild::folder(SceneFiles::Kind kind) const { return library_.folder(kind).string(); }
 
 }  // namespace engine

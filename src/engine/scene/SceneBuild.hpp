@@ -12,16 +12,22 @@
 // Then it builds (objects in scene order, components, fields) and last resolves what was deferred
 // (references, bindings), each with the file, pointer and scope it was read with.
 // Checking runs the same steps with detached components and no objects, so it sees every error a
-// build would. Internal to the scene loader; use SceneLibrary.
+// build would. A scene's first build (and any check) composes straight from its text instead
+// (streamed_scene, SceneStream.cpp): the same nodes, with the scene file's own component fields
+// kept as small values (a Bag) rather than pointed at in a document, its base and templates read
+// as documents; what that reader leaves alone, and any fault, goes to the document reader, which
+// names it. Internal to the scene loader; use SceneLibrary.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -36,11 +42,16 @@ namespace engine {
 class SceneBuild final : public DataContext {
 public:
     // With a null runtime the build only checks: no object is made.
-    SceneBuild(SceneLibrary& library, Runtime* runtime, int scene_handle);
+    SceneBuild(SceneFiles& library, Runtime* runtime, int scene_handle);
     ~SceneBuild() override;
 
     // Each may be called once per SceneBuild; both throw SceneDataError, leaving nothing built.
     std::vector<GameObject*> scene(std::string_view name);
+    // The scene read straight from its text, its objects composed as the text is read, then built:
+    // no document of the file is made. Empty (nothing left built) when the file needs the full
+    // reader above: it was built before, has a key, value or order this reader leaves to it, or
+    // is wrong in any way (the full reader then says how).
+    std::optional<std::vector<GameObject*>> streamed_scene(std::string_view name);
     GameObject* instance(std::string_view template_name, GameObject* parent);  // null when checking
 
     [[noreturn]] void fail(std::string_view expected, const Json& got) override;
@@ -68,14 +79,20 @@ private:
         Where where;  // the component entry the field is written in
         const Scope* scope;
     };
+    // A component entry's fields as read from a text: a run of streamed_fields_, by key in the
+    // order a document keeps them.
+    struct Bag {
+        std::uint32_t begin = 0, end = 0;
+    };
     struct ComponentSpec {
         const TypeInfo* type;
-        const Json* data;  // the entry that declares the component
+        const Json* data;  // the entry that declares the component (null: its fields are in `bag`)
         Where where;
         const Scope* scope;
         std::vector<FieldSource> overrides;  // one per key, in the order first overridden
         Component* built = nullptr;
         std::unique_ptr<Component> detached;  // while only checking
+        Bag bag{};                            // when `data` is null
     };
     struct Node {
         std::string_view name;
@@ -97,6 +114,8 @@ private:
     };
     enum class Keys { Object, Instance, Override };
     class InFile;
+    class Stream;
+    struct Unstreamable {};  // thrown while streaming where the full reader must take over
 
     // Compose.
     void compose_scene(const SceneDocument& doc, std::string_view name, std::vector<std::string_view>& chain);
@@ -128,9 +147,9 @@ private:
     Where save_where();
     void restore(const Where& where);
     std::uint32_t file_index(const SceneDocument& doc);
-    std::string folder(SceneLibrary::Kind kind) const;
+    std::string folder(SceneFiles::Kind kind) const;
 
-    SceneLibrary& library_;
+    SceneFiles& library_;
     Runtime* runtime_;
     int scene_handle_;
     std::string load_name_;  // "scene \"Level7\"", for messages
@@ -148,6 +167,9 @@ private:
     std::vector<std::string_view> template_chain_;
     std::unordered_map<std::string_view, Node*> root_index_;  // built when resolving many roots
     std::unordered_map<const Node*, std::unordered_map<std::string_view, Node*>> child_index_;  // likewise, children
+
+    bool streaming_ = false;
+    std::deque<std::pair<std::string_view, Json>> streamed_fields_;  // stays put: overrides point into it
 
     std::vector<Deferred> deferred_;
     bool resolving_ = false;

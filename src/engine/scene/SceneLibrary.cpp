@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/OutsideFiles.hpp"
 #include "engine/scene/JsonReader.hpp"
 #include "engine/scene/SceneBuild.hpp"
 
@@ -11,6 +12,8 @@ namespace engine {
 using Json = nlohmann::json;
 
 namespace {
+
+constexpr std::size_t stream_padding = 64;  // bytes the stream reader may read past a text's end
 
 // Migrations, one per format step: migrations[i] rewrites a format i + 1 document as format i + 2,
 // in place. Format 1 is the first, so there is none yet; the next format adds its step here and
@@ -67,15 +70,44 @@ const SceneDocument* SceneLibrary::document(Kind kind, std::string_view name) {
     const std::string key(name);
     if (const auto it = cache.find(key); it != cache.end()) return it->second.get();
     const std::filesystem::path path = file_path(kind, name);
+    const auto text = kind == Kind::Scene ? texts_.find(key) : texts_.end();
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
+    if (text == texts_.end() && !std::filesystem::is_regular_file(path, ec)) return nullptr;
     auto doc = std::make_unique<SceneDocument>();
     doc->file = key + ".json";
-    doc->root = JsonReader::parse_file(path, doc->file, max_depth);
-    ++files_parsed_;
+    if (text != texts_.end()) {
+        doc->root = JsonReader::parse(text->second.text, doc->file, max_depth);  // read already
+        texts_.erase(text);
+    } else {
+        doc->root = JsonReader::parse_file(path, doc->file, max_depth);
+        ++files_parsed_;
+    }
     check_format(*doc);
     migrate(doc->root, doc->root["format"].get<int>());
     return cache.emplace(key, std::move(doc)).first->second.get();
+}
+
+const std::string* SceneLibrary::text(Kind kind, std::string_view name, bool build) {
+    if (kind != Kind::Scene || content_dir_.empty() || !plain_name(name) || name == "catalogue") return nullptr;
+    const std::string key(name);
+    if (scenes_.contains(key)) return nullptr;
+    if (const auto it = texts_.find(key); it != texts_.end()) {
+        if (build && it->second.built) return nullptr;  // built before: from now on as a document
+        it->second.built = it->second.built || build;
+        return &it->second.text;
+    }
+    const std::filesystem::path path = file_path(kind, name);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
+    std::string text;
+    try {
+        text = read_whole_file(path, JsonReader::max_file_bytes, "a data file");
+    } catch (const OutsideFileError&) {
+        return nullptr;
+    }
+    ++files_parsed_;
+    text.reserve(text.size() + stream_padding);
+    return &texts_.emplace(key, KeptText{std::move(text), build}).first->second.text;
 }
 
 std::vector<std::string> SceneLibrary::catalogue() {
@@ -87,6 +119,15 @@ std::vector<std::string> SceneLibrary::catalogue() {
     SceneDocument doc{"catalogue.json", JsonReader::parse_file(path, "catalogue.json", max_depth)};
     ++files_parsed_;
     check_format(doc);
+    // The scene files, by one read of their folder rather than one look per listed name (a start
+    // reads the catalogue); a name the listing does not show as a plain file is looked up itself.
+    std::vector<std::string> files;
+    for (std::filesystem::directory_iterator it(folder(Kind::Scene), ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec)) files.push_back(it->path().filename().string());
+    std::sort(files.begin(), files.end());
+    const auto scene_file = [&](const std::string& name) {
+        return std::binary_search(files.begin(), files.end(), name + ".json") || has_scene(name);
+    };
     bool listed = false;
     for (const auto& [key, value] : doc.root.get_ref<const Json::object_t&>()) {
         if (key == "format") continue;
@@ -104,7 +145,7 @@ std::vector<std::string> SceneLibrary::catalogue() {
             const std::string& text = name.get_ref<const std::string&>();
             if (std::find(names.begin(), names.end(), text) != names.end())
                 throw_data_error(doc.file, where, "\"" + text + "\" is listed twice");
-            if (!has_scene(text))
+            if (!scene_file(text))
                 throw_data_error(doc.file, where, "no scene file " + text + ".json in " + folder(Kind::Scene).string());
             names.push_back(text);
         }
@@ -116,29 +157,37 @@ std::vector<std::string> SceneLibrary::catalogue() {
 
 bool SceneLibrary::has_scene(std::string_view name) {
     if (content_dir_.empty() || !plain_name(name) || name == "catalogue") return false;
-    if (scenes_.contains(std::string(name))) return true;
+    if (scenes_.contains(std::string(name)) || texts_.contains(std::string(name))) return true;
     std::error_code ec;
     return std::filesystem::is_regular_file(file_path(Kind::Scene, name), ec);
 }
 
 std::vector<GameObject*> SceneLibrary::build_scene(Runtime& runtime, std::string_view name, int scene_handle) {
-    SceneBuild build(*this, &runtime, scene_handle);
+    {
+        SceneBuild streamed(static_cast<SceneFiles&>(*this), &runtime, scene_handle);
+        if (auto roots = streamed.streamed_scene(name)) return std::move(*roots);
+    }
+    SceneBuild build(static_cast<SceneFiles&>(*this), &runtime, scene_handle);
     return build.scene(name);
 }
 
 GameObject* SceneLibrary::build_template(Runtime& runtime, std::string_view name, GameObject* parent,
                                          int scene_handle) {
-    SceneBuild build(*this, &runtime, scene_handle);
+    SceneBuild build(static_cast<SceneFiles&>(*this), &runtime, scene_handle);
     return build.instance(name, parent);
 }
 
 void SceneLibrary::check_scene(std::string_view name) {
-    SceneBuild build(*this, nullptr, 0);
+    {
+        SceneBuild streamed(static_cast<SceneFiles&>(*this), nullptr, 0);
+        if (streamed.streamed_scene(name)) return;
+    }
+    SceneBuild build(static_cast<SceneFiles&>(*this), nullptr, 0);
     build.scene(name);
 }
 
 void SceneLibrary::check_template(std::string_view name) {
-    SceneBuild build(*this, nullptr, 0);
+    SceneBuild build(static_cast<SceneFiles&>(*this), nullptr, 0);
     build.instance(name, nullptr);
 }
 

@@ -19,7 +19,10 @@
 // Event bindings: [{"target": "Canvas/Notice#Text", "op": "SetText", "arg": "Hi"}, ...].
 //
 // Loading, in order:
-//   1. parse: every file is read once and kept (a second build of a scene reads nothing); keys
+//   1. parse: every file is read once and kept (a second build of a scene reads nothing); a scene
+//      written as expected is read as a stream, composed as it is read and kept as its text,
+//      until a second build parses it into a document; templates, any other file and any file
+//      with a fault are parsed into documents; keys
 //      written twice, nesting deeper than max_depth and a format newer than format_version are
 //      errors here; an older format would be migrated here, in one place
 //   2. compose: the file's objects, its base scene first ("extends", applied as: the base's
@@ -56,7 +59,30 @@ struct SceneDocument {
     nlohmann::json root;
 };
 
-class SceneLibrary {
+// What one build reads through: the library's parsed files and where they live. The library
+// hands itself to each build it runs as this (a private base, so nothing else reaches it).
+class SceneFiles {
+public:
+    enum class Kind { Scene, Template };
+    // The document for a name; null when no such file exists. Throws SceneDataError for a file
+    // that exists but cannot be used.
+    virtual const SceneDocument* document(Kind kind, std::string_view name) = 0;
+    // A scene file's text, read once and kept (padded for the stream reader) until the file is
+    // parsed into a document; null for a template, or a scene already parsed, missing or unreadable
+    // (document() then says why). For a `build`, null also once a build has had it: a scene built
+    // again is parsed into a document and kept, which later builds compose from without reading.
+    virtual const std::string* text(Kind kind, std::string_view name, bool build) = 0;
+    virtual std::filesystem::path folder(Kind kind) const = 0;
+    virtual std::size_t object_limit() const = 0;  // max_objects
+
+protected:
+    SceneFiles() = default;
+    ~SceneFiles() = default;
+    SceneFiles(const SceneFiles&) = default;
+    SceneFiles& operator=(const SceneFiles&) = default;
+};
+
+class SceneLibrary final : private SceneFiles {
 public:
     static constexpr int format_version = 1;       // the newest format this loader reads
     static constexpr std::size_t max_depth = 128;  // containers nested in one file
@@ -95,18 +121,20 @@ public:
     const std::filesystem::path& content_dir() const { return content_dir_; }
 
 private:
-    friend class SceneBuild;
-    enum class Kind { Scene, Template };
-
-    // The document for a name; null when no such file exists. Throws SceneDataError for a file
-    // that exists but cannot be used.
-    const SceneDocument* document(Kind kind, std::string_view name);
-    std::filesystem::path folder(Kind kind) const;
+    const SceneDocument* document(Kind kind, std::string_view name) override;
+    const std::string* text(Kind kind, std::string_view name, bool build) override;
+    std::filesystem::path folder(Kind kind) const override;
+    std::size_t object_limit() const override { return max_objects; }
     std::filesystem::path file_path(Kind kind, std::string_view name) const;
 
     std::filesystem::path content_dir_;
     std::unordered_map<std::string, std::unique_ptr<SceneDocument>> scenes_;
     std::unordered_map<std::string, std::unique_ptr<SceneDocument>> templates_;
+    struct KeptText {
+        std::string text;
+        bool built = false;  // a build has read it
+    };
+    std::unordered_map<std::string, KeptText> texts_;  // scenes read but not parsed into documents
     std::optional<std::vector<std::string>> catalogue_;
     std::size_t files_parsed_ = 0;
 };

@@ -13,6 +13,17 @@ float AsyncLoad::progress() const {
     return static_cast<float>(std::min(1.0, (now_ - started_) / duration_) * 0.9);
 }
 
+// The manager's own view of a load: the state a holder only reads.
+struct SceneManager::Load final : AsyncLoad {
+    using AsyncLoad::allow_;
+    using AsyncLoad::done_;
+    using AsyncLoad::duration_;
+    using AsyncLoad::failed_;
+    using AsyncLoad::now_;
+    using AsyncLoad::scene_;
+    using AsyncLoad::started_;
+};
+
 SceneManager::SceneManager(Runtime& runtime, std::filesystem::path content_dir)
     : runtime_(runtime), library_(std::make_unique<SceneLibrary>(std::move(content_dir))) {
     try {
@@ -69,7 +80,7 @@ bool SceneManager::load_scene(std::string_view name) {
 }
 
 std::shared_ptr<AsyncLoad> SceneManager::load_scene_async(std::string_view name) {
-    auto load = std::make_shared<AsyncLoad>();
+    auto load = std::make_shared<Load>();
     load->scene_ = name;
     load->started_ = load->now_ = runtime_.real_time();
     load->duration_ = load_seconds;
@@ -102,11 +113,11 @@ void SceneManager::end_of_frame() {
         return;
     }
     // The latest request that is ready and allowed wins; the ones asked for before it are replaced.
-    auto ready = std::find_if(loads_.rbegin(), loads_.rend(), [now](const std::shared_ptr<AsyncLoad>& l) {
+    auto ready = std::find_if(loads_.rbegin(), loads_.rend(), [now](const std::shared_ptr<Load>& l) {
         return l->allow_ && now - l->started_ + 1e-9 >= l->duration_;
     });
     if (ready != loads_.rend()) {
-        const std::shared_ptr<AsyncLoad> load = *ready;
+        const std::shared_ptr<Load> load = *ready;
         const auto first_later = ready.base();  // the loads asked for after it stay
         for (auto it = loads_.begin(); it != first_later; ++it) (*it)->failed_ = (*it != load);
         loads_.erase(loads_.begin(), first_later);
@@ -114,7 +125,7 @@ void SceneManager::end_of_frame() {
         else load->failed_ = true;
     }
     // A held load nobody can release any more is dropped.
-    std::erase_if(loads_, [](const std::shared_ptr<AsyncLoad>& l) { return l.use_count() == 1 && !l->allow_; });
+    std::erase_if(loads_, [](const std::shared_ptr<Load>& l) { return l.use_count() == 1 && !l->allow_; });
 }
 
 }  // namespace engine

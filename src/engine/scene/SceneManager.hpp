@@ -40,8 +40,11 @@ public:
     bool allow_scene_activation() const { return allow_; }
     void set_allow_scene_activation(bool allow) { allow_ = allow; }
 
-private:
-    friend class SceneManager;
+protected:
+    // Made and advanced by the scene manager only (a type of its own derived from this one);
+    // a holder reads the load and may only allow or hold its activation.
+    AsyncLoad() = default;
+
     std::string scene_;
     double started_ = 0;   // real time
     double duration_ = 0;  // real seconds
@@ -80,6 +83,7 @@ public:
     void end_of_frame();
 
 private:
+    struct Load;
     bool activate(const std::string& name);
 
     Runtime& runtime_;
@@ -89,7 +93,7 @@ private:
     int active_handle_ = 1;
     int next_handle_ = 2;
     std::string pending_;  // direct load requested this frame
-    std::vector<std::shared_ptr<AsyncLoad>> loads_;
+    std::vector<std::shared_ptr<Load>> loads_;
 };
 
 }  // namespace engine

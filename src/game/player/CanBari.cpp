@@ -60,12 +60,14 @@ void CanBari::AddExp() {
 void CanBari::BarUpdate() {
     if (experience == static_cast<float>(RunOnEx)) RunOnExp.invoke();
     if (health_bar_gone_) return;  // the player has died: nothing more to draw or decide
-    engine::GameObject* player = Player.get();
-    if (!player) {
-        Player = find_player(runtime());
-    } else if (auto* h = player->get_component<platform::HealthComponent>()) {
-        set_bar(canbar.get(), h->health_fraction());
-        if (h->current_health() <= 0.0f) die();
+    // A player that came after the bar's start is found here and drawn at once: this update may be
+    // the one for its first blow, and the bar must show it.
+    if (!Player.get()) Player = find_player(runtime());
+    if (engine::GameObject* player = Player.get(); player) {
+        if (auto* h = player->get_component<platform::HealthComponent>()) {
+            set_bar(canbar.get(), h->health_fraction());
+            if (h->current_health() <= 0.0f) die();
+        }
     }
     draw_experience();
     clamp_experience();

@@ -7,7 +7,8 @@
 // - A bar is drawn by its image's horizontal scale: (fraction, 1, 1). With a goal of 0 or less the
 //   experience bar is drawn full.
 // - BarUpdate, in this order: RunOnExp while experience equals RunOnEx (at every update while
-//   they are equal); the health bar, and death at a health of 0 or less (the health bar's object is
+//   they are equal); the player found again when it is unset (one that came after the bar's
+//   start), then the health bar, and death at a health of 0 or less (the health bar's object is
 //   destroyed, OverMenuAc follows 2 s later, OnMountedDead runs when Silah::Mount is set, the enemy
 //   bar is destroyed); once the health bar is gone, an update ends after RunOnExp. Then the
 //   experience bar; a full bar schedules LevelMenuAc 2 s later and destroys the enemy bar; one

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/Registry.hpp"
+#include "engine/audio/AudioPlays.hpp"
 #include "engine/audio/AudioSource.hpp"
 #include "support/TestWorld.hpp"
 
@@ -185,6 +186,19 @@ TEST_F(AudioSourceTest, OneShotSoundsOverTheMainClipWithoutTouchingIt) {
     EXPECT_EQ(last_clip(*source), "Click");
 }
 
+// Overlapping one-shots: the source sounds until the one ending last falls silent, whichever
+// started last.
+TEST_F(AudioSourceTest, OverlappingOneShotsSoundUntilTheLongestEnds) {
+    AudioSource* source = loaded_source({"Theme", 1.0f}, false);
+    source->play_one_shot({"Horn", 1.0f});
+    world.seconds(0.1);
+    source->play_one_shot({"Click", 0.2f});
+    world.seconds(0.4);  // the click is over, the horn is not
+    EXPECT_TRUE(source->is_playing());
+    world.seconds(0.6);
+    EXPECT_FALSE(source->is_playing());
+}
+
 TEST_F(AudioSourceTest, ADisabledOrInactiveSourceDoesNotPlay) {
     AudioSource* source = loaded_source({"Theme", 1.0f}, false);
     source->set_enabled(false);
@@ -206,6 +220,35 @@ TEST(AudioRegistration, AudioSourceIsDeclaredForSceneDataAndBindings) {
     for (const char* field : {"clip", "volume", "pitch", "loop", "playOnAwake", "mute"})
         EXPECT_NE(type->field(field), nullptr) << field;
     for (const char* op : {"Play", "Stop", "Pause", "UnPause"}) EXPECT_NE(type->op(op), nullptr) << op;
+}
+
+// A front end's ear: what it heard, in order, read from the source while it is told.
+struct HeardPlays final : AudioPlays::Listener {
+    std::vector<std::string> heard_plays;
+    void heard(AudioSource& source) override {
+        const AudioSource::Play& p = *source.last_play();
+        heard_plays.push_back(p.clip + (p.one_shot ? " once" : "") + " at " + std::to_string(p.volume).substr(0, 4));
+    }
+};
+
+TEST_F(AudioSourceTest, AListenerHearsEveryPlayAsItHappensUntilItLeaves) {
+    AudioSource* source = loaded_source({}, false);
+    HeardPlays ear;
+    world.rt.system<AudioPlays>().set_listener(&ear);
+    source->volume = 0.5f;
+    source->clip = {"Theme", 30.0f};
+    source->play();
+    source->play_one_shot({"Click", 0.2f}, 0.5f);
+    source->play_one_shot({}, 1.0f);  // no clip: no play
+    source->mute = true;
+    source->play_one_shot({"Click", 0.2f});
+    source->set_enabled(false);
+    source->play();  // refused: disabled
+    source->set_enabled(true);
+    world.rt.system<AudioPlays>().set_listener(nullptr);
+    source->play();
+    EXPECT_EQ(ear.heard_plays, (std::vector<std::string>{"Theme at 0.50", "Click once at 0.25", "Click once at 0.00"}));
+    EXPECT_EQ(source->play_count(), 4);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/GameObject.hpp"
+#include "engine/Registry.hpp"
 #include "engine/Transform.hpp"
 #include "engine/nav/NavGeometry.hpp"
 #include "engine/physics/Collider.hpp"
@@ -77,6 +78,54 @@ TEST(TopDown, EachKindIsDrawnInItsColourWhereItStandsNorthUp) {
     EXPECT_NE(gate, top_down_color(TopDownKind::Ground));
     EXPECT_NE(gate, top_down_color(TopDownKind::Trigger));
     EXPECT_EQ(at(p, window, window.min.x + 0.1f, window.max.y - 0.1f), top_down_background);
+}
+
+// Water reads as water: sand just outside its edge, lighter shallows just inside, deep water in
+// the middle; a pond narrower than its two shallows is shallow all through.
+TEST(TopDown, WaterHasASandyShoreAndShallowsRoundItsDeepMiddle) {
+    Scene s;
+    s.box<NavBlockedArea>("Puddle", {-15, 0, 15}, {2, 2, 2});
+    const TopDownWindow window = top_down_window(s.w.rt, 800, 400);
+    const Picture p = draw_top_down(s.w.rt, 800, 400);
+    const float edge = 13.0f;  // the pond's east edge (6 m wide round x = 10)
+    struct Case {
+        const char* what;
+        float x, z;
+        std::uint32_t colour;
+    };
+    const Case cases[] = {
+        {"the deep middle", 10, 10, top_down_color(TopDownKind::Water)},
+        {"the shallows", edge - 0.5f, 10, top_down_shallows},
+        {"the shore", edge + 0.4f, 10, top_down_shore},
+        {"the ground beyond", edge + 2.0f, 10, top_down_color(TopDownKind::Ground)},
+        {"a small puddle's middle", -15, 15, top_down_shallows},
+    };
+    for (const Case& c : cases) EXPECT_EQ(at(p, window, c.x, c.z), c.colour) << c.what;
+}
+
+// A caller that draws characters and markers itself leaves them out of the picture, and the
+// invisible triggers.
+TEST(TopDown, LeftOutObjectsMarkersAndTriggersAreNotDrawn) {
+    Scene s;
+    GameObject* flag = s.w.make("Flag");
+    flag->transform().set_position({0, 0, -15});
+    const TypeInfo* marker = Registry::instance().find("MapMarker");  // the minimap's, registered by name
+    ASSERT_NE(marker, nullptr);
+    flag->add_component(*marker);
+    const TopDownWindow window = top_down_window(s.w.rt, 400, 200);
+    Picture p;
+    draw_top_down(s.w.rt, 400, 200, window, p);
+    EXPECT_EQ(at(p, window, 10, -10), top_down_color(TopDownKind::Enemy));
+    EXPECT_EQ(at(p, window, 0, -15), top_down_color(TopDownKind::Marker));
+    TopDownLayers layers;
+    layers.leave_out = [](const GameObject& o) { return o.tag() == "Enemy"; };
+    layers.markers = false;
+    layers.triggers = false;
+    draw_top_down(s.w.rt, 400, 200, window, p, layers);
+    EXPECT_EQ(at(p, window, 10, -10), top_down_color(TopDownKind::Ground)) << "the enemy left out";
+    EXPECT_EQ(at(p, window, 0, -15), top_down_color(TopDownKind::Ground)) << "the marker left out";
+    EXPECT_EQ(at(p, window, 0, 10), top_down_color(TopDownKind::Ground)) << "the gate's trigger left out";
+    EXPECT_EQ(at(p, window, -10, -10), top_down_color(TopDownKind::Player)) << "the rest still drawn";
 }
 
 // Drawing into a picture kept from an earlier frame: the same pixels as a new picture (nothing of

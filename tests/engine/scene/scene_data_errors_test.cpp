@@ -481,3 +481,84 @@ TEST(SceneDataErrors, PointersEscapeKeysAndDuplicatesAreFoundAtAnyDepth) {
     // Keys that differ only in case are different keys.
     EXPECT_NO_THROW(JsonReader::parse(R"({"k": 1, "K": 2})", "f.json"));
 }
+
+// A fault deep in a tree of objects is named by its exact pointer, whichever reader meets it first:
+// the scenes below are all of the plain shape the stream reader takes, but for the one fault.
+TEST(SceneDataErrors, AFaultDeepInTheTreeIsNamedByItsExactPointer) {
+    // Root "A" > "B" (its second child) > "C" (its first) holds `inner`, as the given key of C.
+    auto deep = [](const std::string& key_and_value) {
+        return R"({"format": 1, "scene": "Bad", "objects": [{"name": "Z"}, {"name": "A", "children": [{"name": "X"},
+          {"name": "B", "children": [{"name": "C", )" +
+               key_and_value + R"(}]}]}]})";
+    };
+    const std::string c = "Bad.json /objects/1/children/1/children/0";
+    struct Row {
+        const char* what;
+        std::string text;
+        std::string expected;
+    };
+    const std::vector<Row> rows = {
+        {"a field of the wrong kind",
+         deep(R"("components": [{"type": "TestSceneBox"}, {"type": "TestSceneProbe", "count": "ten"}])"),
+         c + R"(/components/1/count: expected a whole number, got "ten")"},
+        {"a key written twice", deep(R"("tag": "One", "tag": "Two")"), c + R"(: key "tag" appears twice)"},
+        {"an unknown key", deep(R"("colour": 1)"),
+         c + R"(/colour: unknown key "colour" (an object takes name, tag, layer, active, position, rotation, scale, )"
+             "components, children and template)"},
+        {"a number beyond a double", deep(R"("position": [0, 0, -1e999])"),
+         c + "/position/2: the number -1e999 is out of range (numbers must fit a double, at most 1.8e308)"},
+        {"a whole number beyond 64 bits read as a float, too large for one", deep(R"("scale": 1e39)"),
+         c + "/scale: expected a finite number, got 1e+39"},
+        {"a reference that leads nowhere", deep(R"("components": [{"type": "TestSceneProbe", "target": "A/B/D"}])"),
+         c + R"(/components/0/target: no object at "A/B/D": "A/B" has no child "D")"},
+        {"a component type twice in one entry",
+         deep(R"("components": [{"type": "TestSceneProbe", "type": "TestSceneBox"}])"),
+         c + R"(/components/0: key "type" appears twice)"},
+        {"nesting past the limit inside a field",
+         deep(R"("components": [{"type": "TestSceneProbe", "marks": )" + nested_arrays(121) + "}]"),
+         [&] {
+             std::string pointer = c + "/components/0/marks";
+             for (int i = 0; i < 119; ++i) pointer += "/0";  // the nine containers above it and 119 lists
+             return pointer + ": nested deeper than 128 levels";
+         }()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ContentDir dir;
+        dir.write("scenes/Bad", row.text);
+        SceneLibrary library(dir.path());
+        EXPECT_EQ(error_of([&] { library.check_scene("Bad"); }), row.expected);
+        TestWorld world;
+        EXPECT_EQ(error_of([&] { library.build_scene(world.rt, "Bad", 1); }), row.expected);
+        EXPECT_TRUE(world.rt.roots().empty());
+    }
+}
+
+// Text that is not JSON, wherever the fault is, is named by line and column.
+TEST(SceneDataErrors, TextThatIsNotJsonIsNamedByLineAndColumn) {
+    struct Row {
+        const char* what;
+        std::string text;
+        std::string expected;
+    };
+    const std::string good = R"({"format": 1, "scene": "Bad", "objects": [{"name": "A", "tag": "T"}]})";
+    const std::vector<Row> rows = {
+        {"content after the document", good + "\n}",
+         "Bad.json 2:1: syntax error while parsing value - unexpected '}'; "
+         "expected end of input"},
+        {"a raw control byte in a text",
+         R"({"format": 1, "scene": "Bad", "objects": [{"name": "A)" + std::string("\x01") + R"("}]})",
+         "Bad.json 1:54: syntax error while parsing value - invalid string: control character U+0001 "
+         "(SOH) must be escaped to \\u0001; last read: '\"A<U+0001>'"},
+        {"a lone surrogate escape", R"({"format": 1, "scene": "Bad", "objects": [{"name": "A\ud800"}]})",
+         "Bad.json 1:60: syntax error while parsing value - invalid string: surrogate U+D800..U+DBFF must "
+         "be followed by U+DC00..U+DFFF; last read: '\"A\\ud800\"'"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ContentDir dir;
+        dir.write("scenes/Bad", row.text);
+        SceneLibrary library(dir.path());
+        EXPECT_EQ(error_of([&] { library.check_scene("Bad"); }), row.expected);
+    }
+}

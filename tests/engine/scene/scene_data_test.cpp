@@ -1,12 +1,14 @@
 // Good scene data: what a built scene holds, and that it comes out the same every way it is made.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "SceneTestComponents.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Transform.hpp"
+#include "engine/StateHash.hpp"
 #include "engine/physics/Layers.hpp"
 
 using namespace engine;
@@ -376,4 +378,69 @@ TEST_F(SceneDataTest, CheckingMakesNoObjects) {
     library.check_scene("Level");
     EXPECT_EQ(world.rt.objects().live_count(), live_before);
     EXPECT_TRUE(TestSceneProbe::calls().empty());
+}
+
+// A scene is read as a stream, composed while it is read; a text with a \u escape goes through the
+// parsed document instead. The same scene written either way builds the same state, field by
+// field: every value kind, references forwards and backwards, events, nesting, template instances,
+// a base with removals and overrides, fields written out of their key order, keys in any order.
+TEST(SceneStreaming, AStreamedSceneBuildsWhatTheDocumentReaderBuilds) {
+    const std::string objects = R"([
+      {"components": [{"type": "TestSceneProbe", "speed": 1.5, "count": -3, "flag": true, "label": "café",
+                       "offset": [1, 2.5, -3], "turn": [0, 90, 45], "tint": "#FF000080", "icon": "coin",
+                       "clip": {"name": "splash", "length": 2.5}, "target": "Hub/Kid", "shape": "Crate",
+                       "peer": "Hub#TestSceneProbe", "items": ["Hub", null, "Crate"],
+                       "mark": {"count": 2, "label": "m", "marks": ["Crate"]},
+                       "marks": [{"count": 1}, {"label": "two"}],
+                       "onFire": [{"target": "Hub#TestSceneProbe", "op": "Add", "arg": 3},
+                                  {"target": "Crate", "op": "Grow"}]},
+                      {"type": "TestSceneBox", "sides": 4, "size": 2, "enabled": false}],
+       "name": "Notice", "tag": "Finish", "layer": "Water", "active": false,
+       "position": [0, 1e2, -0], "rotation": [10, 20, 30], "scale": 2},
+      {"name": "Hub", "layer": 3, "scale": [1, 2, 3], "children": [
+        {"name": "Kid", "components": [{"type": "TestSceneProbe", "target": "Notice", "peer": "Hub/Kid"}],
+         "children": [{"name": "Grandkid", "position": [18446744073709551615, -9223372036854775808, 0.1]}]}],
+       "components": [{"type": "TestSceneProbe", "count": 2147483647}]},
+      {"name": "Crate", "components": [{"type": "TestSceneBox"}]},
+      {"position": [1, 2, 3], "template": "Door", "name": "Front", "children": [{"name": "Knob"}],
+       "components": [{"type": "TestSceneProbe", "count": 5, "target": "Front/Hinge"}, {"type": "TestSceneProbe", "count": 6}]},
+      {"template": "Door", "active": false}
+    ])";
+    struct Row {
+        const char* what;
+        std::string streamed;  // read as a stream
+        std::string parsed;    // the same, read as a document
+    };
+    const std::vector<Row> rows = {
+        {"a scene of its own", R"({"objects": )" + objects + R"(, "scene": "S", "format": 1})",
+         R"({"objects": )" + objects + R"(, "scene": "\u0053", "format": 1})"},
+        {"a scene that changes a base",
+         R"({"format": 1, "scene": "S", "extends": "Base", "remove": ["Old", "Keep/Gone"], "objects": )" + objects +
+             R"(, "overrides": [{"path": "Keep", "tag": "Player", "components": [{"type": "TestSceneBox", "sides": 8}],
+                                 "children": [{"name": "Added"}]}, {"path": "Front", "scale": 3}]})",
+         R"({"format": 1, "scene": "S", "extends": "Base", "remove": ["Old", "Keep/Gone"], "objects": )" + objects +
+             R"(, "overrides": [{"path": "Keep", "tag": "\u0050layer", "components": [{"type": "TestSceneBox", "sides": 8}],
+                                 "children": [{"name": "Added"}]}, {"path": "Front", "scale": 3}]})"},
+    };
+    auto state_of = [](const std::string& text) {
+        ContentDir dir;
+        dir.write("templates/Door", R"({"format": 1, "template": "Door", "object": {"name": "Door",
+            "components": [{"type": "TestSceneProbe", "count": 1, "label": "door"}], "children": [{"name": "Hinge"}]}})");
+        dir.write("scenes/Base", R"({"format": 1, "scene": "Base", "objects": [{"name": "Old"},
+            {"name": "Keep", "components": [{"type": "TestSceneBox", "sides": 3}], "children": [{"name": "Gone"}]}]})");
+        dir.write("scenes/S", text);
+        TestWorld world;
+        SceneLibrary library(dir.path());
+        world.rt.place(library.build_scene(world.rt, "S", 1));
+        std::ostringstream out;
+        StateHasher().dump(world.rt, out);
+        return out.str();
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string streamed = state_of(row.streamed);
+        for (const char* part : {"Grandkid", "Knob", "Hinge", "\"door\""})
+            EXPECT_NE(streamed.find(part), std::string::npos) << part;
+        EXPECT_EQ(streamed, state_of(row.parsed));
+    }
 }

@@ -200,4 +200,29 @@ TEST(CanBari, LevelAtlaUnlocksOnlyTheLevelAfterAStoryLevel) {
     }
 }
 
+
+// A player made after the bar started (a scene that creates the HUD first) is found by the first
+// update, and that update already draws its health: the first blow shows on the bar.
+TEST(CanBari, APlayerMadeAfterTheStartShowsItsFirstBlow) {
+    TestWorld world;
+    Image* health_bar = world.make_with<Image>("HealthBar");
+    CanBari* bar = world.make_with<CanBari>("Bar");
+    bar->canbar = health_bar;
+    bar->experienceBase = 10;
+    world.frames();
+    ASSERT_FALSE(bar->Player.get());
+    GameObject* p = world.make("Player");
+    auto* health = p->add_component<platform::HealthComponent>();
+    p->add_component<platform::PlayerCharacter>();
+    health->max_health = 1000;
+    health->set_health(1000);
+    world.frames();
+    health->set_health(730);  // the first blow
+    bar->BarUpdate();
+    EXPECT_FLOAT_EQ(health_bar->transform().local_scale().x, 0.73f);
+    health->set_health(0);
+    bar->BarUpdate();
+    EXPECT_FALSE(world.rt.find_path("HealthBar")) << "a death on the first update still ends the fight";
+}
+
 }  // namespace hp_experience
