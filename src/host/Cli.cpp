@@ -250,10 +250,10 @@ bool write_text_file(const fs::path& file, const std::string& text, std::string&
 
 // The face a picture's words are drawn in; without one the picture is drawn without words, and a
 // note says why.
-const TextFace* plot_face(Output& output) {
+const TextFace* plot_face(Output& output, const fs::path& picture) {
     std::string why;
     const TextFace* face = TextFace::system(&why);
-    if (!face) output.note("the picture is drawn without words: " + why);
+    if (!face) output.note("--plot " + picture.string() + ": drawn without words (" + why + ")");
     return face;
 }
 
@@ -268,7 +268,7 @@ int write_profile(const CliOptions& o, const engine::FrameProfile& profile, Outp
     }
     output.result("", 0, "profile", {{"frames", profile.frames().size()}}, engine::profile_summary(profile));
     if (!o.profile_plot.empty() && !write_profile_plot(profile, o.scene.empty() ? "the start scene" : o.scene,
-                                                       o.profile_plot, plot_face(output), error)) {
+                                                       o.profile_plot, plot_face(output, o.profile_plot), error)) {
         output.error("--plot " + o.profile_plot.string() + ": " + error);
         status = status_usage;
     }
@@ -390,7 +390,7 @@ int autoplay_run(CliOptions o, Output& output) {
             status = worse(status, status_usage);
         }
         if (!o.autoplay.plot_file.empty() &&
-            !write_difficulty_plot(results, o.autoplay.plot_file, plot_face(output), error)) {
+            !write_difficulty_plot(results, o.autoplay.plot_file, plot_face(output, o.autoplay.plot_file), error)) {
             output.error("--plot " + o.autoplay.plot_file.string() + ": " + error);
             status = worse(status, status_usage);
         }

@@ -181,8 +181,7 @@ int TextFace::width(std::string_view text, int pixels) const {
     return advance;
 }
 
-int TextFace::draw(Canvas& canvas, std::string_view text, int x, int baseline, int pixels,
-                   std::uint32_t color) const {
+int TextFace::draw(Canvas& canvas, std::string_view text, int x, int baseline, int pixels, std::uint32_t color) const {
     assert(pixels > 0);
     int pen = x;
     for (std::size_t at = 0; at < text.size();) {

@@ -20,7 +20,8 @@ constexpr std::uint32_t white = 0xFFFFFFFFu;
 
 // The pixel at (x, y) as 0xRRGGBB.
 std::uint32_t pixel_at(const engine::Picture& p, int x, int y) {
-    const auto* c = &p.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x)) * 4];
+    const auto* c =
+        &p.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x)) * 4];
     return std::uint32_t{c[0]} << 16 | std::uint32_t{c[1]} << 8 | c[2];
 }
 
