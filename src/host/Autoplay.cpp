@@ -798,8 +798,8 @@ namespace {
 constexpr std::uint32_t time_color = 0x4A7FD0FFu, lost_color = 0xD04A4AFFu, unfinished_color = 0x808080FFu,
                         plot_ink = 0x202020FFu;
 
-// An axis top that is a whole number of `step`s at or above `largest` (one step when it is 0).
-double axis_top(double largest, double step) { return std::max(step, std::ceil(largest / step - 1e-9) * step); }
+// An axis top that is a whole number of `step`s at or above `largest`.
+double axis_top(double largest, double step) { return std::ceil(largest / step - 1e-9) * step; }
 
 // The levels' numbers under their bars ("open world" as "OW"), every level when they fit, else at
 // round steps.
@@ -855,7 +855,8 @@ bool write_difficulty_plot(const std::vector<LevelResult>& results, const std::f
         max_lost = std::max(max_lost, r.health_lost);
     }
     const double time_step = round_step(std::max(max_time, 1.0), 5), lost_step = round_step(std::max(max_lost, 1.0), 5);
-    const double time_top = axis_top(max_time, time_step), lost_top = axis_top(max_lost, lost_step);
+    const double time_top = axis_top(std::max(max_time, 1.0), time_step),
+                 lost_top = axis_top(std::max(max_lost, 1.0), lost_step);
     draw_value_axis(canvas, face, area, time_top, time_step, "game time (s)", Side::left, time_color);
     draw_value_axis(canvas, face, area, lost_top, lost_step, "health lost", Side::right, lost_color);
     const int levels = std::max<int>(1, static_cast<int>(results.size()));
