@@ -47,10 +47,10 @@ std::unique_ptr<engine::Runtime> stepped_open_world() {
     return rt;
 }
 
-// 100 groups of a root and 99 children, each with a mover; one in ten anchored to its root.
-std::unique_ptr<engine::Runtime> ten_thousand() {
+// Groups of a root and 99 children, each with a mover; one in ten anchored to its root.
+std::unique_ptr<engine::Runtime> movers(int groups) {
     auto rt = std::make_unique<engine::Runtime>();
-    for (int g = 0; g < 100; ++g) {
+    for (int g = 0; g < groups; ++g) {
         engine::GameObject* root = rt->create_object("Group" + std::to_string(g));
         for (int c = 0; c < 100; ++c) {
             engine::GameObject* o = c == 0 ? root : rt->create_object("Object" + std::to_string(c), root);
@@ -107,14 +107,30 @@ BENCHMARK(BM_StateHashOpenWorld)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_StateHashOpenWorldCalls)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_StateHash10000Objects(benchmark::State& state) {
-    auto rt = ten_thousand();
+    auto rt = movers(100);
     measure(state, *rt, engine::StateHasher::Walk::Fast);
 }
 void BM_StateHash10000ObjectsCalls(benchmark::State& state) {
-    auto rt = ten_thousand();
+    auto rt = movers(100);
     measure(state, *rt, engine::StateHasher::Walk::Calls);
 }
 BENCHMARK(BM_StateHash10000Objects)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_StateHash10000ObjectsCalls)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The growth series: 1,000, 2,000, 4,000 and 8,000 objects (1×, 2×, 4×, 8×) with their movers,
+// each against XXH3 over its own bytes; ns_per_object shows whether the cost per object stays flat.
+void BM_StateHashGrowth(benchmark::State& state) {
+    const int objects = static_cast<int>(state.range(0));
+    auto rt = movers(objects / 100);
+    measure(state, *rt, engine::StateHasher::Walk::Fast);
+    state.counters["ns_per_object"] = state.counters["us_per_hash"].value * 1000.0 / objects;
+}
+BENCHMARK(BM_StateHashGrowth)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 }  // namespace

@@ -3,12 +3,13 @@
 // the baseline); the goals are in the comments on the counters.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <queue>
 #include <vector>
 
 #include "AllocCounter.hpp"
@@ -44,10 +45,60 @@ std::vector<SchedFirer*> make_firers(engine::Runtime& rt, int n) {
     return firers;
 }
 
+// The baseline for firing scheduled calls: a plain hashed timing wheel of the same shape (4096
+// buckets of 1/256 s, each kept in (due, sequence) order as it fills), its events (due, sequence,
+// interval, target) in plain arrays, calling the member directly and re-arming from the due time:
+// the same firings in the same order, without the owners looked up, the cancelling, the calls'
+// pool or the reach beyond 16 s that the scheduler has.
+class PlainWheel {
+public:
+    PlainWheel() {
+        for (auto& bucket : buckets_) bucket.reserve(8);  // as the scheduler's buckets start with room
+    }
+    void push(double due, double interval, SchedFirer* target) {
+        auto& bucket = buckets_[static_cast<std::size_t>(std::max(tick(due), cursor_) & (count - 1))];
+        const Event e{due, seq_++, interval, target};
+        auto at = bucket.end();
+        while (at != bucket.begin() && (at - 1)->due > due) --at;  // equal due times keep their order
+        bucket.insert(at, e);
+    }
+    void run_due(double now) {
+        const double limit = now + 1e-9;
+        const std::int64_t last = tick(limit);
+        for (;;) {
+            std::vector<Event>& bucket = buckets_[static_cast<std::size_t>(cursor_ & (count - 1))];
+            std::size_t i = 0;
+            for (; i < bucket.size() && (cursor_ < last || bucket[i].due <= limit); ++i) {
+                const Event e = bucket[i];
+                push(e.due + e.interval, e.interval, e.target);
+                e.target->Fire();
+            }
+            if (cursor_ >= last) {
+                bucket.erase(bucket.begin(), bucket.begin() + static_cast<std::ptrdiff_t>(i));
+                return;
+            }
+            bucket.clear();
+            ++cursor_;
+        }
+    }
+
+private:
+    struct Event {
+        double due;
+        std::uint64_t seq;
+        double interval;
+        SchedFirer* target;
+    };
+    static constexpr std::int64_t count = 4096;
+    static std::int64_t tick(double t) { return static_cast<std::int64_t>(std::floor(t * 256.0)); }
+    std::vector<std::vector<Event>> buckets_ = std::vector<std::vector<Event>>(count);
+    std::int64_t cursor_ = 0;
+    std::uint64_t seq_ = 0;
+};
+
 // N repeating calls at 0.1 s, first due spread over one interval, run for 10 simulated seconds
-// as step 5 of the frame runs them; against a bare std::priority_queue of the same events keyed
-// by (due, sequence), calling the same member directly. Goals: <= 100 ns per firing at 10k,
-// <= 3x the queue, flat in N.
+// as step 5 of the frame runs them; against the plain wheel above firing the same events.
+// Goals: <= 100 ns per firing at 10k, <= 3x the plain wheel, flat in N.
 void BM_ScheduledFiring(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     double ours = 0, base = 0;
@@ -66,34 +117,26 @@ void BM_ScheduledFiring(benchmark::State& state) {
             rt->scheduler().run_due(engine::Scheduler::Clock::Scaled, clock);
         }
         ours += seconds_since(t0);
-        for (auto* f : firers) firings += static_cast<std::uint64_t>(f->sum);
+        for (auto* f : firers) {
+            firings += static_cast<std::uint64_t>(f->sum);
+            f->sum = 0;
+        }
 
-        struct Event {
-            double due;
-            std::uint64_t seq;
-            SchedFirer* target;
-            bool operator>(const Event& o) const { return due != o.due ? due > o.due : seq > o.seq; }
-        };
-        std::priority_queue<Event, std::vector<Event>, std::greater<>> queue;
-        std::uint64_t seq = 0;
-        for (int i = 0; i < n; ++i) queue.push({0.1 * (i % 100) / 100.0, seq++, firers[i]});
+        PlainWheel wheel;
+        for (int i = 0; i < n; ++i) wheel.push(0.1 * (i % 100) / 100.0, 0.1, firers[i]);
         auto t1 = Clock::now();
         double now = 0;
         for (int f = 0; f < 600; ++f) {
             now += frame;
-            while (queue.top().due <= now + 1e-9) {
-                Event e = queue.top();
-                queue.pop();
-                e.target->Fire();
-                ++base_firings;
-                queue.push({e.due + 0.1, seq++, e.target});
-            }
+            wheel.run_due(now);
         }
         base += seconds_since(t1);
+        for (auto* f : firers) base_firings += static_cast<std::uint64_t>(f->sum);
         state.PauseTiming();
         rt.reset();
         state.ResumeTiming();
     }
+    if (firings != base_firings) state.SkipWithError("the plain wheel fired a different number of calls");
     state.counters["ns_per_firing"] = ours / firings * 1e9;  // goal <= 100
     state.counters["baseline_ns_per_firing"] = base / base_firings * 1e9;
     state.counters["x_baseline"] = (ours / firings) / (base / base_firings);  // goal <= 3
@@ -147,7 +190,7 @@ public:
     }
     engine::Routine Sleeps() {
         for (;;) {
-            co_await engine::wait(1000.0);
+            co_await engine::wait(1e9);  // never due while measured
             ++resumes;
         }
     }
@@ -165,8 +208,8 @@ std::vector<SchedWaiter*> make_waiters(engine::Runtime& rt, int n) {
     return waiters;
 }
 
-// Step 5's routine pass in a frame where N routines wait on a timer and none is due, against
-// the same pass with no routines at all, in the same run. Goal: flat in N.
+// A whole frame where N routines wait on a timer and none is due, against the whole frame of a
+// runtime with no routines at all, in the same run. Goal: flat in N.
 void BM_IdleFrameWaitingRoutines(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     engine::Runtime rt, empty;
@@ -174,14 +217,15 @@ void BM_IdleFrameWaitingRoutines(benchmark::State& state) {
     rt.step(frame);
     rt.step(frame);
     empty.step(frame);
+    empty.step(frame);
     double ours = 0, base = 0;
     std::uint64_t frames = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
-        for (int i = 0; i < 100; ++i) rt.routines().resume_due();
+        for (int i = 0; i < 100; ++i) rt.step(frame);
         ours += seconds_since(t0);
         auto t1 = Clock::now();
-        for (int i = 0; i < 100; ++i) empty.routines().resume_due();
+        for (int i = 0; i < 100; ++i) empty.step(frame);
         base += seconds_since(t1);
         frames += 100;
     }

@@ -1,8 +1,10 @@
 // The progress store's costs, each against a bare baseline measured in the same run:
-// - a save committing 100 changed keys vs. writing the same payload bytes to a file and fsync-ing it
-//   (counter ratio_vs_fsync; goal <= 2), with the raw write + fsync latency (write_fsync_us) and the
-//   CPU time (user + kernel) of a save and of the raw write + fsync (cpu_us_per_save,
-//   cpu_us_per_write_fsync) beside it; the run is long enough for the log to wrap;
+// - a save committing 100 changed keys vs. appending the same payload bytes to a log file and
+//   fdatasync-ing it, which is what the store's write-ahead log does for a save, done plainly
+//   (counter ratio_vs_fsync; goal <= 2), with the raw append + fdatasync latency (write_fsync_us)
+//   and the CPU time (user + kernel) of a save and of the raw append (cpu_us_per_save,
+//   cpu_us_per_write_fsync) beside it; the run is long enough for the log to wrap; the same at
+//   100, 200, 400 and 800 keys (BM_SaveGrowth: 1×, 2×, 4×, 8×), with the cost per key;
 // - a read of a stored key vs. a lookup in a bare hash map of the same keys (counter ns_per_read;
 //   goal <= 50 ns; ratio_vs_bare_map).
 #include "ThreadTime.hpp"
@@ -55,19 +57,21 @@ double seconds_since(Clock::time_point start) { return std::chrono::duration<dou
 
 double cpu_seconds() { return bench::thread_seconds(); }
 
-// The game's save: 97 plain keys and the three guarded counters changed, then one save.
-void BM_SaveHundredKeysVsFsync(benchmark::State& state) {
+// A save of `plain` changed plain keys and the three guarded counters, against appending the same
+// payload to a log and fdatasync-ing it.
+void save_vs_append(benchmark::State& state, int plain) {
     BenchDir dir;
     auto store = engine::Storage::open_file(dir.path() / "save.db");
     std::vector<std::string> plain_keys;
-    for (int i = 0; i < 97; ++i) plain_keys.push_back("Level" + std::to_string(i + 1));
+    for (int i = 0; i < plain; ++i) plain_keys.push_back("Level" + std::to_string(i + 1));
     const std::vector<std::string> guarded_keys = {"CurrentMoney", "CurrentSilver", "CurrentArrow"};
 
     std::size_t payload = 0;  // what the save carries: each key's name and its 4-byte value
     for (const auto& k : plain_keys) payload += k.size() + sizeof(std::int32_t);
     for (const auto& k : guarded_keys) payload += k.size() + sizeof(std::int32_t);
     const std::vector<char> bytes(payload, 'x');
-    const int fd = ::open((dir.path() / "baseline.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int fd =
+        ::open((dir.path() / "baseline.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0) {
         state.SkipWithError("cannot create the baseline file");
         return;
@@ -89,7 +93,7 @@ void BM_SaveHundredKeysVsFsync(benchmark::State& state) {
 
         const double baseline_cpu_start = cpu_seconds();
         start = Clock::now();
-        if (::pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd) != 0)
+        if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || ::fdatasync(fd) != 0)
             state.SkipWithError("baseline write failed");
         const double fsync_time = seconds_since(start);
         baseline_cpu += cpu_seconds() - baseline_cpu_start;
@@ -106,8 +110,16 @@ void BM_SaveHundredKeysVsFsync(benchmark::State& state) {
     state.counters["cpu_us_per_save"] = cpu / n * 1e6;
     state.counters["cpu_us_per_write_fsync"] = baseline_cpu / n * 1e6;
     state.counters["payload_bytes"] = static_cast<double>(payload);
+    state.counters["cpu_ns_per_key"] = cpu / n / (plain + 3) * 1e9;
 }
+
+// The game's save: 97 plain keys and the three guarded counters changed, then one save.
+void BM_SaveHundredKeysVsFsync(benchmark::State& state) { save_vs_append(state, 97); }
 BENCHMARK(BM_SaveHundredKeysVsFsync)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The growth series: 100, 200, 400 and 800 keys (the guarded three among them).
+void BM_SaveGrowth(benchmark::State& state) { save_vs_append(state, static_cast<int>(state.range(0)) - 3); }
+BENCHMARK(BM_SaveGrowth)->Arg(100)->Arg(200)->Arg(400)->Arg(800)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // A catalogue-sized store (the level flags, equipment and settings), read by key.
 void BM_ReadStoredKey(benchmark::State& state) {

@@ -14,7 +14,9 @@ namespace engine {
 // --- Registry ------------------------------------------------------------------------------------
 
 Registry& Registry::instance() {
-    static Registry registry;
+    // Never destroyed: the program's end has no need to take the type tables apart, which would
+    // cost every run's exit the freeing of thousands of small blocks.
+    static Registry& registry = *new Registry;
     return registry;
 }
 

@@ -20,7 +20,6 @@ constexpr double tolerance = 1e-9;
 
 // --- Wheel ---------------------------------------------------------------------------------------
 
-Scheduler::Wheel::Wheel() : buckets_(bucket_count) {}
 
 std::int64_t Scheduler::Wheel::tick_of(double time) {
     // Capped so that a delay of centuries (or infinity) still converts to a tick.
@@ -38,6 +37,9 @@ void Scheduler::Wheel::insert_sorted(std::vector<Entry>& bucket, std::size_t fro
 }
 
 void Scheduler::Wheel::push(const Entry& entry) {
+    // The buckets are made with the first call: a runtime that never schedules on this clock
+    // never pays for them (a start of the program makes two).
+    if (buckets_.empty()) buckets_.resize(bucket_count);
     // An entry due before the bucket being drained joins that bucket; its order there still holds.
     const std::int64_t tick = std::max(tick_of(entry.due), cursor_);
     if (tick >= cursor_ + bucket_count) {
@@ -45,17 +47,31 @@ void Scheduler::Wheel::push(const Entry& entry) {
         std::push_heap(far_.begin(), far_.end(), after<Entry>);
         return;
     }
-    auto& bucket = buckets_[tick & (bucket_count - 1)];
-    // A bucket keeps its room once it has had some: a steady load soon stops allocating. Its first
-    // use takes room for a few, so that load does not grow it one step at a time.
-    if (bucket.capacity() == 0) bucket.reserve(first_bucket_room);
+    const auto b = static_cast<std::size_t>(tick & (bucket_count - 1));
+    auto& bucket = buckets_[b];
+    // A bucket's first entry takes the room a drained bucket left, or room for a few, so that a
+    // steady load does not grow it one step at a time.
+    if (bucket.capacity() == 0) {
+        if (spare_.empty()) {
+            bucket.reserve(first_bucket_room);
+        } else {
+            bucket.swap(spare_.back());
+            spare_.pop_back();
+        }
+    }
+    occupied_[b / word_bits] |= std::uint64_t{1} << (b % word_bits);
     insert_sorted(bucket, tick == cursor_ ? head_ : 0, entry);
     ++in_wheel_;
 }
 
 void Scheduler::Wheel::advance(std::int64_t last) {
-    auto& done = buckets_[cursor_ & (bucket_count - 1)];
-    done.clear();
+    const auto b = static_cast<std::size_t>(cursor_ & (bucket_count - 1));
+    auto& done = buckets_[b];
+    if (done.capacity() > 0) {  // its room goes round to the next bucket taking a first entry
+        done.clear();
+        spare_.emplace_back().swap(done);
+    }
+    occupied_[b / word_bits] &= ~(std::uint64_t{1} << (b % word_bits));
     head_ = 0;
     ++cursor_;
     if (in_wheel_ == 0) {  // nothing between here and the next far entry: skip the empty buckets
@@ -71,6 +87,7 @@ void Scheduler::Wheel::advance(std::int64_t last) {
 }
 
 bool Scheduler::Wheel::pop_due(double limit, Entry& out) {
+    if (buckets_.empty()) return false;  // nothing was ever pushed
     const std::int64_t last = tick_of(limit);
     for (;;) {
         auto& bucket = buckets_[cursor_ & (bucket_count - 1)];
@@ -86,7 +103,7 @@ bool Scheduler::Wheel::pop_due(double limit, Entry& out) {
 }
 
 void Scheduler::Wheel::compact() {
-    if (head_ == 0) return;
+    if (head_ == 0 || buckets_.empty()) return;
     auto& bucket = buckets_[cursor_ & (bucket_count - 1)];
     bucket.erase(bucket.begin(), bucket.begin() + static_cast<std::ptrdiff_t>(head_));
     head_ = 0;
@@ -142,16 +159,31 @@ void Scheduler::fire(Wheel& wheel, const Entry& entry, double now) {
 
 void Scheduler::pending_calls(std::vector<PendingCall>& out) const {
     out.clear();
-    for (int clock = 0; clock < 2; ++clock)
-        wheels_[clock].for_each_waiting([&](const Entry& e) {
+    for (int clock = 0; clock < 2; ++clock) {
+        const auto add = [&](const Entry& e) {
             const Call& call = calls_[e.slot];
             if (call.generation != e.generation) return;  // cancelled, or a fired one-shot
             out.push_back({static_cast<Clock>(clock), e.due, e.seq, call.owner, call.op, call.interval});
-        });
-    std::sort(out.begin(), out.end(), [](const PendingCall& a, const PendingCall& b) {
-        if (a.clock != b.clock) return a.clock < b.clock;
-        return a.due != b.due ? a.due < b.due : a.order < b.order;
-    });
+        };
+        const std::size_t near = out.size();
+        std::size_t far = near;
+        wheels_[clock].for_each_waiting(
+            [&](const Entry& e) {
+                add(e);
+                far = out.size();
+            },
+            add);
+        // The wheel's calls come in due order; those beyond its reach all come after them.
+        std::sort(out.begin() + static_cast<std::ptrdiff_t>(far), out.end(),
+                  [](const PendingCall& a, const PendingCall& b) {
+                      return a.due != b.due ? a.due < b.due : a.order < b.order;
+                  });
+        STEPPE_ASSERT(std::is_sorted(out.begin() + static_cast<std::ptrdiff_t>(near), out.end(),
+                                     [](const PendingCall& a, const PendingCall& b) {
+                                         return a.due != b.due ? a.due < b.due : a.order < b.order;
+                                     }),
+                      "the wheel keeps its calls in due order");
+    }
 }
 
 void Scheduler::run_due(Clock clock, double now) {

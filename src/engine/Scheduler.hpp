@@ -11,8 +11,12 @@
 //   A frame walks the buckets from the one it stopped in up to now's: its cost is the calls due
 //   plus a few bucket steps, flat in the number pending.
 // - Calls live in a slot pool. A wheel entry names slot + generation, so cancelling retires the
-//   slot (a tombstone) and stale entries are skipped when they come due. A repeating call re-arms
-//   into the capacity its bucket already has: steady state never allocates.
+//   slot (a tombstone) and stale entries are skipped when they come due.
+// - A drained bucket hands its room to a spare list, and a bucket taking its first entry takes
+//   room from there: the room of the buckets in use moves round with the wheel, so a steady load
+//   stops allocating once the busiest stretch has been seen, wherever in the wheel its calls fall.
+// - A bit per bucket says which hold entries: walking the waiting calls in due order (for the
+//   state hash) costs the calls plus 64 words, never the 4096 buckets, and needs no sort.
 // - Each owner's live calls form a doubly linked list through their slots, headed in the
 //   component, so cancelling one owner's calls costs only that owner's calls.
 // - The owner is held by ObjectId and looked up in the object table when its call comes due. A
@@ -60,8 +64,9 @@ public:
         Invoker op;
         double interval;  // < 0: once
     };
-    // Every live call into `out` (cleared first), sorted by clock, due time and order. Costs the
-    // wheels' buckets plus the calls; for the state hash, not for the frame.
+    // Every live call into `out` (cleared first), sorted by clock, due time and order. The wheels
+    // hold their calls in that order already: costs the calls, plus a sort of those due beyond the
+    // wheels' reach (usually none); for the state hash, not for the frame.
     void pending_calls(std::vector<PendingCall>& out) const;
 
 private:
@@ -86,26 +91,27 @@ private:
     // The calls of one clock in due order: the wheel, plus a heap for those beyond its reach.
     class Wheel {
     public:
-        Wheel();
         void push(const Entry& entry);
         // Takes the earliest entry due at or before `limit`; false when none is.
         bool pop_due(double limit, Entry& out);
         // The entry `ahead` places after the next one to take, in the same bucket; may be null.
         const Entry* peek(std::size_t ahead) const {
+            if (buckets_.empty()) return nullptr;
             const auto& bucket = buckets_[cursor_ & (bucket_count - 1)];
             return head_ + ahead < bucket.size() ? &bucket[head_ + ahead] : nullptr;
         }
         // Drops the fired entries kept at the front of the current bucket.
         void compact();
-        // Calls f(entry) for each entry not yet taken, stale ones included, in no useful order.
-        template <class F> void for_each_waiting(F&& f) const {
-            for (const Entry& e : far_) f(e);
-            if (in_wheel_ == 0) return;
-            for (std::int64_t b = 0; b < bucket_count; ++b) {
-                const auto& bucket = buckets_[static_cast<std::size_t>(b)];
-                const std::size_t from = b == (cursor_ & (bucket_count - 1)) ? head_ : 0;
-                for (std::size_t i = from; i < bucket.size(); ++i) f(bucket[i]);
+        // Calls f(entry) for each entry in the wheel not yet taken, stale ones included, in (due,
+        // sequence) order; then those beyond its reach, in heap order (they all come later).
+        template <class Near, class Far> void for_each_waiting(Near&& near, Far&& far) const {
+            if (in_wheel_ > 0) {
+                const auto first = static_cast<std::size_t>(cursor_ & (bucket_count - 1));
+                // From the cursor's bucket round to the one before it: ticks cursor .. cursor + 4095.
+                for_each_occupied(first, bucket_count, [&](std::size_t b) { near_bucket(b, first, near); });
+                for_each_occupied(0, first, [&](std::size_t b) { near_bucket(b, first, near); });
             }
+            for (const Entry& e : far_) far(e);
         }
 
     private:
@@ -113,15 +119,35 @@ private:
         static constexpr std::int64_t bucket_count = std::int64_t{1} << bucket_bits;
         static constexpr std::size_t first_bucket_room = 8;
         static constexpr double ticks_per_second = 256.0;
+        static constexpr std::size_t word_bits = 64;
         static std::int64_t tick_of(double time);
         void insert_sorted(std::vector<Entry>& bucket, std::size_t from, const Entry& entry);
         void advance(std::int64_t last);
+        // Calls f(b) for each bucket b in [from, to) that holds entries, in order.
+        template <class F> void for_each_occupied(std::size_t from, std::size_t to, F&& f) const {
+            for (std::size_t w = from / word_bits; w * word_bits < to; ++w) {
+                std::uint64_t bits = occupied_[w];
+                if (w == from / word_bits) bits &= ~std::uint64_t{0} << (from % word_bits);
+                while (bits) {
+                    const std::size_t b = w * word_bits + static_cast<std::size_t>(__builtin_ctzll(bits));
+                    if (b >= to) return;
+                    f(b);
+                    bits &= bits - 1;
+                }
+            }
+        }
+        template <class F> void near_bucket(std::size_t b, std::size_t first, F& f) const {
+            const auto& bucket = buckets_[b];
+            for (std::size_t i = b == first ? head_ : 0; i < bucket.size(); ++i) f(bucket[i]);
+        }
 
-        std::vector<std::vector<Entry>> buckets_;
-        std::vector<Entry> far_;    // a min-heap on (due, seq)
-        std::int64_t cursor_ = 0;   // the tick of the bucket being drained
-        std::size_t head_ = 0;      // entries of the cursor's bucket already taken
-        std::size_t in_wheel_ = 0;  // entries in buckets, not yet taken
+        std::vector<std::vector<Entry>> buckets_;  // bucket_count of them once the first entry comes
+        std::vector<std::vector<Entry>> spare_;    // emptied buckets' room, for buckets taking their first entry
+        std::uint64_t occupied_[bucket_count / word_bits] = {};  // bucket b holds entries: bit b
+        std::vector<Entry> far_;                                 // a min-heap on (due, seq)
+        std::int64_t cursor_ = 0;                                // the tick of the bucket being drained
+        std::size_t head_ = 0;                                   // entries of the cursor's bucket already taken
+        std::size_t in_wheel_ = 0;                               // entries in buckets, not yet taken
     };
 
     void fire(Wheel& wheel, const Entry& entry, double now);

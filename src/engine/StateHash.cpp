@@ -6,6 +6,9 @@
 #include <cstring>
 #include <ostream>
 
+// Inlined: a slot's digest covers a few bytes, where the call into the library would cost more
+// than the hashing; the values are XXH3-64's all the same.
+#define XXH_INLINE_ALL
 #include <xxhash.h>
 
 #include "engine/GameObject.hpp"
@@ -199,6 +202,24 @@ std::string StateHash::differing_parts(const StateHash& other) const {
     return out;
 }
 
+namespace {
+
+// The bytes a plain value of `kind` puts into the sink, when that does not depend on the value
+// (0 for texts and the rest).
+std::uint32_t fixed_bytes(std::uint8_t kind, std::uint8_t size) {
+    switch (static_cast<PlainKind>(kind)) {
+        case PlainKind::Bytes: return size;
+        case PlainKind::Signed:
+        case PlainKind::Unsigned: return 8;
+        case PlainKind::Quat: return 16;
+        case PlainKind::Text:
+        case PlainKind::None: break;
+    }
+    return 0;
+}
+
+}  // namespace
+
 const StateHasher::Hashing& StateHasher::hashing(const Component& c) {
     const std::type_info* key = &typeid(c);
     // type_info objects lie a few bytes apart: mix the address before taking the top bits
@@ -242,6 +263,15 @@ const StateHasher::Hashing& StateHasher::hashing_slow(const Component& c) {
         }
         h.runs.push_back(e);
     }
+    for (std::uint32_t i = 0; i < h.runs.size(); ++i) {
+        const std::uint32_t bytes = h.runs[i].info->address ? fixed_bytes(h.runs[i].kind, h.runs[i].size) : 0;
+        if (bytes > 0 && !h.blocks.empty() && h.blocks.back().bytes > 0) {
+            ++h.blocks.back().count;
+            h.blocks.back().bytes += bytes;
+        } else {
+            h.blocks.push_back({i, 1, bytes});
+        }
+    }
     return types_.emplace(key, std::move(h)).first->second;
 }
 
@@ -254,11 +284,13 @@ std::string_view StateHasher::op_name(Runtime& runtime, ObjectId owner, const In
     return info ? std::string_view(info->name) : std::string_view("?");
 }
 
-StateHash StateHasher::hash(Runtime& runtime, std::vector<StateSlot>* slots) {
+StateHash StateHasher::hash(Runtime& runtime, std::vector<StateSlot>* slots, const std::vector<StateSlot>* previous) {
     for (auto& u : used_) u = 0;
     if (slots) slots->clear();
+    // Only the list this hasher filled last, as it was then, lends its slots.
+    if (previous && (previous->data() != spanned_slots_ || previous->size() != spanned_size_)) previous = nullptr;
     frame_part(runtime);
-    object_parts(runtime, slots);
+    object_parts(runtime, slots, previous);
     scheduler_part(runtime);
     physics_part(runtime);
     stores_part(runtime);
@@ -375,12 +407,98 @@ inline void remember(std::vector<const void*>& seen, std::size_t i, const void* 
 
 }  // namespace
 
-void StateHasher::fields_fast(const Component& c, const Hashing& h, HashSink& s) {
-    const auto* base = reinterpret_cast<const unsigned char*>(&c);
-    for (const Flat& e : h.runs) hash_flat(base, c, e.offset, e.kind, e.size, e.hash_at, *e.info, s);
+namespace {
+
+// One fixed-size plain value written at `out`, the same bytes as hash_flat gives; returns the end.
+[[gnu::always_inline]] inline unsigned char* put_fixed(const unsigned char* v, std::uint8_t kind, std::uint8_t size,
+                                                       unsigned char* out) {
+    switch (static_cast<PlainKind>(kind)) {
+        case PlainKind::Bytes: copy_bytes(out, v, size); return out + size;
+        case PlainKind::Signed:
+            bytes::store_le(out, static_cast<std::uint64_t>(
+                                     widened<std::int8_t, std::int16_t, std::int32_t, std::int64_t>(v, size)));
+            return out + 8;
+        case PlainKind::Unsigned:
+            bytes::store_le(out, widened<std::uint8_t, std::uint16_t, std::uint32_t, std::uint64_t>(v, size));
+            return out + 8;
+        case PlainKind::Quat: {
+            glm::quat q;
+            std::memcpy(&q, v, sizeof q);
+            const float wxyz[4] = {q.w, q.x, q.y, q.z};
+            std::memcpy(out, wxyz, sizeof wxyz);
+            return out + sizeof wxyz;
+        }
+        case PlainKind::Text:
+        case PlainKind::None: break;
+    }
+    STEPPE_ASSERT(false, "only fixed-size values are put straight");
+    return out;
 }
 
-void StateHasher::object_parts(Runtime& runtime, std::vector<StateSlot>* slots) {
+}  // namespace
+
+void StateHasher::fields_fast(const Component& c, const Hashing& h, HashSink& s) {
+    const auto* base = reinterpret_cast<const unsigned char*>(&c);
+    for (const Hashing::Block& b : h.blocks) {
+        if (b.bytes == 0) {
+            const Flat& e = h.runs[b.first];
+            hash_flat(base, c, e.offset, e.kind, e.size, e.hash_at, *e.info, s);
+            continue;
+        }
+        // A local pointer: the compiler keeps it in a register across the stores.
+        unsigned char* out = s.claim(b.bytes);
+        for (std::uint32_t i = b.first; i < b.first + b.count; ++i) {
+            const Flat& e = h.runs[i];
+            out = put_fixed(base + e.offset, e.kind, e.size, out);
+        }
+    }
+}
+
+void StateHasher::component_slots(const Component& c, const Hashing& h, HashSink& s, std::uint64_t object,
+                                  std::uint32_t index, std::vector<StateSlot>& slots,
+                                  const std::vector<StateSlot>* previous) {
+    const std::size_t from = used_[2];
+    component_record(c, h, s);
+    field_starts_.clear();
+    const auto* base = reinterpret_cast<const unsigned char*>(&c);
+    for (const Flat& e : h.flat) {
+        field_starts_.push_back(used_[2]);
+        if (walk_ == Walk::Fast) hash_flat(base, c, e.offset, e.kind, e.size, e.hash_at, *e.info, s);
+        else e.info->hash(&c, s);
+    }
+    const std::size_t end = used_[2];
+    const unsigned char* bytes = bytes_[2].data();
+    const std::uint64_t digest = XXH3_64bits(bytes + from, end - from);
+    const auto count = static_cast<std::uint32_t>(h.flat.size() + 1);
+    spanning_.push_back({object, index, count, slots.size(), digest});
+    if (previous) {
+        // The last walk's components come in the same key order: move on to this one's.
+        const auto before = [&](const Spanned& p) {
+            return p.object != object ? p.object < object : p.component < index;
+        };
+        while (spanned_at_ < spanned_.size() && before(spanned_[spanned_at_])) ++spanned_at_;
+        if (spanned_at_ < spanned_.size()) {
+            const Spanned& p = spanned_[spanned_at_];
+            // The same bytes of the same type (the record names it) split into the same fields.
+            if (p.object == object && p.component == index && p.digest == digest && p.count == count) {
+                STEPPE_ASSERT(p.first + count <= previous->size(), "a component's slots lie within the last list");
+                slots.insert(slots.end(), previous->begin() + static_cast<std::ptrdiff_t>(p.first),
+                             previous->begin() + static_cast<std::ptrdiff_t>(p.first + count));
+                return;
+            }
+        }
+    }
+    const std::size_t record_end = field_starts_.empty() ? end : field_starts_.front();
+    slots.push_back({object, index, 0, XXH3_64bits(bytes + from, record_end - from)});
+    for (std::uint32_t j = 0; j < field_starts_.size(); ++j) {
+        const std::size_t start = field_starts_[j];
+        const std::size_t stop = j + 1 < field_starts_.size() ? field_starts_[j + 1] : end;
+        slots.push_back({object, index, j + 1, XXH3_64bits(bytes + start, stop - start)});
+    }
+}
+
+void StateHasher::object_parts(Runtime& runtime, std::vector<StateSlot>* slots,
+                               const std::vector<StateSlot>* previous) {
     HashSink objects(bytes_[1], used_[1]);
     HashSink components(bytes_[2], used_[2]);
     // A slot's digest is taken over its own bytes as soon as they are written.
@@ -390,6 +508,8 @@ void StateHasher::object_parts(Runtime& runtime, std::vector<StateSlot>* slots) 
     };
     const bool fast = walk_ == Walk::Fast;
     std::size_t object_at = 0, component_at = 0;
+    spanning_.clear();
+    spanned_at_ = 0;
     runtime.objects().for_each([&](const Object& o) {
         const GameObject* go = as_game_object(o);
         if (!go || !go->alive()) return;
@@ -403,28 +523,25 @@ void StateHasher::object_parts(Runtime& runtime, std::vector<StateSlot>* slots) 
         go->for_each_component([&](const Component& c) {
             ++index;
             remember(seen_components_, component_at++, &c, 2);
-            std::size_t from = used_[2];
             const Hashing& h = hashing(c);
-            component_record(c, h, components);
-            if (!slots) {
-                if (fast) fields_fast(c, h, components);
-                else
-                    for (const FieldInfo* f : h.fields) f->hash(&c, components);
+            if (slots) {
+                component_slots(c, h, components, id, index, *slots, previous);
                 return;
             }
-            slot(2, from, id, index, 0);
-            const auto* base = reinterpret_cast<const unsigned char*>(&c);
-            for (std::uint32_t j = 0; j < h.flat.size(); ++j) {
-                from = used_[2];
-                const Flat& e = h.flat[j];
-                if (fast) hash_flat(base, c, e.offset, e.kind, e.size, e.hash_at, *e.info, components);
-                else e.info->hash(&c, components);
-                slot(2, from, id, index, j + 1);
-            }
+            component_record(c, h, components);
+            if (fast) fields_fast(c, h, components);
+            else
+                for (const FieldInfo* f : h.fields) f->hash(&c, components);
         });
     });
     seen_objects_.resize(object_at);
     seen_components_.resize(component_at);
+    if (!slots) return;
+    std::swap(spanned_, spanning_);
+    spanning_.clear();
+    spanned_at_ = 0;
+    spanned_slots_ = slots->data();
+    spanned_size_ = slots->size();
 }
 
 void StateHasher::scheduler_part(Runtime& runtime) {

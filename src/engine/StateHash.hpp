@@ -105,7 +105,12 @@ public:
     // The state now. Given `slots`, also fills it (cleared first) with every slot of the objects and
     // components parts in walk order, so sorted by object, component, field; that allocates nothing
     // once warm. Without it the hash costs what it did before slots existed.
-    StateHash hash(Runtime& runtime, std::vector<StateSlot>* slots = nullptr);
+    // `previous`: the slots this hasher filled at its last hash, kept unchanged since (or null). A
+    // component whose bytes are all as they were then takes its slots from there instead of taking
+    // a digest of each field again; the slots are the same. Any other list is not trusted: the slots
+    // are then all taken afresh.
+    StateHash hash(Runtime& runtime, std::vector<StateSlot>* slots = nullptr,
+                   const std::vector<StateSlot>* previous = nullptr);
     // What `slot` is, as the runtime holds it now; a slot whose object, component or field no
     // longer exists says so, it never fails.
     SlotInfo describe(Runtime& runtime, const StateSlot& slot);
@@ -115,7 +120,7 @@ public:
 
 private:
     void frame_part(Runtime& runtime);
-    void object_parts(Runtime& runtime, std::vector<StateSlot>* slots);
+    void object_parts(Runtime& runtime, std::vector<StateSlot>* slots, const std::vector<StateSlot>* previous);
     void scheduler_part(Runtime& runtime);
     void physics_part(Runtime& runtime);
     void stores_part(Runtime& runtime);
@@ -136,7 +141,14 @@ private:
         std::vector<const FieldInfo*> fields;
         std::vector<Flat> flat;  // one per field
         std::vector<Flat> runs;  // the same, with neighbouring plain bytes joined
-        std::string header;      // the type's name as the sink writes a text
+        // The runs in stretches: one of fixed-size values whose bytes (`bytes`, their sum) are
+        // claimed from the sink at once and written straight, or one other run (bytes 0).
+        struct Block {
+            std::uint32_t first = 0, count = 0;
+            std::uint32_t bytes = 0;
+        };
+        std::vector<Block> blocks;
+        std::string header;  // the type's name as the sink writes a text
     };
     const Hashing& hashing(const Component& c);
     const Hashing& hashing_slow(const Component& c);
@@ -144,6 +156,9 @@ private:
     void object_record(const GameObject& go, HashSink& s);
     void component_record(const Component& c, const Hashing& h, HashSink& s);
     void fields_fast(const Component& c, const Hashing& h, HashSink& s);
+    // A component's record and fields with their slots, from `from` on in the components part.
+    void component_slots(const Component& c, const Hashing& h, HashSink& s, std::uint64_t object, std::uint32_t index,
+                         std::vector<StateSlot>& slots, const std::vector<StateSlot>* previous);
 
     std::vector<unsigned char> bytes_[StateHash::part_count];
     std::size_t used_[StateHash::part_count] = {};
@@ -161,6 +176,20 @@ private:
     // ahead of the walk: the next walk mostly visits the same ones. They may be gone since: only
     // prefetched, never read.
     std::vector<const void*> seen_objects_, seen_components_;
+    // The components of the last walk that filled slots, in walk order: their key, where their
+    // slots began in that list and how many, and the digest of all their bytes.
+    struct Spanned {
+        std::uint64_t object;
+        std::uint32_t component;
+        std::uint32_t count;
+        std::size_t first;
+        std::uint64_t digest;
+    };
+    std::vector<Spanned> spanned_, spanning_;
+    std::size_t spanned_at_ = 0;                // the walk's place in spanned_
+    const StateSlot* spanned_slots_ = nullptr;  // the list they are in, and its size
+    std::size_t spanned_size_ = 0;
+    std::vector<std::size_t> field_starts_;
     std::vector<Scheduler::PendingCall> calls_;
     std::vector<RoutineRunner::PendingRoutine> routines_;
     std::vector<Storage::PendingWrite> writes_;

@@ -1,5 +1,7 @@
 #include "host/LiveContent.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 
@@ -109,10 +111,11 @@ LiveContent::LiveContent(fs::path content_dir, fs::path settings_file, nlohmann:
       settings_loaded_(stamp(settings_file_)) {}
 
 std::optional<LiveContent::Stamp> LiveContent::stamp(const fs::path& file) {
-    std::error_code error;
-    if (file.empty() || !fs::is_regular_file(file, error)) return std::nullopt;
-    Stamp s{fs::file_size(file, error), fs::last_write_time(file, error)};
-    return error ? std::nullopt : std::optional(s);
+    // One look at the file gives its kind, size and time: a start stamps every content file.
+    struct stat st {};
+    if (file.empty() || ::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return Stamp{static_cast<std::uintmax_t>(st.st_size),
+                 std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + std::int64_t{st.st_mtim.tv_nsec}};
 }
 
 std::map<std::string, LiveContent::Stamp> LiveContent::stamps() const {

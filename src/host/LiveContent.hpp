@@ -79,7 +79,7 @@ private:
     // The content files as the last good reload (or the start) saw them: their size and time.
     struct Stamp {
         std::uintmax_t size = 0;
-        std::filesystem::file_time_type time{};
+        std::int64_t time = 0;  // the last change, in nanoseconds
         bool operator==(const Stamp&) const = default;
     };
     static std::optional<Stamp> stamp(const std::filesystem::path& file);

@@ -261,7 +261,8 @@ void Recorder::record_content(Host& host) {
 }
 
 void Recorder::hash_record(char tag, Host& host) {
-    const engine::StateHash h = hasher_.hash(host.runtime(), tag == 'f' ? &slots_ : nullptr);
+    // The last hash's slots lend theirs to the components that have not changed since.
+    const engine::StateHash h = hasher_.hash(host.runtime(), tag == 'f' ? &slots_ : nullptr, &last_slots_);
     ByteWriter w(buffer_);
     w.uv(host.runtime().frame_count());
     write_hash(w, h);
@@ -272,6 +273,14 @@ void Recorder::hash_record(char tag, Host& host) {
     std::uint64_t n_changed = 0, n_gone = 0;
     std::size_t a = 0, b = 0;
     while (a < last_slots_.size() || b < slots_.size()) {
+        // Most slots are as they were: skip a stretch of equal ones (key and whole digest) at once.
+        const std::size_t same = std::min(last_slots_.size() - a, slots_.size() - b);
+        const auto differs = std::mismatch(slots_.begin() + static_cast<std::ptrdiff_t>(b),
+                                           slots_.begin() + static_cast<std::ptrdiff_t>(b + same),
+                                           last_slots_.begin() + static_cast<std::ptrdiff_t>(a));
+        const auto equal = static_cast<std::size_t>(differs.first - slots_.begin()) - b;
+        a += equal, b += equal;
+        if (a == last_slots_.size() && b == slots_.size()) break;
         const bool take_new =
             a == last_slots_.size() || (b < slots_.size() && !recorded(last_slots_[a]).key_before(recorded(slots_[b])));
         if (!take_new) {  // a slot of the last hash that is gone now

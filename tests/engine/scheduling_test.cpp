@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,45 @@ TEST(Scheduling, ARepeatingCallMayCancelItself) {
     t->invoke_repeating(&Ticker::Tick, 0.0, 0.01);
     w.seconds(1.0);
     EXPECT_EQ(t->fired.size(), 3u);
+}
+
+// The waiting calls come out in (clock, due, order) order wherever they wait: in the wheel on
+// either side of its turning point, beyond its 16 s reach, cancelled ones left out.
+TEST(Scheduling, PendingCallsComeInDueOrderAcrossTheWheelAndBeyondIt) {
+    TestWorld w;
+    w.seconds(20.0);  // the wheel has turned past its end once
+    struct Armed {
+        double delay;
+        bool real;
+        bool cancelled;
+    };
+    const std::vector<Armed> table = {
+        {0.5, false, false},  {15.9, false, false}, {0.5, false, false},  {3.0, true, false},
+        {16.5, false, false}, {1e6, false, false},  {7.25, false, true},  {40.0, true, false},
+        {0.0, false, false},  {12.0, true, true},   {40.0, false, false}, {0.004, true, false},
+    };
+    std::vector<std::pair<int, double>> expected;  // clock, due
+    for (const Armed& a : table) {
+        auto* t = w.make_with<Ticker>("t");
+        if (a.real) t->invoke_real(&Ticker::Tock, a.delay);
+        else t->invoke(&Ticker::Tock, a.delay);
+        if (a.cancelled) t->cancel_invoke(&Ticker::Tock);
+        else expected.emplace_back(a.real ? 1 : 0, (a.real ? w.rt.real_time() : w.rt.time()) + a.delay);
+    }
+    std::sort(expected.begin(), expected.end());
+    std::vector<Scheduler::PendingCall> calls;
+    w.rt.scheduler().pending_calls(calls);
+    std::vector<std::pair<int, double>> got;
+    for (const auto& c : calls) got.emplace_back(static_cast<int>(c.clock), c.due);
+    EXPECT_EQ(got, expected);
+    // A few seconds on, those due have fired and the rest keep their order.
+    w.seconds(4.0);
+    const double scaled = w.rt.time(), real = w.rt.real_time();
+    std::erase_if(expected, [&](const auto& e) { return e.second <= (e.first ? real : scaled) + 1e-9; });
+    w.rt.scheduler().pending_calls(calls);
+    got.clear();
+    for (const auto& c : calls) got.emplace_back(static_cast<int>(c.clock), c.due);
+    EXPECT_EQ(got, expected);
 }
 
 // --- Routines ------------------------------------------------------------------------------------

@@ -378,6 +378,47 @@ TEST(StateHash, SlotsPointAtTheOneFieldThatDiffers) {
     EXPECT_EQ(s0, s1);
 }
 
+// A hasher given its last slots lends the unchanged components' slots from them: after every kind
+// of change the list is the one a fresh hasher takes; a list it did not fill lends nothing.
+TEST(StateHash, SlotsLentByTheLastHashAreTheSlotsTakenAfresh) {
+    Small s;
+    Keeper* second = s.b->add_component<Keeper>();
+    s.w.frames(1);
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"nothing", [] {}},
+        {"a number", [&] { s.keeper->coins = 9; }},
+        {"a text that grows", [&] { second->title = "a much longer title than before"; }},
+        {"a list",
+         [&] {
+             s.keeper->loot.push_back({2, "arrow"});
+         }},
+        {"a component added", [&] { s.a->add_component<Keeper>()->coins = 1; }},
+        {"an object destroyed", [&] { s.w.rt.destroy(s.b); }},
+        {"an object made", [&] { s.w.make("C")->add_component<Keeper>(); }},
+    };
+    StateHasher lending;
+    std::vector<StateSlot> slots, last;
+    lending.hash(s.w.rt, &last);
+    for (const auto& [what, change] : steps) {
+        SCOPED_TRACE(what);
+        change();
+        s.w.frames(1);
+        lending.hash(s.w.rt, &slots, &last);
+        std::vector<StateSlot> fresh;
+        StateHasher().hash(s.w.rt, &fresh);
+        EXPECT_EQ(slots, fresh);
+        std::swap(slots, last);
+    }
+    // A list this hasher did not fill last lends nothing, whatever it holds.
+    std::vector<StateSlot> foreign = last;
+    for (StateSlot& slot : foreign) slot.digest = 0;
+    s.keeper->coins = 4;
+    lending.hash(s.w.rt, &slots, &foreign);
+    std::vector<StateSlot> fresh;
+    StateHasher().hash(s.w.rt, &fresh);
+    EXPECT_EQ(slots, fresh);
+}
+
 TEST(StateHash, DescribeNamesRecordsAndWhatIsGone) {
     Small s;
     std::vector<StateSlot> slots;

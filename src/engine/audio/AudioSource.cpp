@@ -50,7 +50,7 @@ void AudioSource::stop() {
     playing_ = false;
     paused_ = false;
     position_at_resume_ = 0.0;
-    one_shot_ends_.clear();
+    one_shots_end_ = -std::numeric_limits<double>::infinity();
 }
 
 void AudioSource::pause() {
@@ -69,9 +69,7 @@ void AudioSource::unpause() {
 void AudioSource::play_one_shot(const AudioClip& one_shot, float volume_scale) {
     if (!one_shot) return;
     if (!can_play("play_one_shot")) return;
-    const double now = runtime().real_time();
-    std::erase_if(one_shot_ends_, [now](double end) { return end <= now; });
-    one_shot_ends_.push_back(now + play_seconds(one_shot.length, pitch));
+    one_shots_end_ = std::max(one_shots_end_, runtime().real_time() + play_seconds(one_shot.length, pitch));
     record(one_shot.name, volume_scale, true);
 }
 
@@ -87,10 +85,7 @@ bool AudioSource::main_clip_running() const {
 }
 
 bool AudioSource::is_playing() const {
-    const double now = runtime().real_time();
-    const bool shot_sounding =
-        std::any_of(one_shot_ends_.begin(), one_shot_ends_.end(), [now](double end) { return end > now; });
-    return shot_sounding || (main_clip_running() && !paused_);
+    return one_shots_end_ > runtime().real_time() || (main_clip_running() && !paused_);
 }
 
 double AudioSource::time() const {

@@ -20,8 +20,8 @@
 // - pitch is taken when playback starts or resumes; a pitch of 0 or less holds the clip where it is.
 #pragma once
 
+#include <limits>
 #include <string>
-#include <vector>
 
 #include "engine/Assets.hpp"
 #include "engine/Component.hpp"
@@ -69,10 +69,13 @@ private:
     AudioClip current_;     // the clip play() started
     bool playing_ = false;  // play() ran and stop() has not
     bool paused_ = false;
-    double resumed_real_ = 0.0;          // real time when playback last (re)started
-    double position_at_resume_ = 0.0;    // clip seconds already played then
-    float rate_ = 1.0f;                  // pitch taken at the last (re)start
-    std::vector<double> one_shot_ends_;  // real times at which the one-shots fall silent
+    double resumed_real_ = 0.0;        // real time when playback last (re)started
+    double position_at_resume_ = 0.0;  // clip seconds already played then
+    float rate_ = 1.0f;                // pitch taken at the last (re)start
+    // The real time at which the last of the one-shots falls silent (-inf: none played): a source
+    // sounds while any one-shot does, which is while the one ending last does, so one number
+    // holds what any number of overlapping one-shots would.
+    double one_shots_end_ = -std::numeric_limits<double>::infinity();
     int play_count_ = 0;
     Play last_play_;
     bool enabled_before_ = false;  // play_on_awake has had its chance

@@ -119,6 +119,15 @@ std::vector<std::string> SceneLibrary::catalogue() {
     SceneDocument doc{"catalogue.json", JsonReader::parse_file(path, "catalogue.json", max_depth)};
     ++files_parsed_;
     check_format(doc);
+    // The scene files, by one read of their folder rather than one look per listed name (a start
+    // reads the catalogue); a name the listing does not show as a plain file is looked up itself.
+    std::vector<std::string> files;
+    for (std::filesystem::directory_iterator it(folder(Kind::Scene), ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file(ec)) files.push_back(it->path().filename().string());
+    std::sort(files.begin(), files.end());
+    const auto scene_file = [&](const std::string& name) {
+        return std::binary_search(files.begin(), files.end(), name + ".json") || has_scene(name);
+    };
     bool listed = false;
     for (const auto& [key, value] : doc.root.get_ref<const Json::object_t&>()) {
         if (key == "format") continue;
@@ -136,7 +145,7 @@ std::vector<std::string> SceneLibrary::catalogue() {
             const std::string& text = name.get_ref<const std::string&>();
             if (std::find(names.begin(), names.end(), text) != names.end())
                 throw_data_error(doc.file, where, "\"" + text + "\" is listed twice");
-            if (!has_scene(text))
+            if (!scene_file(text))
                 throw_data_error(doc.file, where, "no scene file " + text + ".json in " + folder(Kind::Scene).string());
             names.push_back(text);
         }

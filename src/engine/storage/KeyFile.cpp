@@ -63,20 +63,12 @@ seal::Key read(const std::filesystem::path& file, const std::function<void(const
     return key;
 }
 
-seal::Key create(const std::filesystem::path& file, const std::function<void(const std::string&)>& warn, bool durable) {
-    seal::Key key = seal::random_key();
-    try {
-        if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
-        files::TempFile temp(file);
-        temp.write_all(key.data(), key.size());
-        if (temp.publish(durable)) return key;
-    } catch (const std::system_error& e) {  // also filesystem_error
-        seal::wipe(key);
-        throw key_error(file, std::string("cannot be created: ") + e.what());
-    }
-    // Another process made the key file between our look and our write: theirs is the one in use.
-    seal::wipe(key);
-    return read(file, warn);
+bool write(const std::filesystem::path& file, const seal::Key& key, bool durable) {
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+    files::TempFile temp(file);
+    temp.write_all(key.data(), key.size());
+    return temp.publish(durable);
 }
+
 
 }  // namespace engine::key_file

@@ -373,12 +373,25 @@ void Storage::obtain_key(const std::filesystem::path& key_path, bool durable) {
                            key_path);
     else if (!unwritable_.empty()) key_ = seal::random_key();  // nothing will be sealed into the file this run
     else {
-        key_ = key_file::create(key_path, warn, durable);
-        const std::filesystem::path folder = folder_of(key_path);
-        if (durable &&
-            std::find(unflushed_folders_.begin(), unflushed_folders_.end(), folder) == unflushed_folders_.end())
-            unflushed_folders_.push_back(folder);
+        // Nothing is sealed yet: the key file waits for the first commit (write_key), so that a
+        // start costs the save's flush alone.
+        key_ = seal::random_key();
+        unwritten_key_ = key_path;
+        durable_key_ = durable;
     }
+}
+
+void Storage::write_key() {
+    if (unwritten_key_.empty()) return;
+    if (!key_file::write(unwritten_key_, key_, durable_key_))
+        // Another store made it meanwhile (one key file shared by two saves): nothing is sealed
+        // with ours yet, so theirs serves.
+        key_ = key_file::read(unwritten_key_, [this](const std::string& message) { report(message); });
+    const std::filesystem::path folder = folder_of(unwritten_key_);
+    if (durable_key_ &&
+        std::find(unflushed_folders_.begin(), unflushed_folders_.end(), folder) == unflushed_folders_.end())
+        unflushed_folders_.push_back(folder);
+    unwritten_key_.clear();
 }
 
 void Storage::flush_new_names() {
@@ -483,11 +496,14 @@ bool Storage::save() {
         problem = "the file " + unwritable_;
     } else {
         try {
+            write_key();  // the key is on disk before anything sealed with it
             write_pending();
             flush_new_names();  // the commit is durable only once the save's name is
         } catch (const sqlite::Failure& e) {
             problem = e.what();
         } catch (const std::system_error& e) {
+            problem = e.what();
+        } catch (const StorageError& e) {
             problem = e.what();
         }
     }

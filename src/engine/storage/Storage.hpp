@@ -26,9 +26,12 @@
 //   commit fails as above. A missing save that cannot be created opens empty in the same way.
 // - A save that is corrupt, unreadable, not ours or from a newer schema is refused with a
 //   StorageError naming the file, and is left exactly as it was (checked before anything is
-//   written). A missing save is created, at the cost of one flush of the save and one of its key
-//   file (none without durable); the folders that gained them are flushed by the first save that
-//   commits (a crash before it can only lose the new, still empty save). Temporary files a killed first start left beside the save
+//   written). A missing save is created, at the cost of one flush (none without durable). A save
+//   whose key file is missing and that holds no guarded value gets its key at once, in memory; the
+//   key file is written (and flushed) by the first save that commits, before its commit, so no
+//   value is ever sealed into the file under a key that is not on disk. The folders that gained a
+//   save or a key file are flushed by the first save that commits (a crash before it can only
+//   lose the new, still empty save). Temporary files a killed first start left beside the save
 //   or the key file (".<name>.tmp-XXXXXX") are removed at the next open.
 // - A guarded value that fails its check when the save is opened reads as missing and is reported
 //   through the error sink by key name; its sealed bytes stay in the file until the key is written
@@ -174,7 +177,10 @@ private:
     void keep_in_memory(const std::string& reason);  // copies the file into memory; saves then fail
     void obtain_key(const std::filesystem::path& key_path, bool durable);
     void flush_new_names();  // flushes the folders in unflushed_folders_; throws std::system_error
-    void load();             // both rows into plain_ and sealed_; throws when a blob is malformed
+    // Writes the key file a save is still to get (unwritten_key_), before its first commit; throws
+    // std::system_error or StorageError.
+    void write_key();
+    void load();  // both rows into plain_ and sealed_; throws when a blob is malformed
     // sealed_ into guarded_, reporting each value that fails its check; throws StorageError naming
     // the key file when none opens.
     void open_guarded(const std::filesystem::path& key_path);
@@ -198,7 +204,9 @@ private:
     KeySet plain_pending_;                       // keys written in plain_ (or deleted) since the last save
     KeySet guarded_pending_;                     // keys written in guarded_ since the last save, to seal afresh
     std::string unwritable_;                     // why saves cannot reach the file; empty when they can
-    std::vector<std::filesystem::path> unflushed_folders_;            // they gained a new save or key file
+    std::vector<std::filesystem::path> unflushed_folders_;  // they gained a new save or key file
+    std::filesystem::path unwritten_key_;  // the key file the first commit writes first; empty: none to write
+    bool durable_key_ = true;              // that file is flushed
     std::optional<std::pair<std::uint64_t, std::uint64_t>> file_id_;  // the save's device and inode while open
     int failed_saves_ = 0;
     int checkpoint_pages_ = 1000;     // the log's size in pages that starts a checkpoint

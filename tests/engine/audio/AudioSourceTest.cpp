@@ -186,6 +186,19 @@ TEST_F(AudioSourceTest, OneShotSoundsOverTheMainClipWithoutTouchingIt) {
     EXPECT_EQ(last_clip(*source), "Click");
 }
 
+// Overlapping one-shots: the source sounds until the one ending last falls silent, whichever
+// started last.
+TEST_F(AudioSourceTest, OverlappingOneShotsSoundUntilTheLongestEnds) {
+    AudioSource* source = loaded_source({"Theme", 1.0f}, false);
+    source->play_one_shot({"Horn", 1.0f});
+    world.seconds(0.1);
+    source->play_one_shot({"Click", 0.2f});
+    world.seconds(0.4);  // the click is over, the horn is not
+    EXPECT_TRUE(source->is_playing());
+    world.seconds(0.6);
+    EXPECT_FALSE(source->is_playing());
+}
+
 TEST_F(AudioSourceTest, ADisabledOrInactiveSourceDoesNotPlay) {
     AudioSource* source = loaded_source({"Theme", 1.0f}, false);
     source->set_enabled(false);

@@ -229,9 +229,16 @@ TEST(StorageKeyFile, MissingKeyFileWithoutGuardedValuesIsMadeAgain) {
         ASSERT_TRUE(s->save());
     }
     fs::remove(key_of(save));
-    const auto s = Storage::open_file(save);
-    EXPECT_EQ(s->get_int("Level4"), 1);
-    EXPECT_EQ(fs::file_size(key_of(save)), 32u);
+    {
+        const auto s = Storage::open_file(save);
+        EXPECT_EQ(s->get_int("Level4"), 1);
+        // The new key reaches its file with the next save, before anything is sealed with it.
+        EXPECT_FALSE(fs::exists(key_of(save)));
+        s->guarded_set_int("CurrentMoney", 40);
+        ASSERT_TRUE(s->save());
+        EXPECT_EQ(fs::file_size(key_of(save)), 32u);
+    }
+    EXPECT_EQ(Storage::open_file(save)->guarded_get_int("CurrentMoney"), 40);
 }
 
 // The key lives where the setting says, and only there; the key file is owner-only.

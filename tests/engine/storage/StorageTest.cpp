@@ -30,7 +30,13 @@ protected:
 
 TEST_F(StorageFile, NewSaveIsCreatedWithFoldersAndKeyFile) {
     save = dir / "a" / "b" / "save.db";
-    { open()->set_int("Level2", 1); }
+    {
+        auto s = open();
+        // The key file waits for the first save: a start flushes the new save alone.
+        EXPECT_FALSE(std::filesystem::exists(save.string() + ".key"));
+        s->set_int("Level2", 1);
+        ASSERT_TRUE(s->save());
+    }
     EXPECT_TRUE(std::filesystem::is_regular_file(save));
     EXPECT_EQ(std::filesystem::file_size(save.string() + ".key"), 32u);
     EXPECT_EQ(storage_test::integrity_check(save), "ok");
