@@ -161,4 +161,21 @@ TEST(PlotWords, TitlesAndLegendsAreWrittenAndAFontlessPictureStillIs) {
     }
 }
 
+// Frames around 20 ms: the 1/60 s budget is in range, a dashed line at its height.
+TEST(ProfilePlotScale, TheFrameBudgetIsALineWhenInRange) {
+    std::vector<engine::FrameProfile::Record> frames(120);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        frames[i].frame = i + 1;
+        frames[i].total = (18 + static_cast<double>(i % 5)) * 1e-3;
+        frames[i].phase[engine::FrameProfile::update] = frames[i].total * 0.1;  // short bars: the line shows above
+    }
+    const auto plot = steppe::host::draw_profile_plot(frames, {}, "Slow", nullptr);
+    const auto& a = plot.area;
+    const int y = static_cast<int>(a.bottom - 1e6 / 60 / plot.top_us * (a.bottom - a.top));
+    int dashes = 0;
+    for (int x = a.left; x < a.right; ++x) dashes += pixel_at(plot.canvas.picture(), x, y) == 0xB00020u;
+    EXPECT_GT(dashes, (a.right - a.left) / 3);
+    EXPECT_LT(dashes, a.right - a.left) << "dashed, not solid";
+}
+
 }  // namespace plot_test
