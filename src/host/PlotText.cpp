@@ -15,15 +15,13 @@
 namespace steppe::host {
 namespace {
 
-// A library opened by its Debian soname, and its functions looked up by name.
+// A library opened by its Debian soname, and its functions looked up by name. It stays loaded for
+// the program's life: fontconfig keeps caches of its own that would turn to leaks on unloading.
 class Library {
 public:
     explicit Library(const char* soname) : handle_(dlopen(soname, RTLD_NOW | RTLD_LOCAL)) {}
     Library(const Library&) = delete;
     Library& operator=(const Library&) = delete;
-    ~Library() {
-        if (handle_) dlclose(handle_);
-    }
     bool open() const { return handle_ != nullptr; }
     template <class F> bool get(F& into, const char* name) const {
         into = handle_ ? reinterpret_cast<F>(dlsym(handle_, name)) : nullptr;
