@@ -76,8 +76,12 @@ void BM_NavBuildOpenWorld(benchmark::State& state) {
 }
 BENCHMARK(BM_NavBuildOpenWorld)->Unit(benchmark::kMillisecond);
 
-// One path query (projection of both ends, the polygon search, the straight path) between
-// random points of the field, against Detour's polygon search alone for the same pairs. Report.
+// One path query between random points of the field: Navigation::find_path (each end placed on
+// the nearest walkable point, then on its polygon, the polygon search, the straight path, the
+// corners copied out), against the same queries made plainly on Detour for the same pairs: the
+// same nearest-polygon searches (close by, with the navigation's reach), the same polygon search,
+// the same end moved onto the last polygon of a partial path, and the same corridor straightening
+// into a plain array. Goal: x_baseline <= 1.1.
 void BM_NavPathQuery(benchmark::State& state) {
     auto rt = open_world();
     if (!rt) {
@@ -89,47 +93,68 @@ void BM_NavPathQuery(benchmark::State& state) {
     std::uniform_real_distribution<float> coord(-58.0f, 58.0f);
     struct Pair {
         glm::vec3 from, to;
-        dtPolyRef from_ref = 0, to_ref = 0;
     };
     dtNavMeshQuery* raw = dtAllocNavMeshQuery();
     raw->init(nav.mesh(), 8192);
     dtQueryFilter filter;
     std::vector<Pair> pairs;
     while (pairs.size() < 256) {
-        Pair p;
-        if (!nav.nearest_point({coord(rng), 0, coord(rng)}, p.from) ||
-            !nav.nearest_point({coord(rng), 0, coord(rng)}, p.to))
-            continue;
-        const float tiny[3] = {0.01f, 0.5f, 0.01f};
-        raw->findNearestPoly(&p.from.x, tiny, &filter, &p.from_ref, nullptr);
-        raw->findNearestPoly(&p.to.x, tiny, &filter, &p.to_ref, nullptr);
-        if (p.from_ref && p.to_ref) pairs.push_back(p);
+        Pair p{{coord(rng), 0, coord(rng)}, {coord(rng), 0, coord(rng)}};
+        // Points on the walkable ground, so the first, close search finds each end on both sides.
+        if (nav.nearest_point(p.from, p.from) && nav.nearest_point(p.to, p.to)) pairs.push_back(p);
     }
+    // The plain query: what find_path asks of Detour, in the same order.
+    std::vector<dtPolyRef> polys(256);
+    std::vector<float> straight(256 * 3);
+    auto plain = [&](const Pair& p) {
+        const float reach[3] = {2.0f, 4.0f, 2.0f};
+        const float tiny[3] = {0.01f, 0.5f, 0.01f};
+        dtPolyRef ref = 0, start_ref = 0, end_ref = 0;
+        float start[3], end[3], at[3];
+        raw->findNearestPoly(&p.from.x, reach, &filter, &ref, start);
+        raw->findNearestPoly(&p.to.x, reach, &filter, &ref, end);
+        raw->findNearestPoly(start, tiny, &filter, &start_ref, at);
+        raw->findNearestPoly(end, tiny, &filter, &end_ref, at);
+        int count = 0;
+        raw->findPath(start_ref, end_ref, start, end, &filter, polys.data(), &count, 256);
+        if (count == 0) return 0;
+        float goal[3] = {end[0], end[1], end[2]};
+        if (polys[static_cast<std::size_t>(count - 1)] != end_ref)
+            raw->closestPointOnPoly(polys[static_cast<std::size_t>(count - 1)], end, goal, nullptr);
+        int corners = 0;
+        raw->findStraightPath(start, goal, polys.data(), count, straight.data(), nullptr, nullptr, &corners, 256);
+        return corners;
+    };
     std::vector<glm::vec3> corners;
     corners.reserve(256);
-    std::vector<dtPolyRef> polys(256);
     double ours = 0, base = 0;
-    std::uint64_t n = 0, allocs = 0;
+    std::uint64_t n = 0, allocs = 0, differ = 0;
     std::size_t k = 0;
     for (auto _ : state) {
         const Pair& p = pairs[k++ % pairs.size()];
+        // Each side goes first in every other query, so neither always finds the other's data cached.
+        int count = 0;
+        auto run_plain = [&] {
+            auto t1 = Clock::now();
+            count = plain(p);
+            base += seconds_since(t1);
+        };
+        if (n % 2 == 1) run_plain();
         const std::uint64_t before = bench::allocations();
         auto t0 = Clock::now();
         nav.find_path(p.from, p.to, corners);
         ours += seconds_since(t0);
         allocs += bench::allocations() - before;
-        auto t1 = Clock::now();
-        int count = 0;
-        raw->findPath(p.from_ref, p.to_ref, &p.from.x, &p.to.x, &filter, polys.data(), &count, 256);
-        base += seconds_since(t1);
-        benchmark::DoNotOptimize(count);
+        if (n % 2 == 0) run_plain();
+        differ += static_cast<std::size_t>(count) != corners.size();
         ++n;
     }
     dtFreeNavMeshQuery(raw);
     state.counters["us_per_query"] = ours / n * 1e6;
     state.counters["baseline_us"] = base / n * 1e6;
-    state.counters["x_baseline"] = ours / base;
+    state.counters["x_baseline"] = ours / base;  // goal <= 1.1
     state.counters["allocs_per_query"] = static_cast<double>(allocs) / n;
+    state.counters["corner_counts_differing"] = static_cast<double>(differ);  // 0: the same work
 }
 BENCHMARK(BM_NavPathQuery)->Unit(benchmark::kMicrosecond);
 

@@ -35,14 +35,19 @@ MeleeAI::Action MeleeAI::decide(const Situation& s, float attack_range, float ma
 }
 
 bool MeleeAI::sees(const glm::vec3& from, const glm::vec3& forward, const glm::vec3& point) const {
-    const float d = flat_distance(from, point);
+    return sees_at(from, forward, point, flat_distance(from, point), view_cosine());
+}
+
+float MeleeAI::view_cosine() const { return std::cos(glm::radians(field_of_view * 0.5f)) - 1e-6f; }
+
+bool MeleeAI::sees_at(const glm::vec3& from, const glm::vec3& forward, const glm::vec3& point, float d,
+                      float cosine) const {
     if (d <= min_detection_distance) return true;
     if (d > max_detection_distance) return false;
     const glm::vec2 to{point.x - from.x, point.z - from.z};
     const glm::vec2 ahead{forward.x, forward.z};
     if (glm::length2(ahead) < 1e-12f) return false;
-    const float cos_angle = glm::dot(glm::normalize(to), glm::normalize(ahead));
-    return cos_angle >= std::cos(glm::radians(field_of_view * 0.5f)) - 1e-6f;
+    return glm::dot(glm::normalize(to), glm::normalize(ahead)) >= cosine;
 }
 
 std::string MeleeAI::action_name() const {
@@ -85,14 +90,22 @@ void MeleeAI::pick_target() {
     if (!choose_targets_by_distance) return;
     engine::GameObject* best = nullptr;
     float best_distance = std::numeric_limits<float>::infinity();
+    const float cosine = view_cosine();
+    // Beyond both detection distances nothing is seen; a hair of slack keeps the square's rounding
+    // from turning away a point sees() would take.
+    const float reach = std::max(min_detection_distance, max_detection_distance) * 1.0001f + 1e-6f;
+    const float reach_squared = reach * reach;
+    // The cheap tests first: most candidates are out of reach, and looking up health costs most.
     for (const std::string& tag : target_tags) {
         runtime().find_objects_with_tag(tag, candidates_);
         for (engine::GameObject* o : candidates_) {
-            if (o == &game_object() || !living(*o)) continue;
+            if (o == &game_object()) continue;
             const glm::vec3 there = o->transform().position();
-            if (!sees(here, ahead, there)) continue;
+            const float dx = there.x - here.x, dz = there.z - here.z;
+            if (dx * dx + dz * dz > reach_squared) continue;
             const float d = flat_distance(here, there);
-            if (d < best_distance) best = o, best_distance = d;
+            if (!(d < best_distance) || !sees_at(here, ahead, there, d, cosine) || !living(*o)) continue;
+            best = o, best_distance = d;
         }
     }
     if (best) {

@@ -83,6 +83,8 @@ glm::vec3 NavAgent::velocity() const { return slot_ >= 0 ? navigation().velocity
 
 bool NavAgent::on_mesh() const { return slot_ >= 0 && navigation().on_mesh(slot_); }
 
+bool NavAgent::far_detail() const { return slot_ >= 0 && navigation().far(slot_); }
+
 STEPPE_COMPONENT(NavAgent)
     .field("destination", &NavAgent::destination)
     .field("speed", &NavAgent::speed)

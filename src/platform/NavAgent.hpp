@@ -67,6 +67,7 @@ public:
     float remaining_distance() const;  // metres (see the decisions above)
     glm::vec3 velocity() const;        // m/s; 0 while halted or off the mesh
     bool on_mesh() const;              // in the crowd (a mesh exists)
+    bool far_detail() const;           // walks in the navigation's far detail (far from its focus)
 
 protected:
     void on_enable() override;

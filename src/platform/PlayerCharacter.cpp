@@ -5,6 +5,7 @@
 #include "engine/GameObject.hpp"
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
+#include "engine/nav/Navigation.hpp"
 #include "engine/physics/Collider.hpp"
 #include "platform/HealthComponent.hpp"
 #include "platform/Steering.hpp"
@@ -28,6 +29,13 @@ void PlayerCharacter::show_message(const std::string& text, float seconds) {
 
 std::string PlayerCharacter::message() const {
     return runtime().real_time() < message_until_ ? message_ : std::string();
+}
+
+void PlayerCharacter::on_enable() { runtime().system<engine::Navigation>().set_focus(&game_object()); }
+
+void PlayerCharacter::on_disable() {
+    engine::Navigation& nav = runtime().system<engine::Navigation>();
+    if (nav.focus() == &game_object()) nav.set_focus(nullptr);
 }
 
 void PlayerCharacter::update() {

@@ -16,6 +16,8 @@
 //   on_under_water runs every under_water_interval seconds of game time, except while riding.
 //   `arrow_manager` is a reference the game reads when swimming starts (may be empty).
 // - riding is set by the horse while the character is mounted; the horse then moves it.
+// - While enabled, the character is the navigation's focus: the agents round it walk in full
+//   detail, those far from it in the cheaper far detail (Navigation.hpp).
 #pragma once
 
 #include <string>
@@ -54,6 +56,8 @@ public:
     std::string message() const;  // empty once expired
 
 protected:
+    void on_enable() override;
+    void on_disable() override;
     void update() override;
     void on_trigger_enter(engine::Collider& other) override { touch_water(other, +1); }
     void on_trigger_exit(engine::Collider& other) override { touch_water(other, -1); }

@@ -32,7 +32,7 @@ glm::vec3 vec(const float* p) { return {p[0], p[1], p[2]}; }
 
 bool same_params(const dtCrowdAgentParams& a, const dtCrowdAgentParams& b) {
     return a.radius == b.radius && a.height == b.height && a.maxAcceleration == b.maxAcceleration &&
-           a.maxSpeed == b.maxSpeed;
+           a.maxSpeed == b.maxSpeed && a.updateFlags == b.updateFlags;
 }
 
 // The polygon nearest to a point among those a search gives it, chosen as Detour's own
@@ -83,7 +83,7 @@ void zero_velocity(dtCrowdAgent& ag) {
 
 }  // namespace
 
-dtCrowdAgentParams Navigation::crowd_params(const NavAgentFields& f, bool halted) {
+dtCrowdAgentParams Navigation::crowd_params(const NavAgentFields& f, bool halted, bool far) {
     dtCrowdAgentParams p{};
     p.radius = std::clamp(f.radius, 0.05f, Navigation::max_agent_radius);
     p.height = std::max(0.1f, f.height);
@@ -92,8 +92,12 @@ dtCrowdAgentParams Navigation::crowd_params(const NavAgentFields& f, bool halted
     p.collisionQueryRange = p.radius * 6.0f;
     p.pathOptimizationRange = p.radius * 30.0f;
     p.separationWeight = 2.0f;
-    p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
-                    DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    p.updateFlags = far ? DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION
+                        : DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
+                              DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    // A halted agent's every avoidance sample is the zero velocity it already wants: sampling
+    // would choose nothing else. (Others still steer round it.)
+    if (halted) p.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
     p.obstacleAvoidanceType = avoidance_level;
     p.queryFilterType = 0;
     return p;
@@ -133,7 +137,6 @@ Navigation::Navigation(Runtime& runtime)
       filter_(std::make_unique<dtQueryFilter>()),
       scratch_(std::make_unique<Scratch>()) {
     filter_->setIncludeFlags(nav_walk_flag);
-    agents_.reserve(64);
 }
 
 // The runtime frees its objects before its systems, without hooks; nothing here touches them.
@@ -146,7 +149,7 @@ void Navigation::add(NavShape& shape) { shapes_.add(shape); }
 void Navigation::remove(NavShape& shape) { shapes_.remove(shape); }
 
 void Navigation::free_mesh() {
-    for (Agent& a : agents_) a.crowd = -1, a.refused = false;
+    for (std::uint32_t slot = 0; slot < agents_.size(); ++slot) agents_[slot].crowd = -1, agents_[slot].refused = false;
     crowd_.reset();
     query_.reset();
     mesh_.reset();
@@ -255,8 +258,8 @@ bool Navigation::start_crowd(NavMeshPtr mesh) {
     const glm::vec3 margin(1.0f);
     query_min_ = vec(header->bmin) - margin;
     query_max_ = vec(header->bmax) + margin;
-    for (Agent& a : agents_)
-        if (a.fields) join(a);
+    for (std::uint32_t slot = 0; slot < agents_.size(); ++slot)
+        if (agents_[slot].fields) join(agents_[slot]);
     return true;
 }
 
@@ -394,40 +397,29 @@ float Navigation::path_length(const glm::vec3& from, const glm::vec3& to) const 
 // --- agents -----------------------------------------------------------------------------------------
 
 int Navigation::add_agent(GameObject& object, NavAgentFields& fields) {
-    int slot = 0;
-    if (free_slots_.empty()) {
-        slot = static_cast<int>(agents_.size());
-        agents_.emplace_back();
-    } else {
-        slot = free_slots_.back();
-        free_slots_.pop_back();
-    }
-    Agent& a = agents_[static_cast<std::size_t>(slot)];
-    a = Agent{};
+    const std::uint32_t slot = agents_.take();
+    Agent& a = agents_[slot];
     a.object = &object;
     a.fields = &fields;
     // A destination written by scene data before the agent joined is requested in its first frame.
     a.seen_writes = 0;
     a.written = object.transform().position();
-    ++agent_count_;
     if (crowd_) join(a);
-    return slot;
+    return static_cast<int>(slot);
 }
 
 void Navigation::remove_agent(int agent) {
-    Agent& a = agents_[static_cast<std::size_t>(agent)];
+    Agent& a = agents_[static_cast<std::uint32_t>(agent)];
     if (!a.fields) return;
     if (crowd_ && a.crowd >= 0) crowd_->removeAgent(a.crowd);
-    a = Agent{};
-    free_slots_.push_back(agent);
-    --agent_count_;
+    agents_.release(static_cast<std::uint32_t>(agent));
 }
 
 void Navigation::join(Agent& a) {
     glm::vec3 at;
     a.crowd = -1;
     if (!nearest_point(a.object->transform().position(), at)) return;
-    const dtCrowdAgentParams params = crowd_params(*a.fields, halted(a));
+    const dtCrowdAgentParams params = crowd_params(*a.fields, halted(a), a.far);
     a.crowd = crowd_->addAgent(ptr(at), &params);
     if (a.crowd < 0) {
         a.refused = true;
@@ -484,7 +476,7 @@ bool Navigation::halted(const Agent& a) const { return a.fields->is_stopped || !
 void Navigation::apply_fields(Agent& a) {
     dtCrowdAgent* ag = crowd_->getEditableAgent(a.crowd);
     const bool stop = halted(a);
-    const dtCrowdAgentParams params = crowd_params(*a.fields, stop);
+    const dtCrowdAgentParams params = crowd_params(*a.fields, stop, a.far);
     if (!same_params(params, ag->params)) crowd_->updateAgentParameters(a.crowd, &params);
     if (stop || a.arrived) zero_velocity(*ag);
 }
@@ -526,13 +518,13 @@ void Navigation::plan(Agent& a) {
 }
 
 bool Navigation::set_destination(int agent, const glm::vec3& point) {
-    Agent& a = agents_[static_cast<std::size_t>(agent)];
+    Agent& a = agents_[static_cast<std::uint32_t>(agent)];
     request(a, point);
     return a.wants_path;
 }
 
 void Navigation::reset_path(int agent) {
-    Agent& a = agents_[static_cast<std::size_t>(agent)];
+    Agent& a = agents_[static_cast<std::uint32_t>(agent)];
     a.has_destination = a.wants_path = a.has_path = a.arrived = false;
     if (crowd_ && a.crowd >= 0) {
         crowd_->resetMoveTarget(a.crowd);
@@ -541,7 +533,7 @@ void Navigation::reset_path(int agent) {
 }
 
 bool Navigation::warp(int agent, const glm::vec3& point) {
-    Agent& a = agents_[static_cast<std::size_t>(agent)];
+    Agent& a = agents_[static_cast<std::uint32_t>(agent)];
     if (!crowd_ || a.crowd < 0) {
         a.object->transform().set_position(point);
         a.written = a.object->transform().position();
@@ -552,24 +544,24 @@ bool Navigation::warp(int agent, const glm::vec3& point) {
 }
 
 void Navigation::halt(int agent) {
-    const Agent& a = agents_[static_cast<std::size_t>(agent)];
+    const Agent& a = agents_[static_cast<std::uint32_t>(agent)];
     if (crowd_ && a.crowd >= 0) zero_velocity(*crowd_->getEditableAgent(a.crowd));
 }
 
-bool Navigation::path_pending(int agent) const { return agents_[static_cast<std::size_t>(agent)].wants_path; }
+bool Navigation::path_pending(int agent) const { return agents_[static_cast<std::uint32_t>(agent)].wants_path; }
 
-bool Navigation::has_path(int agent) const { return agents_[static_cast<std::size_t>(agent)].has_path; }
+bool Navigation::has_path(int agent) const { return agents_[static_cast<std::uint32_t>(agent)].has_path; }
 
-bool Navigation::on_mesh(int agent) const { return crowd_ && agents_[static_cast<std::size_t>(agent)].crowd >= 0; }
+bool Navigation::on_mesh(int agent) const { return crowd_ && agents_[static_cast<std::uint32_t>(agent)].crowd >= 0; }
 
 glm::vec3 Navigation::velocity(int agent) const {
-    const Agent& a = agents_[static_cast<std::size_t>(agent)];
+    const Agent& a = agents_[static_cast<std::uint32_t>(agent)];
     if (!crowd_ || a.crowd < 0) return glm::vec3(0.0f);
     return vec(crowd_->getAgent(a.crowd)->vel);
 }
 
 float Navigation::remaining_distance(int agent) const {
-    const Agent& a = agents_[static_cast<std::size_t>(agent)];
+    const Agent& a = agents_[static_cast<std::uint32_t>(agent)];
     const glm::vec3 here = a.object->transform().position();
     if (a.wants_path) return glm::distance(here, a.target);
     if (!a.has_path) return 0.0f;
@@ -671,28 +663,88 @@ void Navigation::separate() {
     }
 }
 
+// --- detail -----------------------------------------------------------------------------------------
+
+void Navigation::set_focus(GameObject* object) { focus_ = Ref<GameObject>(object); }
+
+GameObject* Navigation::focus() const { return focus_.get(); }
+
+bool Navigation::far(int agent) const { return agents_[static_cast<std::uint32_t>(agent)].far; }
+
+bool Navigation::classify(const Agent& a, const glm::vec3* focus) const {
+    if (!focus) return false;
+    const glm::vec3 d = a.object->transform().position() - *focus;
+    const float reach = a.far ? detail_radius : detail_radius + detail_margin;
+    return glm::dot(d, d) > reach * reach;
+}
+
+int Navigation::activate(bool near, int group) {
+    int count = 0;
+    for (std::uint32_t slot = 0; slot < agents_.size(); ++slot) {
+        const Agent& a = agents_[slot];
+        if (!a.fields || a.crowd < 0) continue;
+        const bool on = near ? !a.far : a.far && static_cast<int>(slot % far_turns) == group;
+        crowd_->getEditableAgent(a.crowd)->active = on;
+        count += on;
+    }
+    return count;
+}
+
+void Navigation::activate_all() {
+    for (std::uint32_t slot = 0; slot < agents_.size(); ++slot) {
+        const Agent& a = agents_[slot];
+        if (a.fields && a.crowd >= 0) crowd_->getEditableAgent(a.crowd)->active = true;
+    }
+}
+
+// The near agents step in an update that sees only them; then one far group in one of its own.
+void Navigation::step_crowd(float dt) {
+    stepped_group_ = -1;
+    if (!focus_) {
+        crowd_->update(dt, nullptr);
+        separate();
+        return;
+    }
+    const int group = static_cast<int>(far_turn_++ % far_turns);
+    stepped_group_ = group;
+    for (float& owed : far_owed_) owed += dt;
+    if (activate(true, group) > 0) {
+        crowd_->update(dt, nullptr);
+        separate();
+    }
+    if (activate(false, group) > 0) {
+        crowd_->update(far_owed_[static_cast<std::size_t>(group)], nullptr);
+        separate();
+    }
+    far_owed_[static_cast<std::size_t>(group)] = 0.0f;
+    activate_all();
+}
+
 void Navigation::frame(double dt) {
     if (stale_) rebuild();
     if (!crowd_) return;
-    for (Agent& a : agents_) {
+    const GameObject* focus = focus_.get();
+    const glm::vec3 focus_at = focus ? focus->transform().position() : glm::vec3(0.0f);
+    for (std::uint32_t slot = 0; slot < agents_.size(); ++slot) {
+        Agent& a = agents_[slot];
         if (!a.fields) continue;
         if (a.crowd < 0 && !a.refused) join(a);
         if (a.crowd < 0) continue;
         if (glm::distance(a.object->transform().position(), a.written) > moved_epsilon)
             place(a, a.object->transform().position());
         if (a.fields->destination.writes != a.seen_writes) request(a, a.fields->destination.point);
+        a.far = classify(a, focus ? &focus_at : nullptr);
         apply_fields(a);
         if (a.wants_path) plan(a);
     }
     const float step = static_cast<float>(dt);
-    if (step > 0.0f) {
-        crowd_->update(step, nullptr);
-        separate();
-    }
-    for (Agent& a : agents_) {
+    if (step > 0.0f) step_crowd(step);
+    for (std::uint32_t slot = 0; slot < agents_.size(); ++slot) {
+        Agent& a = agents_[slot];
         if (!a.fields || a.crowd < 0) continue;
         write_back(a, step);
-        check_arrival(a);
+        // A far agent's corners are those of its last step: it arrives only in the frames it steps.
+        if (!a.far || (step > 0.0f && static_cast<int>(slot % far_turns) == stepped_group_)) check_arrival(a);
     }
 }
 

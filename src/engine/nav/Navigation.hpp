@@ -26,6 +26,13 @@
 //      arrives: it halts (velocity 0), keeps has_path and its destination
 // Avoidance: agents steer around each other (DetourCrowd's adaptive sampling, at avoidance_level)
 // and are then pushed apart where they still overlap (Navigation.cpp, separate()).
+// Detail: with a focus (the player, set_focus), only agents near it walk in full detail. An agent
+// is near within detail_radius of the focus and stays near until it is detail_margin beyond it.
+// Far agents walk without avoidance and turn-by-turn path shortcuts, in far_turns groups (by their
+// slot): each frame one group steps, by the time since its last step, in a crowd update of its
+// own, after the near agents' update, which sees only near agents. So the near agents walk as
+// they would with no agent far away, and a far agent moves every far_turns frames. Without a
+// focus every agent is near.
 // Determinism: no clock and no hash order; the same scene and frames give the same positions.
 // Limits: one mesh tile; at most max_agents agents (more log an error and stand still); a planned
 // path holds at most 256 polygons, a longer one is planned again on the way.
@@ -35,6 +42,7 @@
 // its box is not finite finds nothing.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -44,6 +52,8 @@
 #include <glm/glm.hpp>
 
 #include "engine/MemberList.hpp"
+#include "engine/Object.hpp"
+#include "engine/SlotPool.hpp"
 #include "engine/WorldSystem.hpp"
 #include "engine/nav/NavGeometry.hpp"
 #include "engine/nav/NavMeshBuild.hpp"
@@ -91,13 +101,17 @@ public:
 
     NavBuildSettings build_settings;  // read at each build
     NavMeshCache* cache;              // meshes kept by geometry; NavMeshCache::shared() at first, null: none
-    static constexpr int max_agents = 512;
+    static constexpr int max_agents = 2048;
     static constexpr float max_agent_radius = 2.0f;
     static constexpr float arrive_tolerance = 0.05f;     // metres
     static constexpr unsigned char avoidance_level = 0;  // of the crowd's four, 0 coarse to 3 fine
 
+    static constexpr float detail_radius = 40.0f;  // metres round the focus
+    static constexpr float detail_margin = 5.0f;   // metres beyond it before a near agent is far
+    static constexpr int far_turns = 8;            // far agents step once in this many frames
+
     // What the crowd is given, for benchmarks that run a bare crowd beside this one.
-    static dtCrowdAgentParams crowd_params(const NavAgentFields& fields, bool halted);
+    static dtCrowdAgentParams crowd_params(const NavAgentFields& fields, bool halted, bool far = false);
     static void configure_crowd(dtCrowd& crowd);
 
     // --- The mesh -------------------------------------------------------------------------------
@@ -108,6 +122,8 @@ public:
     const NavMeshStats& mesh_stats() const { return stats_; }  // zeros while there is no mesh
     // The Detour mesh, for tools and benchmarks; null without a mesh; valid until the next build.
     const dtNavMesh* mesh() const { return mesh_.get(); }
+    // The crowd the agents walk in, for tools and benchmarks; null without a mesh.
+    const dtCrowd* crowd() const { return crowd_.get(); }
     std::uint64_t builds() const { return builds_; }  // meshes built so far (a rebuild to none counts not)
     std::uint64_t reused() const { return reused_; }  // meshes taken from the cache instead of built
 
@@ -126,6 +142,12 @@ public:
     bool find_path(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners) const;
     // The length of that path; 0 when there is none. Allocates nothing.
     float path_length(const glm::vec3& from, const glm::vec3& to) const;
+
+    // --- Detail -------------------------------------------------------------------------------------
+    // The object the agents walk in full detail around (see the top of this file); null: all do.
+    void set_focus(GameObject* object);
+    GameObject* focus() const;
+    bool far(int agent) const;  // walks in the far detail now
 
     // --- Agents (reached through platform::NavAgent) -----------------------------------------------
     // `fields` lives in the agent's component and must stay valid until remove_agent.
@@ -148,7 +170,7 @@ public:
     float remaining_distance(int agent) const;
     glm::vec3 velocity(int agent) const;  // m/s; 0 when not in the crowd
     bool on_mesh(int agent) const;        // in the crowd (a mesh exists and the agent was placed)
-    std::size_t agent_count() const { return agent_count_; }
+    std::size_t agent_count() const { return agents_.live(); }
 
     void frame(double dt) override;
     void scene_loaded(int scene_handle) override;
@@ -161,6 +183,8 @@ public:
 
 private:
     struct Agent {
+        std::uint32_t generation = 1;  // the pool's (SlotPool.hpp)
+        std::uint32_t next_free = 0;   // the pool's
         GameObject* object = nullptr;
         NavAgentFields* fields = nullptr;  // null: the slot is free
         int crowd = -1;                    // index in the crowd, -1 when not in it
@@ -172,6 +196,7 @@ private:
         bool has_path = false;
         bool arrived = false;
         bool refused = false;  // the crowd was full when it tried to join
+        bool far = false;      // walks in the far detail
     };
 
     void free_mesh();
@@ -191,19 +216,25 @@ private:
     void write_back(Agent& agent, float dt);
     void check_arrival(Agent& agent);
     void separate();
+    bool classify(const Agent& agent, const glm::vec3* focus) const;  // true: far (kept in agent.far by the caller)
+    void step_crowd(float dt);
+    int activate(bool near, int group);  // only the near agents, or only far group `group`, take part; how many
+    void activate_all();
     int straight_path(const glm::vec3& from, const glm::vec3& to) const;  // corners into scratch_
     float corner_distance(const Agent& agent, bool& reaches_end) const;
     bool halted(const Agent& agent) const;
 
     Runtime& runtime_;
     MemberList<NavShape, &NavShape::navigation_place> shapes_;
-    std::vector<Agent> agents_;
-    std::vector<int> free_slots_;
-    std::size_t agent_count_ = 0;
+    SlotPool<Agent> agents_;  // by the slot each NavAgent holds
     NavMeshPtr mesh_;
     NavMeshStats stats_;
     std::uint64_t builds_ = 0;
     std::uint64_t reused_ = 0;
+    Ref<GameObject> focus_;
+    std::uint64_t far_turn_ = 0;                   // frames the crowd stepped with a focus
+    int stepped_group_ = -1;                       // the far group stepped in this frame, -1: none
+    std::array<float, far_turns> far_owed_{};      // seconds each far group has not stepped yet
     bool stale_ = false;                           // the geometry changed at an unload: rebuild at the next frame
     glm::vec3 query_min_{0.0f}, query_max_{0.0f};  // the box every search is cut down to
     struct QueryDeleter {

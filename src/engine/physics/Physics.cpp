@@ -195,6 +195,17 @@ void Physics::refresh_body(Proxy& p, const Collider& c, std::uint64_t hierarchy_
     p.body_seen = Transform::stamp_now();
 }
 
+const Rigidbody* Physics::body_of(const Collider& c) const {
+    if (c.proxy_ >= 0) {
+        const Proxy& p = proxies_[static_cast<std::size_t>(c.proxy_)];
+        // The step's lookup holds while nothing it depends on changed since (see refresh_body).
+        const bool kept = p.collider == &c && p.live && p.body_epoch == body_epoch_ &&
+                          c.game_object().transform().stamps().hierarchy <= p.body_seen && (!p.body || p.body->alive());
+        if (kept) return p.body;
+    }
+    return c.attached_rigidbody();
+}
+
 void Physics::sort_proxies() {
     // Newcomers sit at the end. Many at once (a scene load) are sorted apart and merged in, so
     // their arbitrary order never costs the insertion sort a quadratic number of moves.
@@ -221,16 +232,32 @@ void Physics::sort_proxies() {
         for (std::size_t k = first_fresh; k < proxies_.size(); ++k) proxies_[k].fresh = false;
         return;
     }
-    const auto by_min_x = [](const Proxy& a, const Proxy& b) { return a.box.min.x < b.box.min.x; };
-    const auto middle = proxies_.begin() + static_cast<std::ptrdiff_t>(settled);
-    std::stable_sort(middle, proxies_.end(), by_min_x);
-    std::inplace_merge(proxies_.begin(), middle, proxies_.end(), by_min_x);
+    merge_newcomers(settled);
     for (std::size_t k = 0; k < proxies_.size(); ++k) {
         Proxy& p = proxies_[k];
         p.fresh = false;
         p.collider->proxy_ = static_cast<int>(k);
         sweep_[k] = {p.box, p.live, p.live && !p.trigger && p.body == nullptr};
     }
+}
+
+// Newcomers [settled, end) sorted by min x (equal ones keep their order), then merged after the
+// settled ones of equal min x, through buffers kept from step to step.
+void Physics::merge_newcomers(std::size_t settled) {
+    newcomer_order_.clear();
+    for (std::size_t k = settled; k < proxies_.size(); ++k)
+        newcomer_order_.push_back({proxies_[k].box.min.x, static_cast<std::uint32_t>(k)});
+    std::sort(newcomer_order_.begin(), newcomer_order_.end(),
+              [](const SortKey& a, const SortKey& b) { return a.key != b.key ? a.key < b.key : a.index < b.index; });
+    merged_.clear();
+    merged_.reserve(proxies_.size());
+    std::size_t i = 0, j = 0;
+    while (i < settled || j < newcomer_order_.size()) {
+        const bool newcomer =
+            j < newcomer_order_.size() && (i == settled || newcomer_order_[j].key < proxies_[i].box.min.x);
+        merged_.push_back(std::move(proxies_[newcomer ? newcomer_order_[j++].index : i++]));
+    }
+    proxies_.swap(merged_);
 }
 
 void Physics::find_overlaps() {
@@ -256,7 +283,44 @@ void Physics::find_overlaps() {
                 if (touches(p, sweep_[movers_[k]])) consider(proxies_[i], proxies_[movers_[k]]);
         }
     }
-    std::sort(overlaps_.begin(), overlaps_.end(), [](const Overlap& a, const Overlap& b) { return key_less(a, b); });
+    // Sorted through small keys (an overlap is large). Live colliders have distinct indices, so the
+    // two indices alone order the pairs as their ids do.
+    overlap_order_.clear();
+    for (std::size_t k = 0; k < overlaps_.size(); ++k) {
+        const Overlap& o = overlaps_[k];
+        overlap_order_.push_back({(o.lo >> 32 << 32) | (o.hi >> 32), static_cast<std::uint32_t>(k)});
+    }
+    sort_overlap_keys();
+}
+
+// Least significant digit first, 11 bits a pass, through a kept buffer; digits in which no two
+// keys differ are skipped (the indices leave most of the 64 bits alike). Few keys: a plain sort.
+void Physics::sort_overlap_keys() {
+    const std::size_t n = overlap_order_.size();
+    if (n < 256) {
+        std::sort(overlap_order_.begin(), overlap_order_.end(),
+                  [](const OverlapKey& a, const OverlapKey& b) { return a.indices < b.indices; });
+        return;
+    }
+    constexpr int digit_bits = 11;
+    constexpr std::size_t buckets = std::size_t(1) << digit_bits;
+    std::uint64_t differ = 0;
+    for (const OverlapKey& k : overlap_order_) differ |= k.indices ^ overlap_order_[0].indices;
+    overlap_spare_.resize(n);
+    std::array<std::uint32_t, buckets> count;
+    for (int shift = 0; shift < 64; shift += digit_bits) {
+        if (((differ >> shift) & (buckets - 1)) == 0) continue;
+        count.fill(0);
+        for (const OverlapKey& k : overlap_order_) ++count[(k.indices >> shift) & (buckets - 1)];
+        std::uint32_t start = 0;
+        for (std::uint32_t& c : count) {
+            const std::uint32_t here = c;
+            c = start;
+            start += here;
+        }
+        for (const OverlapKey& k : overlap_order_) overlap_spare_[count[(k.indices >> shift) & (buckets - 1)]++] = k;
+        overlap_order_.swap(overlap_spare_);
+    }
 }
 
 void Physics::consider(const Proxy& p, const Proxy& q) {
@@ -289,9 +353,12 @@ void Physics::merge_pairs() {
     next_pairs_.clear();
     events_.clear();
     std::size_t i = 0, j = 0;
-    while (i < pairs_.size() || j < overlaps_.size()) {
-        const bool old_only = j == overlaps_.size() || (i < pairs_.size() && key_less(pairs_[i], overlaps_[j]));
-        const bool new_only = !old_only && (i == pairs_.size() || key_less(overlaps_[j], pairs_[i]));
+    const std::size_t found = overlap_order_.size();
+    while (i < pairs_.size() || j < found) {
+        const bool old_only =
+            j == found || (i < pairs_.size() && key_less(pairs_[i], overlaps_[overlap_order_[j].index]));
+        const bool new_only =
+            !old_only && (i == pairs_.size() || key_less(overlaps_[overlap_order_[j].index], pairs_[i]));
         if (old_only) {
             const Pair& pair = pairs_[i++];
             Collider* a = pair.a.get();
@@ -300,10 +367,10 @@ void Physics::merge_pairs() {
             if (!usable(a) || !usable(b)) next_pairs_.push_back(pair);
             else end_pair(pair, *a, *b);
         } else if (new_only) {
-            begin_pair(overlaps_[j++]);
+            begin_pair(overlaps_[overlap_order_[j++].index]);
         } else {
             const Pair& pair = pairs_[i++];
-            const Overlap& o = overlaps_[j++];
+            const Overlap& o = overlaps_[overlap_order_[j++].index];
             const bool same = pair.trigger == o.trigger && pair.epoch_a == o.a->epoch_ && pair.epoch_b == o.b->epoch_;
             if (same) {
                 next_pairs_.push_back(pair);
@@ -363,7 +430,7 @@ void Physics::report() {
 void Physics::notify(Collider& self, Collider& other, void (Component::*hook)(Collider&)) {
     if (!usable(&self)) return;
     GameObject& object = self.game_object();
-    const Rigidbody* body = self.attached_rigidbody();
+    const Rigidbody* body = body_of(self);
     GameObject* body_object = body && &body->game_object() != &object ? &body->game_object() : nullptr;
     for (GameObject* target : {&object, body_object}) {
         // A callback may have destroyed this side: it gets nothing more.
@@ -374,8 +441,8 @@ void Physics::notify(Collider& self, Collider& other, void (Component::*hook)(Co
 
 void Physics::notify_collision(Collider& self, Collider& other, const geom::Contact& contact, bool flip) {
     if (!usable(&self)) return;
-    const Rigidbody* own_body = self.attached_rigidbody();
-    const Rigidbody* other_body = other.attached_rigidbody();
+    const Rigidbody* own_body = body_of(self);
+    const Rigidbody* other_body = body_of(other);
     Collision collision;
     collision.collider = &other;
     collision.game_object = &other.game_object();

@@ -56,7 +56,8 @@
 // its chain changed (the chain's hierarchy stamp), when the cached body is no longer alive, and
 // for every proxy after a Rigidbody woke (Rigidbody::awake) or is about to be freed
 // (component_destroyed); so it always equals attached_rigidbody() as of the step's start. The
-// callbacks look the body up afresh, since they may re-parent anything.
+// callbacks read it from the proxy only while those tests still pass (they may re-parent or add
+// a body), else look it up afresh.
 // The sort and the sweep read a packed copy of the bounds (sweep_, parallel to proxies_). Scratch lists are reused, so a step allocates
 // nothing in a steady state.
 #pragma once
@@ -206,6 +207,18 @@ private:
         bool scenery = false;  // solid, no rigidbody (as of the last refresh)
     };
     static constexpr std::size_t many_newcomers = 32;  // more at once are sorted apart, then merged
+    struct SortKey {
+        float key = 0.0f;
+        std::uint32_t index = 0;
+    };
+    void merge_newcomers(std::size_t settled);
+    struct OverlapKey {             // the sort of overlaps_ moves these, not the overlaps
+        std::uint64_t indices = 0;  // the two colliders' indices, lo's above hi's
+        std::uint32_t index = 0;    // into overlaps_
+    };
+    // The collider's attached_rigidbody(): the proxy's while its lookup still holds, else afresh.
+    const Rigidbody* body_of(const Collider& collider) const;
+    void sort_overlap_keys();
     void merge_pairs();
     void begin_pair(const Overlap& overlap);
     void end_pair(const Pair& pair, Collider& a, Collider& b);
@@ -231,7 +244,11 @@ private:
     bool pair_index_stale_ = true;      // pairs_ changed since pair_index_ was built
     std::vector<Collider*> exit_owed_;  // scratch for component_destroyed
     std::uint32_t body_epoch_ = 1;
+    std::vector<SortKey> newcomer_order_;  // scratch of merge_newcomers
+    std::vector<Proxy> merged_;            // scratch of merge_newcomers: the last step's proxies_
     std::vector<Overlap> overlaps_;
+    std::vector<OverlapKey> overlap_order_;  // overlaps_ by (lo, hi)
+    std::vector<OverlapKey> overlap_spare_;  // scratch of sort_overlap_keys
     std::vector<Event> events_;
     std::array<std::uint32_t, Layers::count> collides_;  // bit b of collides_[a]: layers a and b pair
 };

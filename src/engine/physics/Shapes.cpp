@@ -62,7 +62,29 @@ bool sphere_box(const glm::vec3& c, float r, const Box& box, Contact* out) {
     return true;
 }
 
+// Whether two boxes touch: the same axes as box_box, unnormalised (a separation's sign does not
+// depend on the axis's length, so no square roots).
+bool boxes_touch(const Box& a, const Box& b) {
+    const glm::vec3 t = a.center - b.center;
+    auto separated_on = [&](const glm::vec3& axis) {
+        if (glm::dot(axis, axis) < 1e-10f) return false;  // parallel edges: the face axes decide
+        float ra = 0.0f, rb = 0.0f;
+        for (int i = 0; i < 3; ++i) {
+            ra += a.half[i] * std::abs(glm::dot(a.axes[i], axis));
+            rb += b.half[i] * std::abs(glm::dot(b.axes[i], axis));
+        }
+        return ra + rb < std::abs(glm::dot(t, axis));
+    };
+    for (int i = 0; i < 3; ++i)
+        if (separated_on(a.axes[i]) || separated_on(b.axes[i])) return false;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (separated_on(glm::cross(a.axes[i], b.axes[j]))) return false;
+    return true;
+}
+
 bool box_box(const Box& a, const Box& b, Contact* out) {
+    if (!out) return boxes_touch(a, b);
     const glm::vec3 t = a.center - b.center;
     float best_depth = infinity;
     glm::vec3 best_axis(0.0f, 1.0f, 0.0f);
@@ -133,7 +155,52 @@ float segment_parameter_nearest_box(const glm::vec3& p, const glm::vec3& q, cons
     return best;
 }
 
+// The least squared distance between segment p–q and the box, exactly. In the box's frame the
+// squared distance along the segment is a sum of one convex piece per axis, each zero while the
+// point is inside that axis's slab; its slope is piecewise linear and rises, with breaks where the
+// point crosses a slab's face. The minimum is where the slope changes sign.
+float segment_box_distance2(const glm::vec3& p, const glm::vec3& q, const Box& box) {
+    const glm::vec3 lp = to_local(box, p);
+    const glm::vec3 d = to_local(box, q) - lp;
+    const glm::vec3& h = box.half;
+    auto slope = [&](float s) {  // half the derivative of the squared distance at s
+        const glm::vec3 at = lp + d * s;
+        return glm::dot(d, at - glm::clamp(at, -h, h));
+    };
+    float breaks[8];
+    int count = 0;
+    breaks[count++] = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == 0.0f) continue;
+        for (const float face : {-h[i], h[i]}) {
+            const float s = (face - lp[i]) / d[i];
+            if (s > 0.0f && s < 1.0f) breaks[count++] = s;
+        }
+    }
+    breaks[count++] = 1.0f;
+    std::sort(breaks, breaks + count);
+    float best = 1.0f;
+    float before = slope(breaks[0]);
+    if (before >= 0.0f) {
+        best = 0.0f;
+    } else {
+        for (int k = 1; k < count; ++k) {
+            const float after = slope(breaks[k]);
+            if (after < 0.0f) {
+                before = after;
+                continue;
+            }
+            const float a = breaks[k - 1], b = breaks[k];
+            best = after > before ? a - before * (b - a) / (after - before) : b;
+            break;
+        }
+    }
+    return distance2_to_local_box(lp + d * best, h);
+}
+
 bool capsule_box(const Capsule& c, const Box& box, Contact* out) {
+    // Whether they touch needs only the distance; where they touch keeps the search's point.
+    if (!out) return segment_box_distance2(c.a, c.b, box) <= c.radius * c.radius;
     const float s = segment_parameter_nearest_box(c.a, c.b, box);
     return sphere_box(c.a + (c.b - c.a) * s, c.radius, box, out);
 }

@@ -563,3 +563,100 @@ TEST(NavScenes, AgentsWithoutAMeshStandStillAndJoinWhenOneIsBuilt) {
 }
 
 }  // namespace
+
+// Two skirmishes of 20 agents each, 80 m apart: in each, two files of ten swap sides through each
+// other (the lanes of one file between those of the other). With a focus on the western one, its agents walk frame for frame as they do without a
+// focus, and arrive in the same frames; the eastern agents walk in the far detail, in turns, and
+// arrive too.
+TEST(NavCrowd, AFocusLeavesTheAgentsNearItAsTheyWereAndStillBringsTheFarOnesHome) {
+    struct Run {
+        std::vector<std::vector<glm::vec3>> near_paths;  // per frame, the near agents' positions
+        std::vector<int> near_arrivals, far_arrivals;    // the frame each arrived, -1: never
+        bool far_marked = true;
+    };
+    auto run = [](bool with_focus) {
+        TestWorld world;
+        GameObject* ground = world.make("Ground");
+        ground->transform().set_position({0, -0.5f, 0});
+        ground->add_component<NavGround>()->size = {110, 1, 30};
+        Navigation& nav = world.rt.system<Navigation>();
+        EXPECT_TRUE(nav.rebuild());
+        GameObject* focus = world.make("Focus");
+        focus->transform().set_position({-40, 0, 0});
+        if (with_focus) nav.set_focus(focus);
+        std::vector<NavAgent*> near, far;
+        for (int i = 0; i < 40; ++i) {
+            const float centre = i < 20 ? -40.0f : 40.0f;
+            const float side = i % 2 == 0 ? -1.0f : 1.0f;
+            GameObject* o = world.make("Walker" + std::to_string(i));
+            o->transform().set_position(
+                {centre + side * 6.0f, 0, static_cast<float>(i / 2 % 10) * 2.0f - 10.0f + side * 0.5f});
+            NavAgent* a = o->add_component<NavAgent>();
+            a->radius = 0.4f;
+            a->stopping_distance = 0.3f;
+            (i < 20 ? near : far).push_back(a);
+        }
+        world.frames(1);
+        for (NavAgent* a : near)
+            a->set_destination(a->transform().position() * glm::vec3(-1, 1, 1) - glm::vec3(80, 0, 0));
+        for (NavAgent* a : far)
+            a->set_destination(a->transform().position() * glm::vec3(-1, 1, 1) + glm::vec3(80, 0, 0));
+        Run r;
+        r.near_arrivals.assign(near.size(), -1);
+        r.far_arrivals.assign(far.size(), -1);
+        for (int frame = 0; frame < 900; ++frame) {
+            world.frames(1);
+            std::vector<glm::vec3> at;
+            for (std::size_t k = 0; k < near.size(); ++k) {
+                at.push_back(near[k]->transform().position());
+                if (r.near_arrivals[k] < 0 && near[k]->has_path() && near[k]->velocity() == glm::vec3(0.0f))
+                    r.near_arrivals[k] = frame;
+            }
+            r.near_paths.push_back(at);
+            for (std::size_t k = 0; k < far.size(); ++k) {
+                if (r.far_arrivals[k] < 0 && far[k]->has_path() && far[k]->velocity() == glm::vec3(0.0f))
+                    r.far_arrivals[k] = frame;
+                if (frame == 0) r.far_marked = r.far_marked && far[k]->far_detail() == with_focus;
+            }
+        }
+        return r;
+    };
+    const Run plain = run(false);
+    const Run focused = run(true);
+    ASSERT_EQ(plain.near_paths.size(), focused.near_paths.size());
+    for (std::size_t f = 0; f < plain.near_paths.size(); ++f)
+        ASSERT_EQ(plain.near_paths[f], focused.near_paths[f]) << "the near agents part ways in frame " << f;
+    EXPECT_EQ(plain.near_arrivals, focused.near_arrivals);
+    EXPECT_TRUE(focused.far_marked);
+    for (int frame : focused.far_arrivals) EXPECT_GE(frame, 0) << "a far agent never arrived";
+    // In turns, but at their own speed: about as soon as they would in full detail.
+    EXPECT_LE(*std::max_element(focused.far_arrivals.begin(), focused.far_arrivals.end()),
+              *std::max_element(plain.far_arrivals.begin(), plain.far_arrivals.end()) * 5 / 4);
+    for (int frame : plain.near_arrivals) EXPECT_GE(frame, 0) << "a near agent never arrived";
+}
+
+// A far agent that arrived and is sent on walks again (its arrival is judged only in the frames
+// it steps, never on the corners of the path it had).
+TEST(NavCrowd, AFarAgentSentOnAfterArrivingWalksAgain) {
+    TestWorld world;
+    GameObject* ground = world.make("Ground");
+    ground->transform().set_position({0, -0.5f, 0});
+    ground->add_component<NavGround>()->size = {110, 1, 30};
+    Navigation& nav = world.rt.system<Navigation>();
+    ASSERT_TRUE(nav.rebuild());
+    GameObject* focus = world.make("Focus");
+    focus->transform().set_position({-50, 0, 0});
+    nav.set_focus(focus);
+    GameObject* o = world.make("Walker");
+    o->transform().set_position({30, 0, 0});
+    NavAgent* a = o->add_component<NavAgent>();
+    world.frames(1);
+    a->set_destination({40, 0, 0});
+    world.frames(300);
+    ASSERT_TRUE(a->far_detail());
+    ASSERT_NEAR(o->transform().position().x, 40.0f, 0.1f);
+    ASSERT_EQ(a->velocity(), glm::vec3(0.0f)) << "arrived";
+    a->set_destination({30, 0, 0});
+    world.frames(60);
+    EXPECT_LT(o->transform().position().x, 38.0f);
+}

@@ -100,6 +100,100 @@ TEST(PhysicsNarrowPhase, OverlapTablePerShapePair) {
     }
 }
 
+// Whether a capsule touches a box is decided exactly from the distance alone; where they touch is
+// found by a search along the segment. Over many random turned pairs both agree, but for pairs
+// whose gap is within a hair of nothing.
+TEST(PhysicsNarrowPhase, ACapsuleTouchesABoxExactlyWhenItsContactIsFound) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> coord(-3.0f, 3.0f), unit(-1.0f, 1.0f), size(0.1f, 2.0f);
+    int touching = 0, apart = 0;
+    for (int i = 0; i < 4000; ++i) {
+        geom::Box box;
+        box.center = {coord(rng), coord(rng), coord(rng)};
+        box.axes = glm::mat3_cast(
+            glm::normalize(glm::quat(unit(rng), unit(rng), unit(rng), unit(rng)) + glm::quat(1e-3f, 0, 0, 0)));
+        box.half = {size(rng), size(rng), size(rng)};
+        const geom::Capsule capsule{
+            {coord(rng), coord(rng), coord(rng)}, {coord(rng), coord(rng), coord(rng)}, size(rng)};
+        geom::Contact contact;
+        const bool touches = geom::overlap(capsule, box);
+        const bool found = geom::overlap(capsule, box, &contact);
+        if (touches != found) {
+            // Only a gap of a hair may part them: the capsule shrunk or grown by it agrees.
+            geom::Capsule thinner = capsule, thicker = capsule;
+            thinner.radius -= 1e-4f;
+            thicker.radius += 1e-4f;
+            EXPECT_TRUE(geom::overlap(thicker, box, &contact)) << "pair " << i;
+            EXPECT_FALSE(geom::overlap(thinner, box, &contact)) << "pair " << i;
+        }
+        (touches ? touching : apart) += 1;
+    }
+    EXPECT_GT(touching, 400);
+    EXPECT_GT(apart, 400);
+}
+
+// Two boxes' touch is tested without a contact on unnormalised axes; over many random turned
+// pairs it agrees with the test that finds their contact, but for gaps within a hair of nothing.
+TEST(PhysicsNarrowPhase, TwoBoxesTouchExactlyWhenTheirContactIsFound) {
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> coord(-2.5f, 2.5f), unit(-1.0f, 1.0f), size(0.1f, 1.5f);
+    auto random_box = [&] {
+        geom::Box box;
+        box.center = {coord(rng), coord(rng), coord(rng)};
+        box.axes = glm::mat3_cast(
+            glm::normalize(glm::quat(unit(rng), unit(rng), unit(rng), unit(rng)) + glm::quat(1e-3f, 0, 0, 0)));
+        box.half = {size(rng), size(rng), size(rng)};
+        return box;
+    };
+    int touching = 0, apart = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const geom::Box a = random_box(), b = random_box();
+        geom::Contact contact;
+        const bool touches = geom::overlap(a, b);
+        if (touches != geom::overlap(a, b, &contact)) {
+            geom::Box smaller = a, larger = a;
+            smaller.half -= glm::vec3(1e-4f);
+            larger.half += glm::vec3(1e-4f);
+            EXPECT_TRUE(geom::overlap(larger, b, &contact)) << "pair " << i;
+            EXPECT_FALSE(geom::overlap(smaller, b, &contact)) << "pair " << i;
+        }
+        (touches ? touching : apart) += 1;
+    }
+    EXPECT_GT(touching, 400);
+    EXPECT_GT(apart, 400);
+}
+
+// A crowd of triggers on one spot: thousands of pairs, kept in id order from step to step, so
+// the second step reports every pair as staying and none as entering or leaving.
+TEST(PhysicsBroadPhase, ThousandsOfPairsStayInIdOrderFromStepToStep) {
+    steppe_test::TestWorld w;
+    std::vector<std::string> events;
+    constexpr int count = 70;  // 2,415 pairs
+    for (int i = 0; i < count; ++i) {
+        const float shift = static_cast<float>(i % 7) * 0.01f - static_cast<float>(i % 5) * 0.013f;
+        Collider* c = steppe_test::build(w.rt, sphere_at({shift, 0, -shift}), "T" + std::to_string(i));
+        c->is_trigger = true;
+        c->game_object().add_component<PhysicsSpy>()->out = &events;
+    }
+    Physics& physics = w.rt.system<Physics>();
+    physics.step(Runtime::fixed_delta);
+    ASSERT_EQ(physics.contact_count(), std::size_t(count * (count - 1) / 2));
+    events.clear();
+    physics.step(Runtime::fixed_delta);
+    EXPECT_EQ(physics.contact_count(), std::size_t(count * (count - 1) / 2));
+    std::size_t stays = 0;
+    for (const std::string& e : events) stays += e.find(":stay:") != std::string::npos;
+    EXPECT_EQ(stays, events.size()) << "only stays";
+    EXPECT_EQ(stays, std::size_t(count * (count - 1)));
+    std::uint64_t lo = 0, hi = 0;
+    bool first = true, ordered = true;
+    physics.for_each_contact([&](std::uint64_t a, std::uint64_t b, bool) {
+        ordered = ordered && (first || a > lo || (a == lo && b > hi));
+        lo = a, hi = b, first = false;
+    });
+    EXPECT_TRUE(ordered);
+}
+
 // The sweep must find exactly the pairs an all-pairs test finds, while things move, turn and
 // switch off between steps.
 TEST(PhysicsBroadPhase, SweepFindsTheSamePairsAsAllPairs) {
