@@ -27,6 +27,7 @@
 #include <DetourNavMesh.h>
 
 #include "FrameTimes.hpp"
+#include "Immortal.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Transform.hpp"
@@ -59,18 +60,6 @@ constexpr double frame_seconds = 1.0 / 60;
 constexpr int warm_up = 1200;  // 20 s: fights joined, the scheduler's wheel turned once
 constexpr int measured = 1800;
 
-void immortal(engine::GameObject& o) {
-    constexpr int lots = 1'000'000'000;
-    if (auto* h = o.get_component<platform::HealthComponent>()) {
-        h->max_health = lots;
-        h->set_health(static_cast<float>(lots));
-    }
-    if (auto* bot = o.get_component<Bot>()) {
-        bot->maxHealth = static_cast<float>(lots);
-        bot->blood = {};
-    }
-    if (auto* effects = o.get_component<platform::HitParticles>()) effects->effect.clear();
-}
 
 struct CrowdedWorld {
     engine::Runtime rt;
@@ -84,7 +73,7 @@ struct CrowdedWorld {
           }()) {
         rt.scenes().load_now("OpenWorld");
         rt.step(frame_seconds);
-        if (engine::GameObject* hero = rt.find_path("Hero")) immortal(*hero);
+        if (engine::GameObject* hero = rt.find_path("Hero")) bench::make_immortal(*hero);
         spawn(count);
         for (CaptureSystem* zone : rt.find_objects_of_type<CaptureSystem>()) {
             engine::GameObject* visitor = rt.create_object("Visitor");
@@ -118,7 +107,7 @@ struct CrowdedWorld {
         const float reach = 1.5f + 1.2f * std::sqrt(m);
         const glm::vec3 at = crowd_sites[site] + glm::vec3(std::cos(turn) * reach, 0.0f, std::sin(turn) * reach);
         if (engine::GameObject* o = rt.instantiate(template_name, at)) {
-            immortal(*o);
+            bench::make_immortal(*o);
             ++made;
         }
     }

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "FrameTimes.hpp"
+#include "Immortal.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Transform.hpp"
@@ -110,7 +111,7 @@ struct World {
         engine::GameObject* o = rt.instantiate(template_name, at);
         if (!o) return;
         ++made;
-        if (immortal) make_immortal(*o);
+        if (immortal) bench::make_immortal(*o);
     }
 
     // A player-tagged body in the middle of every capture zone: each starts filling and spawning.
@@ -122,20 +123,6 @@ struct World {
             visitor->add_component<engine::Rigidbody>()->is_kinematic = true;
             visitor->transform().set_position(zone->transform().position() + glm::vec3(0, 1, 0));
         }
-    }
-
-    // Health out of reach and no hit effects: a fight that never ends and never spawns.
-    static void make_immortal(engine::GameObject& o) {
-        constexpr int lots = 1'000'000'000;
-        if (auto* h = o.get_component<platform::HealthComponent>()) {
-            h->max_health = lots;
-            h->set_health(static_cast<float>(lots));
-        }
-        if (auto* bot = o.get_component<Bot>()) {
-            bot->maxHealth = static_cast<float>(lots);
-            bot->blood = {};
-        }
-        if (auto* effects = o.get_component<platform::HitParticles>()) effects->effect.clear();
     }
 };
 

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ clang clang-format pkg-config nlohmann-json3-dev libglm-dev libcli11-dev libsimdjson-dev libedit-dev
           googletest libgtest-dev libbenchmark-dev libsqlite3-dev libsodium-dev librecast-dev
-          libspng-dev libsdl2-dev libimgui-dev libfontconfig-dev libxxhash-dev fonts-dejavu-core fonts-hosny-amiri xvfb
+          libspng-dev libsdl2-dev libimgui-dev libfontconfig-dev libfreetype-dev libxxhash-dev fonts-dejavu-core fonts-hosny-amiri xvfb
           libfribidi-dev libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do

@@ -27,6 +27,7 @@
 #include "engine/ui/Text.hpp"
 #include "host/Host.hpp"
 #include "host/Plot.hpp"
+#include "host/PlotText.hpp"
 #include "platform/HealthComponent.hpp"
 #include "platform/MapMarker.hpp"
 #include "platform/PlayerCharacter.hpp"
@@ -792,45 +793,100 @@ std::string report_csv(const std::vector<LevelResult>& results) {
     return out.str();
 }
 
-// The plot: levels along x; game time per level as blue bars, health lost as a red line, each
-// scaled to its own maximum (the top of the plot); levels not completed are marked by a grey bar
-// at the bottom. Grid lines every 10 levels.
+namespace {
+
+constexpr std::uint32_t time_color = 0x4A7FD0FFu, lost_color = 0xD04A4AFFu, unfinished_color = 0x808080FFu,
+                        plot_ink = 0x202020FFu;
+
+// An axis top that is a whole number of `step`s at or above `largest`.
+double axis_top(double largest, double step) { return std::ceil(largest / step - 1e-9) * step; }
+
+// The levels' numbers under their bars ("open world" as "OW"), every level when they fit, else at
+// round steps.
+void draw_level_ticks(Canvas& canvas, const TextFace* face, const PlotArea& area,
+                      const std::vector<LevelResult>& results) {
+    const double column = static_cast<double>(area.right - area.left) / std::max<std::size_t>(1, results.size());
+    const int every = results.size() <= 30 ? 1 : static_cast<int>(round_step(static_cast<double>(results.size()), 10));
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const int level = results[i].level;
+        if (level > 0 && level % every != 0 && every > 1) continue;
+        const int x = static_cast<int>(area.left + (static_cast<double>(i) + 0.5) * column);
+        canvas.fill(x, area.bottom + 2, x + 1, area.bottom + 6, plot_ink);
+        draw_text(canvas, face, level > 0 ? std::to_string(level) : std::string("OW"), x, area.bottom + 28, 11,
+                  plot_ink, Align::center);
+    }
+    draw_text(canvas, face, "level", (area.left + area.right) / 2.0, area.bottom + 44, 12, plot_ink, Align::center);
+}
+
+std::string plot_title(const std::vector<LevelResult>& results) {
+    int first = 0, last = 0;
+    bool openworld = false;
+    for (const LevelResult& r : results) {
+        if (r.level == 0) openworld = true;
+        else {
+            first = first == 0 ? r.level : std::min(first, r.level);
+            last = std::max(last, r.level);
+        }
+    }
+    std::string title = "The bot's run: ";
+    if (first > 0)
+        title += first == last ? "level " + std::to_string(first)
+                               : "levels " + std::to_string(first) + " to " + std::to_string(last);
+    if (openworld) title += first > 0 ? " and the open world" : "the open world";
+    return results.empty() ? title + "no level played" : title;
+}
+
+}  // namespace
+
+// The plot: levels along x; game time per level as blue bars on the left axis, health lost as a
+// red line on the right axis, deaths as a number above a bar, a level not completed marked by a
+// grey bar under the axis; a legend names each.
 bool write_difficulty_plot(const std::vector<LevelResult>& results, const std::filesystem::path& file,
-                           std::string& error) {
-    constexpr int width = 960, height = 480, margin = 40;
+                           const TextFace* face, std::string& error) {
+    constexpr int width = 960, height = 540;
     Canvas canvas(width, height, 0xFFFFFFFFu);
-    const int levels = std::max<int>(1, static_cast<int>(results.size()));
-    const double plot_w = width - 2 * margin, plot_h = height - 2 * margin;
-    double max_time = 1e-9, max_lost = 1e-9;
+    draw_text(canvas, face, plot_title(results), 20, 26, 16, plot_ink);
+    const int legend_end = draw_legend(canvas, face, {"game time (s)", "health lost", "\u2020 deaths", "not completed"},
+                                       {time_color, lost_color, plot_ink, unfinished_color}, 20, 38, width - 20);
+    const PlotArea area{100, legend_end + 30, width - 100, height - 56};
+    double max_time = 0, max_lost = 0;
     for (const LevelResult& r : results) {
         max_time = std::max(max_time, r.game_seconds);
         max_lost = std::max(max_lost, r.health_lost);
     }
-    const auto x_of = [&](double i) { return margin + (i + 0.5) * plot_w / levels; };
-    const auto y_of = [&](double share) { return height - margin - share * plot_h; };
-    for (int i = 0; i <= levels; i += 10) {
-        const int x = static_cast<int>(margin + i * plot_w / levels);
-        canvas.fill(x, margin, x + 1, height - margin, 0xDDDDDDFFu);
-    }
+    const double time_step = round_step(std::max(max_time, 1.0), 5), lost_step = round_step(std::max(max_lost, 1.0), 5);
+    const double time_top = axis_top(std::max(max_time, 1.0), time_step),
+                 lost_top = axis_top(std::max(max_lost, 1.0), lost_step);
+    draw_value_axis(canvas, face, area, time_top, time_step, "game time (s)", Side::left, time_color);
+    draw_value_axis(canvas, face, area, lost_top, lost_step, "health lost", Side::right, lost_color);
+    const int levels = std::max<int>(1, static_cast<int>(results.size()));
+    const double plot_w = area.right - area.left, plot_h = area.bottom - area.top;
+    const auto x_of = [&](double i) { return area.left + (i + 0.5) * plot_w / levels; };
+    const auto y_of = [&](double share) { return area.bottom - share * plot_h; };
     const double bar = std::max(1.0, plot_w / levels * 0.6);
     for (std::size_t i = 0; i < results.size(); ++i) {
+        const LevelResult& r = results[i];
         const double x = x_of(static_cast<double>(i));
-        const int top = static_cast<int>(y_of(results[i].game_seconds / max_time));
-        canvas.fill(static_cast<int>(x - bar / 2), top, static_cast<int>(x + bar / 2), height - margin, 0x4A7FD0FFu);
-        if (!results[i].completed)
-            canvas.fill(static_cast<int>(x - bar / 2), height - margin + 4, static_cast<int>(x + bar / 2),
-                        height - margin + 12, 0x808080FFu);
+        const int top = static_cast<int>(y_of(r.game_seconds / time_top));
+        canvas.fill(static_cast<int>(x - bar / 2), top, static_cast<int>(x + bar / 2), area.bottom, time_color);
+        if (!r.completed)
+            canvas.fill(static_cast<int>(x - bar / 2), area.bottom + 6, static_cast<int>(x + bar / 2), area.bottom + 12,
+                        unfinished_color);
+        if (r.deaths > 0)
+            draw_text(canvas, face, "\u2020" + std::to_string(r.deaths), x, top - 4, 10, plot_ink, Align::center);
     }
     for (std::size_t i = 1; i < results.size(); ++i)
-        canvas.line(x_of(static_cast<double>(i - 1)), y_of(results[i - 1].health_lost / max_lost),
-                    x_of(static_cast<double>(i)), y_of(results[i].health_lost / max_lost), 0xD04A4AFFu, 3);
-    if (results.size() == 1) {
-        const double x = x_of(0), y = y_of(results[0].health_lost / max_lost);
-        canvas.fill(static_cast<int>(x) - 3, static_cast<int>(y) - 3, static_cast<int>(x) + 3, static_cast<int>(y) + 3,
-                    0xD04A4AFFu);
+        canvas.line(x_of(static_cast<double>(i - 1)), y_of(results[i - 1].health_lost / lost_top),
+                    x_of(static_cast<double>(i)), y_of(results[i].health_lost / lost_top), lost_color, 3);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const double x = x_of(static_cast<double>(i)), y = y_of(results[i].health_lost / lost_top);
+        canvas.fill(static_cast<int>(x) - 3, static_cast<int>(y) - 3, static_cast<int>(x) + 4, static_cast<int>(y) + 4,
+                    lost_color);
     }
-    canvas.fill(margin, height - margin, width - margin, height - margin + 2, 0x000000FFu);  // axes
-    canvas.fill(margin - 2, margin, margin, height - margin + 2, 0x000000FFu);
+    canvas.fill(area.left, area.bottom, area.right, area.bottom + 2, plot_ink);  // axes
+    canvas.fill(area.left - 2, area.top, area.left, area.bottom + 2, plot_ink);
+    canvas.fill(area.right, area.top, area.right + 2, area.bottom + 2, lost_color);
+    draw_level_ticks(canvas, face, area, results);
     return engine::write_png(canvas.picture(), file, error);
 }
 

@@ -41,6 +41,8 @@
 
 namespace steppe::host {
 
+class TextFace;
+
 class Host;
 
 struct AutoplayOptions {
@@ -77,9 +79,9 @@ std::vector<LevelResult> autoplay(Host& host, const AutoplayOptions& options, Ou
 // The report as CSV (a header, then one line per level).
 std::string report_csv(const std::vector<LevelResult>& results);
 
-// The difficulty curve: game time and health lost per level, as a PNG. False (with `error`) when
-// it cannot be written.
+// The difficulty curve: game time and health lost per level, as a PNG, its words in `face` (none
+// when null). False (with `error`) when it cannot be written.
 bool write_difficulty_plot(const std::vector<LevelResult>& results, const std::filesystem::path& file,
-                           std::string& error);
+                           const TextFace* face, std::string& error);
 
 }  // namespace steppe::host

@@ -17,6 +17,7 @@
 #include "host/Autoplay.hpp"
 #include "host/Check.hpp"
 #include "host/Plot.hpp"
+#include "host/PlotText.hpp"
 #include "host/Console.hpp"
 #include "host/Format.hpp"
 #include "host/Names.hpp"
@@ -247,6 +248,15 @@ bool write_text_file(const fs::path& file, const std::string& text, std::string&
     return true;
 }
 
+// The face a picture's words are drawn in; without one the picture is drawn without words, and a
+// note says why.
+const TextFace* plot_face(Output& output, const fs::path& picture) {
+    std::string why;
+    const TextFace* face = TextFace::system(&why);
+    if (!face) output.note("--plot " + picture.string() + ": drawn without words (" + why + ")");
+    return face;
+}
+
 // --profile FILE: the run's frames as CSV, a summary for a person, and with --plot the frame times
 // as a picture. A file that cannot be written is a usage error, said.
 int write_profile(const CliOptions& o, const engine::FrameProfile& profile, Output& output) {
@@ -257,7 +267,8 @@ int write_profile(const CliOptions& o, const engine::FrameProfile& profile, Outp
         status = status_usage;
     }
     output.result("", 0, "profile", {{"frames", profile.frames().size()}}, engine::profile_summary(profile));
-    if (!o.profile_plot.empty() && !write_profile_plot(profile, o.profile_plot, error)) {
+    if (!o.profile_plot.empty() && !write_profile_plot(profile, o.scene.empty() ? "the start scene" : o.scene,
+                                                       o.profile_plot, plot_face(output, o.profile_plot), error)) {
         output.error("--plot " + o.profile_plot.string() + ": " + error);
         status = status_usage;
     }
@@ -378,7 +389,8 @@ int autoplay_run(CliOptions o, Output& output) {
             output.error("--report " + o.autoplay.report_file.string() + ": " + error);
             status = worse(status, status_usage);
         }
-        if (!o.autoplay.plot_file.empty() && !write_difficulty_plot(results, o.autoplay.plot_file, error)) {
+        if (!o.autoplay.plot_file.empty() &&
+            !write_difficulty_plot(results, o.autoplay.plot_file, plot_face(output, o.autoplay.plot_file), error)) {
             output.error("--plot " + o.autoplay.plot_file.string() + ": " + error);
             status = worse(status, status_usage);
         }
