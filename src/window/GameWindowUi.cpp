@@ -255,6 +255,13 @@ struct ItemLook {
     std::vector<ShownIcon>& icons_drawn;
 };
 
+// A control without a text of its own is labelled with its object's name, kept with what was drawn.
+void name_label(const ItemLook& look, const engine::GameObject& o, const UiRect& rect, bool centred = true) {
+    ShownText shown = draw_label(look.dl, rect, o.name(), IM_COL32(230, 230, 230, 255), centred);
+    shown.object = &o;
+    look.texts.push_back(std::move(shown));
+}
+
 // The sheet's icon of the item's image, if it has one: a labelled control's small in its top-right
 // corner, a labelled picture's at its left end (the label beside it), any other's as large as fits
 // with a little room, centred.
@@ -349,6 +356,12 @@ void draw_component(const ItemLook& look, const UiItem& item, const Box& b, bool
     if (const auto* image = dynamic_cast<const engine::Image*>(c)) {
         draw_image(look, item, b, control, *image, icon);
     } else if (const auto* button = dynamic_cast<const engine::Button*>(c)) {
+        // A button over a picture that draws as nothing (a clear sprite or colour) is a hidden tap
+        // spot: pressed where it lies, drawn as nothing, its name never shown.
+        if (const auto* face = o.get_component<engine::Image>();
+            face && (face->color.a <= 0.0f ||
+                     (face->sprite && ((look.icons.look_of(face->sprite.name) >> IM_COL32_A_SHIFT) & 0xFF) == 0)))
+            return;
         const bool live = button->accepts_input();
         const bool hover = live && item.visible.contains(look.pointer);
         fills.add(b.lo, b.hi,
@@ -357,20 +370,17 @@ void draw_component(const ItemLook& look, const UiItem& item, const Box& b, bool
                          : IM_COL32(70, 70, 70, 200),
                   3.0f);
         fills.outline(b.lo, b.hi, IM_COL32(200, 210, 230, 255), 3.0f);
-        if (!has_label(o) && !o.get_component<engine::Image>())
-            draw_label(dl, item.rect, o.name(), IM_COL32(230, 230, 230, 255));
+        if (!has_label(o) && !o.get_component<engine::Image>()) name_label(look, o, item.rect);
         else if (!has_label(o) && o.get_component<engine::Image>() &&
                  look.icons.cell_of(o.get_component<engine::Image>()->sprite.name) < 0)
-            draw_label(dl, item.rect, o.name(), IM_COL32(230, 230, 230, 255));
+            name_label(look, o, item.rect);
     } else if (const auto* toggle = dynamic_cast<const engine::Toggle*>(c)) {
         const float s = std::min(item.rect.size.y, 18.0f);
         const ImVec2 lo{b.lo.x + 2, b.lo.y + (item.rect.size.y - s) * 0.5f};
         const ImVec2 hi{lo.x + s, lo.y + s};
         fills.add(lo, hi, toggle->accepts_input() ? IM_COL32(235, 235, 235, 255) : IM_COL32(140, 140, 140, 255));
         if (toggle->is_on) fills.add({lo.x + 4, lo.y + 4}, {hi.x - 4, hi.y - 4}, IM_COL32(40, 140, 60, 255));
-        if (!has_label(o))
-            draw_label(dl, {{hi.x + 4, b.lo.y}, {b.hi.x - hi.x - 4, item.rect.size.y}}, o.name(),
-                       IM_COL32(230, 230, 230, 255), false);
+        if (!has_label(o)) name_label(look, o, {{hi.x + 4, b.lo.y}, {b.hi.x - hi.x - 4, item.rect.size.y}}, false);
     } else if (const auto* slider = dynamic_cast<const engine::Slider*>(c)) {
         const float mid = (b.lo.y + b.hi.y) * 0.5f;
         fills.add({b.lo.x, mid - 3}, {b.hi.x, mid + 3}, IM_COL32(120, 120, 120, 255));

@@ -121,3 +121,27 @@ TEST(WindowText, EveryTextOfTheMenuFitsItsRectangle) {
 }
 
 }  // namespace window_text_test
+
+namespace window_text_test {
+
+// A button over a clear picture is a hidden tap spot: the menu's code spot shows no face and no
+// name (it read "Promo…" before), while its tap still opens the code field.
+TEST(WindowText, AHiddenTapSpotShowsNoName) {
+    Session s("Menu",
+              {.width = 1280, .height = 720, .designer = false, .font_file = steppe::window::default_font_file()});
+    s.window.frame({});
+    for (const steppe::window::ShownText& text : s.window.shown_texts()) {
+        EXPECT_NE(text.object->name(), "PromoSpot");
+        for (const steppe::window::ShownLine& line : text.lines)
+            EXPECT_EQ(line.text.rfind("Promo", 0), std::string::npos);
+    }
+    const steppe::window::UiItem* spot = s.item("Offers/PromoSpot");
+    ASSERT_NE(spot, nullptr);
+    const glm::vec2 at = window_support::centre(*spot);
+    for (int tap = 0; tap < 25; ++tap) s.click(at);  // the field opens on the 25th tap
+    const engine::GameObject* field = s.rt().find_path("Offers/CodeField");
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(field->active_self());
+}
+
+}  // namespace window_text_test
