@@ -209,11 +209,13 @@ std::vector<SchedWaiter*> make_waiters(engine::Runtime& rt, int n) {
 }
 
 // A whole frame where N routines wait on a timer and none is due, against the whole frame of a
-// runtime with no routines at all, in the same run. Goal: flat in N.
+// runtime with the same N objects and no routines, in the same run: the difference is the waiting
+// routines alone. Goal: flat in N.
 void BM_IdleFrameWaitingRoutines(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     engine::Runtime rt, empty;
     for (auto* w : make_waiters(rt, n)) w->start_routine(w->Sleeps());
+    make_waiters(empty, n);
     rt.step(frame);
     rt.step(frame);
     empty.step(frame);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "ThreadTime.hpp"
 #include "engine/GameObject.hpp"
@@ -24,15 +25,16 @@
 
 namespace window_bench {
 
-// The baseline: the same frame drawn plainly, by a straight loop that keeps nothing from one
-// frame to the next, into a hidden window and software renderer of the same size. It draws the
-// same content the window shows: the top-down picture for the same camera, drawn anew and
-// uploaded; the minimap's whole-scene picture at the minimap's place, drawn anew; a filled
-// rectangle for every widget the window laid out in this frame (the layout itself is not redone
-// here), with its text (ImGui's font, as the window's);
-// a dot for every character and a bar over the damaged; then ImGui's shapes rendered and the
-// frame presented. The designer's panels (arg 1 of the first benchmark) have no plainer form
-// than ImGui's own windows and are not drawn here: that ratio includes them.
+// The baseline: the same frame drawn plainly, by a straight loop into a hidden window and software
+// renderer of the same size. It draws the same content the window shows, keeping only what the
+// window keeps too (the picture buffers, the minimap's texture): the top-down picture for the same
+// camera without what is drawn over it (characters, markers, triggers), uploaded; the minimap's
+// whole-scene picture redrawn as often as the window redraws its own, copied every frame; a
+// filled rectangle for every widget the window laid out in this frame (the layout itself is not
+// redone here), with its text (ImGui's font, as the window's); a dot for every character and a bar
+// over the damaged; then ImGui's shapes rendered and the frame presented. The designer's panels
+// (arg 1 of the first benchmark) have no plainer form than ImGui's own windows and are not drawn
+// here: that ratio includes them.
 class PlainFrame {
 public:
     PlainFrame(int width, int height) : width_(width), height_(height) {
@@ -53,6 +55,7 @@ public:
         ImGui::SetCurrentContext(imgui_);
         if (ok_) ImGui_ImplSDLRenderer_Shutdown();
         ImGui::DestroyContext(imgui_);
+        if (map_) SDL_DestroyTexture(map_);
         if (world_) SDL_DestroyTexture(world_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
@@ -65,8 +68,12 @@ public:
         ImGuiContext* before = ImGui::GetCurrentContext();
         ImGui::SetCurrentContext(imgui_);
         const engine::TopDownWindow view = window.camera().window(width_, height_);
-        const engine::Picture world = engine::draw_top_down(rt, width_, height_, view);
-        SDL_UpdateTexture(world_, nullptr, world.rgba.data(), width_ * 4);
+        engine::TopDownLayers layers;
+        layers.leave_out = [](const engine::GameObject& o) { return o.get_component<platform::HealthComponent>(); };
+        layers.markers = false;
+        layers.triggers = false;
+        engine::draw_top_down(rt, width_, height_, view, world_picture_, layers);
+        SDL_UpdateTexture(world_, nullptr, world_picture_.rgba.data(), width_ * 4);
         SDL_RenderCopy(renderer_, world_, nullptr, nullptr);
         draw_minimap(window.minimap_rect(), rt);
         ImGui_ImplSDLRenderer_NewFrame();
@@ -94,12 +101,16 @@ private:
     void draw_minimap(const steppe::window::UiRect& r, engine::Runtime& rt) {
         const int w = static_cast<int>(r.size.x), h = static_cast<int>(r.size.y);
         if (w <= 0 || h <= 0) return;
-        const engine::Picture map = engine::draw_top_down(rt, w, h, engine::top_down_window(rt, w, h));
-        SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
-        SDL_UpdateTexture(texture, nullptr, map.rgba.data(), w * 4);
+        if (!map_ || map_size_ != glm::ivec2(w, h) || ++map_age_ >= steppe::window::GameWindow::minimap_refresh) {
+            map_age_ = 0;
+            if (map_ && map_size_ != glm::ivec2(w, h)) SDL_DestroyTexture(std::exchange(map_, nullptr));
+            if (!map_) map_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+            map_size_ = {w, h};
+            engine::draw_top_down(rt, w, h, engine::top_down_window(rt, w, h), map_picture_);
+            SDL_UpdateTexture(map_, nullptr, map_picture_.rgba.data(), w * 4);
+        }
         const SDL_Rect dst{static_cast<int>(r.min.x), static_cast<int>(r.min.y), w, h};
-        SDL_RenderCopy(renderer_, texture, nullptr, &dst);
-        SDL_DestroyTexture(texture);
+        SDL_RenderCopy(renderer_, map_, nullptr, &dst);
     }
     void draw_characters(steppe::window::GameWindow& window, engine::Runtime& rt, ImDrawList& dl) {
         for (const platform::HealthComponent* health : rt.find_objects_of_type<platform::HealthComponent>()) {
@@ -117,6 +128,10 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* world_ = nullptr;
+    SDL_Texture* map_ = nullptr;
+    engine::Picture world_picture_, map_picture_;
+    glm::ivec2 map_size_{0};
+    int map_age_ = 0;
     ImGuiContext* imgui_ = nullptr;
     bool ok_ = false;
 };
