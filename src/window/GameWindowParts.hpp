@@ -208,6 +208,7 @@ struct GameWindow::Impl {
         std::uint64_t dead_frame = 0;  // game frame it was first seen dead (0: alive)
     };
     std::vector<Character> characters;
+    std::unordered_map<const platform::HealthComponent*, std::size_t> character_at;  // index into characters
     struct Blow {
         glm::vec3 at;  // where the one hit stood
         float damage;

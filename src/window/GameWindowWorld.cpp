@@ -470,13 +470,15 @@ void GameWindow::track_characters() {
     const std::uint64_t now = rt.frame_count();
     std::vector<platform::HealthComponent*> living = rt.find_objects_of_type<platform::HealthComponent>();
     std::erase_if(m.characters, [](const Impl::Character& c) { return !c.health.get(); });
+    m.character_at.clear();
+    for (std::size_t i = 0; i < m.characters.size(); ++i) m.character_at.emplace(m.characters[i].health.get(), i);
     for (platform::HealthComponent* hc : living) {
-        auto it = std::find_if(m.characters.begin(), m.characters.end(),
-                               [&](const Impl::Character& c) { return c.health.get() == hc; });
-        if (it == m.characters.end()) {
+        const auto [found, added] = m.character_at.emplace(hc, m.characters.size());
+        if (added) {
             m.characters.push_back({hc, hc->current_health(), 0, hc->dead() ? now : 0});
             continue;
         }
+        Impl::Character* it = &m.characters[found->second];
         const float drop = it->last - hc->current_health();
         if (drop > 0.0f && now > 0) {
             it->hit_frame = now;
