@@ -80,24 +80,34 @@ std::string profile_csv(const FrameProfile& profile) {
     return out.str();
 }
 
+FrameTotals frame_totals(const std::vector<FrameProfile::Record>& frames) {
+    if (frames.empty()) return {};
+    std::vector<double> sorted;
+    sorted.reserve(frames.size());
+    double sum = 0;
+    for (const auto& r : frames) {
+        sorted.push_back(r.total);
+        sum += r.total;
+    }
+    std::sort(sorted.begin(), sorted.end());
+    const std::size_t at =
+        std::min(sorted.size() - 1, static_cast<std::size_t>(0.99 * static_cast<double>(sorted.size())));
+    return {sum / static_cast<double>(sorted.size()), sorted[at], sorted.back()};
+}
+
 std::string profile_summary(const FrameProfile& profile, std::size_t top_types) {
     const auto& frames = profile.frames();
     if (frames.empty()) return "profile: no frame ran\n";
-    std::vector<double> totals;
-    totals.reserve(frames.size());
     std::array<double, FrameProfile::phase_count> phases{};
+    double sum = 0;
     for (const auto& r : frames) {
-        totals.push_back(r.total);
+        sum += r.total;
         for (std::size_t p = 0; p < phases.size(); ++p) phases[p] += r.phase[p];
     }
-    const double sum = std::accumulate(totals.begin(), totals.end(), 0.0);
-    std::vector<double> sorted = totals;
-    std::sort(sorted.begin(), sorted.end());
-    const double p99 =
-        sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(0.99 * static_cast<double>(sorted.size())))];
+    const FrameTotals totals = frame_totals(frames);
     std::ostringstream out;
-    out << "profile: " << frames.size() << " frames, mean " << us(sum / static_cast<double>(frames.size()))
-        << " us, p99 " << us(p99) << " us, max " << us(sorted.back()) << " us\n";
+    out << "profile: " << frames.size() << " frames, mean " << us(totals.mean) << " us, p99 " << us(totals.p99)
+        << " us, max " << us(totals.max) << " us\n";
     out << "profile: by phase:";
     for (std::size_t p = 0; p < phases.size(); ++p) {
         char share[16];

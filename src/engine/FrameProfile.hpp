@@ -91,5 +91,11 @@ std::string profile_csv(const FrameProfile& profile);
 // Mean, 99th percentile and largest frame time, and the phases' and types' shares, in a few lines
 // for a person.
 std::string profile_summary(const FrameProfile& profile, std::size_t top_types = 5);
+// The frames' mean, 99th percentile (the frame at 99 % of the sorted totals) and slowest total, in
+// seconds; zeros without frames. The summary and the plot read them alike.
+struct FrameTotals {
+    double mean = 0, p99 = 0, max = 0;
+};
+FrameTotals frame_totals(const std::vector<FrameProfile::Record>& frames);
 
 }  // namespace engine

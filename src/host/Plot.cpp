@@ -167,21 +167,6 @@ void draw_frame_axes(Canvas& canvas, const PlotArea& area) {
     canvas.fill(area.left - 2, area.top, area.left, area.bottom + 2, ink);
 }
 
-// The mean and 99th percentile of the frames' totals, in seconds (the percentile as the summary
-// reads it: the frame at 99 % of the sorted list).
-std::pair<double, double> mean_and_p99(const std::vector<engine::FrameProfile::Record>& frames) {
-    std::vector<double> totals;
-    double sum = 0;
-    for (const auto& r : frames) {
-        totals.push_back(r.total);
-        sum += r.total;
-    }
-    if (totals.empty()) return {0, 0};
-    std::sort(totals.begin(), totals.end());
-    const auto at = std::min(totals.size() - 1, static_cast<std::size_t>(0.99 * static_cast<double>(totals.size())));
-    return {sum / static_cast<double>(totals.size()), totals[at]};
-}
-
 // The frames' stacked columns, clipped at the top of the area; a frame above the top gets a mark
 // over the area and its value above that where there is room.
 void draw_columns(Canvas& canvas, const TextFace* face, const PlotArea& area, const Series& series,
@@ -234,7 +219,7 @@ ProfilePicture draw_profile_plot(const std::vector<engine::FrameProfile::Record>
     const std::size_t shown = std::min<std::size_t>(all.size(), 600);
     const std::vector<engine::FrameProfile::Record> frames(all.end() - static_cast<std::ptrdiff_t>(shown), all.end());
     ProfilePicture out{Canvas(width, height, 0xFFFFFFFFu), {}, 0};
-    const auto [mean, p99] = mean_and_p99(all);
+    const auto [mean, p99, slowest] = engine::frame_totals(all);
     std::string title = scene + ": " + std::to_string(all.size()) + " frames, mean " + microseconds(mean) + ", p99 " +
                         microseconds(p99);
     if (shown < all.size()) title += " (the last " + std::to_string(shown) + " drawn)";
