@@ -300,14 +300,16 @@ void SceneBuild::Stream::component(Node& node, ondemand::value value, std::size_
             if (!type || !type->create) throw Unstreamable{};
             continue;
         }
-        for (std::size_t i = begin; i < fields.size(); ++i)
-            if (fields[i].first == key) throw Unstreamable{};
         fields.emplace_back(key, Json());
         capture(field.value(), fields.back().second, depth + 1);
     }
     if (!type) throw Unstreamable{};
     std::sort(fields.begin() + begin, fields.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });  // a document's order
+    // A key given twice is left to the document reader, which names it.
+    if (std::adjacent_find(fields.begin() + begin, fields.end(),
+                           [](const auto& a, const auto& b) { return a.first == b.first; }) != fields.end())
+        throw Unstreamable{};
     const Bag bag{begin, static_cast<std::uint32_t>(fields.size())};
     node.components.push_back(ComponentSpec{type, nullptr, Where{}, b_.scene_scope_, {}, nullptr, nullptr, bag});
 }
