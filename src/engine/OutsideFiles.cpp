@@ -67,6 +67,12 @@ std::size_t InputFile::read(char* out, std::size_t n) {
     return got;
 }
 
+void InputFile::seek(std::uint64_t offset) {
+    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0)
+        throw OutsideFileError(OutsideFileError::Kind::Unreadable, file_,
+                               std::string("cannot be read (") + std::strerror(errno) + ")");
+}
+
 std::string read_whole_file(const std::filesystem::path& file, std::uint64_t max_bytes, std::string_view what) {
     InputFile in(file);
     const auto too_big = [&](const std::string& size) {

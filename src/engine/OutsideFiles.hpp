@@ -50,6 +50,8 @@ public:
     std::uint64_t size() const { return size_; }  // when it was opened
     // Up to `n` bytes into `out`; fewer only at the end of the file. Throws OutsideFileError.
     std::size_t read(char* out, std::size_t n);
+    // The next read starts at byte `offset` of the file. Throws OutsideFileError.
+    void seek(std::uint64_t offset);
 
 private:
     std::filesystem::path file_;

@@ -50,6 +50,7 @@ struct Launch {
     std::string scene;
     std::vector<std::string> setup;
     std::uint64_t end_frame = 0;
+    std::uint64_t record_at = 0;  // the file offset of its launch record
 };
 
 // What a replay needs before it plays: the header, each launch's start, and the content files the
@@ -150,6 +151,12 @@ public:
             throw RecordingError("is not a steppe recording (it does not start with 'STEPPE-RECORDING')");
         offset_ = magic.size();
     }
+    // The same file read from `offset`, a record's start that an earlier reading gave.
+    RecordStream(const fs::path& file, std::uint64_t offset) : RecordStream(file) {
+        file_.seek(offset);
+        offset_ = offset;
+    }
+    std::uint64_t position() const { return offset_; }  // where the record after the last one read starts
 
     // The next record, or null at the end of the file; valid until pop().
     const Record* peek() {
@@ -266,6 +273,7 @@ Recording read_recording(const fs::path& file) {
     bool ended = false;
     char last = 0;  // the last record's tag of the current launch
     while (!ended) {
+        const std::uint64_t record_at = records.position();  // each record is taken before the next is read
         const Record* r = records.peek();
         if (!r) break;
         const ByteReader at(r->text, r->offset);
@@ -292,6 +300,7 @@ Recording read_recording(const fs::path& file) {
                 launch.scene = j["scene"];
                 for (const auto& line : j.value("setup", nlohmann::json::array()))
                     if (line.is_string()) launch.setup.push_back(line);
+                launch.record_at = record_at;
                 rec.launches.push_back(std::move(launch));
                 last = 'l';
                 break;
@@ -898,9 +907,9 @@ void ReplaySession::start_launch(std::size_t index) {
         s.carried.push_back(read_carried(s.rec, s.played));
         s.kept = index + 1;
     }
-    s.records = std::make_unique<RecordStream>(s.options.file);
-    for (std::size_t i = 0; i <= index; ++i) skip_to_launch(*s.records);
     const Launch& launch = s.rec.launches[index];
+    s.records = std::make_unique<RecordStream>(s.options.file, launch.record_at);  // no earlier launch read again
+    skip_to_launch(*s.records);
     s.driver.emplace(launch, *s.records, static_cast<int>(index + 1), s.options, s.game_output, false);
     s.observer.driver = &*s.driver;
     HostOptions o = s.host_options;
