@@ -204,31 +204,95 @@ std::string StateHash::differing_parts(const StateHash& other) const {
 
 namespace {
 
-// The bytes a plain value of `kind` puts into the sink, when that does not depend on the value
-// (0 for texts and the rest).
-std::uint32_t fixed_bytes(std::uint8_t kind, std::uint8_t size) {
+// How a plain value of each kind is laid out in the sink: fixed_bytes() says how many bytes a
+// fixed-size one takes and put_fixed() writes them; hash_flat() writes any field through them (the
+// rest: texts and values with a function of their own). These are the only definitions: the walk
+// of one field, the walk of a stretch claimed at once and the layout taken per type all use them,
+// and they give the bytes the fields' registered hash functions give.
+
+// The bytes a plain value of `kind` puts into the sink when that does not depend on the value; 0
+// for texts and the rest.
+constexpr std::uint32_t fixed_bytes(std::uint8_t kind, std::uint8_t size) {
     switch (static_cast<PlainKind>(kind)) {
         case PlainKind::Bytes: return size;
         case PlainKind::Signed:
-        case PlainKind::Unsigned: return 8;
-        case PlainKind::Quat: return 16;
+        case PlainKind::Unsigned: return 8;  // widened to 64 bits
+        case PlainKind::Quat: return 16;     // w, x, y, z
         case PlainKind::Text:
         case PlainKind::None: break;
     }
     return 0;
 }
 
+// The whole number of `size` bytes (1, 2, 4 or 8) at `v`, widened to 64 bits by its signedness.
+template <class I8, class I16, class I32, class I64>
+[[gnu::always_inline]] inline I64 widened(const unsigned char* v, std::uint8_t size) {
+    const auto load = [v]<class T>(T y) {
+        std::memcpy(&y, v, sizeof y);
+        return static_cast<I64>(y);
+    };
+    return size == 1 ? load(I8{}) : size == 2 ? load(I16{}) : size == 4 ? load(I32{}) : load(I64{});
+}
+
+// One fixed-size plain value at `v` written at `out`: fixed_bytes(kind, size) bytes; returns the end.
+[[gnu::always_inline]] inline unsigned char* put_fixed(const unsigned char* v, std::uint8_t kind, std::uint8_t size,
+                                                       unsigned char* out) {
+    switch (static_cast<PlainKind>(kind)) {
+        case PlainKind::Bytes: copy_bytes(out, v, size); break;
+        case PlainKind::Signed:
+            bytes::store_le(out, static_cast<std::uint64_t>(
+                                     widened<std::int8_t, std::int16_t, std::int32_t, std::int64_t>(v, size)));
+            break;
+        case PlainKind::Unsigned:
+            bytes::store_le(out, widened<std::uint8_t, std::uint16_t, std::uint32_t, std::uint64_t>(v, size));
+            break;
+        case PlainKind::Quat: {
+            glm::quat q;
+            std::memcpy(&q, v, sizeof q);
+            const float wxyz[4] = {q.w, q.x, q.y, q.z};
+            std::memcpy(out, wxyz, sizeof wxyz);
+            break;
+        }
+        case PlainKind::Text:
+        case PlainKind::None: STEPPE_ASSERT(false, "only fixed-size values are put straight"); break;
+    }
+    return out + fixed_bytes(kind, size);
+}
+
+// One field's bytes from its layout.
+[[gnu::always_inline]] inline void hash_flat(const unsigned char* base, const Component& c, std::ptrdiff_t offset,
+                                             std::uint8_t kind, std::uint8_t size,
+                                             void (*hash_at)(const void*, HashSink&), const FieldInfo& info,
+                                             HashSink& s) {
+    const unsigned char* v = base + offset;
+    if (const std::uint32_t n = fixed_bytes(kind, size)) {
+        put_fixed(v, kind, size, s.claim(n));
+        return;
+    }
+    if (static_cast<PlainKind>(kind) == PlainKind::Text) s.text(*reinterpret_cast<const std::string*>(v));
+    else if (hash_at) hash_at(v, s);
+    else info.hash(&c, s);
+}
+
 }  // namespace
 
 const StateHasher::Hashing& StateHasher::hashing(const Component& c) {
     const std::type_info* key = &typeid(c);
-    // type_info objects lie a few bytes apart: mix the address before taking the top bits
+    // type_info objects lie a few bytes apart: mix the address before taking the top bits. Open
+    // addressing: a type once placed stays, so two types never take turns in one entry.
     const std::uint64_t mixed =
         static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key)) * 0x9e3779b97f4a7c15ull;
-    Cached& at = cache_[mixed >> (64 - cache_bits)];
-    if (at.key == key) return *at.value;
-    at = {key, &hashing_slow(c)};
-    return *at.value;
+    for (std::size_t i = mixed >> (64 - cache_bits);; i = (i + 1) & (cache_size - 1)) {
+        Cached& at = cache_[i];
+        if (at.key == key) return *at.value;
+        if (at.key) continue;
+        const Hashing& found = hashing_slow(c);
+        if (cached_ < cache_size / 2) {  // kept half empty, so a search ends soon
+            at = {key, &found};
+            ++cached_;
+        }
+        return found;
+    }
 }
 
 const StateHasher::Hashing& StateHasher::hashing_slow(const Component& c) {
@@ -272,6 +336,7 @@ const StateHasher::Hashing& StateHasher::hashing_slow(const Component& c) {
             h.blocks.push_back({i, 1, bytes});
         }
     }
+    if (!h.blocks.empty()) h.lead = h.blocks.front().bytes;
     return types_.emplace(key, std::move(h)).first->second;
 }
 
@@ -352,46 +417,6 @@ void StateHasher::component_record(const Component& c, const Hashing& h, HashSin
 
 namespace {
 
-// The whole number of `size` bytes (1, 2, 4 or 8) at `v`, widened to 64 bits by its signedness.
-template <class I8, class I16, class I32, class I64>
-[[gnu::always_inline]] inline I64 widened(const unsigned char* v, std::uint8_t size) {
-    const auto load = [v]<class T>(T y) {
-        std::memcpy(&y, v, sizeof y);
-        return static_cast<I64>(y);
-    };
-    return size == 1 ? load(I8{}) : size == 2 ? load(I16{}) : size == 4 ? load(I32{}) : load(I64{});
-}
-
-// One field's bytes from its layout: the same bytes as its registered hash function gives.
-[[gnu::always_inline]] inline void hash_flat(const unsigned char* base, const Component& c, std::ptrdiff_t offset,
-                                             std::uint8_t kind, std::uint8_t size,
-                                             void (*hash_at)(const void*, HashSink&), const FieldInfo& info,
-                                             HashSink& s) {
-    const unsigned char* v = base + offset;
-    switch (static_cast<PlainKind>(kind)) {
-        case PlainKind::Bytes: copy_bytes(s.claim(size), v, size); return;
-        case PlainKind::Signed: s.i64(widened<std::int8_t, std::int16_t, std::int32_t, std::int64_t>(v, size)); return;
-        case PlainKind::Unsigned:
-            s.u64(widened<std::uint8_t, std::uint16_t, std::uint32_t, std::uint64_t>(v, size));
-            return;
-        case PlainKind::Quat: {
-            glm::quat q;
-            std::memcpy(&q, v, sizeof q);
-            const float wxyz[4] = {q.w, q.x, q.y, q.z};
-            s.bytes(wxyz, sizeof wxyz);
-            return;
-        }
-        case PlainKind::Text: s.text(*reinterpret_cast<const std::string*>(v)); return;
-        case PlainKind::None: break;
-    }
-    if (hash_at) hash_at(v, s);
-    else info.hash(&c, s);
-}
-
-}  // namespace
-
-namespace {
-
 // Notes `item` as the walk's i-th, and prefetches `lines` cache lines of the item the last walk met
 // a few steps further on: the walk then waits on memory far less. A prefetch never faults, so a
 // pointer to an object freed since is harmless.
@@ -407,50 +432,34 @@ inline void remember(std::vector<const void*>& seen, std::size_t i, const void* 
 
 }  // namespace
 
-namespace {
-
-// One fixed-size plain value written at `out`, the same bytes as hash_flat gives; returns the end.
-[[gnu::always_inline]] inline unsigned char* put_fixed(const unsigned char* v, std::uint8_t kind, std::uint8_t size,
-                                                       unsigned char* out) {
-    switch (static_cast<PlainKind>(kind)) {
-        case PlainKind::Bytes: copy_bytes(out, v, size); return out + size;
-        case PlainKind::Signed:
-            bytes::store_le(out, static_cast<std::uint64_t>(
-                                     widened<std::int8_t, std::int16_t, std::int32_t, std::int64_t>(v, size)));
-            return out + 8;
-        case PlainKind::Unsigned:
-            bytes::store_le(out, widened<std::uint8_t, std::uint16_t, std::uint32_t, std::uint64_t>(v, size));
-            return out + 8;
-        case PlainKind::Quat: {
-            glm::quat q;
-            std::memcpy(&q, v, sizeof q);
-            const float wxyz[4] = {q.w, q.x, q.y, q.z};
-            std::memcpy(out, wxyz, sizeof wxyz);
-            return out + sizeof wxyz;
-        }
-        case PlainKind::Text:
-        case PlainKind::None: break;
-    }
-    STEPPE_ASSERT(false, "only fixed-size values are put straight");
-    return out;
-}
-
-}  // namespace
-
-void StateHasher::fields_fast(const Component& c, const Hashing& h, HashSink& s) {
+// The component's record and its fields: the record and the first stretch of fixed-size values
+// are claimed at once, then each further stretch at once, each other value on its own.
+void StateHasher::component_fast(const Component& c, const Hashing& h, HashSink& s) {
     const auto* base = reinterpret_cast<const unsigned char*>(&c);
-    for (const Hashing::Block& b : h.blocks) {
-        if (b.bytes == 0) {
-            const Flat& e = h.runs[b.first];
+    const std::uint64_t id = packed(c.id());
+    const std::size_t header = h.header.size();
+    // A local pointer: the compiler keeps it in a register across the stores.
+    unsigned char* out = s.claim(8 + header + 1 + h.lead);
+    std::memcpy(out, &id, 8);
+    copy_bytes(out + 8, reinterpret_cast<const unsigned char*>(h.header.data()), header);
+    out[8 + header] = c.enabled() ? 1 : 0;
+    out += 8 + header + 1;
+    const Hashing::Block* b = h.blocks.data();
+    const Hashing::Block* const end = b + h.blocks.size();
+    if (h.lead) {
+        for (const Flat *e = h.runs.data() + b->first, *stop = e + b->count; e != stop; ++e)
+            out = put_fixed(base + e->offset, e->kind, e->size, out);
+        ++b;
+    }
+    for (; b != end; ++b) {
+        if (b->bytes == 0) {
+            const Flat& e = h.runs[b->first];
             hash_flat(base, c, e.offset, e.kind, e.size, e.hash_at, *e.info, s);
             continue;
         }
-        // A local pointer: the compiler keeps it in a register across the stores.
-        unsigned char* out = s.claim(b.bytes);
-        for (std::uint32_t i = b.first; i < b.first + b.count; ++i) {
-            const Flat& e = h.runs[i];
-            out = put_fixed(base + e.offset, e.kind, e.size, out);
-        }
+        out = s.claim(b->bytes);
+        for (const Flat *e = h.runs.data() + b->first, *stop = e + b->count; e != stop; ++e)
+            out = put_fixed(base + e->offset, e->kind, e->size, out);
     }
 }
 
@@ -528,10 +537,12 @@ void StateHasher::object_parts(Runtime& runtime, std::vector<StateSlot>* slots,
                 component_slots(c, h, components, id, index, *slots, previous);
                 return;
             }
+            if (fast) {
+                component_fast(c, h, components);
+                return;
+            }
             component_record(c, h, components);
-            if (fast) fields_fast(c, h, components);
-            else
-                for (const FieldInfo* f : h.fields) f->hash(&c, components);
+            for (const FieldInfo* f : h.fields) f->hash(&c, components);
         });
     });
     seen_objects_.resize(object_at);

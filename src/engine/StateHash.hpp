@@ -148,14 +148,15 @@ private:
             std::uint32_t bytes = 0;
         };
         std::vector<Block> blocks;
-        std::string header;  // the type's name as the sink writes a text
+        std::uint32_t lead = 0;  // the first block's bytes when it is one of fixed-size values, else 0
+        std::string header;      // the type's name as the sink writes a text
     };
     const Hashing& hashing(const Component& c);
     const Hashing& hashing_slow(const Component& c);
     std::string_view op_name(Runtime& runtime, ObjectId owner, const Invoker& op);
     void object_record(const GameObject& go, HashSink& s);
     void component_record(const Component& c, const Hashing& h, HashSink& s);
-    void fields_fast(const Component& c, const Hashing& h, HashSink& s);
+    void component_fast(const Component& c, const Hashing& h, HashSink& s);
     // A component's record and fields with their slots, from `from` on in the components part.
     void component_slots(const Component& c, const Hashing& h, HashSink& s, std::uint64_t object, std::uint32_t index,
                          std::vector<StateSlot>& slots, const std::vector<StateSlot>* previous);
@@ -163,7 +164,7 @@ private:
     std::vector<unsigned char> bytes_[StateHash::part_count];
     std::size_t used_[StateHash::part_count] = {};
     std::unordered_map<const std::type_info*, Hashing> types_;  // its nodes never move
-    // A direct-mapped cache in front of types_: a scene mixes a few dozen types.
+    // A cache in front of types_: a scene mixes a few dozen types.
     struct Cached {
         const std::type_info* key = nullptr;
         const Hashing* value = nullptr;
@@ -171,6 +172,7 @@ private:
     static constexpr int cache_bits = 8;
     static constexpr std::size_t cache_size = std::size_t{1} << cache_bits;
     Cached cache_[cache_size];
+    std::size_t cached_ = 0;  // the entries in use
     Walk walk_;
     // The objects and components of the last walk in walk order, to fetch from memory a few steps
     // ahead of the walk: the next walk mostly visits the same ones. They may be gone since: only
