@@ -352,8 +352,13 @@ std::string_view StateHasher::op_name(Runtime& runtime, ObjectId owner, const In
 StateHash StateHasher::hash(Runtime& runtime, std::vector<StateSlot>* slots, const std::vector<StateSlot>* previous) {
     for (auto& u : used_) u = 0;
     if (slots) slots->clear();
-    // Only the list this hasher filled last, as it was then, lends its slots.
-    if (previous && (previous->data() != spanned_slots_ || previous->size() != spanned_size_)) previous = nullptr;
+    // Only the list this hasher filled at its last hash, as it was then, lends its slots; that
+    // hash's bytes are kept to compare with.
+    if (previous && (!lendable_ || previous->data() != spanned_slots_ || previous->size() != spanned_size_))
+        previous = nullptr;
+    if (slots && lendable_)
+        for (int part : {1, 2}) std::swap(bytes_[part], kept_[part - 1]);
+    lendable_ = false;
     frame_part(runtime);
     object_parts(runtime, slots, previous);
     scheduler_part(runtime);
@@ -463,23 +468,28 @@ void StateHasher::component_fast(const Component& c, const Hashing& h, HashSink&
     }
 }
 
+namespace {
+
+// Whether `n` bytes at `a` and at `b` are the same.
+inline bool same_bytes(const unsigned char* a, const unsigned char* b, std::size_t n) {
+    return n == 0 || std::memcmp(a, b, n) == 0;
+}
+
+}  // namespace
+
 void StateHasher::component_slots(const Component& c, const Hashing& h, HashSink& s, std::uint64_t object,
                                   std::uint32_t index, std::vector<StateSlot>& slots,
                                   const std::vector<StateSlot>* previous) {
     const std::size_t from = used_[2];
-    component_record(c, h, s);
-    field_starts_.clear();
-    const auto* base = reinterpret_cast<const unsigned char*>(&c);
-    for (const Flat& e : h.flat) {
-        field_starts_.push_back(used_[2]);
-        if (walk_ == Walk::Fast) hash_flat(base, c, e.offset, e.kind, e.size, e.hash_at, *e.info, s);
-        else e.info->hash(&c, s);
+    const bool fast = walk_ == Walk::Fast;
+    if (fast) component_fast(c, h, s);
+    else {
+        component_record(c, h, s);
+        for (const FieldInfo* f : h.fields) f->hash(&c, s);
     }
     const std::size_t end = used_[2];
-    const unsigned char* bytes = bytes_[2].data();
-    const std::uint64_t digest = XXH3_64bits(bytes + from, end - from);
     const auto count = static_cast<std::uint32_t>(h.flat.size() + 1);
-    spanning_.push_back({object, index, count, slots.size(), digest});
+    spanning_.push_back({object, index, count, slots.size(), from, end - from});
     if (previous) {
         // The last walk's components come in the same key order: move on to this one's.
         const auto before = [&](const Spanned& p) {
@@ -489,7 +499,8 @@ void StateHasher::component_slots(const Component& c, const Hashing& h, HashSink
         if (spanned_at_ < spanned_.size()) {
             const Spanned& p = spanned_[spanned_at_];
             // The same bytes of the same type (the record names it) split into the same fields.
-            if (p.object == object && p.component == index && p.digest == digest && p.count == count) {
+            if (p.object == object && p.component == index && p.count == count && p.length == end - from &&
+                same_bytes(kept_[1].data() + p.offset, bytes_[2].data() + from, end - from)) {
                 STEPPE_ASSERT(p.first + count <= previous->size(), "a component's slots lie within the last list");
                 slots.insert(slots.end(), previous->begin() + static_cast<std::ptrdiff_t>(p.first),
                              previous->begin() + static_cast<std::ptrdiff_t>(p.first + count));
@@ -497,6 +508,18 @@ void StateHasher::component_slots(const Component& c, const Hashing& h, HashSink
             }
         }
     }
+    // Changed or new: written again field by field, to the same bytes, to find where each begins.
+    used_[2] = from;
+    component_record(c, h, s);
+    field_starts_.clear();
+    const auto* base = reinterpret_cast<const unsigned char*>(&c);
+    for (const Flat& e : h.flat) {
+        field_starts_.push_back(used_[2]);
+        if (fast) hash_flat(base, c, e.offset, e.kind, e.size, e.hash_at, *e.info, s);
+        else e.info->hash(&c, s);
+    }
+    STEPPE_ASSERT(used_[2] == end, "a component's fields give the same bytes twice");
+    const unsigned char* bytes = bytes_[2].data();
     const std::size_t record_end = field_starts_.empty() ? end : field_starts_.front();
     slots.push_back({object, index, 0, XXH3_64bits(bytes + from, record_end - from)});
     for (std::uint32_t j = 0; j < field_starts_.size(); ++j) {
@@ -506,19 +529,36 @@ void StateHasher::component_slots(const Component& c, const Hashing& h, HashSink
     }
 }
 
+// The digest of the object record just written at `from` in the objects part: the last walk's
+// when its bytes are the same.
+std::uint64_t StateHasher::record_digest(std::uint64_t object, std::size_t from, bool lend) {
+    const std::size_t length = used_[1] - from;
+    const unsigned char* bytes = bytes_[1].data() + from;
+    if (lend) {
+        while (kept_at_ < kept_records_.size() && kept_records_[kept_at_].object < object) ++kept_at_;
+        if (kept_at_ < kept_records_.size()) {
+            const Kept& k = kept_records_[kept_at_];
+            if (k.object == object && k.length == length && same_bytes(kept_[0].data() + k.offset, bytes, length)) {
+                keeping_records_.push_back({object, from, length, k.digest});
+                return k.digest;
+            }
+        }
+    }
+    const std::uint64_t digest = XXH3_64bits(bytes, length);
+    keeping_records_.push_back({object, from, length, digest});
+    return digest;
+}
+
 void StateHasher::object_parts(Runtime& runtime, std::vector<StateSlot>* slots,
                                const std::vector<StateSlot>* previous) {
     HashSink objects(bytes_[1], used_[1]);
     HashSink components(bytes_[2], used_[2]);
-    // A slot's digest is taken over its own bytes as soon as they are written.
-    const auto slot = [&](int part, std::size_t from, std::uint64_t object, std::uint32_t component,
-                          std::uint32_t field) {
-        slots->push_back({object, component, field, XXH3_64bits(bytes_[part].data() + from, used_[part] - from)});
-    };
     const bool fast = walk_ == Walk::Fast;
     std::size_t object_at = 0, component_at = 0;
     spanning_.clear();
     spanned_at_ = 0;
+    keeping_records_.clear();
+    kept_at_ = 0;
     runtime.objects().for_each([&](const Object& o) {
         const GameObject* go = as_game_object(o);
         if (!go || !go->alive()) return;
@@ -527,7 +567,7 @@ void StateHasher::object_parts(Runtime& runtime, std::vector<StateSlot>* slots,
         const std::size_t object_from = used_[1];
         if (fast) object_record(*go, objects);
         else object_record_calls(*go, objects);
-        if (slots) slot(1, object_from, id, 0, 0);
+        if (slots) slots->push_back({id, 0, 0, record_digest(id, object_from, previous != nullptr)});
         std::uint32_t index = 0;
         go->for_each_component([&](const Component& c) {
             ++index;
@@ -549,10 +589,10 @@ void StateHasher::object_parts(Runtime& runtime, std::vector<StateSlot>* slots,
     seen_components_.resize(component_at);
     if (!slots) return;
     std::swap(spanned_, spanning_);
-    spanning_.clear();
-    spanned_at_ = 0;
+    std::swap(kept_records_, keeping_records_);
     spanned_slots_ = slots->data();
     spanned_size_ = slots->size();
+    lendable_ = true;
 }
 
 void StateHasher::scheduler_part(Runtime& runtime) {

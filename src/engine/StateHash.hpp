@@ -107,8 +107,8 @@ public:
     // once warm. Without it the hash costs what it did before slots existed.
     // `previous`: the slots this hasher filled at its last hash, kept unchanged since (or null). A
     // component whose bytes are all as they were then takes its slots from there instead of taking
-    // a digest of each field again; the slots are the same. Any other list is not trusted: the slots
-    // are then all taken afresh.
+    // a digest of each field again; the slots are the same. Any other list, or one followed by a hash
+    // without slots, is not trusted: the slots are then all taken afresh.
     StateHash hash(Runtime& runtime, std::vector<StateSlot>* slots = nullptr,
                    const std::vector<StateSlot>* previous = nullptr);
     // What `slot` is, as the runtime holds it now; a slot whose object, component or field no
@@ -158,6 +158,7 @@ private:
     void component_record(const Component& c, const Hashing& h, HashSink& s);
     void component_fast(const Component& c, const Hashing& h, HashSink& s);
     // A component's record and fields with their slots, from `from` on in the components part.
+    std::uint64_t record_digest(std::uint64_t object, std::size_t from, bool lend);
     void component_slots(const Component& c, const Hashing& h, HashSink& s, std::uint64_t object, std::uint32_t index,
                          std::vector<StateSlot>& slots, const std::vector<StateSlot>* previous);
 
@@ -179,18 +180,30 @@ private:
     // prefetched, never read.
     std::vector<const void*> seen_objects_, seen_components_;
     // The components of the last walk that filled slots, in walk order: their key, where their
-    // slots began in that list and how many, and the digest of all their bytes.
+    // slots began in that list and how many, and where their bytes lie in kept_[1].
     struct Spanned {
         std::uint64_t object;
         std::uint32_t component;
         std::uint32_t count;
         std::size_t first;
-        std::uint64_t digest;
+        std::size_t offset, length;
     };
     std::vector<Spanned> spanned_, spanning_;
     std::size_t spanned_at_ = 0;                // the walk's place in spanned_
     const StateSlot* spanned_slots_ = nullptr;  // the list they are in, and its size
     std::size_t spanned_size_ = 0;
+    // The object records of that walk likewise: key, bytes in kept_[0] and digest.
+    struct Kept {
+        std::uint64_t object;
+        std::size_t offset, length;
+        std::uint64_t digest;
+    };
+    std::vector<Kept> kept_records_, keeping_records_;
+    std::size_t kept_at_ = 0;
+    // The bytes of the objects and components parts of the last hash, when it filled slots: what
+    // an unchanged item's bytes are compared with.
+    std::vector<unsigned char> kept_[2];  // the objects part's, the components part's
+    bool lendable_ = false;               // the last hash filled slots
     std::vector<std::size_t> field_starts_;
     std::vector<Scheduler::PendingCall> calls_;
     std::vector<RoutineRunner::PendingRoutine> routines_;

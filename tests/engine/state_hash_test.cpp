@@ -409,6 +409,17 @@ TEST(StateHash, SlotsLentByTheLastHashAreTheSlotsTakenAfresh) {
         EXPECT_EQ(slots, fresh);
         std::swap(slots, last);
     }
+    // Nor does its list once a hash without slots came between: a change then is still seen.
+    s.keeper->coins = 11;
+    s.w.frames(1);
+    lending.hash(s.w.rt);
+    lending.hash(s.w.rt, &slots, &last);
+    {
+        std::vector<StateSlot> fresh;
+        StateHasher().hash(s.w.rt, &fresh);
+        EXPECT_EQ(slots, fresh);
+    }
+    std::swap(slots, last);
     // A list this hasher did not fill last lends nothing, whatever it holds.
     std::vector<StateSlot> foreign = last;
     for (StateSlot& slot : foreign) slot.digest = 0;
