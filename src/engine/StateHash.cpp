@@ -352,6 +352,7 @@ std::string_view StateHasher::op_name(Runtime& runtime, ObjectId owner, const In
 StateHash StateHasher::hash(Runtime& runtime, std::vector<StateSlot>* slots, const std::vector<StateSlot>* previous) {
     for (auto& u : used_) u = 0;
     if (slots) slots->clear();
+    lent_.clear();
     // Only the list this hasher filled at its last hash, as it was then, lends its slots; that
     // hash's bytes are kept to compare with.
     if (previous && (!lendable_ || previous->data() != spanned_slots_ || previous->size() != spanned_size_))
@@ -501,9 +502,7 @@ void StateHasher::component_slots(const Component& c, const Hashing& h, HashSink
             // The same bytes of the same type (the record names it) split into the same fields.
             if (p.object == object && p.component == index && p.count == count && p.length == end - from &&
                 same_bytes(kept_[1].data() + p.offset, bytes_[2].data() + from, end - from)) {
-                STEPPE_ASSERT(p.first + count <= previous->size(), "a component's slots lie within the last list");
-                slots.insert(slots.end(), previous->begin() + static_cast<std::ptrdiff_t>(p.first),
-                             previous->begin() + static_cast<std::ptrdiff_t>(p.first + count));
+                lend(slots, *previous, p.first, count);
                 return;
             }
         }
@@ -529,24 +528,36 @@ void StateHasher::component_slots(const Component& c, const Hashing& h, HashSink
     }
 }
 
-// The digest of the object record just written at `from` in the objects part: the last walk's
-// when its bytes are the same.
-std::uint64_t StateHasher::record_digest(std::uint64_t object, std::size_t from, bool lend) {
+// Takes `count` slots from `previous` on from `from` as they are, noting them as lent.
+void StateHasher::lend(std::vector<StateSlot>& slots, const std::vector<StateSlot>& previous, std::size_t from,
+                       std::size_t count) {
+    STEPPE_ASSERT(from + count <= previous.size(), "lent slots lie within the last list");
+    const std::size_t at = slots.size();
+    slots.insert(slots.end(), previous.begin() + static_cast<std::ptrdiff_t>(from),
+                 previous.begin() + static_cast<std::ptrdiff_t>(from + count));
+    if (!lent_.empty() && lent_.back().at + lent_.back().count == at && lent_.back().from + lent_.back().count == from)
+        lent_.back().count += count;
+    else lent_.push_back({at, from, count});
+}
+
+// The slot of the object record just written at `from` in the objects part: the last walk's when
+// its bytes are the same.
+void StateHasher::record_slot(std::uint64_t object, std::size_t from, std::vector<StateSlot>& slots,
+                              const std::vector<StateSlot>* previous) {
     const std::size_t length = used_[1] - from;
     const unsigned char* bytes = bytes_[1].data() + from;
-    if (lend) {
+    keeping_records_.push_back({object, from, length, slots.size()});
+    if (previous) {
         while (kept_at_ < kept_records_.size() && kept_records_[kept_at_].object < object) ++kept_at_;
         if (kept_at_ < kept_records_.size()) {
             const Kept& k = kept_records_[kept_at_];
             if (k.object == object && k.length == length && same_bytes(kept_[0].data() + k.offset, bytes, length)) {
-                keeping_records_.push_back({object, from, length, k.digest});
-                return k.digest;
+                lend(slots, *previous, k.slot, 1);
+                return;
             }
         }
     }
-    const std::uint64_t digest = XXH3_64bits(bytes, length);
-    keeping_records_.push_back({object, from, length, digest});
-    return digest;
+    slots.push_back({object, 0, 0, XXH3_64bits(bytes, length)});
 }
 
 void StateHasher::object_parts(Runtime& runtime, std::vector<StateSlot>* slots,
@@ -567,7 +578,7 @@ void StateHasher::object_parts(Runtime& runtime, std::vector<StateSlot>* slots,
         const std::size_t object_from = used_[1];
         if (fast) object_record(*go, objects);
         else object_record_calls(*go, objects);
-        if (slots) slots->push_back({id, 0, 0, record_digest(id, object_from, previous != nullptr)});
+        if (slots) record_slot(id, object_from, *slots, previous);
         std::uint32_t index = 0;
         go->for_each_component([&](const Component& c) {
             ++index;

@@ -115,6 +115,12 @@ public:
     // longer exists says so, it never fails.
     SlotInfo describe(Runtime& runtime, const StateSlot& slot);
     void dump(Runtime& runtime, std::ostream& out);  // the state now, readable
+    // After hash() with `previous`, the stretches of the slot list taken from it as they were:
+    // slots[at, at + count) are previous[from, from + count), in order; the rest were taken afresh.
+    struct Lent {
+        std::size_t at = 0, from = 0, count = 0;
+    };
+    std::span<const Lent> lent() const { return lent_; }
     // The bytes of the last hash() per part, for measuring.
     std::span<const unsigned char> bytes(int part) const { return {bytes_[part].data(), used_[part]}; }
 
@@ -158,7 +164,10 @@ private:
     void component_record(const Component& c, const Hashing& h, HashSink& s);
     void component_fast(const Component& c, const Hashing& h, HashSink& s);
     // A component's record and fields with their slots, from `from` on in the components part.
-    std::uint64_t record_digest(std::uint64_t object, std::size_t from, bool lend);
+    void record_slot(std::uint64_t object, std::size_t from, std::vector<StateSlot>& slots,
+                     const std::vector<StateSlot>* previous);
+    void lend(std::vector<StateSlot>& slots, const std::vector<StateSlot>& previous, std::size_t from,
+              std::size_t count);
     void component_slots(const Component& c, const Hashing& h, HashSink& s, std::uint64_t object, std::uint32_t index,
                          std::vector<StateSlot>& slots, const std::vector<StateSlot>* previous);
 
@@ -189,14 +198,15 @@ private:
         std::size_t offset, length;
     };
     std::vector<Spanned> spanned_, spanning_;
+    std::vector<Lent> lent_;
     std::size_t spanned_at_ = 0;                // the walk's place in spanned_
     const StateSlot* spanned_slots_ = nullptr;  // the list they are in, and its size
     std::size_t spanned_size_ = 0;
-    // The object records of that walk likewise: key, bytes in kept_[0] and digest.
+    // The object records of that walk likewise: key, bytes in kept_[0] and place in its list.
     struct Kept {
         std::uint64_t object;
         std::size_t offset, length;
-        std::uint64_t digest;
+        std::size_t slot;
     };
     std::vector<Kept> kept_records_, keeping_records_;
     std::size_t kept_at_ = 0;

@@ -272,7 +272,14 @@ void Recorder::hash_record(char tag, Host& host) {
     ByteWriter wc(changed_), wg(gone_);
     std::uint64_t n_changed = 0, n_gone = 0;
     std::size_t a = 0, b = 0;
+    const std::span<const engine::StateHasher::Lent> lent = hasher_.lent();
+    std::size_t next = 0;  // the next stretch the hasher took as it was from the last hash
     while (a < last_slots_.size() || b < slots_.size()) {
+        while (next < lent.size() && lent[next].at < b) ++next;
+        if (next < lent.size() && lent[next].at == b && lent[next].from == a) {
+            a += lent[next].count, b += lent[next].count;
+            continue;
+        }
         // Most slots are as they were: skip a stretch of equal ones (key and whole digest) at once.
         const std::size_t same = std::min(last_slots_.size() - a, slots_.size() - b);
         const auto differs = std::mismatch(slots_.begin() + static_cast<std::ptrdiff_t>(b),
