@@ -438,6 +438,29 @@ inline void remember(std::vector<const void*>& seen, std::size_t i, const void* 
 
 }  // namespace
 
+// The layout of the walk's i-th component. The last walk's i-th, when it is the same component
+// (the same address and the same id: an id names one object only), had the same concrete type;
+// otherwise it is looked up. Also prefetches the component the last walk met a few steps on.
+const StateHasher::Hashing& StateHasher::seen_hashing(std::size_t i, const Component& c) {
+    constexpr std::size_t ahead = 16;
+    if (i + ahead < seen_components_.size()) {
+        const char* next = reinterpret_cast<const char*>(seen_components_[i + ahead].item);
+        __builtin_prefetch(next);
+        __builtin_prefetch(next + 64);
+    }
+    const ObjectId id = c.id();
+    if (i < seen_components_.size()) {
+        Seen& seen = seen_components_[i];
+        if (seen.item == &c && seen.id == id) return *seen.hashing;
+        const Hashing& h = hashing(c);
+        seen = {&c, id, &h};
+        return h;
+    }
+    const Hashing& h = hashing(c);
+    seen_components_.push_back({&c, id, &h});
+    return h;
+}
+
 // The component's record and its fields: the record and the first stretch of fixed-size values
 // are claimed at once, then each further stretch at once, each other value on its own.
 void StateHasher::component_fast(const Component& c, const Hashing& h, HashSink& s) {
@@ -582,8 +605,7 @@ void StateHasher::object_parts(Runtime& runtime, std::vector<StateSlot>* slots,
         std::uint32_t index = 0;
         go->for_each_component([&](const Component& c) {
             ++index;
-            remember(seen_components_, component_at++, &c, 2);
-            const Hashing& h = hashing(c);
+            const Hashing& h = seen_hashing(component_at++, c);
             if (slots) {
                 component_slots(c, h, components, id, index, *slots, previous);
                 return;

@@ -159,6 +159,7 @@ private:
     };
     const Hashing& hashing(const Component& c);
     const Hashing& hashing_slow(const Component& c);
+    const Hashing& seen_hashing(std::size_t i, const Component& c);
     std::string_view op_name(Runtime& runtime, ObjectId owner, const Invoker& op);
     void object_record(const GameObject& go, HashSink& s);
     void component_record(const Component& c, const Hashing& h, HashSink& s);
@@ -187,7 +188,13 @@ private:
     // The objects and components of the last walk in walk order, to fetch from memory a few steps
     // ahead of the walk: the next walk mostly visits the same ones. They may be gone since: only
     // prefetched, never read.
-    std::vector<const void*> seen_objects_, seen_components_;
+    std::vector<const void*> seen_objects_;
+    struct Seen {
+        const Component* item;
+        ObjectId id;
+        const Hashing* hashing;
+    };
+    std::vector<Seen> seen_components_;
     // The components of the last walk that filled slots, in walk order: their key, where their
     // slots began in that list and how many, and where their bytes lie in kept_[1].
     struct Spanned {
