@@ -501,86 +501,117 @@ inline bool same_bytes(const unsigned char* a, const unsigned char* b, std::size
 
 }  // namespace
 
-void StateHasher::component_slots(const Component& c, const Hashing& h, HashSink& s, std::uint64_t object,
-                                  std::uint32_t index, std::vector<StateSlot>& slots,
-                                  const std::vector<StateSlot>* previous) {
-    const std::size_t from = used_[2];
-    const bool fast = walk_ == Walk::Fast;
-    if (fast) component_fast(c, h, s);
-    else {
-        component_record(c, h, s);
-        for (const FieldInfo* f : h.fields) f->hash(&c, s);
-    }
-    const std::size_t end = used_[2];
-    const auto count = static_cast<std::uint32_t>(h.flat.size() + 1);
-    spanning_.push_back({object, index, count, slots.size(), from, end - from});
-    if (previous) {
-        // The last walk's components come in the same key order: move on to this one's.
-        const auto before = [&](const Spanned& p) {
-            return p.object != object ? p.object < object : p.component < index;
-        };
-        while (spanned_at_ < spanned_.size() && before(spanned_[spanned_at_])) ++spanned_at_;
-        if (spanned_at_ < spanned_.size()) {
-            const Spanned& p = spanned_[spanned_at_];
-            // The same bytes of the same type (the record names it) split into the same fields.
-            if (p.object == object && p.component == index && p.count == count && p.length == end - from &&
-                same_bytes(kept_[1].data() + p.offset, bytes_[2].data() + from, end - from)) {
-                lend(slots, *previous, p.first, count);
-                return;
-            }
-        }
-    }
-    // Changed or new: written again field by field, to the same bytes, to find where each begins.
-    used_[2] = from;
+// A component's slots taken afresh: written again field by field over its bytes at `from` (to
+// the same bytes) to find where each field begins, then a digest of each.
+void StateHasher::fresh_slots(const Component& c, const Hashing& h, const Spanned& span,
+                              std::vector<StateSlot>& slots) {
+    const std::size_t resume = used_[2];
+    used_[2] = span.offset;
+    HashSink s(bytes_[2], used_[2]);
     component_record(c, h, s);
     field_starts_.clear();
     const auto* base = reinterpret_cast<const unsigned char*>(&c);
     for (const Flat& e : h.flat) {
         field_starts_.push_back(used_[2]);
-        if (fast) hash_flat(base, c, e.offset, e.kind, e.size, e.hash_at, *e.info, s);
+        if (walk_ == Walk::Fast) hash_flat(base, c, e.offset, e.kind, e.size, e.hash_at, *e.info, s);
         else e.info->hash(&c, s);
     }
-    STEPPE_ASSERT(used_[2] == end, "a component's fields give the same bytes twice");
+    const std::size_t end = used_[2];
+    STEPPE_ASSERT(end == span.offset + span.length, "a component's fields give the same bytes twice");
+    used_[2] = resume;
     const unsigned char* bytes = bytes_[2].data();
     const std::size_t record_end = field_starts_.empty() ? end : field_starts_.front();
-    slots.push_back({object, index, 0, XXH3_64bits(bytes + from, record_end - from)});
+    slots.push_back({span.object, span.component, 0, XXH3_64bits(bytes + span.offset, record_end - span.offset)});
     for (std::uint32_t j = 0; j < field_starts_.size(); ++j) {
         const std::size_t start = field_starts_[j];
         const std::size_t stop = j + 1 < field_starts_.size() ? field_starts_[j + 1] : end;
-        slots.push_back({object, index, j + 1, XXH3_64bits(bytes + start, stop - start)});
+        slots.push_back({span.object, span.component, j + 1, XXH3_64bits(bytes + start, stop - start)});
     }
 }
 
-// Takes `count` slots from `previous` on from `from` as they are, noting them as lent.
-void StateHasher::lend(std::vector<StateSlot>& slots, const std::vector<StateSlot>& previous, std::size_t from,
-                       std::size_t count) {
+// Takes `count` slots from `previous` on from `from` as they are, noting them as lent. Neighbouring
+// stretches are joined, and copied only once the stretch ends (flush_lent).
+void StateHasher::lend(const std::vector<StateSlot>& previous, std::size_t from, std::size_t count) {
     STEPPE_ASSERT(from + count <= previous.size(), "lent slots lie within the last list");
-    const std::size_t at = slots.size();
-    slots.insert(slots.end(), previous.begin() + static_cast<std::ptrdiff_t>(from),
-                 previous.begin() + static_cast<std::ptrdiff_t>(from + count));
-    if (!lent_.empty() && lent_.back().at + lent_.back().count == at && lent_.back().from + lent_.back().count == from)
+    if (!lent_.empty() && lent_.back().at + lent_.back().count == slot_count_ &&
+        lent_.back().from + lent_.back().count == from)
         lent_.back().count += count;
-    else lent_.push_back({at, from, count});
+    else lent_.push_back({slot_count_, from, count});
+    slot_count_ += count;
 }
 
-// The slot of the object record just written at `from` in the objects part: the last walk's when
-// its bytes are the same.
-void StateHasher::record_slot(std::uint64_t object, std::size_t from, std::vector<StateSlot>& slots,
-                              const std::vector<StateSlot>* previous) {
-    const std::size_t length = used_[1] - from;
-    const unsigned char* bytes = bytes_[1].data() + from;
-    keeping_records_.push_back({object, from, length, slots.size()});
+void StateHasher::flush_lent(std::vector<StateSlot>& slots, const std::vector<StateSlot>* previous) {
+    if (slots.size() == slot_count_) return;
+    const Lent& l = lent_.back();
+    const std::size_t done = slots.size() - l.at;  // of that stretch, copied already
+    slots.insert(slots.end(), previous->begin() + static_cast<std::ptrdiff_t>(l.from + done),
+                 previous->begin() + static_cast<std::ptrdiff_t>(l.from + l.count));
+}
+
+// The slots of the object just written: its record at `record_from` in the objects part, its
+// components as spanning_ lists them from `first_span` on. An object whose record and components
+// are all the bytes the last walk kept, in the same layout, takes all its slots from there in
+// one go; otherwise each item is compared on its own.
+void StateHasher::object_slots(const GameObject& go, std::uint64_t object, std::size_t record_from,
+                               std::size_t first_span, std::vector<StateSlot>& slots,
+                               const std::vector<StateSlot>* previous) {
+    KeptObject now{object, record_from, used_[1] - record_from, 0, 0, slot_count_, 1, spanning_.size() - first_span};
+    if (now.components) {
+        now.component_offset = spanning_[first_span].offset;
+        now.component_length = used_[2] - now.component_offset;
+    }
+    for (std::size_t i = first_span; i < spanning_.size(); ++i) now.slots += spanning_[i].count;
+    keeping_objects_.push_back(now);
+    const KeptObject* k = nullptr;
     if (previous) {
-        while (kept_at_ < kept_records_.size() && kept_records_[kept_at_].object < object) ++kept_at_;
-        if (kept_at_ < kept_records_.size()) {
-            const Kept& k = kept_records_[kept_at_];
-            if (k.object == object && k.length == length && same_bytes(kept_[0].data() + k.offset, bytes, length)) {
-                lend(slots, *previous, k.slot, 1);
-                return;
+        while (kept_at_ < kept_objects_.size() && kept_objects_[kept_at_].object < object) ++kept_at_;
+        if (kept_at_ < kept_objects_.size() && kept_objects_[kept_at_].object == object) k = &kept_objects_[kept_at_];
+    }
+    const unsigned char* records = bytes_[1].data();
+    const bool same_record = k && k->record_length == now.record_length &&
+                             same_bytes(kept_[0].data() + k->record_offset, records + record_from, now.record_length);
+    // The components' bytes begin with their ids and type names: the same bytes are the same components.
+    if (same_record && k->components == now.components && k->slots == now.slots &&
+        k->component_length == now.component_length &&
+        same_bytes(kept_[1].data() + k->component_offset, bytes_[2].data() + now.component_offset,
+                   now.component_length)) {
+        for (std::size_t i = first_span, at = slot_count_ + 1; i < spanning_.size(); at += spanning_[i++].count)
+            spanning_[i].first = at;
+        lend(*previous, k->first_slot, now.slots);
+        return;
+    }
+    if (same_record) lend(*previous, k->first_slot, 1);
+    else {
+        flush_lent(slots, previous);
+        slots.push_back({object, 0, 0, XXH3_64bits(records + record_from, now.record_length)});
+        ++slot_count_;
+    }
+    std::size_t i = first_span;
+    go.for_each_component([&](const Component& c) {
+        if (i == spanning_.size()) return;
+        Spanned& span = spanning_[i++];
+        span.first = slot_count_;
+        if (previous) {
+            // The last walk's components come in the same key order: move on to this one's.
+            const auto before = [&](const Spanned& p) {
+                return p.object != object ? p.object < object : p.component < span.component;
+            };
+            while (spanned_at_ < spanned_.size() && before(spanned_[spanned_at_])) ++spanned_at_;
+            if (spanned_at_ < spanned_.size()) {
+                const Spanned& p = spanned_[spanned_at_];
+                // The same bytes of the same type (the record names it) split into the same fields.
+                if (p.object == object && p.component == span.component && p.count == span.count &&
+                    p.length == span.length &&
+                    same_bytes(kept_[1].data() + p.offset, bytes_[2].data() + span.offset, span.length)) {
+                    lend(*previous, p.first, span.count);
+                    return;
+                }
             }
         }
-    }
-    slots.push_back({object, 0, 0, XXH3_64bits(bytes, length)});
+        flush_lent(slots, previous);
+        fresh_slots(c, hashing(c), span, slots);
+        slot_count_ += span.count;
+    });
 }
 
 void StateHasher::object_parts(Runtime& runtime, std::vector<StateSlot>* slots,
@@ -591,38 +622,39 @@ void StateHasher::object_parts(Runtime& runtime, std::vector<StateSlot>* slots,
     std::size_t object_at = 0, component_at = 0;
     spanning_.clear();
     spanned_at_ = 0;
-    keeping_records_.clear();
+    keeping_objects_.clear();
     kept_at_ = 0;
+    slot_count_ = 0;
     runtime.objects().for_each([&](const Object& o) {
         const GameObject* go = as_game_object(o);
         if (!go || !go->alive()) return;
         remember(seen_objects_, object_at++, go, 5);
         const std::uint64_t id = packed(go->id());
-        const std::size_t object_from = used_[1];
+        const std::size_t object_from = used_[1], first_span = spanning_.size();
         if (fast) object_record(*go, objects);
         else object_record_calls(*go, objects);
-        if (slots) record_slot(id, object_from, *slots, previous);
         std::uint32_t index = 0;
         go->for_each_component([&](const Component& c) {
             ++index;
             const Hashing& h = seen_hashing(component_at++, c);
-            if (slots) {
-                component_slots(c, h, components, id, index, *slots, previous);
-                return;
+            const std::size_t from = used_[2];
+            if (fast) component_fast(c, h, components);
+            else {
+                component_record(c, h, components);
+                for (const FieldInfo* f : h.fields) f->hash(&c, components);
             }
-            if (fast) {
-                component_fast(c, h, components);
-                return;
-            }
-            component_record(c, h, components);
-            for (const FieldInfo* f : h.fields) f->hash(&c, components);
+            if (slots)
+                spanning_.push_back(
+                    {id, index, static_cast<std::uint32_t>(h.flat.size() + 1), 0, from, used_[2] - from});
         });
+        if (slots) object_slots(*go, id, object_from, first_span, *slots, previous);
     });
     seen_objects_.resize(object_at);
     seen_components_.resize(component_at);
     if (!slots) return;
+    flush_lent(*slots, previous);
     std::swap(spanned_, spanning_);
-    std::swap(kept_records_, keeping_records_);
+    std::swap(kept_objects_, keeping_objects_);
     spanned_slots_ = slots->data();
     spanned_size_ = slots->size();
     lendable_ = true;

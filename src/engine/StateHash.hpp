@@ -165,12 +165,12 @@ private:
     void component_record(const Component& c, const Hashing& h, HashSink& s);
     void component_fast(const Component& c, const Hashing& h, HashSink& s);
     // A component's record and fields with their slots, from `from` on in the components part.
-    void record_slot(std::uint64_t object, std::size_t from, std::vector<StateSlot>& slots,
-                     const std::vector<StateSlot>* previous);
-    void lend(std::vector<StateSlot>& slots, const std::vector<StateSlot>& previous, std::size_t from,
-              std::size_t count);
-    void component_slots(const Component& c, const Hashing& h, HashSink& s, std::uint64_t object, std::uint32_t index,
-                         std::vector<StateSlot>& slots, const std::vector<StateSlot>* previous);
+    struct Spanned;
+    void object_slots(const GameObject& go, std::uint64_t object, std::size_t record_from, std::size_t first_span,
+                      std::vector<StateSlot>& slots, const std::vector<StateSlot>* previous);
+    void fresh_slots(const Component& c, const Hashing& h, const Spanned& span, std::vector<StateSlot>& slots);
+    void lend(const std::vector<StateSlot>& previous, std::size_t from, std::size_t count);
+    void flush_lent(std::vector<StateSlot>& slots, const std::vector<StateSlot>* previous);
 
     std::vector<unsigned char> bytes_[StateHash::part_count];
     std::size_t used_[StateHash::part_count] = {};
@@ -209,14 +209,18 @@ private:
     std::size_t spanned_at_ = 0;                // the walk's place in spanned_
     const StateSlot* spanned_slots_ = nullptr;  // the list they are in, and its size
     std::size_t spanned_size_ = 0;
-    // The object records of that walk likewise: key, bytes in kept_[0] and place in its list.
-    struct Kept {
+    // The objects of that walk likewise: key, where their record lies in kept_[0] and their
+    // components in kept_[1], where their slots began in that list, how many, and how many
+    // components they had.
+    struct KeptObject {
         std::uint64_t object;
-        std::size_t offset, length;
-        std::size_t slot;
+        std::size_t record_offset, record_length;
+        std::size_t component_offset, component_length;
+        std::size_t first_slot, slots, components;
     };
-    std::vector<Kept> kept_records_, keeping_records_;
+    std::vector<KeptObject> kept_objects_, keeping_objects_;
     std::size_t kept_at_ = 0;
+    std::size_t slot_count_ = 0;  // the slots of this walk so far, lent ones not yet copied included
     // The bytes of the objects and components parts of the last hash, when it filled slots: what
     // an unchanged item's bytes are compared with.
     std::vector<unsigned char> kept_[2];  // the objects part's, the components part's
