@@ -625,9 +625,19 @@ void StateHasher::object_parts(Runtime& runtime, std::vector<StateSlot>* slots,
     keeping_objects_.clear();
     kept_at_ = 0;
     slot_count_ = 0;
+    // The components of the last object, in order: the table mostly lists them next, and one of
+    // them is known to be no object without looking at its type.
+    std::size_t next_met = 0;
+    met_.clear();
     runtime.objects().for_each([&](const Object& o) {
+        if (next_met < met_.size() && met_[next_met] == &o) {
+            ++next_met;
+            return;
+        }
         const GameObject* go = as_game_object(o);
         if (!go || !go->alive()) return;
+        met_.clear();
+        next_met = 0;
         remember(seen_objects_, object_at++, go, 5);
         const std::uint64_t id = packed(go->id());
         const std::size_t object_from = used_[1], first_span = spanning_.size();
@@ -636,6 +646,7 @@ void StateHasher::object_parts(Runtime& runtime, std::vector<StateSlot>* slots,
         std::uint32_t index = 0;
         go->for_each_component([&](const Component& c) {
             ++index;
+            met_.push_back(&c);
             const Hashing& h = seen_hashing(component_at++, c);
             const std::size_t from = used_[2];
             if (fast) component_fast(c, h, components);

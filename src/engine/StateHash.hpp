@@ -55,6 +55,7 @@
 namespace engine {
 
 class Runtime;
+class Object;
 class Component;
 struct FieldInfo;
 class HashSink;
@@ -195,6 +196,7 @@ private:
         const Hashing* hashing;
     };
     std::vector<Seen> seen_components_;
+    std::vector<const Object*> met_;
     // The components of the last walk that filled slots, in walk order: their key, where their
     // slots began in that list and how many, and where their bytes lie in kept_[1].
     struct Spanned {
