@@ -588,30 +588,35 @@ void StateHasher::object_slots(const GameObject& go, std::uint64_t object, std::
     }
     std::size_t i = first_span;
     go.for_each_component([&](const Component& c) {
-        if (i == spanning_.size()) return;
-        Spanned& span = spanning_[i++];
-        span.first = slot_count_;
-        if (previous) {
-            // The last walk's components come in the same key order: move on to this one's.
-            const auto before = [&](const Spanned& p) {
-                return p.object != object ? p.object < object : p.component < span.component;
-            };
-            while (spanned_at_ < spanned_.size() && before(spanned_[spanned_at_])) ++spanned_at_;
-            if (spanned_at_ < spanned_.size()) {
-                const Spanned& p = spanned_[spanned_at_];
-                // The same bytes of the same type (the record names it) split into the same fields.
-                if (p.object == object && p.component == span.component && p.count == span.count &&
-                    p.length == span.length &&
-                    same_bytes(kept_[1].data() + p.offset, bytes_[2].data() + span.offset, span.length)) {
-                    lend(*previous, p.first, span.count);
-                    return;
-                }
+        if (i < spanning_.size()) component_slots(c, spanning_[i++], slots, previous);
+    });
+}
+
+// The slots of one component of an object that changed: the last walk's when its bytes are the
+// same, else taken afresh.
+void StateHasher::component_slots(const Component& c, Spanned& span, std::vector<StateSlot>& slots,
+                                  const std::vector<StateSlot>* previous) {
+    span.first = slot_count_;
+    if (previous) {
+        // The last walk's components come in the same key order: move on to this one's.
+        const auto before = [&](const Spanned& p) {
+            return p.object != span.object ? p.object < span.object : p.component < span.component;
+        };
+        while (spanned_at_ < spanned_.size() && before(spanned_[spanned_at_])) ++spanned_at_;
+        if (spanned_at_ < spanned_.size()) {
+            const Spanned& p = spanned_[spanned_at_];
+            // The same bytes of the same type (the record names it) split into the same fields.
+            if (p.object == span.object && p.component == span.component && p.count == span.count &&
+                p.length == span.length &&
+                same_bytes(kept_[1].data() + p.offset, bytes_[2].data() + span.offset, span.length)) {
+                lend(*previous, p.first, span.count);
+                return;
             }
         }
-        flush_lent(slots, previous);
-        fresh_slots(c, hashing(c), span, slots);
-        slot_count_ += span.count;
-    });
+    }
+    flush_lent(slots, previous);
+    fresh_slots(c, hashing(c), span, slots);
+    slot_count_ += span.count;
 }
 
 void StateHasher::object_parts(Runtime& runtime, std::vector<StateSlot>* slots,

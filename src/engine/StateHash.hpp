@@ -38,6 +38,10 @@
 // - Slots say where two runs part within the objects and components parts: hash() given a slot
 //   list also fills it with one digest per object record, component record and field, each the
 //   XXH3-64 of exactly the bytes that item put into its part; describe() turns a slot into words.
+// - Hashing every frame with slots (a recording) keeps the last such hash's bytes of those two
+//   parts: an object whose record and components put the same bytes as then takes its slots from
+//   the last list as they were (compared byte for byte, never by a digest), and lent() tells the
+//   caller which stretches those were, so a diff of the two lists skips them.
 #pragma once
 
 #include <cstdint>
@@ -169,6 +173,8 @@ private:
     struct Spanned;
     void object_slots(const GameObject& go, std::uint64_t object, std::size_t record_from, std::size_t first_span,
                       std::vector<StateSlot>& slots, const std::vector<StateSlot>* previous);
+    void component_slots(const Component& c, Spanned& span, std::vector<StateSlot>& slots,
+                         const std::vector<StateSlot>* previous);
     void fresh_slots(const Component& c, const Hashing& h, const Spanned& span, std::vector<StateSlot>& slots);
     void lend(const std::vector<StateSlot>& previous, std::size_t from, std::size_t count);
     void flush_lent(std::vector<StateSlot>& slots, const std::vector<StateSlot>* previous);
