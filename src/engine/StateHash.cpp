@@ -530,19 +530,24 @@ void StateHasher::fresh_slots(const Component& c, const Hashing& h, const Spanne
 }
 
 // Takes `count` slots from `previous` on from `from` as they are, noting them as lent. Neighbouring
-// stretches are joined, and copied only once the stretch ends (flush_lent).
-void StateHasher::lend(const std::vector<StateSlot>& previous, std::size_t from, std::size_t count) {
+// stretches are joined, and a stretch is copied only once it ends (flush_lent).
+void StateHasher::lend(std::vector<StateSlot>& slots, const std::vector<StateSlot>& previous, std::size_t from,
+                       std::size_t count) {
     STEPPE_ASSERT(from + count <= previous.size(), "lent slots lie within the last list");
     if (!lent_.empty() && lent_.back().at + lent_.back().count == slot_count_ &&
         lent_.back().from + lent_.back().count == from)
         lent_.back().count += count;
-    else lent_.push_back({slot_count_, from, count});
+    else {
+        flush_lent(slots, &previous);
+        lent_.push_back({slot_count_, from, count});
+    }
     slot_count_ += count;
 }
 
 void StateHasher::flush_lent(std::vector<StateSlot>& slots, const std::vector<StateSlot>* previous) {
     if (slots.size() == slot_count_) return;
     const Lent& l = lent_.back();
+    STEPPE_ASSERT(slots.size() >= l.at && l.at + l.count == slot_count_, "only the last stretch waits to be copied");
     const std::size_t done = slots.size() - l.at;  // of that stretch, copied already
     slots.insert(slots.end(), previous->begin() + static_cast<std::ptrdiff_t>(l.from + done),
                  previous->begin() + static_cast<std::ptrdiff_t>(l.from + l.count));
@@ -577,10 +582,10 @@ void StateHasher::object_slots(const GameObject& go, std::uint64_t object, std::
                    now.component_length)) {
         for (std::size_t i = first_span, at = slot_count_ + 1; i < spanning_.size(); at += spanning_[i++].count)
             spanning_[i].first = at;
-        lend(*previous, k->first_slot, now.slots);
+        lend(slots, *previous, k->first_slot, now.slots);
         return;
     }
-    if (same_record) lend(*previous, k->first_slot, 1);
+    if (same_record) lend(slots, *previous, k->first_slot, 1);
     else {
         flush_lent(slots, previous);
         slots.push_back({object, 0, 0, XXH3_64bits(records + record_from, now.record_length)});
@@ -609,7 +614,7 @@ void StateHasher::component_slots(const Component& c, Spanned& span, std::vector
             if (p.object == span.object && p.component == span.component && p.count == span.count &&
                 p.length == span.length &&
                 same_bytes(kept_[1].data() + p.offset, bytes_[2].data() + span.offset, span.length)) {
-                lend(*previous, p.first, span.count);
+                lend(slots, *previous, p.first, span.count);
                 return;
             }
         }

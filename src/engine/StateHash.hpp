@@ -176,7 +176,8 @@ private:
     void component_slots(const Component& c, Spanned& span, std::vector<StateSlot>& slots,
                          const std::vector<StateSlot>* previous);
     void fresh_slots(const Component& c, const Hashing& h, const Spanned& span, std::vector<StateSlot>& slots);
-    void lend(const std::vector<StateSlot>& previous, std::size_t from, std::size_t count);
+    void lend(std::vector<StateSlot>& slots, const std::vector<StateSlot>& previous, std::size_t from,
+              std::size_t count);
     void flush_lent(std::vector<StateSlot>& slots, const std::vector<StateSlot>* previous);
 
     std::vector<unsigned char> bytes_[StateHash::part_count];

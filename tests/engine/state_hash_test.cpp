@@ -393,6 +393,11 @@ TEST(StateHash, SlotsLentByTheLastHashAreTheSlotsTakenAfresh) {
              s.keeper->loot.push_back({2, "arrow"});
          }},
         {"a component added", [&] { s.a->add_component<Keeper>()->coins = 1; }},
+        {"three objects made",
+         [&] {
+             for (const char* name : {"P", "Q", "R"}) s.w.make(name)->add_component<Keeper>();
+         }},
+        {"the middle one destroyed, its neighbours as they were", [&] { s.w.rt.destroy(s.w.rt.find("Q")); }},
         {"an object destroyed", [&] { s.w.rt.destroy(s.b); }},
         {"an object made", [&] { s.w.make("C")->add_component<Keeper>(); }},
     };
