@@ -175,10 +175,10 @@ void BM_HeadlessStart(benchmark::State& state) {
     std::ofstream(script) << "quit\n";
     start_vs_bare(state, {"run", script.string()});
 }
-BENCHMARK(BM_HeadlessStart)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_HeadlessStart)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 void BM_HeadlessHelp(benchmark::State& state) { start_vs_bare(state, {"help"}); }
-BENCHMARK(BM_HeadlessHelp)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_HeadlessHelp)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 void BM_HeadlessPrefsList(benchmark::State& state) {
     StartDir dir;
@@ -191,6 +191,6 @@ void BM_HeadlessPrefsList(benchmark::State& state) {
     }
     start_vs_bare(state, {"prefs", "list", "--save", save});
 }
-BENCHMARK(BM_HeadlessPrefsList)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_HeadlessPrefsList)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 }  // namespace
