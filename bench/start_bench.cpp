@@ -1,14 +1,15 @@
 // The start of the program `steppe` from outside, against a bare program started the same way.
-// Each iteration spawns (posix_spawn, then waitpid) the real `steppe` of this build tree doing one
-// headless command, then the bare program (bench/start/bare_main.cpp: a `main` that returns 0,
-// linked against exactly the shared libraries `steppe` links, so it pays the same loading and
-// relocation of them and the C++ runtime's start). Both run alternately in the same run, so a busy
-// machine slows both. Counters: the mean wall time of each (steppe_ms, bare_ms) and the ratio
-// x_bare (goal for the one-line run: <= 2), and the same in the children's CPU time (user and
-// kernel: steppe_cpu_ms, bare_cpu_ms, x_bare_cpu). Run it pinned (`taskset -c N`): the children inherit
-// the core.
-// - BM_HeadlessStart: `steppe run SCRIPT`, the script one line (`quit`): settings, the content's
-//   catalogue, the start scene, a throwaway save made and saved once, and the end.
+// Each iteration spawns (posix_spawn, then wait4) the real `steppe` of this build tree doing one
+// headless command, then the baseline: the bare program (bench/start/bare_main.cpp, a `main` that
+// returns 0, linked against exactly the shared libraries `steppe` links, checked here), which pays
+// the same loading and relocation of those libraries and the C++ runtime's start, and nothing
+// else. Both run alternately in the same run, so a busy machine slows both. Counters: the mean
+// wall time of each (steppe_ms, bare_ms) and their ratio x_bare (goal for the one-line run: <= 2),
+// and the same in the children's CPU time, user and kernel (steppe_cpu_ms, bare_cpu_ms,
+// x_bare_cpu). Run it pinned (`taskset -c N`): the children inherit the core.
+// - BM_HeadlessStart: `steppe run SCRIPT`, the script one line (`quit`): the settings, the content's
+//   catalogue, the start scene, its save (a throwaway one, made only by a save with writes: none
+//   here), and the end.
 // - BM_HeadlessHelp: `steppe help`, the command list.
 // - BM_HeadlessPrefsList: `steppe prefs list --save FILE` on an existing save (read-only).
 #include <benchmark/benchmark.h>
@@ -63,7 +64,9 @@ private:
 std::set<std::string> needed_libraries(const fs::path& program) {
     std::ifstream in(program, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto fits = [&](std::size_t offset, std::size_t size) { return offset <= bytes.size() && size <= bytes.size() - offset; };
+    const auto fits = [&](std::size_t offset, std::size_t size) {
+        return offset <= bytes.size() && size <= bytes.size() - offset;
+    };
     if (!fits(0, sizeof(Elf64_Ehdr))) return {};
     Elf64_Ehdr header;
     std::memcpy(&header, bytes.data(), sizeof header);
@@ -80,8 +83,8 @@ std::set<std::string> needed_libraries(const fs::path& program) {
     };
     std::vector<Elf64_Dyn> dynamic;
     for (const Elf64_Phdr& s : segments)
-        for (std::size_t at = s.p_offset; s.p_type == PT_DYNAMIC && at + sizeof(Elf64_Dyn) <= s.p_offset + s.p_filesz &&
-                                          fits(at, sizeof(Elf64_Dyn));
+        for (std::size_t at = s.p_offset;
+             s.p_type == PT_DYNAMIC && at + sizeof(Elf64_Dyn) <= s.p_offset + s.p_filesz && fits(at, sizeof(Elf64_Dyn));
              at += sizeof(Elf64_Dyn)) {
             dynamic.emplace_back();
             std::memcpy(&dynamic.back(), bytes.data() + at, sizeof(Elf64_Dyn));

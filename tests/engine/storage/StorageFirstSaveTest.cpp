@@ -101,15 +101,12 @@ TEST(StorageMadeByFirstSave, TheFolderIsMadeByTheCallersFunctionWhenASaveCommits
     int calls = 0;
     bool refuse = true;
     ErrorLog errors;
-    auto store = Storage::open_file(folder / "save.db", {.error_sink = errors.sink(),
-                                                         .made_by_first_save = true,
-                                                         .make_folder = [&] {
-                                                             ++calls;
-                                                             if (refuse)
-                                                                 throw std::system_error(
-                                                                     EEXIST, std::generic_category(), "taken");
-                                                             std::filesystem::create_directory(folder);
-                                                         }});
+    auto store = Storage::open_file(folder / "save.db",
+                                    {.error_sink = errors.sink(), .made_by_first_save = true, .make_folder = [&] {
+                                         ++calls;
+                                         if (refuse) throw std::system_error(EEXIST, std::generic_category(), "taken");
+                                         std::filesystem::create_directory(folder);
+                                     }});
     EXPECT_TRUE(store->save());
     EXPECT_EQ(calls, 0);
     store->set_int("Level1", 1);
