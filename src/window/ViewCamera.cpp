@@ -1,33 +1,43 @@
 #include "window/ViewCamera.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/GameObject.hpp"
 #include "engine/Runtime.hpp"
+#include "engine/render/Camera.hpp"
 
 namespace steppe::window {
 
 engine::TopDownWindow ViewCamera::window(int width, int height) const {
     const float half_w = units_across * 0.5f;
     const float half_h = half_w * static_cast<float>(std::max(1, height)) / static_cast<float>(std::max(1, width));
-    return {center - glm::vec2(half_w, half_h), center + glm::vec2(half_w, half_h)};
+    return {center - glm::vec2(half_w, half_h), center + glm::vec2(half_w, half_h), heading};
 }
 
 glm::vec2 ViewCamera::to_world(glm::vec2 pixel, int width, int height) const {
-    const engine::TopDownWindow w = window(width, height);
     const float per_pixel = units_across / static_cast<float>(std::max(1, width));
-    return {w.min.x + pixel.x * per_pixel, w.max.y - pixel.y * per_pixel};
+    const glm::vec2 from_middle{pixel.x - static_cast<float>(std::max(1, width)) * 0.5f,
+                                static_cast<float>(std::max(1, height)) * 0.5f - pixel.y};
+    return center + (right() * from_middle.x + up() * from_middle.y) * per_pixel;
 }
 
 glm::vec2 ViewCamera::to_pixel(glm::vec2 world, int width, int height) const {
-    const engine::TopDownWindow w = window(width, height);
     const float per_unit = static_cast<float>(std::max(1, width)) / units_across;
-    return {(world.x - w.min.x) * per_unit, (w.max.y - world.y) * per_unit};
+    const glm::vec2 d = world - center;
+    return {static_cast<float>(std::max(1, width)) * 0.5f + glm::dot(d, right()) * per_unit,
+            static_cast<float>(std::max(1, height)) * 0.5f - glm::dot(d, up()) * per_unit};
+}
+
+glm::vec2 ViewCamera::screen_direction(glm::vec2 ground) const {
+    const glm::vec2 d{glm::dot(ground, right()), -glm::dot(ground, up())};
+    const float n = glm::length(d);
+    return n > 1e-4f ? d / n : glm::vec2(0.0f, -1.0f);
 }
 
 void ViewCamera::pan_pixels(glm::vec2 delta, int width) {
     const float per_pixel = units_across / static_cast<float>(std::max(1, width));
-    center += glm::vec2(-delta.x, delta.y) * per_pixel;
+    center += (up() * delta.y - right() * delta.x) * per_pixel;
     follow = false;
 }
 
@@ -45,11 +55,20 @@ void ViewCamera::fit(engine::Runtime& runtime, int width, int height) {
 }
 
 void ViewCamera::update(engine::Runtime& runtime) {
+    heading = turns ? camera_heading(runtime) : 0.0f;
     if (!follow) return;
     const engine::GameObject* player = runtime.find_with_tag("Player");
     if (!player || !player->active_in_hierarchy()) return;
     const glm::vec3 p = player->transform().position();
     center = {p.x, p.z};
+}
+
+float camera_heading(engine::Runtime& runtime) {
+    const engine::Camera* camera = engine::Camera::main(runtime);
+    if (!camera) return 0.0f;
+    const glm::vec3 f = camera->transform().forward();
+    if (glm::length(glm::vec2(f.x, f.z)) <= 1e-4f) return 0.0f;
+    return std::atan2(f.x, f.z);
 }
 
 }  // namespace steppe::window

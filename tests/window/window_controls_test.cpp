@@ -128,16 +128,27 @@ TEST(WindowControls, ADragOnTheRightHalfTurnsTheCameraAtTheStoredSensitivity) {
         EXPECT_NEAR(turned, device_pixels * 0.05f * c.sensitivity, 0.5f);
         EXPECT_TRUE(s.take_lines().empty()) << "a finger is input, never a command line";
         EXPECT_FALSE(s.stick().held()) << "the right half is not the joystick's";
-        // The joystick's notch points along the new heading, as the view from above shows it.
+        // The joystick's notch points along the new heading, as the view from above shows it: up
+        // the window in the player's view, which turned with the camera; at the heading in the
+        // designer's north-up view (F1).
+        const auto notch_at = [&](float degrees) {
+            const glm::vec2 base = s.to_window(s.stick().base_position);
+            const float r = s.stick().radius * s.window.layout().scale.y + 8.0f;
+            const float a = glm::radians(degrees);
+            const glm::vec2 notch = base + glm::vec2(std::sin(a), -std::cos(a)) * r;
+            const std::uint32_t px = s.window.pixels().pixel(static_cast<int>(notch.x), static_cast<int>(notch.y));
+            return (px >> 24) > 200 && ((px >> 16) & 0xFF) > 160 && ((px >> 8) & 0xFF) < 140;
+        };
         s.window.frame({});
-        const glm::vec2 base = s.to_window(s.stick().base_position);
-        const float r = s.stick().radius * s.window.layout().scale.y + 8.0f;
-        const float a = glm::radians(turned);
-        const glm::vec2 notch = base + glm::vec2(std::sin(a), -std::cos(a)) * r;
-        const std::uint32_t px = s.window.pixels().pixel(static_cast<int>(notch.x), static_cast<int>(notch.y));
-        EXPECT_TRUE((px >> 24) > 200 && ((px >> 16) & 0xFF) > 160 && ((px >> 8) & 0xFF) < 140)
-            << "no notch at the heading: " << std::hex << px;
+        EXPECT_NEAR(glm::degrees(s.window.camera().heading), turned, 0.5f) << "the view did not turn";
+        EXPECT_TRUE(notch_at(0.0f)) << "no notch up the turned view";
         if (c.sensitivity == 8.0f) s.keep("camera_turned");
+        FrameInput f1;
+        f1.toggle_designer = true;
+        s.window.frame(f1);
+        s.window.frame({});
+        EXPECT_EQ(s.window.camera().heading, 0.0f) << "the designer's view is north-up";
+        EXPECT_TRUE(notch_at(turned)) << "no notch at the heading in the designer's view";
     }
 }
 
