@@ -10,6 +10,7 @@
 #include "engine/scene/SceneManager.hpp"
 #include "game/base/Prefs.hpp"
 #include "engine/ui/Selectable.hpp"
+#include "platform/CombatInput.hpp"
 #include "platform/HealthComponent.hpp"
 #include "platform/Horse.hpp"
 #include "platform/VirtualInput.hpp"
@@ -288,6 +289,46 @@ TEST(WindowControls, TheMountButtonShowsBesideTheHorseOverNoOtherControl) {
         s.click(window_support::centre(*mount));
         EXPECT_TRUE(horse->get_component<platform::Horse>()->mounted());
     }
+}
+
+}  // namespace window_controls_test
+
+namespace window_controls_test {
+
+// On horseback the mounted set's action picture (the strong-attack icon) holds "RT" while pressed,
+// as the foot set's strong attack does: the rider swings a strong blow at the soldier ahead.
+TEST(WindowControls, TheMountedActionPictureStrikesAStrongBlowFromTheSaddle) {
+    Controls s(0);
+    engine::GameObject* horse = s.rt().find_path("Horse");
+    engine::GameObject* soldier = s.rt().find_path("Soldier1");
+    ASSERT_TRUE(horse && soldier);
+    s.hero().transform().set_position(horse->transform().position() + glm::vec3(2.0f, 0.0f, 0.0f));
+    for (int i = 0; i < 60 * 4; ++i) s.window.frame({});
+    const steppe::window::UiItem* mount = s.item("Hud/FootControls/MountButton");
+    ASSERT_NE(mount, nullptr) << "no mount button beside the horse";
+    s.click(window_support::centre(*mount));
+    ASSERT_TRUE(horse->get_component<platform::Horse>()->mounted());
+    for (int i = 0; i < 150; ++i) s.window.frame({});  // the mounted set shows after 2 s
+    const steppe::window::UiItem* action = s.item("Hud/MountedControls/ActionButton");
+    ASSERT_NE(action, nullptr) << "no action picture in the mounted set";
+    soldier->transform().set_position(horse->transform().position() + horse->transform().forward() * 1.4f);
+    auto* health = soldier->get_component<platform::HealthComponent>();
+    auto* combat = s.hero().get_component<platform::CombatInput>();
+    ASSERT_TRUE(health && combat);
+    const float before = health->current_health();
+    const int started = combat->attacks_started();
+    const glm::vec2 at = window_support::centre(*action);
+    s.take_lines();
+    s.window.frame(pointer(at, true, true));
+    EXPECT_TRUE(s.rt().input().button("RT"));
+    EXPECT_EQ(combat->attack(), platform::CombatInput::Attack::Strong);
+    for (int i = 0; i < 40; ++i) s.window.frame(pointer(at, false, true));
+    s.let_go(at);
+    EXPECT_FALSE(s.rt().input().button("RT"));
+    EXPECT_TRUE(s.take_lines().empty()) << "an on-screen button is input, no command line";
+    EXPECT_EQ(combat->attacks_started(), started + 1) << "one press, one blow";
+    EXPECT_LT(health->current_health(), before) << "the blow from the saddle did not land";
+    s.keep("mounted_action");
 }
 
 }  // namespace window_controls_test

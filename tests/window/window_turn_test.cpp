@@ -89,7 +89,8 @@ TEST(WindowTurn, TheTurnedGroundIsTheGroundUnderEachPixel) {
         std::uint32_t first = 0;
         for (int y = 5; y < 270; y += 10)
             for (int x = 5; x < 480; x += 10, ++samples) {
-                const glm::vec2 w = camera.to_world({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f}, 480, 270);
+                const glm::vec2 w =
+                    camera.to_world({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f}, 480, 270);
                 const std::uint32_t want = north.pixel(static_cast<int>((w.x - square.min.x) * per_metre),
                                                        static_cast<int>((square.max.y - w.y) * per_metre));
                 const std::uint32_t got = turned.pixel(x, y);
