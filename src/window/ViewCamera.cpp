@@ -15,6 +15,12 @@ engine::TopDownWindow ViewCamera::window(int width, int height) const {
     return {center - glm::vec2(half_w, half_h), center + glm::vec2(half_w, half_h), heading};
 }
 
+const ViewCamera::Turn& ViewCamera::turn() const {
+    if (turn_.heading != heading)
+        turn_ = {heading, {std::sin(heading), std::cos(heading)}, {std::cos(heading), -std::sin(heading)}};
+    return turn_;
+}
+
 glm::vec2 ViewCamera::to_world(glm::vec2 pixel, int width, int height) const {
     const float per_pixel = units_across / static_cast<float>(std::max(1, width));
     const glm::vec2 from_middle{pixel.x - static_cast<float>(std::max(1, width)) * 0.5f,
@@ -25,8 +31,9 @@ glm::vec2 ViewCamera::to_world(glm::vec2 pixel, int width, int height) const {
 glm::vec2 ViewCamera::to_pixel(glm::vec2 world, int width, int height) const {
     const float per_unit = static_cast<float>(std::max(1, width)) / units_across;
     const glm::vec2 d = world - center;
-    return {static_cast<float>(std::max(1, width)) * 0.5f + glm::dot(d, right()) * per_unit,
-            static_cast<float>(std::max(1, height)) * 0.5f - glm::dot(d, up()) * per_unit};
+    const Turn& t = turn();
+    return {static_cast<float>(std::max(1, width)) * 0.5f + glm::dot(d, t.right) * per_unit,
+            static_cast<float>(std::max(1, height)) * 0.5f - glm::dot(d, t.up) * per_unit};
 }
 
 glm::vec2 ViewCamera::screen_direction(glm::vec2 ground) const {

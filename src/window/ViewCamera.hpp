@@ -43,12 +43,20 @@ struct ViewCamera {
     glm::vec2 to_pixel(glm::vec2 world, int width, int height) const;
     // Where a ground direction (x, z) points in the window (y down); up the window when it has no length.
     glm::vec2 screen_direction(glm::vec2 ground) const;
-    glm::vec2 up() const { return {std::sin(heading), std::cos(heading)}; }      // ground direction up the window
-    glm::vec2 right() const { return {std::cos(heading), -std::sin(heading)}; }  // ground direction to its right
-    void pan_pixels(glm::vec2 delta, int width);                                 // drags the picture by delta
-    void zoom_at(glm::vec2 pixel, float factor, int width, int height);          // factor < 1 zooms in
+    glm::vec2 up() const { return turn().up; }                           // ground direction up the window
+    glm::vec2 right() const { return turn().right; }                     // ground direction to its right
+    void pan_pixels(glm::vec2 delta, int width);                         // drags the picture by delta
+    void zoom_at(glm::vec2 pixel, float factor, int width, int height);  // factor < 1 zooms in
     void fit(engine::Runtime& runtime, int width, int height);
     void update(engine::Runtime& runtime);
+
+private:
+    struct Turn {
+        float heading = 0.0f;
+        glm::vec2 up{0.0f, 1.0f}, right{1.0f, 0.0f};
+    };
+    const Turn& turn() const;  // the heading's directions, worked out again only when it changes
+    mutable Turn turn_;
 };
 
 // The main camera's heading (radians clockwise from north); 0 without a camera or when it looks
