@@ -67,7 +67,11 @@ std::vector<std::filesystem::path> fallback_font_files(const std::filesystem::pa
     FcResult result = FcResultNoMatch;
     const std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> sorted(
         FcFontSort(config, pattern.get(), FcFalse, nullptr, &result), &FcFontSetDestroy);
-    for (int i = 0; sorted && missing && i < sorted->nfont && static_cast<int>(out.size()) < most; ++i) {
+    // Each pick is the font that adds the most of what is still missing (the nearest on a tie), so
+    // that fonts with a handful of stray signs do not use up the places before one that has a
+    // whole script.
+    std::vector<std::pair<std::filesystem::path, FcCharSet*>> candidates;
+    for (int i = 0; sorted && i < sorted->nfont; ++i) {
         FcChar8* file = nullptr;
         FcCharSet* chars = nullptr;
         if (FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file ||
@@ -75,11 +79,20 @@ std::vector<std::filesystem::path> fallback_font_files(const std::filesystem::pa
             continue;
         const std::filesystem::path path(reinterpret_cast<const char*>(file));
         std::error_code error;
-        if (path == main || !std::filesystem::is_regular_file(path, error)) continue;
-        if (FcCharSetIntersectCount(missing.get(), chars) == 0) continue;
-        out.push_back(path);
-        missing.reset(FcCharSetSubtract(missing.get(), chars));
-        if (!missing || FcCharSetCount(missing.get()) == 0) break;
+        if (path != main && std::filesystem::is_regular_file(path, error)) candidates.emplace_back(path, chars);
+    }
+    while (missing && FcCharSetCount(missing.get()) > 0 && static_cast<int>(out.size()) < most) {
+        std::size_t best = candidates.size();
+        FcChar32 best_count = 0;
+        for (std::size_t i = 0; i < candidates.size(); ++i)
+            if (const FcChar32 n = FcCharSetIntersectCount(missing.get(), candidates[i].second); n > best_count) {
+                best = i;
+                best_count = n;
+            }
+        if (best == candidates.size()) break;
+        out.push_back(candidates[best].first);
+        missing.reset(FcCharSetSubtract(missing.get(), candidates[best].second));
+        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(best));
     }
     return out;
 }
