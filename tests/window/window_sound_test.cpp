@@ -40,7 +40,9 @@ struct ClipField {
     const char* type;
     const char* field;
 };
-constexpr ClipField clip_fields[] = {{"AudioSource", "clip"}, {"ButtonSound", "sound"}, {"Bot", "AtakSesi"}};
+constexpr ClipField clip_fields[] = {
+    {"AudioSource", "clip"},          {"ButtonSound", "sound"},          {"Bot", "AtakSesi"},
+    {"HealthComponent", "hurtSound"}, {"HealthComponent", "deathSound"}, {"MeleeAI", "attackSound"}};
 
 void collect_clips(const nlohmann::json& j, std::set<std::string>& clips) {
     if (j.is_array())
