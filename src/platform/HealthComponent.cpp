@@ -1,5 +1,6 @@
 #include "platform/HealthComponent.hpp"
 
+#include "engine/GameObject.hpp"
 #include "engine/Registry.hpp"
 #include "engine/audio/AudioSource.hpp"
 
