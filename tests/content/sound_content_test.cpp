@@ -1,7 +1,7 @@
 // The shipped game's sounds, headless (no samples are mixed; each AudioSource's plays are seen):
 // every character with health in the fighting scenes sounds the blows it takes and its death on a
-// source of its own; the hero's swing, the hero and the horse entering water, an arrow loosed and
-// gold taken each play their clip.
+// source of its own; the hero's swing, the hero and the horse entering water, an arrow loosed, gold
+// taken and the no-adverts purchase each play their clip.
 #include <gtest/gtest.h>
 
 #include "ScriptRuns.hpp"
@@ -96,6 +96,20 @@ TEST(SoundContent, TakingGoldChimes) {
     ASSERT_TRUE(chime && take);
     take->get_component<engine::Button>()->on_click.invoke();
     EXPECT_EQ(last_clip(chime), "CoinPickup");
+}
+
+// The menu's no-ads purchase chimes when the store completes it.
+TEST(SoundContent, AnAdvertFreePurchaseChimes) {
+    TestWorld w(TestWorld::repo_content_dir);
+    ASSERT_TRUE(w.rt.scenes().load_now("Menu"));
+    w.frames();
+    engine::GameObject* button = w.rt.find_path("Offers/NoAdsButton");
+    ASSERT_NE(button, nullptr);
+    const auto* chime = button->get_component<engine::AudioSource>();
+    ASSERT_NE(chime, nullptr);
+    button->get_component<engine::Button>()->on_click.invoke();
+    w.frames();
+    EXPECT_EQ(last_clip(chime), "CoinPurchase");
 }
 
 }  // namespace sound_content
