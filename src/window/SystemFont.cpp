@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace steppe::window {
 
@@ -67,9 +69,8 @@ std::vector<std::filesystem::path> fallback_font_files(const std::filesystem::pa
     FcResult result = FcResultNoMatch;
     const std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> sorted(
         FcFontSort(config, pattern.get(), FcFalse, nullptr, &result), &FcFontSetDestroy);
-    // Each pick is the font that adds the most of what is still missing (the nearest on a tie), so
-    // that fonts with a handful of stray signs do not use up the places before one that has a
-    // whole script.
+    // Each pick is the font that has the most of what is still missing (the nearer match on a tie),
+    // so that a font with a few of the letters does not take the place of one with all of them.
     std::vector<std::pair<std::filesystem::path, FcCharSet*>> candidates;
     for (int i = 0; sorted && i < sorted->nfont; ++i) {
         FcChar8* file = nullptr;
@@ -77,18 +78,18 @@ std::vector<std::filesystem::path> fallback_font_files(const std::filesystem::pa
         if (FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file ||
             FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch)
             continue;
-        const std::filesystem::path path(reinterpret_cast<const char*>(file));
+        std::filesystem::path path(reinterpret_cast<const char*>(file));
         std::error_code error;
-        if (path != main && std::filesystem::is_regular_file(path, error)) candidates.emplace_back(path, chars);
+        if (path != main && std::filesystem::is_regular_file(path, error))
+            candidates.emplace_back(std::move(path), chars);
     }
     while (missing && FcCharSetCount(missing.get()) > 0 && static_cast<int>(out.size()) < most) {
         std::size_t best = candidates.size();
         FcChar32 best_count = 0;
-        for (std::size_t i = 0; i < candidates.size(); ++i)
-            if (const FcChar32 n = FcCharSetIntersectCount(missing.get(), candidates[i].second); n > best_count) {
-                best = i;
-                best_count = n;
-            }
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            const FcChar32 count = FcCharSetIntersectCount(missing.get(), candidates[i].second);
+            if (count > best_count) best = i, best_count = count;
+        }
         if (best == candidates.size()) break;
         out.push_back(candidates[best].first);
         missing.reset(FcCharSetSubtract(missing.get(), candidates[best].second));
