@@ -10,6 +10,7 @@
 #include "engine/render/Camera.hpp"
 #include "engine/render/TopDown.hpp"
 #include "engine/scene/SceneManager.hpp"
+#include "platform/MapMarker.hpp"
 #include "window/WindowSession.hpp"
 
 namespace window_turn_test {
@@ -100,6 +101,61 @@ TEST(WindowTurn, TheTurnedGroundIsTheGroundUnderEachPixel) {
             }
         EXPECT_GT(ground, samples / 20) << "the samples cover one colour only: nothing to compare";
         EXPECT_GE(same, samples * 97 / 100) << same << " of " << samples << " pixels show the ground under them";
+    }
+}
+
+// The minimap pixel of a world point: it stays north-up, the whole scene framed as its picture is.
+glm::vec2 on_map(Session& s, const glm::vec3& p) {
+    const steppe::window::UiRect r = s.window.minimap_rect();
+    const engine::TopDownWindow view =
+        engine::top_down_window(s.rt(), static_cast<int>(r.size.x), static_cast<int>(r.size.y));
+    return {r.min.x + (p.x - view.min.x) / (view.max.x - view.min.x) * r.size.x,
+            r.min.y + (view.max.y - p.z) / (view.max.y - view.min.y) * r.size.y};
+}
+
+bool magenta(std::uint32_t c) {
+    const int r = static_cast<int>(c >> 24), g = static_cast<int>((c >> 16) & 0xFF),
+              b = static_cast<int>((c >> 8) & 0xFF);
+    return r > 170 && b > 170 && g < 110;
+}
+bool gold(std::uint32_t c) { return (c >> 24) > 200 && ((c >> 16) & 0xFF) > 160 && ((c >> 8) & 0xFF) < 140; }
+
+// An off-screen marker's pointer sits at the window's edge on the side the turned view puts it;
+// the minimap keeps north up, its player's wedge pointing along the heading.
+TEST(WindowTurn, EdgePointersFollowTheTurnAndTheMinimapStaysNorthUp) {
+    struct Case {
+        float degrees;
+        glm::vec2 edge;   // where the pointer to a marker 40 m south of the hero sits
+        glm::vec2 wedge;  // which way the minimap's wedge points (window pixels)
+    };
+    for (const Case c : {Case{0.0f, {640, 706}, {0, -1}}, Case{90.0f, {1266, 360}, {1, 0}}}) {
+        SCOPED_TRACE(c.degrees);
+        Session s("OpenWorld", {.width = 1280, .height = 720, .designer = false});
+        s.window.set_paused(true);
+        engine::GameObject& hero = *s.rt().find_with_tag("Player");
+        engine::GameObject* flag = s.rt().create_object("Flag");
+        flag->transform().set_position(hero.transform().position() + glm::vec3(0.0f, 0.0f, -40.0f));
+        auto* marker = flag->add_component<platform::MapMarker>();
+        engine::Camera::main(s.rt())->transform().set_euler_angles({0.0f, c.degrees, 0.0f});
+        s.window.advance(1);
+        const auto count_near = [&](glm::vec2 at, bool (*test)(std::uint32_t), int reach = 14) {
+            const engine::Picture p = s.window.pixels();
+            int n = 0;
+            for (int y = static_cast<int>(at.y) - reach; y <= static_cast<int>(at.y) + reach; ++y)
+                for (int x = static_cast<int>(at.x) - reach; x <= static_cast<int>(at.x) + reach; ++x)
+                    n += test(p.pixel(x, y));
+            return n;
+        };
+        s.window.frame({});
+        const int with = count_near(c.edge, magenta);
+        const glm::vec2 dot = on_map(s, hero.transform().position());
+        EXPECT_GT(count_near(dot + c.wedge * 8.0f, gold, 2), 4) << "no wedge along the heading";
+        EXPECT_EQ(count_near(dot - c.wedge * 8.0f, gold, 2), 0) << "the wedge points back";
+        EXPECT_GT(count_near(on_map(s, flag->transform().position()), magenta), 4) << "the marker left its map place";
+        if (c.degrees == 90.0f) s.keep("turned_edge_pointer");
+        marker->hide();
+        s.window.frame({});
+        EXPECT_GT(with, count_near(c.edge, magenta) + 20) << "no pointer at the edge the turned view puts the marker";
     }
 }
 
