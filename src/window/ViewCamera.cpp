@@ -58,7 +58,12 @@ void ViewCamera::zoom_at(glm::vec2 pixel, float factor, int width, int height) {
 void ViewCamera::fit(engine::Runtime& runtime, int width, int height) {
     const engine::TopDownWindow w = engine::top_down_window(runtime, width, height);
     center = (w.min + w.max) * 0.5f;
-    units_across = std::clamp(w.max.x - w.min.x, min_units, max_units);
+    // The scene's rectangle as the turned view holds it: across and up the window.
+    const glm::vec2 span = w.max - w.min;
+    const float c = std::abs(std::cos(heading)), s = std::abs(std::sin(heading));
+    const float across = span.x * c + span.y * s, tall = span.x * s + span.y * c;
+    const float aspect = static_cast<float>(std::max(1, width)) / static_cast<float>(std::max(1, height));
+    units_across = std::clamp(std::max(across, tall * aspect), min_units, max_units);
 }
 
 void ViewCamera::update(engine::Runtime& runtime) {

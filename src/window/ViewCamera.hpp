@@ -12,7 +12,8 @@
 //   While `turns` is set, update() takes the heading of the main camera (its forward flattened on
 //   the ground, as the joystick's forward reads it; north when it has none or looks straight
 //   down); otherwise the view is north-up.
-// - fit() shows every shape of the scene, as the screenshot picture frames it.
+// - fit() shows every shape of the scene, as the screenshot picture frames it (turned, the whole
+//   of that frame fits the window).
 // - Pixels run from the window's top-left corner (y down).
 #pragma once
 

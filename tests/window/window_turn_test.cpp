@@ -104,6 +104,26 @@ TEST(WindowTurn, TheTurnedGroundIsTheGroundUnderEachPixel) {
     }
 }
 
+// Fitting the scene (F10) in a turned view keeps every corner of the scene's frame in the window.
+TEST(WindowTurn, FittingATurnedViewShowsTheWholeScene) {
+    Session s("OpenWorld", {.width = 960, .height = 540, .designer = false});
+    const engine::TopDownWindow scene = engine::top_down_window(s.rt(), 960, 540);
+    for (const float degrees : {0.0f, 30.0f, 90.0f, -120.0f}) {
+        SCOPED_TRACE(degrees);
+        steppe::window::ViewCamera camera;
+        camera.heading = glm::radians(degrees);
+        camera.fit(s.rt(), 960, 540);
+        float reach = 0.0f;  // how near a corner comes to the window's edge, as a share of it
+        for (const glm::vec2 corner :
+             {scene.min, scene.max, glm::vec2(scene.min.x, scene.max.y), glm::vec2(scene.max.x, scene.min.y)}) {
+            const glm::vec2 at = camera.to_pixel(corner, 960, 540);
+            EXPECT_TRUE(at.x > -0.5f && at.y > -0.5f && at.x < 960.5f && at.y < 540.5f) << at.x << ", " << at.y;
+            reach = std::max({reach, std::abs(at.x - 480.0f) / 480.0f, std::abs(at.y - 270.0f) / 270.0f});
+        }
+        EXPECT_GT(reach, 0.99f) << "the scene fits but does not fill the window";
+    }
+}
+
 // The minimap pixel of a world point: it stays north-up, the whole scene framed as its picture is.
 glm::vec2 on_map(Session& s, const glm::vec3& p) {
     const steppe::window::UiRect r = s.window.minimap_rect();
