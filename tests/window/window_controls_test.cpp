@@ -10,7 +10,9 @@
 #include "engine/scene/SceneManager.hpp"
 #include "game/base/Prefs.hpp"
 #include "engine/ui/Selectable.hpp"
+#include "game/player/ArrowManager.hpp"
 #include "platform/CombatInput.hpp"
+#include "platform/PlayerBow.hpp"
 #include "platform/HealthComponent.hpp"
 #include "platform/Horse.hpp"
 #include "platform/VirtualInput.hpp"
@@ -329,6 +331,29 @@ TEST(WindowControls, TheMountedActionPictureStrikesAStrongBlowFromTheSaddle) {
     EXPECT_EQ(combat->attacks_started(), started + 1) << "one press, one blow";
     EXPECT_LT(health->current_health(), before) << "the blow from the saddle did not land";
     s.keep("mounted_action");
+
+    // In the mounted aim mode (its picture tapped) the bow aims, and the same picture shoots it.
+    const steppe::window::UiItem* aim = s.item("Hud/MountedControls/AimMode");
+    ASSERT_NE(aim, nullptr);
+    s.click(window_support::centre(*aim));
+    auto* arrows = s.rt().find_object_of_type<ArrowManager>();
+    auto* bow = horse->get_component_in_children<platform::PlayerBow>(true);
+    ASSERT_TRUE(arrows && bow);
+    EXPECT_TRUE(arrows->Aim) << "no mounted aim mode";
+    EXPECT_TRUE(s.rt().input().button("LT")) << "the mounted bow does not aim";
+    EXPECT_EQ(s.item("Hud/MountedControls/SwordButton"), nullptr) << "aim mode hides the sword picture";
+    const int left = arrows->currentOk, shot = bow->shots(), blows = combat->attacks_started();
+    action = s.item("Hud/MountedControls/ActionButton");
+    ASSERT_NE(action, nullptr) << "aim mode hid the action picture";
+    s.window.frame(pointer(window_support::centre(*action), true, true));
+    s.let_go(window_support::centre(*action));
+    EXPECT_EQ(bow->shots(), shot + 1) << "the action picture did not shoot the mounted bow";
+    EXPECT_EQ(arrows->currentOk, left - 1) << "the shot took no arrow";
+    EXPECT_EQ(combat->attacks_started(), blows) << "aiming, the action picture strikes no blow";
+    s.keep("mounted_aim_shot");
+    s.click(window_support::centre(*s.item("Hud/MountedControls/AimMode")));
+    EXPECT_FALSE(arrows->Aim);
+    EXPECT_FALSE(s.rt().input().button("LT")) << "leaving aim mode lets the aim go";
 }
 
 }  // namespace window_controls_test
