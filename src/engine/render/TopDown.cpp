@@ -261,6 +261,7 @@ struct Painter {
     void fill_disc(const glm::vec2& center_world, float radius_world, std::uint32_t color) {
         const glm::vec2 c = to_pixel(center_world);
         const float r = std::max(radius_world * per_metre, 1.0f);
+        if (c.x + r < 0.5f || c.x - r > static_cast<float>(image.width) - 0.5f) return;  // wholly beside the picture
         const int y0 = std::max(0, static_cast<int>(std::floor(c.y - r))),
                   y1 = std::min(image.height - 1, static_cast<int>(std::ceil(c.y + r)));
         for (int y = y0; y <= y1; ++y) {
@@ -272,12 +273,16 @@ struct Painter {
     }
     void fill_polygon(const Flat& flat, std::uint32_t color) {
         std::array<glm::vec2, 16> px{};
-        float top = std::numeric_limits<float>::max(), bottom = -top;
+        float top = std::numeric_limits<float>::max(), bottom = -top, left = top, right = -top;
         for (int i = 0; i < flat.count; ++i) {
             px[i] = to_pixel(flat.points[i]);
             top = std::min(top, px[i].y);
             bottom = std::max(bottom, px[i].y);
+            left = std::min(left, px[i].x);
+            right = std::max(right, px[i].x);
         }
+        // Wholly beside the picture: every row's span would be cut to nothing.
+        if (right < 0.5f || left > static_cast<float>(image.width) - 0.5f) return;
         const int y0 = std::max(0, static_cast<int>(std::ceil(top - 0.5f)));
         const int y1 = std::min(image.height - 1, static_cast<int>(std::floor(bottom - 0.5f)));
         for (int y = y0; y <= y1; ++y) {
