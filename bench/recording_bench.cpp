@@ -1,7 +1,8 @@
 // Recording a session of "OpenWorld": the frames of the host with a recorder watching (the state
 // hash, the changed slots and the file written every frame), against the same frames unwatched,
-// both measured in the same run. Counters: frame_us (mean), x_bare (recorded over bare frames),
-// bytes_per_frame (the recording's size).
+// both measured in the same run: the baseline is the very same frames with no observer. Counters:
+// frame_us and bare_us (means), x_bare (recorded over bare frames; goal <= 2), bytes_per_frame (the
+// recording's size).
 // Replaying such a session: the heap's high-water mark while `replay` plays it, against the same
 // frames played bare, for one and for ten minutes of play. Counters: replay_mb and bare_mb (the
 // most bytes held above what was held before), x_bare, file_mb (the recording's size): replay_mb
