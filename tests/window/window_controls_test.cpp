@@ -345,8 +345,9 @@ TEST(WindowControls, TheMountedActionPictureStrikesAStrongBlowFromTheSaddle) {
     const int left = arrows->currentOk, shot = bow->shots(), blows = combat->attacks_started();
     action = s.item("Hud/MountedControls/ActionButton");
     ASSERT_NE(action, nullptr) << "aim mode hid the action picture";
-    s.window.frame(pointer(window_support::centre(*action), true, true));
-    s.let_go(window_support::centre(*action));
+    const glm::vec2 action_at = window_support::centre(*action);  // the item lives only until the next frame
+    s.window.frame(pointer(action_at, true, true));
+    s.let_go(action_at);
     EXPECT_EQ(bow->shots(), shot + 1) << "the action picture did not shoot the mounted bow";
     EXPECT_EQ(arrows->currentOk, left - 1) << "the shot took no arrow";
     EXPECT_EQ(combat->attacks_started(), blows) << "aiming, the action picture strikes no blow";
