@@ -102,6 +102,11 @@ public:
     // The component with this registered type name (or a subtype of it); null when missing.
     Component* get_component(std::string_view type_name) const;
     std::vector<Component*> components() const;  // a copy: live components, in order
+    // The length of the component list (destroyed components count until they are freed) and the
+    // id of its last entry: one of the two changes whenever a component is added or freed, so a
+    // cache of what the components do can tell that it still holds.
+    std::size_t component_slots() const { return components_.size(); }
+    ObjectId last_component_id() const { return components_.empty() ? ObjectId{} : components_.back()->id(); }
     // Calls f(Component&) for each live component, in order, without allocating. Components added
     // meanwhile are not visited; ones destroyed meanwhile are skipped.
     template <class F> void for_each_component(F&& f) const {

@@ -458,8 +458,8 @@ void Physics::report() {
                 notify(*e.b, *e.a, &Component::on_trigger_enter);
                 break;
             case EventKind::Stay:
-                notify(*e.a, *e.b, &Component::on_trigger_stay, Component::skip_stay);
-                notify(*e.b, *e.a, &Component::on_trigger_stay, Component::skip_stay);
+                if (wants_stay(*e.a)) notify(*e.a, *e.b, &Component::on_trigger_stay, Component::skip_stay);
+                if (wants_stay(*e.b)) notify(*e.b, *e.a, &Component::on_trigger_stay, Component::skip_stay);
                 break;
             case EventKind::Exit:
                 notify(*e.a, *e.b, &Component::on_trigger_exit);
@@ -471,6 +471,25 @@ void Physics::report() {
                 break;
         }
     }
+}
+
+// False once every component of the collider's object is known to have no on_trigger_stay (its
+// skip bit set), for as long as the object's list of components stays the same; the proxy keeps
+// the list it last found so. A collider whose rigidbody sits on another object is always told.
+bool Physics::wants_stay(const Collider& c) {
+    if (c.proxy_ < 0 || !usable(&c)) return true;  // notify decides
+    Proxy& p = proxies_[static_cast<std::size_t>(c.proxy_)];
+    const GameObject& object = c.game_object();
+    if (p.collider != &c || (p.body && &p.body->game_object() != &object) || body_of(c) != p.body) return true;
+    const std::size_t slots = object.component_slots();
+    const ObjectId last = object.last_component_id();
+    if (p.quiet_slots == slots && p.quiet_last == last) return false;
+    bool quiet = true;
+    object.for_each_component([&](Component& k) { quiet = quiet && k.skips(Component::skip_stay); });
+    if (!quiet) return true;
+    p.quiet_slots = slots;
+    p.quiet_last = last;
+    return false;
 }
 
 void Physics::notify(Collider& self, Collider& other, void (Component::*hook)(Collider&), std::uint8_t skip) {

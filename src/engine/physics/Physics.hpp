@@ -162,6 +162,8 @@ private:
         std::uint64_t pose_seen = 0;      // Transform::stamp_now() when `shape` was built; 0: never
         std::uint64_t body_seen = 0;      // Transform::stamp_now() when `body` was looked up
         std::uint32_t body_epoch = 0;     // body_epoch_ then
+        std::size_t quiet_slots = 0;      // the object's components when none had on_trigger_stay (wants_stay)
+        ObjectId quiet_last;              // and the last of them then
         int layer = 0;
         bool fresh = false;  // added since the last sort
         bool live = false;   // usable this step; a destroyed collider waits here for its removal
@@ -230,6 +232,7 @@ private:
     void begin_pair(const Overlap& overlap);
     void end_pair(const Pair& pair, Collider& a, Collider& b);
     void report();
+    bool wants_stay(const Collider& collider);
     // `skip`: a Component::skips bit; components found without that hook are passed over.
     void notify(Collider& self, Collider& other, void (Component::*hook)(Collider&), std::uint8_t skip = 0);
     void notify_collision(Collider& self, Collider& other, const geom::Contact& contact, bool flip);

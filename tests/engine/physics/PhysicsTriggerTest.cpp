@@ -117,6 +117,25 @@ TEST_F(PhysicsTriggers, ACrowdedRowFindsExactlyThePairsThatTouch) {
     EXPECT_EQ(physics().contact_count(), expected_enters.size() / 2);
 }
 
+// Lasting contacts between objects with no stay hook are not walked again; a component that
+// comes later still gets them: added beside the others, or in place of one freed meanwhile (the
+// same number of components as before).
+TEST_F(PhysicsTriggers, AStayHookAddedToAQuietObjectGetsTheNextStays) {
+    shape<SphereCollider>("Zone", {0, 0, 0}, true)->game_object().add_component<Bystander>();
+    CapsuleCollider* post = shape<CapsuleCollider>("Post", {0.5f, 0, 0});
+    auto* bystander = post->game_object().add_component<Bystander>();
+    physics_steps(3);
+    EXPECT_EQ(take(), Calls{});
+    world.rt.destroy(bystander);
+    spy(post);
+    physics_steps(2);
+    EXPECT_EQ(take(), (Calls{"Post:stay:Zone", "Post:stay:Zone"}));
+    auto* second = post->game_object().add_component<PhysicsSpy>();
+    second->out = &log;
+    physics_steps();
+    EXPECT_EQ(take(), (Calls{"Post:stay:Zone", "Post:stay:Zone"}));
+}
+
 TEST_F(PhysicsTriggers, DisabledAndEnabledAgainBeforeTheNextStepIsExitThenEnter) {
     spy(shape<BoxCollider>("Gate", {0, 0, 0}, true));
     auto* ball = shape<SphereCollider>("Ball", {0, 0, 0});
