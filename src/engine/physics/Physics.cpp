@@ -474,21 +474,20 @@ void Physics::report() {
 }
 
 // False once every component of the collider's object is known to have no on_trigger_stay (its
-// skip bit set), for as long as the object's list of components stays the same; the proxy keeps
-// the list it last found so. A collider whose rigidbody sits on another object is always told.
+// skip bit set), until a component is added to the object (the proxy keeps the object's count of
+// added components when it found so; a skip bit is never cleared, and a component that leaves
+// adds no hook). A collider whose rigidbody sits on another object is always told.
 bool Physics::wants_stay(const Collider& c) {
     if (c.proxy_ < 0 || !usable(&c)) return true;  // notify decides
     Proxy& p = proxies_[static_cast<std::size_t>(c.proxy_)];
     const GameObject& object = c.game_object();
     if (p.collider != &c || (p.body && &p.body->game_object() != &object) || body_of(c) != p.body) return true;
-    const std::size_t slots = object.component_slots();
-    const ObjectId last = object.last_component_id();
-    if (p.quiet_slots == slots && p.quiet_last == last) return false;
+    const std::uint32_t added = object.components_added();
+    if (p.quiet_after == added) return false;
     bool quiet = true;
     object.for_each_component([&](Component& k) { quiet = quiet && k.skips(Component::skip_stay); });
     if (!quiet) return true;
-    p.quiet_slots = slots;
-    p.quiet_last = last;
+    p.quiet_after = added;
     return false;
 }
 

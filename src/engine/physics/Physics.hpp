@@ -162,8 +162,7 @@ private:
         std::uint64_t pose_seen = 0;      // Transform::stamp_now() when `shape` was built; 0: never
         std::uint64_t body_seen = 0;      // Transform::stamp_now() when `body` was looked up
         std::uint32_t body_epoch = 0;     // body_epoch_ then
-        std::size_t quiet_slots = 0;      // the object's components when none had on_trigger_stay (wants_stay)
-        ObjectId quiet_last;              // and the last of them then
+        std::uint32_t quiet_after = 0;    // its object's components_added() when none had on_trigger_stay
         int layer = 0;
         bool fresh = false;  // added since the last sort
         bool live = false;   // usable this step; a destroyed collider waits here for its removal
