@@ -97,23 +97,25 @@ public:
     virtual void awake() {}
     virtual void on_enable() {}
     virtual void start() {}
-    // The three per-frame hooks' base versions only note that the type does not override them, so
-    // the runtime stops calling them: an override must never call Component's version.
+    // The three per-frame hooks' and on_trigger_stay's base versions only note that the type does
+    // not override them, so the runtime stops calling them: an override must never call
+    // Component's version.
     virtual void fixed_update() { skips_ |= skip_fixed; }
     virtual void update() { skips_ |= skip_update; }
     virtual void late_update() { skips_ |= skip_late; }
     virtual void on_disable() {}
     virtual void on_destroy() {}
     virtual void on_trigger_enter(Collider&) {}
-    virtual void on_trigger_stay(Collider&) {}
+    virtual void on_trigger_stay(Collider&) { skips_ |= skip_stay; }
     virtual void on_trigger_exit(Collider&) {}
     virtual void on_collision_enter(Collision&) {}
 
     // For the frame (Frame.hpp): whether it takes part in the per-frame hooks now, and whether it
-    // was found not to override one of them (skip_fixed, skip_update, skip_late).
+    // was found not to override one of them (skip_fixed, skip_update, skip_late; skip_stay for
+    // Physics, which then stops telling it of lasting trigger contacts).
     bool running() const { return running_; }
     bool skips(std::uint8_t hook_bit) const { return (skips_ & hook_bit) != 0; }
-    static constexpr std::uint8_t skip_fixed = 1, skip_update = 2, skip_late = 4;
+    static constexpr std::uint8_t skip_fixed = 1, skip_update = 2, skip_late = 4, skip_stay = 8;
 
 private:
     friend class Lifecycle;  // drives every change of the state below (Lifecycle.hpp)

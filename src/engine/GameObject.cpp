@@ -97,6 +97,7 @@ void GameObject::attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     Lifecycle::attach(*raw, *this);
     components_.push_back(std::move(component));
+    ++components_added_;
     runtime().world().component_attached(*raw);
 }
 

@@ -9,6 +9,7 @@
 // - Children keep the order they were added in; the scene path is names joined by '/'.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -102,6 +103,9 @@ public:
     // The component with this registered type name (or a subtype of it); null when missing.
     Component* get_component(std::string_view type_name) const;
     std::vector<Component*> components() const;  // a copy: live components, in order
+    // How many components were ever added: while it stays the same, no component came (one that
+    // leaves only makes the list shorter), so what was found true of all of them still holds.
+    std::uint32_t components_added() const { return components_added_; }
     // Calls f(Component&) for each live component, in order, without allocating. Components added
     // meanwhile are not visited; ones destroyed meanwhile are skipped.
     template <class F> void for_each_component(F&& f) const {
@@ -138,6 +142,7 @@ private:
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::uint32_t components_added_ = 0;
     Transform transform_{*this};
 };
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include <DetourCommon.h>
@@ -29,6 +30,19 @@ constexpr float moved_epsilon = 1e-4f;
 
 const float* ptr(const glm::vec3& v) { return &v.x; }
 glm::vec3 vec(const float* p) { return {p[0], p[1], p[2]}; }
+
+// Bit for bit: a write of the same bits leaves the transform as it is (and -0 is not 0).
+template <class T> bool same_bits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
+
+// The transform's world position and rotation become these. A root whose local values already
+// hold exactly these bits is not written, so it keeps its change stamp and the physics sees it
+// still (an agent far away between its steps, or one standing).
+void place_transform(Transform& t, const glm::vec3& position) {
+    if (t.parent() || !same_bits(t.local_position(), position)) t.set_position(position);
+}
+void turn_transform(Transform& t, const glm::quat& rotation) {
+    if (t.parent() || !same_bits(t.local_rotation(), glm::normalize(rotation))) t.set_rotation(rotation);
+}
 
 bool same_params(const dtCrowdAgentParams& a, const dtCrowdAgentParams& b) {
     return a.radius == b.radius && a.height == b.height && a.maxAcceleration == b.maxAcceleration &&
@@ -598,7 +612,7 @@ void Navigation::check_arrival(Agent& a) {
 void Navigation::write_back(Agent& a, float dt) {
     const dtCrowdAgent* ag = crowd_->getAgent(a.crowd);
     Transform& t = a.object->transform();
-    t.set_position(vec(ag->npos));
+    place_transform(t, vec(ag->npos));
     a.written = t.position();
     if (!a.fields->update_rotation || dt <= 0.0f) return;
     const glm::vec2 flat(ag->vel[0], ag->vel[2]);
@@ -607,8 +621,8 @@ void Navigation::write_back(Agent& a, float dt) {
     const glm::quat have = t.rotation();
     const float angle = glm::degrees(2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(have, want)))));
     const float step = std::max(0.0f, a.fields->angular_speed) * dt;
-    if (angle <= step || angle < 1e-3f) t.set_rotation(want);
-    else t.set_rotation(glm::slerp(have, want, step / angle));
+    if (angle <= step || angle < 1e-3f) turn_transform(t, want);
+    else turn_transform(t, glm::slerp(have, want, step / angle));
 }
 
 // The crowd's own collision pass averages the pushes and leaves dense crowds overlapping; this

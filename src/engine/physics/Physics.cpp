@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 
 #include "engine/GameObject.hpp"
@@ -18,13 +20,6 @@ bool usable(const Collider* c) { return c && c->alive() && c->game_object().aliv
 int layer_of(const GameObject& object) {
     const int layer = object.layer();
     return layer >= 0 && layer < Layers::count ? layer : Layers::default_layer;
-}
-
-// q follows p in the sweep list, so they already overlap on x; y and z decide, without branches
-// (the outcome is unpredictable, a mispredicted jump costs more than the comparisons).
-template <class Entry> bool touches(const Entry& p, const Entry& q) {
-    return q.live & (p.box.min.y <= q.box.max.y) & (q.box.min.y <= p.box.max.y) & (p.box.min.z <= q.box.max.z) &
-           (q.box.min.z <= p.box.max.z);
 }
 
 template <class A, class B> bool key_less(const A& a, const B& b) { return a.lo != b.lo ? a.lo < b.lo : a.hi < b.hi; }
@@ -260,12 +255,66 @@ void Physics::merge_newcomers(std::size_t settled) {
     proxies_.swap(merged_);
 }
 
+// The bounds in columns, so the sweep's tests over a window run as one straight loop. A collider
+// that is not live gets a NaN top: every comparison with it fails, as its live flag would.
+void Physics::SweepColumns::assign(std::size_t count) {
+    min_x.resize(count);
+    min_y.resize(count);
+    max_y.resize(count);
+    min_z.resize(count);
+    max_z.resize(count);
+}
+
+void Physics::SweepColumns::set(std::size_t at, const SweepEntry& e) {
+    min_x[at] = e.box.min.x;
+    min_y[at] = e.box.min.y;
+    max_y[at] = e.live ? e.box.max.y : std::numeric_limits<float>::quiet_NaN();
+    min_z[at] = e.box.min.z;
+    max_z[at] = e.box.max.z;
+}
+
+// Calls visit(k) for each entry k from `begin` on, while its min x is not past the box's max x,
+// whose bounds touch the box on y and z (in order of k).
+template <class Visit>
+void Physics::sweep_window(const SweepColumns& c, std::size_t begin, const Bounds& box, Visit visit) {
+    std::size_t end = begin;
+    while (end < c.min_x.size() && c.min_x[end] <= box.max.x) ++end;
+    const std::size_t length = end - begin;
+    if (length == 0) return;
+    if (window_hits_.size() < length + sizeof(std::uint64_t)) window_hits_.resize(length + sizeof(std::uint64_t));
+    unsigned char* hits = window_hits_.data();
+    const float* min_y = c.min_y.data() + begin;
+    const float* max_y = c.max_y.data() + begin;
+    const float* min_z = c.min_z.data() + begin;
+    const float* max_z = c.max_z.data() + begin;
+    for (std::size_t k = 0; k < length; ++k)
+        hits[k] = static_cast<unsigned char>((box.min.y <= max_y[k]) & (min_y[k] <= box.max.y) &
+                                             (box.min.z <= max_z[k]) & (min_z[k] <= box.max.z));
+    std::fill(hits + length, hits + length + sizeof(std::uint64_t), static_cast<unsigned char>(0));
+    // Most of a window misses: eight flags at a time are passed over while all are clear.
+    for (std::size_t k = 0; k < length;) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, hits + k, sizeof word);
+        if (word == 0) {
+            k += sizeof word;
+            continue;
+        }
+        if (hits[k]) visit(begin + k);
+        ++k;
+    }
+}
+
 void Physics::find_overlaps() {
     overlaps_.clear();
     const std::size_t n = proxies_.size();
     movers_.clear();
-    for (std::size_t i = 0; i < n; ++i)
+    all_columns_.assign(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        all_columns_.set(i, sweep_[i]);
         if (sweep_[i].live && !sweep_[i].scenery) movers_.push_back(static_cast<std::uint32_t>(i));
+    }
+    mover_columns_.assign(movers_.size());
+    for (std::size_t k = 0; k < movers_.size(); ++k) mover_columns_.set(k, sweep_[movers_[k]]);
     // Every pair has a side that is not scenery. Whichever side comes first in the list finds it:
     // one that is not scenery looks at all the following colliders, scenery only at the
     // following ones that are not. Scenery never meets scenery.
@@ -275,13 +324,10 @@ void Physics::find_overlaps() {
         if (mover) ++next_mover;
         const SweepEntry& p = sweep_[i];
         if (!p.live) continue;
-        if (mover) {
-            for (std::size_t j = i + 1; j < n && sweep_[j].box.min.x <= p.box.max.x; ++j)
-                if (touches(p, sweep_[j])) consider(proxies_[i], proxies_[j]);
-        } else {
-            for (std::size_t k = next_mover; k < movers_.size() && sweep_[movers_[k]].box.min.x <= p.box.max.x; ++k)
-                if (touches(p, sweep_[movers_[k]])) consider(proxies_[i], proxies_[movers_[k]]);
-        }
+        if (mover) sweep_window(all_columns_, i + 1, p.box, [&](std::size_t j) { consider(proxies_[i], proxies_[j]); });
+        else
+            sweep_window(mover_columns_, next_mover, p.box,
+                         [&](std::size_t k) { consider(proxies_[i], proxies_[movers_[k]]); });
     }
     // Sorted through small keys (an overlap is large). Live colliders have distinct indices, so the
     // two indices alone order the pairs as their ids do.
@@ -412,8 +458,8 @@ void Physics::report() {
                 notify(*e.b, *e.a, &Component::on_trigger_enter);
                 break;
             case EventKind::Stay:
-                notify(*e.a, *e.b, &Component::on_trigger_stay);
-                notify(*e.b, *e.a, &Component::on_trigger_stay);
+                if (wants_stay(*e.a)) notify(*e.a, *e.b, &Component::on_trigger_stay, Component::skip_stay);
+                if (wants_stay(*e.b)) notify(*e.b, *e.a, &Component::on_trigger_stay, Component::skip_stay);
                 break;
             case EventKind::Exit:
                 notify(*e.a, *e.b, &Component::on_trigger_exit);
@@ -427,7 +473,25 @@ void Physics::report() {
     }
 }
 
-void Physics::notify(Collider& self, Collider& other, void (Component::*hook)(Collider&)) {
+// False once every component of the collider's object is known to have no on_trigger_stay (its
+// skip bit set), until a component is added to the object (the proxy keeps the object's count of
+// added components when it found so; a skip bit is never cleared, and a component that leaves
+// adds no hook). A collider whose rigidbody sits on another object is always told.
+bool Physics::wants_stay(const Collider& c) {
+    if (c.proxy_ < 0 || !usable(&c)) return true;  // notify decides
+    Proxy& p = proxies_[static_cast<std::size_t>(c.proxy_)];
+    const GameObject& object = c.game_object();
+    if (p.collider != &c || (p.body && &p.body->game_object() != &object) || body_of(c) != p.body) return true;
+    const std::uint32_t added = object.components_added();
+    if (p.quiet_after == added) return false;
+    bool quiet = true;
+    object.for_each_component([&](Component& k) { quiet = quiet && k.skips(Component::skip_stay); });
+    if (!quiet) return true;
+    p.quiet_after = added;
+    return false;
+}
+
+void Physics::notify(Collider& self, Collider& other, void (Component::*hook)(Collider&), std::uint8_t skip) {
     if (!usable(&self)) return;
     GameObject& object = self.game_object();
     const Rigidbody* body = body_of(self);
@@ -435,7 +499,9 @@ void Physics::notify(Collider& self, Collider& other, void (Component::*hook)(Co
     for (GameObject* target : {&object, body_object}) {
         // A callback may have destroyed this side: it gets nothing more.
         if (!target || !usable(&self) || !target->alive()) continue;
-        target->for_each_component([&](Component& c) { (c.*hook)(other); });
+        target->for_each_component([&](Component& c) {
+            if (!c.skips(skip)) (c.*hook)(other);
+        });
     }
 }
 

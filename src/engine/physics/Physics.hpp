@@ -58,8 +58,9 @@
 // (component_destroyed); so it always equals attached_rigidbody() as of the step's start. The
 // callbacks read it from the proxy only while those tests still pass (they may re-parent or add
 // a body), else look it up afresh.
-// The sort and the sweep read a packed copy of the bounds (sweep_, parallel to proxies_). Scratch lists are reused, so a step allocates
-// nothing in a steady state.
+// The sort reads a packed copy of the bounds (sweep_, parallel to proxies_); the sweep reads them
+// again as columns (one per coordinate), so the tests of a window are one straight loop. Scratch
+// lists are reused, so a step allocates nothing in a steady state.
 #pragma once
 
 #include <array>
@@ -161,6 +162,7 @@ private:
         std::uint64_t pose_seen = 0;      // Transform::stamp_now() when `shape` was built; 0: never
         std::uint64_t body_seen = 0;      // Transform::stamp_now() when `body` was looked up
         std::uint32_t body_epoch = 0;     // body_epoch_ then
+        std::uint32_t quiet_after = 0;    // its object's components_added() when none had on_trigger_stay
         int layer = 0;
         bool fresh = false;  // added since the last sort
         bool live = false;   // usable this step; a destroyed collider waits here for its removal
@@ -206,6 +208,12 @@ private:
         bool live = false;     // a copy of the proxy's
         bool scenery = false;  // solid, no rigidbody (as of the last refresh)
     };
+    struct SweepColumns {  // the sweep list's bounds, a column per coordinate (see find_overlaps)
+        std::vector<float> min_x, min_y, max_y, min_z, max_z;
+        void assign(std::size_t count);
+        void set(std::size_t at, const SweepEntry& entry);
+    };
+    template <class Visit> void sweep_window(const SweepColumns& c, std::size_t begin, const Bounds& box, Visit visit);
     static constexpr std::size_t many_newcomers = 32;  // more at once are sorted apart, then merged
     struct SortKey {
         float key = 0.0f;
@@ -223,7 +231,9 @@ private:
     void begin_pair(const Overlap& overlap);
     void end_pair(const Pair& pair, Collider& a, Collider& b);
     void report();
-    void notify(Collider& self, Collider& other, void (Component::*hook)(Collider&));
+    bool wants_stay(const Collider& collider);
+    // `skip`: a Component::skips bit; components found without that hook are passed over.
+    void notify(Collider& self, Collider& other, void (Component::*hook)(Collider&), std::uint8_t skip = 0);
     void notify_collision(Collider& self, Collider& other, const geom::Contact& contact, bool flip);
     bool layers_collide(int a, int b) const { return (collides_[a] >> b) & 1u; }
     template <class Visit> void for_each_queryable(std::uint32_t layer_mask, bool hit_triggers, Visit visit) const;
@@ -234,9 +244,12 @@ private:
     mutable std::vector<RayRecord> rays_;
     mutable std::uint64_t rays_frame_ = 0;
     std::vector<Proxy> proxies_;
-    std::size_t removed_ = 0;            // entries of proxies_ marked removed
-    std::vector<SweepEntry> sweep_;      // parallel to proxies_, always
-    std::vector<std::uint32_t> movers_;  // indices of the live colliders that are not scenery
+    std::size_t removed_ = 0;                 // entries of proxies_ marked removed
+    std::vector<SweepEntry> sweep_;           // parallel to proxies_, always
+    std::vector<std::uint32_t> movers_;       // indices of the live colliders that are not scenery
+    SweepColumns all_columns_;                // of sweep_, every step
+    SweepColumns mover_columns_;              // of the movers_' entries
+    std::vector<unsigned char> window_hits_;  // scratch of sweep_window
     MemberList<Rigidbody, &Rigidbody::physics_place> bodies_;
     std::vector<Pair> pairs_, next_pairs_;
     std::size_t ended_pairs_ = 0;       // entries of pairs_ marked ended

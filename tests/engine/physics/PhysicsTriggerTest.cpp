@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -77,6 +78,62 @@ TEST_F(PhysicsTriggers, TriggerNeedsNoBodyAndStaysEveryStep) {
     EXPECT_EQ(take(), (Calls{"Zone:enter:Post", "Post:enter:Zone", "Zone:stay:Post", "Post:stay:Zone", "Zone:stay:Post",
                              "Post:stay:Zone"}));
     EXPECT_EQ(physics().contact_count(), 1u);
+}
+
+// A component that has no trigger hooks of its own, sitting before the spy on each object.
+class Bystander : public Component {};
+
+// Thirty-six spheres close together on x (so each one's sweep window holds all that follow), in
+// nine rows on z: a sphere touches only its own row, which comes back every ninth in the list,
+// after eight that miss. Row 4 is scenery (solid, no body), the rest triggers. Each pair that
+// touches with a trigger on a side is found, and no other: checked against the distances.
+TEST_F(PhysicsTriggers, ACrowdedRowFindsExactlyThePairsThatTouch) {
+    constexpr int count = 36;
+    std::vector<glm::vec3> at;
+    std::vector<bool> trigger;
+    for (int i = 0; i < count; ++i) {
+        at.push_back({0.02f * static_cast<float>(i), 0.0f, 3.0f * static_cast<float>(i % 9)});
+        trigger.push_back(i % 9 != 4);
+        SphereCollider* c = shape<SphereCollider>("S" + std::to_string(i), at.back(), trigger.back());
+        c->radius = 0.5f;
+        c->game_object().add_component<Bystander>();
+        spy(c);
+    }
+    Calls expected_enters, expected_stays;
+    for (int i = 0; i < count; ++i)
+        for (int j = 0; j < count; ++j)
+            if (i != j && (trigger[i] || trigger[j]) && glm::distance(at[i], at[j]) <= 1.0f) {
+                expected_enters.push_back("S" + std::to_string(i) + ":enter:S" + std::to_string(j));
+                expected_stays.push_back("S" + std::to_string(i) + ":stay:S" + std::to_string(j));
+            }
+    ASSERT_GT(expected_enters.size(), 20u);
+    physics_steps();
+    Calls enters = take();
+    physics_steps();
+    Calls stays = take();
+    for (Calls* calls : {&enters, &stays, &expected_enters, &expected_stays}) std::sort(calls->begin(), calls->end());
+    EXPECT_EQ(enters, expected_enters);
+    EXPECT_EQ(stays, expected_stays);
+    EXPECT_EQ(physics().contact_count(), expected_enters.size() / 2);
+}
+
+// Lasting contacts between objects with no stay hook are not walked again; a component that
+// comes later still gets them: added beside the others, or in place of one freed meanwhile (the
+// same number of components as before).
+TEST_F(PhysicsTriggers, AStayHookAddedToAQuietObjectGetsTheNextStays) {
+    shape<SphereCollider>("Zone", {0, 0, 0}, true)->game_object().add_component<Bystander>();
+    CapsuleCollider* post = shape<CapsuleCollider>("Post", {0.5f, 0, 0});
+    auto* bystander = post->game_object().add_component<Bystander>();
+    physics_steps(3);
+    EXPECT_EQ(take(), Calls{});
+    world.rt.destroy(bystander);
+    spy(post);
+    physics_steps(2);
+    EXPECT_EQ(take(), (Calls{"Post:stay:Zone", "Post:stay:Zone"}));
+    auto* second = post->game_object().add_component<PhysicsSpy>();
+    second->out = &log;
+    physics_steps();
+    EXPECT_EQ(take(), (Calls{"Post:stay:Zone", "Post:stay:Zone"}));
 }
 
 TEST_F(PhysicsTriggers, DisabledAndEnabledAgainBeforeTheNextStepIsExitThenEnter) {
