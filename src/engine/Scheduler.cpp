@@ -27,6 +27,12 @@ std::int64_t Scheduler::Wheel::tick_of(double time) {
 }
 
 void Scheduler::Wheel::insert_sorted(std::vector<Entry>& bucket, std::size_t from, const Entry& entry) {
+    // A full bucket grows at once to the most any bucket has needed: the rooms going round the
+    // wheel each grow once to the busiest bucket's size, not step by step as each meets a burst.
+    if (bucket.size() == bucket.capacity()) {
+        room_ = std::max(room_, bucket.capacity() * 2);
+        bucket.reserve(room_);
+    }
     if (bucket.size() <= from || before(bucket.back(), entry)) {
         bucket.push_back(entry);
         return;
@@ -53,7 +59,7 @@ void Scheduler::Wheel::push(const Entry& entry) {
     // steady load does not grow it one step at a time.
     if (bucket.capacity() == 0) {
         if (spare_.empty()) {
-            bucket.reserve(first_bucket_room);
+            bucket.reserve(std::max(first_bucket_room, room_));
         } else {
             bucket.swap(spare_.back());
             spare_.pop_back();

@@ -15,6 +15,8 @@
 // - A drained bucket hands its room to a spare list, and a bucket taking its first entry takes
 //   room from there: the room of the buckets in use moves round with the wheel, so a steady load
 //   stops allocating once the busiest stretch has been seen, wherever in the wheel its calls fall.
+//   A bucket that outgrows its room grows straight to the largest room made so far, so each room
+//   grows at most once per new high and the rooms soon all fit the busiest bucket.
 // - A bit per bucket says which hold entries: walking the waiting calls in due order (for the
 //   state hash) costs the calls plus 64 words, never the 4096 buckets, and needs no sort.
 // - Each owner's live calls form a doubly linked list through their slots, headed in the
@@ -148,6 +150,7 @@ private:
         std::int64_t cursor_ = 0;                                // the tick of the bucket being drained
         std::size_t head_ = 0;                                   // entries of the cursor's bucket already taken
         std::size_t in_wheel_ = 0;                               // entries in buckets, not yet taken
+        std::size_t room_ = first_bucket_room;                   // the most entries a bucket has had room for
     };
 
     void fire(Wheel& wheel, const Entry& entry, double now);

@@ -147,15 +147,15 @@ void World::request_destroy(Component& c) {
 
 void World::destroy_due(double now) {
     if (delayed_destroys_.empty()) return;
-    std::vector<DelayedDestroy> due;
+    due_.clear();
     std::erase_if(delayed_destroys_, [&](const DelayedDestroy& d) {
         if (!d.object) return true;
         if (d.due > now) return false;
-        due.push_back(d);
+        due_.push_back(d.object);
         return true;
     });
-    for (auto& d : due)
-        if (d.object) request_destroy(*d.object);
+    for (const Ref<GameObject>& d : due_)
+        if (d) request_destroy(*d);
 }
 
 // Each round finishes a batch (hooks may request more destructions, which make the next round),
@@ -165,10 +165,14 @@ void World::flush_destroyed() {
     Lifecycle& lifecycle = runtime_.lifecycle();
     bool freed = false;
     while (!destroy_queue_.empty() || !destroy_components_.empty()) {
+        // The batch lists hand their room back to the queues when done, so a steady trickle of
+        // destructions allocates nothing.
         std::vector<Component*> components;
         std::swap(components, destroy_components_);
         for (Component* c : components) lifecycle.end(*c);
         if (!components.empty()) free_components(components);
+        components.clear();
+        if (destroy_components_.empty()) std::swap(components, destroy_components_);
         std::vector<GameObject*> objects;
         std::swap(objects, destroy_queue_);
         for (GameObject* o : objects) lifecycle.end(*o);
@@ -176,6 +180,8 @@ void World::flush_destroyed() {
             detach_from_parents(objects);
             freed = true;
         }
+        objects.clear();
+        if (destroy_queue_.empty()) std::swap(objects, destroy_queue_);
     }
     if (!freed) return;
     std::erase_if(components_, [](Component* c) { return !c->game_object().alive(); });
@@ -185,23 +191,37 @@ void World::flush_destroyed() {
     std::erase_if(owned_, [](const std::unique_ptr<GameObject>& o) { return !o->alive(); });
 }
 
+namespace {
+// Fills `out` (kept by the caller, so its room is reused) with the distinct pointers, sorted.
+template <class T> void sorted_set(std::vector<const void*>& out, const std::vector<T*>& from) {
+    out.assign(from.begin(), from.end());
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+bool holds(const std::vector<const void*>& set, const void* p) { return std::binary_search(set.begin(), set.end(), p); }
+}  // namespace
+
 void World::free_components(const std::vector<Component*>& batch) {
-    const std::unordered_set<const Component*> gone(batch.begin(), batch.end());
-    auto in_batch = [&gone](const Component* c) { return gone.contains(c); };
+    sorted_set(gone_, batch);
+    auto in_batch = [this](const Component* c) { return holds(gone_, c); };
     std::erase_if(components_, in_batch);
     runtime_.frame().drop(in_batch);
-    std::unordered_set<GameObject*> owners;
-    for (const Component* c : batch) owners.insert(&c->game_object());
-    for (GameObject* o : owners)
-        std::erase_if(o->components_, [&](const std::unique_ptr<Component>& p) { return gone.contains(p.get()); });
+    owners_.clear();
+    for (const Component* c : batch) owners_.push_back(&c->game_object());
+    std::sort(owners_.begin(), owners_.end());
+    owners_.erase(std::unique(owners_.begin(), owners_.end()), owners_.end());
+    for (GameObject* o : owners_)
+        std::erase_if(o->components_, [&](const std::unique_ptr<Component>& p) { return in_batch(p.get()); });
 }
 
 void World::detach_from_parents(const std::vector<GameObject*>& batch) {
-    const std::unordered_set<const GameObject*> gone(batch.begin(), batch.end());
-    std::unordered_set<GameObject*> parents;
+    sorted_set(gone_, batch);
+    owners_.clear();
     for (GameObject* o : batch)
-        if (o->parent_ && o->parent_->alive()) parents.insert(o->parent_);
-    for (GameObject* p : parents) std::erase_if(p->children_, [&](const GameObject* c) { return gone.contains(c); });
+        if (o->parent_ && o->parent_->alive()) owners_.push_back(o->parent_);
+    std::sort(owners_.begin(), owners_.end());
+    owners_.erase(std::unique(owners_.begin(), owners_.end()), owners_.end());
+    for (GameObject* p : owners_) std::erase_if(p->children_, [this](const GameObject* c) { return holds(gone_, c); });
     for (GameObject* o : batch) o->parent_ = nullptr;
 }
 
