@@ -15,8 +15,8 @@
 // - A drained bucket hands its room to a spare list, and a bucket taking its first entry takes
 //   room from there: the room of the buckets in use moves round with the wheel, so a steady load
 //   stops allocating once the busiest stretch has been seen, wherever in the wheel its calls fall.
-//   A bucket that outgrows its room grows straight to the largest room made so far, so each room
-//   grows at most once per new high and the rooms soon all fit the busiest bucket.
+//   A bucket that outgrows its room grows straight to the largest room made so far (at most 64
+//   entries in one step), so each room grows about once and the rooms soon fit the busiest bucket.
 // - A bit per bucket says which hold entries: walking the waiting calls in due order (for the
 //   state hash) costs the calls plus 64 words, never the 4096 buckets, and needs no sort.
 // - Each owner's live calls form a doubly linked list through their slots, headed in the
@@ -120,6 +120,7 @@ private:
         static constexpr int bucket_bits = 12;
         static constexpr std::int64_t bucket_count = std::int64_t{1} << bucket_bits;
         static constexpr std::size_t first_bucket_room = 8;
+        static constexpr std::size_t max_jump_room = 64;  // the most a room grows to in one step past doubling
         static constexpr double ticks_per_second = 256.0;
         static constexpr std::size_t word_bits = 64;
         static std::int64_t tick_of(double time);
