@@ -192,36 +192,55 @@ void World::flush_destroyed() {
 }
 
 namespace {
-// Fills `out` (kept by the caller, so its room is reused) with the distinct pointers, sorted.
-template <class T> void sorted_set(std::vector<const void*>& out, const std::vector<T*>& from) {
-    out.assign(from.begin(), from.end());
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
+// The set of a batch being freed, for the sweeps' lookups. A frame's few destructions go in a
+// sorted list kept by the world (its room reused, so nothing is allocated); a bulk destruction,
+// where a search per lookup would cost more than it saves, in a hash set made for it.
+class Batch {
+public:
+    static constexpr std::size_t sorted_up_to = 64;
+    template <class T> Batch(std::vector<const void*>& room, const std::vector<T*>& batch) : sorted_(room) {
+        sorted_.clear();
+        if (batch.size() > sorted_up_to) {
+            hashed_.insert(batch.begin(), batch.end());
+            return;
+        }
+        sorted_.assign(batch.begin(), batch.end());
+        std::sort(sorted_.begin(), sorted_.end());
+    }
+    bool holds(const void* p) const {
+        return sorted_.empty() ? hashed_.contains(p) : std::binary_search(sorted_.begin(), sorted_.end(), p);
+    }
+
+private:
+    std::vector<const void*>& sorted_;
+    std::unordered_set<const void*> hashed_;
+};
+
+template <class T> void sort_unique(std::vector<T>& v) {
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
 }
-bool holds(const std::vector<const void*>& set, const void* p) { return std::binary_search(set.begin(), set.end(), p); }
 }  // namespace
 
 void World::free_components(const std::vector<Component*>& batch) {
-    sorted_set(gone_, batch);
-    auto in_batch = [this](const Component* c) { return holds(gone_, c); };
+    const Batch gone(gone_, batch);
+    auto in_batch = [&gone](const Component* c) { return gone.holds(c); };
     std::erase_if(components_, in_batch);
     runtime_.frame().drop(in_batch);
     owners_.clear();
     for (const Component* c : batch) owners_.push_back(&c->game_object());
-    std::sort(owners_.begin(), owners_.end());
-    owners_.erase(std::unique(owners_.begin(), owners_.end()), owners_.end());
+    sort_unique(owners_);
     for (GameObject* o : owners_)
         std::erase_if(o->components_, [&](const std::unique_ptr<Component>& p) { return in_batch(p.get()); });
 }
 
 void World::detach_from_parents(const std::vector<GameObject*>& batch) {
-    sorted_set(gone_, batch);
+    const Batch gone(gone_, batch);
     owners_.clear();
     for (GameObject* o : batch)
         if (o->parent_ && o->parent_->alive()) owners_.push_back(o->parent_);
-    std::sort(owners_.begin(), owners_.end());
-    owners_.erase(std::unique(owners_.begin(), owners_.end()), owners_.end());
-    for (GameObject* p : owners_) std::erase_if(p->children_, [this](const GameObject* c) { return holds(gone_, c); });
+    sort_unique(owners_);
+    for (GameObject* p : owners_) std::erase_if(p->children_, [&gone](const GameObject* c) { return gone.holds(c); });
     for (GameObject* o : batch) o->parent_ = nullptr;
 }
 
