@@ -5,7 +5,8 @@ Each level extends LevelBase (through it FightBase: the hero, the horse, the HUD
 menus and control sets, the enemy health bar, all bound to one another; and walkable ground) and adds
 what makes it a level: its goal (the experience bar's `experienceBase`), the level-complete menu's
 "Next" button that leaves for the next level (the last level's goes to the menu), and its enemy
-soldiers, each of whose deaths is bound to the bar's AddExp. The goal grows with the level, and a
+soldiers, each of whose deaths is bound to the bar's AddExp; each soldier sounds its swings, the
+blows it takes and its death. The goal grows with the level, and a
 level always holds two soldiers more than its goal, so the goal can be met without the last ones.
 Soldiers grow tougher too. Run it again after changing the shape below; `--check` reports files
 that differ from what it would write, and exits 1.
@@ -19,6 +20,10 @@ LEVEL_COUNT = 110
 SCENES = pathlib.Path(__file__).resolve().parent.parent / "content" / "scenes"
 BAR = "Hud/Bars#CanBari"
 PER_ROW = 8
+# A soldier's sounds, played on its own AudioSource: a blow it takes, its death, its own swing.
+HIT_SOUND = {"name": "SoldierHit", "length": 0.18}
+DEATH_SOUND = {"name": "SoldierDeath", "length": 0.9}
+SWING_SOUND = {"name": "SwordSwing", "length": 0.28}
 
 
 def goal(n: int) -> int:
@@ -38,13 +43,14 @@ def soldier(n: int, index: int) -> dict:
         "name": name, "tag": "Enemy", "position": [x, 0, z],
         "components": [
             {"type": "CapsuleCollider", "radius": 0.4, "height": 1.8, "center": [0, 0.9, 0]},
-            {"type": "HealthComponent", "maxHealth": 60 + 2 * n},
+            {"type": "HealthComponent", "maxHealth": 60 + 2 * n, "hurtSound": HIT_SOUND, "deathSound": DEATH_SOUND},
+            {"type": "AudioSource", "playOnAwake": False},
             {"type": "NavAgent", "speed": 1.5, "radius": 0.4},
             {"type": "AIStateMachine"},
             {"type": "MeleeAI", "hitBox": f"{name}/HitBox#BoxCollider",
              "patrolPoints": [[x, 0, z], [x, 0, z + 4]],
              "fieldOfView": 150, "maxDetectionDistance": 12, "minDetectionDistance": 4,
-             "damage": 10 + n // 10, "attackCooldown": 1.5,
+             "damage": 10 + n // 10, "attackCooldown": 1.5, "attackSound": SWING_SOUND,
              "onDead": [{"target": BAR, "op": "AddExp"}]},
             {"type": "ClipPlayer", "clip": "Idle", "clips": [
                 {"name": "Idle", "length": 1.0, "loop": True}, {"name": "Walk", "length": 1.0, "loop": True},

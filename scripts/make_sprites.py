@@ -110,6 +110,10 @@ ICONS = {
     'strike': [(poly((8, 50), (44, 10), (56, 8), (54, 20), (14, 56)), STEEL), (poly((8, 50), (4, 60), (14, 56)), GOLD)],
     'strong': [(poly((8, 50), (44, 10), (56, 8), (54, 20), (14, 56)), (240, 120, 60)), (stroke(36, 40, 56, 56, 4), (240, 120, 60)),
                (stroke(40, 30, 60, 38, 4), (240, 120, 60))],
+    'speaker': [(box(8, 24, 22, 40), WHITE), (poly((20, 24), (36, 10), (36, 54), (20, 40)), WHITE),
+                (arc(34, 32, 12, 4, 300, 60), WHITE), (arc(34, 32, 22, 4, 300, 60), WHITE)],
+    'camera': [(box(6, 20, 58, 52), WHITE), (box(20, 12, 36, 22), WHITE), (disc(32, 36, 12), INK), (disc(32, 36, 7), WHITE),
+               (box(46, 24, 52, 28), INK)],
 }
 FLAGS = {'TR': [((227, 10, 23), None), ((255, 255, 255), 'crescent')], 'EN': [((1, 33, 105), None), ((200, 16, 46), 'cross')],
          'RU': [((255, 255, 255), None), ((0, 57, 166), 'mid'), ((213, 43, 30), 'low')], 'AR': [((0, 108, 53), None), ((255, 255, 255), 'bar')],
@@ -153,7 +157,7 @@ SPRITES = {
     'ShopKalkan5': 'shield', 'ShopKalkan6': 'shield', 'ShopKalkan7': 'shield', 'ShopYay1': 'bow', 'ShopYay2': 'bow', 'ShopYay3': 'bow',
     'ShopBozkurt': 'star', 'ShopBozkurt2': 'star', 'ShopSifa': 'heart', 'ShopOk': 'arrow',
     'FlagTR': 'flagTR', 'FlagEN': 'flagEN', 'FlagRU': 'flagRU', 'FlagAR': 'flagAR', 'FlagSP': 'flagSP', 'FlagUR': 'flagUR',
-    'FlagGER': 'flagGER', 'FlagSWE': 'flagSWE', 'SisterGame1': 'star', 'SisterGame2': 'star', 'SisterGame3': 'star', 'SisterGame4': 'star',
+    'FlagGER': 'flagGER', 'FlagSWE': 'flagSWE', 'VolumeIcon': 'speaker', 'SensitivityIcon': 'camera', 'SisterGame1': 'star', 'SisterGame2': 'star', 'SisterGame3': 'star', 'SisterGame4': 'star',
 }
 
 # How a sprite without an icon is drawn: a plain rectangle of this colour (#RRGGBBAA) times the

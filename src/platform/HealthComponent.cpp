@@ -1,6 +1,8 @@
 #include "platform/HealthComponent.hpp"
 
+#include "engine/GameObject.hpp"
 #include "engine/Registry.hpp"
+#include "engine/audio/AudioSource.hpp"
 
 namespace platform {
 
@@ -24,6 +26,7 @@ void HealthComponent::set_health(float value) {
 void HealthComponent::take_damage(float damage) {
     if (dead_ || !(damage > 0.0f)) return;
     current_ -= damage;
+    sound(hurt_sound);
     on_damage.invoke(damage);
     on_health_changed.invoke();
     die_if_spent();
@@ -33,7 +36,13 @@ void HealthComponent::die_if_spent() {
     // A listener may have healed or revived it meanwhile; only a health still at or below 0 dies.
     if (dead_ || current_ > 0.0f || !alive()) return;
     dead_ = true;
+    sound(death_sound);
     on_death.invoke();
+}
+
+void HealthComponent::sound(const engine::AudioClip& clip) {
+    if (!clip) return;
+    if (auto* source = get_component<engine::AudioSource>()) source->play_one_shot(clip);
 }
 
 }  // namespace platform
@@ -44,6 +53,8 @@ STEPPE_COMPONENT(HealthComponent)
     .field("onDamage", &HealthComponent::on_damage)
     .field("onHealthChanged", &HealthComponent::on_health_changed)
     .field("onDeath", &HealthComponent::on_death)
+    .field("hurtSound", &HealthComponent::hurt_sound)
+    .field("deathSound", &HealthComponent::death_sound)
     .view("currentHealth", &HealthComponent::current_health)
     .view("dead", &HealthComponent::dead)
     .op("SetHealth", &HealthComponent::set_health)

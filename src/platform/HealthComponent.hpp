@@ -14,8 +14,14 @@
 //   time since the last revive, dead() turns true and on_death runs, once, after the events above.
 //   Setting 0 or less on a dead character raises on_health_changed only.
 // - The events are SceneEvents: scene data binds operations to them, code adds listeners.
+// - Sounds: each blow taken (as take_damage changes the health) plays hurt_sound, and the death
+//   plays death_sound, each as a one-shot on the AudioSource of the same object, just before the
+//   events of that change run (the killing blow sounds both, the blow first). An empty clip, or
+//   no AudioSource on the object, plays nothing; both are empty by default. A death by
+//   set_health sounds death_sound only.
 #pragma once
 
+#include "engine/Assets.hpp"
 #include "engine/Component.hpp"
 #include "engine/SceneEvent.hpp"
 
@@ -27,6 +33,8 @@ public:
     engine::SceneEventOf<float> on_damage;  // after each blow taken, with its damage
     engine::SceneEvent on_health_changed;   // after every change of the current health
     engine::SceneEvent on_death;            // once, when the health first reaches 0 or less
+    engine::AudioClip hurt_sound;           // at each blow taken; none by default
+    engine::AudioClip death_sound;          // at the death; none by default
 
     float current_health() const { return current_; }
     float health_fraction() const;  // current / maximum; 0 when the maximum is 0 or less
@@ -42,6 +50,7 @@ protected:
 
 private:
     void die_if_spent();
+    void sound(const engine::AudioClip& clip);  // a one-shot on the object's own AudioSource
 
     float current_ = 100.0f;
     bool dead_ = false;

@@ -11,6 +11,7 @@
 #include "engine/Registry.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/anim/ClipPlayer.hpp"
+#include "engine/audio/AudioSource.hpp"
 #include "engine/physics/Collider.hpp"
 #include "platform/AIStateMachine.hpp"
 #include "platform/ContactDamage.hpp"
@@ -175,19 +176,24 @@ void MeleeAI::act(Action a) {
                 if (clips && (!clips->is_playing(attack_clip) || clips->finished(attack_clip))) show_clip(idle_clip);
                 break;
             }
-            next_strike_ = runtime().time() + attack_cooldown;
-            ++strikes_;
-            show_clip(attack_clip, true);
-            if (hit_box) {
-                if (auto* blow = hit_box->get_component<ContactDamage>()) blow->damage = damage;
-                hit_box->set_enabled(true);
-                cancel_invoke(&MeleeAI::Disarm);
-                invoke(&MeleeAI::Disarm, strike_seconds);
-            }
+            strike();
             break;
         }
         case Action::Dead: break;
     }
+}
+
+void MeleeAI::strike() {
+    next_strike_ = runtime().time() + attack_cooldown;
+    ++strikes_;
+    show_clip(attack_clip, true);
+    if (attack_sound)
+        if (auto* source = get_component<engine::AudioSource>()) source->play_one_shot(attack_sound);
+    if (!hit_box) return;
+    if (auto* blow = hit_box->get_component<ContactDamage>()) blow->damage = damage;
+    hit_box->set_enabled(true);
+    cancel_invoke(&MeleeAI::Disarm);
+    invoke(&MeleeAI::Disarm, strike_seconds);
 }
 
 void MeleeAI::show_clip(const std::string& name, bool afresh) {
@@ -252,6 +258,7 @@ STEPPE_COMPONENT(MeleeAI)
     .field("idleClip", &MeleeAI::idle_clip)
     .field("attackClip", &MeleeAI::attack_clip)
     .field("deathClip", &MeleeAI::death_clip)
+    .field("attackSound", &MeleeAI::attack_sound)
     .field("patrolPoints", &MeleeAI::patrol_points)
     .field("hitBox", &MeleeAI::hit_box)
     .field("onDead", &MeleeAI::on_dead)

@@ -28,6 +28,9 @@
 // Clips: with a ClipPlayer on its object, the soldier cross-fades to walk_clip while patrolling
 // or wandering, run_clip while chasing, idle_clip while it waits between strikes, plays
 // attack_clip afresh at each strike and death_clip when it dies. Names it lacks are skipped.
+// Sound: each strike plays attack_sound as a one-shot on the AudioSource of its object; an empty
+// clip (the default) or no AudioSource plays nothing. Its hurt and death sounds are its
+// HealthComponent's.
 #pragma once
 
 #include <string>
@@ -35,6 +38,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/Assets.hpp"
 #include "engine/Component.hpp"
 #include "engine/Object.hpp"
 #include "engine/SceneEvent.hpp"
@@ -77,6 +81,7 @@ public:
     float wander_radius = 8.0f;
     float death_seconds = 2.0f;  // without a death clip: the body goes this long after death
     std::string walk_clip = "Walk", run_clip = "Run", idle_clip = "Idle", attack_clip = "Attack", death_clip = "Death";
+    engine::AudioClip attack_sound;        // at each strike; none by default
     std::vector<glm::vec3> patrol_points;  // world positions
     engine::Ref<engine::Collider> hit_box;
     engine::SceneEvent on_dead;
@@ -101,6 +106,7 @@ protected:
 private:
     void pick_target();
     void act(Action a);
+    void strike();  // starts a strike: the clip, the sound, the armed hit box
     void walk_to(const glm::vec3& point, float speed);
     void show_clip(const std::string& name, bool afresh = false);
     void die();

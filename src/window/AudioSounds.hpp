@@ -1,7 +1,8 @@
 // The window's sounds: what each clip name sounds like, and the samples, made in code at start
 // (no sample files). A clip is heard as one of a few kinds, found by the first word of
-// clip_words that its name holds (the shipped clips: "ButtonClick" a click, "SwordSwing" a
-// blow, "MenuMusic" the music); a name that holds none sounds as a click. Each kind is one
+// clip_words that its name holds (among the shipped clips: "ButtonClick" a click, "SwordSwing" a
+// blow, "SoldierHit" a hit, "ArrowLoose" an arrow, "SoldierDeath" a death, "CoinPickup" a coin,
+// "WaterSplash" water, "MenuMusic" the music); a name that holds none sounds as a click. Each kind is one
 // buffer of mono samples at sound_rate; the music is a loop that joins its end to its start
 // without a seam.
 #pragma once

@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace steppe::window {
 
@@ -67,19 +69,31 @@ std::vector<std::filesystem::path> fallback_font_files(const std::filesystem::pa
     FcResult result = FcResultNoMatch;
     const std::unique_ptr<FcFontSet, decltype(&FcFontSetDestroy)> sorted(
         FcFontSort(config, pattern.get(), FcFalse, nullptr, &result), &FcFontSetDestroy);
-    for (int i = 0; sorted && missing && i < sorted->nfont && static_cast<int>(out.size()) < most; ++i) {
+    // Each pick is the font that has the most of what is still missing (the nearer match on a tie),
+    // so that a font with a few of the letters does not take the place of one with all of them.
+    std::vector<std::pair<std::filesystem::path, FcCharSet*>> candidates;
+    for (int i = 0; sorted && i < sorted->nfont; ++i) {
         FcChar8* file = nullptr;
         FcCharSet* chars = nullptr;
         if (FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file ||
             FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch)
             continue;
-        const std::filesystem::path path(reinterpret_cast<const char*>(file));
+        std::filesystem::path path(reinterpret_cast<const char*>(file));
         std::error_code error;
-        if (path == main || !std::filesystem::is_regular_file(path, error)) continue;
-        if (FcCharSetIntersectCount(missing.get(), chars) == 0) continue;
-        out.push_back(path);
-        missing.reset(FcCharSetSubtract(missing.get(), chars));
-        if (!missing || FcCharSetCount(missing.get()) == 0) break;
+        if (path != main && std::filesystem::is_regular_file(path, error))
+            candidates.emplace_back(std::move(path), chars);
+    }
+    while (missing && FcCharSetCount(missing.get()) > 0 && static_cast<int>(out.size()) < most) {
+        std::size_t best = candidates.size();
+        FcChar32 best_count = 0;
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            const FcChar32 count = FcCharSetIntersectCount(missing.get(), candidates[i].second);
+            if (count > best_count) best = i, best_count = count;
+        }
+        if (best == candidates.size()) break;
+        out.push_back(candidates[best].first);
+        missing.reset(FcCharSetSubtract(missing.get(), candidates[best].second));
+        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(best));
     }
     return out;
 }

@@ -20,8 +20,9 @@ std::filesystem::path system_font_file(const char* family = default_font_family)
 // Inclusive ranges of characters.
 using CharRanges = std::vector<std::pair<char32_t, char32_t>>;
 
-// The installed fonts that supply what `main` lacks of `wanted`, nearest to its family first:
-// each one adds characters that neither `main` nor a font before it has; at most `most` of them.
+// The installed fonts that supply what `main` lacks of `wanted`: each pick is the font with the
+// most characters that neither `main` nor an earlier pick has (nearest to `main`'s family on a
+// tie); at most `most` of them.
 // Empty when `main` has them all, or no installed font has any of the missing ones.
 std::vector<std::filesystem::path> fallback_font_files(const std::filesystem::path& main, const CharRanges& wanted,
                                                        int most = 2);

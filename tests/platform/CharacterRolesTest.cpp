@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/GameObject.hpp"
+#include "engine/audio/AudioPlays.hpp"
+#include "engine/audio/AudioSource.hpp"
 #include "engine/physics/Collider.hpp"
 #include "engine/scene/SceneDataError.hpp"
 #include "platform/CombatInput.hpp"
@@ -110,6 +112,62 @@ TEST(HealthComponent, RaisingTheMaximumDoesNotRefillAndAHealInTheDamageEventSave
     h->take_damage(500);
     EXPECT_FALSE(h->dead());
     EXPECT_FLOAT_EQ(h->current_health(), 1);
+}
+
+// The sounds come just before the events of the change that makes them, a blow before a death,
+// on the object's own AudioSource; without one, or with an empty clip, nothing sounds. Rows: the
+// steps ("set V" or "hit D") on a character of 100, and what it raises.
+class HealthSounds final : public AudioPlays::Listener {
+public:
+    HealthSounds(Runtime& rt, HealthLog& log) : plays_(rt.system<AudioPlays>()), log_(log) {
+        plays_.set_listener(this);
+    }
+    ~HealthSounds() { plays_.set_listener(nullptr); }
+    HealthSounds(const HealthSounds&) = delete;
+    HealthSounds& operator=(const HealthSounds&) = delete;
+    void heard(AudioSource& source) override { log_.events.push_back("sound " + source.last_play()->clip); }
+
+private:
+    AudioPlays& plays_;
+    HealthLog& log_;
+};
+
+TEST(HealthComponent, ABlowAndADeathSoundOnTheCharactersOwnSource) {
+    using Steps = std::vector<std::pair<const char*, float>>;
+    const struct {
+        Steps steps;
+        bool source, clips;
+        std::vector<std::string> events;
+    } rows[] = {
+        {{{"hit", 30}}, true, true, {"sound Ouch", "damage 30", "changed"}},
+        {{{"hit", 100}, {"hit", 5}}, true, true, {"sound Ouch", "damage 100", "changed", "sound Groan", "death"}},
+        {{{"set", 0}}, true, true, {"changed", "sound Groan", "death"}},
+        {{{"set", 40}}, true, true, {"changed"}},
+        {{{"hit", 100}}, false, true, {"damage 100", "changed", "death"}},
+        {{{"hit", 100}}, true, false, {"damage 100", "changed", "death"}},
+    };
+    for (const auto& row : rows) {
+        TestWorld w;
+        auto* h = w.make_with<HealthComponent>("Soldier");
+        if (row.source) h->game_object().add_component<AudioSource>()->play_on_awake = false;
+        if (row.clips) {
+            h->hurt_sound = AudioClip{"Ouch", 0.2f};
+            h->death_sound = AudioClip{"Groan", 0.9f};
+        }
+        w.frames();
+        HealthLog log;
+        log.watch(*h);
+        HealthSounds sounds(w.rt, log);
+        std::string trace = std::string(row.source ? "with" : "without") + " a source, " +
+                            (row.clips ? "with" : "without") + " clips: ";
+        for (const auto& [kind, value] : row.steps) {
+            trace += std::string(kind) + " " + std::to_string(value) + "; ";
+            if (std::string_view(kind) == "set") h->set_health(value);
+            else h->take_damage(value);
+        }
+        SCOPED_TRACE(trace);
+        EXPECT_EQ(log.events, row.events);
+    }
 }
 
 // --- ItemInventory ----------------------------------------------------------------------------

@@ -2,10 +2,17 @@
 // a horse, an ally and two enemy soldiers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <glm/gtx/norm.hpp>
 
 #include "engine/GameObject.hpp"
 #include "engine/anim/ClipPlayer.hpp"
+#include "engine/audio/AudioPlays.hpp"
+#include "engine/audio/AudioSource.hpp"
 #include "engine/scene/SceneManager.hpp"
 #include "platform/CombatInput.hpp"
 #include "platform/HealthComponent.hpp"
@@ -92,6 +99,60 @@ TEST_F(ProvingGround, StrongAttacksKillASoldierWhichDiesOnceAndIsRemovedAfterIts
     EXPECT_EQ(deaths, 1) << "a blow to the body does not kill it again";
     w.seconds(1.0);
     EXPECT_EQ(w.rt.find_path("Enemy2"), nullptr) << "gone after its 2 s death clip";
+}
+
+// Every play of the run, as "object: clip" in the order heard.
+class HeardPlays final : public AudioPlays::Listener {
+public:
+    explicit HeardPlays(Runtime& rt) : plays_(rt.system<AudioPlays>()) { plays_.set_listener(this); }
+    ~HeardPlays() { plays_.set_listener(nullptr); }
+    HeardPlays(const HeardPlays&) = delete;
+    HeardPlays& operator=(const HeardPlays&) = delete;
+    void heard(AudioSource& source) override {
+        heard_.push_back(source.game_object().name() + ": " + source.last_play()->clip);
+    }
+    std::vector<std::string> take() { return std::exchange(heard_, {}); }
+
+private:
+    AudioPlays& plays_;
+    std::vector<std::string> heard_;
+};
+
+TEST_F(ProvingGround, ASoldierSoundsItsStrikesTheBlowsItTakesAndItsDeathAndItsVictimsItsBlows) {
+    HeardPlays heard(w.rt);
+    auto* ai = on<MeleeAI>("Enemy1");
+    player->transform().set_position({-11, 0, 17});
+    w.seconds(2.5);
+    ASSERT_EQ(ai->action_name(), "Attack");
+    const int strikes = ai->strikes();
+    const int blows = static_cast<int>(1000 - health->current_health()) / 10;
+    ASSERT_GT(strikes, 0);
+    std::vector<std::string> expected;
+    for (int i = 0; i < strikes; ++i) expected.push_back("Enemy1: SwordSwing");
+    for (int i = 0; i < blows; ++i) expected.push_back("Player: PlayerHurt");
+    std::vector<std::string> got = heard.take();
+    std::stable_sort(got.begin(), got.end(), [](const std::string& a, const std::string& b) {
+        return a.starts_with("Enemy") && !b.starts_with("Enemy");
+    });
+    EXPECT_EQ(got, expected) << "a swing sounds once, and each blow that lands once on the one it hits";
+
+    auto* enemy = w.rt.find_path("Enemy2");
+    enemy->get_component<NavAgent>()->warp({0, 0, 1.2f});
+    player->transform().set_position({0, 0, 0});
+    auto* body = enemy->get_component<HealthComponent>();
+    for (int i = 0; i < 3 && !body->dead(); ++i) {
+        player->get_component<CombatInput>()->StrongAttack();
+        w.seconds(1.1);
+    }
+    ASSERT_TRUE(body->dead());
+    got.clear();
+    for (const std::string& play : heard.take())
+        if (play.starts_with("Enemy2")) got.push_back(play);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back(), "Enemy2: SoldierDeath");
+    EXPECT_EQ(std::count(got.begin(), got.end(), "Enemy2: SoldierDeath"), 1);
+    EXPECT_EQ(std::count(got.begin(), got.end(), "Enemy2: SoldierHit"), static_cast<long>(got.size()) - 1)
+        << "every blow it took sounded, the killing one too";
 }
 
 TEST_F(ProvingGround, ThePairRidesFasterThanThePlayerWalks) {

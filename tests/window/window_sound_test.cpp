@@ -13,6 +13,8 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -23,6 +25,7 @@
 #include "engine/ui/RectTransform.hpp"
 #include "game/flow/menu/Volume.hpp"
 #include "game/flow/pause/ButtonSound.hpp"
+#include "platform/AIStateMachine.hpp"
 #include "platform/HealthComponent.hpp"
 #include "support/TestWorld.hpp"
 #include "window/AudioMixer.hpp"
@@ -40,7 +43,9 @@ struct ClipField {
     const char* type;
     const char* field;
 };
-constexpr ClipField clip_fields[] = {{"AudioSource", "clip"}, {"ButtonSound", "sound"}, {"Bot", "AtakSesi"}};
+constexpr ClipField clip_fields[] = {
+    {"AudioSource", "clip"},          {"ButtonSound", "sound"},          {"Bot", "AtakSesi"},
+    {"HealthComponent", "hurtSound"}, {"HealthComponent", "deathSound"}, {"MeleeAI", "attackSound"}};
 
 void collect_clips(const nlohmann::json& j, std::set<std::string>& clips) {
     if (j.is_array())
@@ -264,6 +269,110 @@ TEST(WindowSound, AButtonPressClicks) {
     EXPECT_EQ(before, 0.0f) << "sound before the press";
     EXPECT_GT(peak, 0.2f) << "the press made no click";
     EXPECT_LT(last_loud - first_loud, DiskAudio::frames_per_second / 25) << "the press sounded longer than a click";
+}
+
+// Where in `mix` (stereo frames) the samples of `kind` sound best, searched from frame `from` to
+// `to`: the start frame, how closely the written sound follows them there (1 = exactly, any loudness),
+// and at what gain. Only the part of the kind's samples from `skip` seconds on is compared.
+struct Found {
+    std::size_t at = 0;
+    double likeness = 0, gain = 0;
+};
+Found find_sound(const std::vector<float>& mix, SoundKind kind, std::size_t from, std::size_t to, float skip = 0) {
+    const std::vector<float> all = steppe::window::make_sound(kind);
+    const auto offset = static_cast<std::size_t>(skip * DiskAudio::frames_per_second);
+    const std::vector<float> part(all.begin() + static_cast<std::ptrdiff_t>(offset), all.end());
+    double energy = 0;
+    for (const float x : part) energy += double(x) * x;
+    Found best;
+    for (std::size_t start = from; start < to && 2 * (start + offset + part.size()) <= mix.size(); ++start) {
+        double dot = 0, heard = 0;
+        for (std::size_t i = 0; i < part.size(); ++i) {
+            const std::size_t f = start + offset + i;
+            const double m = 0.5 * (double(mix[2 * f]) + mix[2 * f + 1]);
+            dot += m * part[i];
+            heard += m * m;
+        }
+        const double likeness = heard > 0 ? dot / std::sqrt(heard * energy) : 0;
+        if (likeness > best.likeness) best = {start, likeness, dot / energy};
+    }
+    return best;
+}
+
+// Level1 with the disk device, its soldiers asleep (only the hero's doings sound), the hero in
+// reach of Soldier1 and facing it; frames are stepped at their real pace, so that sounds a few
+// frames apart are apart in the file as well.
+struct Fight {
+    DiskAudio device;
+    std::optional<Session> s;
+    platform::HealthComponent* soldier = nullptr;
+    std::chrono::steady_clock::time_point next = std::chrono::steady_clock::now();
+
+    explicit Fight(const std::string& name) : device(name) {
+        s.emplace("Level1", steppe::window::WindowOptions{.designer = false});
+        s->window.frame({});
+        for (auto* brain : s->rt().find_objects_of_type<platform::AIStateMachine>()) brain->set_enabled(false);
+        engine::GameObject* hero = s->rt().find_with_tag("Player");
+        engine::GameObject* target = s->rt().find_path("Soldier1");
+        if (!hero || !target) return;
+        soldier = target->get_component<platform::HealthComponent>();
+        hero->transform().set_position(target->transform().position() + glm::vec3(0.0f, 0.0f, -1.3f));
+        frame({});
+    }
+    void frame(const steppe::window::FrameInput& in) {
+        next += std::chrono::microseconds(1000000 / 60);
+        std::this_thread::sleep_until(next);
+        s->window.frame(in);
+    }
+    // The weak attack (E) until the soldier's health changes; the file's length at that frame.
+    std::size_t blow() {
+        const float before = soldier->current_health();
+        for (int frames = 0; frames < 300 && soldier->current_health() == before; ++frames) {
+            steppe::window::FrameInput in;
+            if (frames % 40 < 3) in.keys_held = {"e"};
+            frame(in);
+        }
+        EXPECT_LT(soldier->current_health(), before) << "no blow landed";
+        return device.frames_written();
+    }
+    std::vector<float> written_after(std::size_t frames) {
+        device.wait_for(frames);
+        s.reset();
+        return device.samples();
+    }
+};
+
+// A blow that lands sounds the soldier's hit then, at its source's volume: a second blow with the
+// source turned down is as much quieter.
+TEST(WindowSound, ABlowOnASoldierSoundsItsHitAtItsSourcesVolume) {
+    Fight fight("sound-hit");
+    ASSERT_NE(fight.soldier, nullptr);
+    const std::size_t first = fight.blow();
+    auto* source = fight.soldier->game_object().get_component<engine::AudioSource>();
+    ASSERT_NE(source, nullptr) << "the soldier has no audio source";
+    source->volume = 0.3f;
+    const std::size_t second = fight.blow();
+    const std::vector<float> written = fight.written_after(DiskAudio::frames_per_second / 4);
+    for (const auto& [at, volume] : {std::pair{first, 1.0}, std::pair{second, 0.3}}) {
+        SCOPED_TRACE("the blow of frame " + std::to_string(at) + " at volume " + std::to_string(volume));
+        const Found hit = find_sound(written, SoundKind::Hit, at - std::min(at, sound_margin), at + sound_margin);
+        EXPECT_GT(hit.likeness, 0.9) << "no hit sound where the blow landed";
+        EXPECT_NEAR(hit.gain, volume, 0.15 * volume) << "the hit is not at its source's volume";
+    }
+}
+
+TEST(WindowSound, ASoldiersDeathSounds) {
+    Fight fight("sound-death");
+    ASSERT_NE(fight.soldier, nullptr);
+    fight.soldier->set_health(1.0f);
+    const std::size_t died = fight.blow();
+    ASSERT_TRUE(fight.soldier->dead());
+    const std::vector<float> written = fight.written_after(DiskAudio::frames_per_second);
+    // Past the first fifth of a second, where the killing blow's hit sounds with it.
+    const Found death =
+        find_sound(written, SoundKind::Death, died - std::min(died, sound_margin), died + sound_margin, 0.2f);
+    EXPECT_GT(death.likeness, 0.9) << "no death sound where the soldier died";
+    EXPECT_NEAR(death.gain, 1.0, 0.15);
 }
 
 TEST(WindowSound, WithoutAnAudioDeviceTheWindowPlaysOnInSilence) {
