@@ -17,6 +17,7 @@
 #include "ThreadTime.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Runtime.hpp"
+#include "engine/render/Camera.hpp"
 #include "engine/render/TopDown.hpp"
 #include "engine/ui/Text.hpp"
 #include "host/Host.hpp"
@@ -28,8 +29,8 @@ namespace window_bench {
 // The baseline: the same frame drawn plainly, by a straight loop into a hidden window and software
 // renderer of the same size. It draws the same content the window shows, keeping only what the
 // window keeps too (the picture buffers, the minimap's texture): the top-down picture for the same
-// camera without what is drawn over it (characters, markers, triggers), uploaded; the minimap's
-// whole-scene picture redrawn as often as the window redraws its own, copied every frame; a
+// camera (turned with its heading) without what is drawn over it (characters, markers, triggers),
+// uploaded; the minimap's whole-scene picture redrawn as often as the window redraws its own, copied every frame; a
 // filled rectangle for every widget the window laid out in this frame (the layout itself is not
 // redone here), with its text (ImGui's font, as the window's); a dot for every character and a bar
 // over the damaged; then ImGui's shapes rendered and the frame presented. The designer's panels
@@ -180,8 +181,9 @@ BENCHMARK(BM_WindowFrameOpenWorld)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond
 // The busiest open world at 1280x720 (goal: at most 4 ms a frame with the software renderer):
 // "OpenWorld" with 200 creatures from the templates (allied and enemy soldiers, wolves, deer and
 // eagles) spread over the skirmish sites, every one of them a figure on screen when the camera
-// shows the whole map (arg 1), and those near the hero in the player's view (arg 0). Beside it
-// the same baseline: the same frame drawn plainly (PlainFrame). This build's headless window has
+// shows the whole map north-up (arg 1), and those near the hero in the player's view, turned with
+// the camera's heading (arg 0). Beside it the same baseline: the same frame drawn plainly
+// (PlainFrame: the same turned picture, as it asks the window's camera for its window and pixels). This build's headless window has
 // only the software renderer; an accelerated one needs a display.
 void BM_WindowFrameBusyOpenWorld1280(benchmark::State& state) {
     std::ostringstream out, err;
@@ -215,6 +217,8 @@ void BM_WindowFrameBusyOpenWorld1280(benchmark::State& state) {
     if (state.range(0) != 0) {
         window.camera().follow = false;
         window.camera().fit(host.runtime(), window.width(), window.height());
+    } else if (engine::Camera* camera = engine::Camera::main(host.runtime())) {
+        camera->transform().set_euler_angles({0.0f, 35.0f, 0.0f});  // the player's view turned with the camera
     }
     window.advance(60);  // the fight under way: blows, bars, numbers
     PlainFrame plain(window.width(), window.height());

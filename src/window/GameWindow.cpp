@@ -113,6 +113,7 @@ GameWindow::GameWindow(host::Host& host, const WindowOptions& options)
         camera_.follow = true;
         camera_.units_across = fight_units;
     }
+    camera_.turns = !designer_shown_;
     camera_.update(host_.runtime());
     layout_ = layout_ui(host_.runtime(), options_.width, options_.height);
     impl_->audio = std::make_unique<AudioPlayer>(host_.runtime(), options_.headless);
@@ -160,6 +161,7 @@ void GameWindow::advance(int steps) {
 
 void GameWindow::frames_ran() {
     impl_->audio->poll();
+    camera_.turns = !designer_shown_;
     camera_.update(host_.runtime());
     layout_ = {};  // its objects may be gone: the next draw lays the UI out again
 }

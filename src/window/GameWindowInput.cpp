@@ -127,7 +127,11 @@ void GameWindow::handle_view(const FrameInput& input, bool person) {
     if (input.step_once) pending_step_ = true;
     speed_index_ = std::clamp(speed_index_ + input.speed_change, 0, static_cast<int>(std::size(speeds)) - 1);
     if (input.toggle_follow) camera_.follow = !camera_.follow;
-    if (input.toggle_designer) designer_shown_ = !designer_shown_;
+    if (input.toggle_designer) {  // the designer's view is north-up, the player's turns with the camera
+        designer_shown_ = !designer_shown_;
+        camera_.turns = !designer_shown_;
+        camera_.heading = camera_.turns ? camera_heading(rt) : 0.0f;
+    }
     if (input.resized.x > 0) resize(input.resized.x, input.resized.y);
     if (input.fit) {
         camera_.fit(rt, options_.width, options_.height);

@@ -462,13 +462,12 @@ void round_rows(Fills& fills, ImVec2 c, float r, float inner, ImU32 col) {
 // Each enabled on-screen movement joystick: its ring at the base and its knob where the finger
 // holds it (in the middle while let go). A dynamic joystick not held shows faintly where it rests.
 // A notch on the ring points where the joystick's forward walks in the view from above: the main
-// camera's heading (north without a camera), which a drag on the right half turns.
-void draw_joysticks(ImDrawList& dl, Fills& fills, engine::Runtime& rt, glm::vec2 scale, float height) {
-    glm::vec2 forward{0.0f, -1.0f};  // window pixels: up the screen is +z
-    if (const engine::Camera* camera = engine::Camera::main(rt)) {
-        const glm::vec3 f = camera->transform().forward();
-        if (glm::length(glm::vec2(f.x, f.z)) > 1e-4f) forward = glm::normalize(glm::vec2(f.x, -f.z));
-    }
+// camera's heading (north without a camera), which a drag on the right half turns; up the window
+// in the player's view, which turns with it.
+void draw_joysticks(ImDrawList& dl, Fills& fills, engine::Runtime& rt, const ViewCamera& view, glm::vec2 scale,
+                    float height) {
+    const float heading = camera_heading(rt);
+    const glm::vec2 forward = view.screen_direction({std::sin(heading), std::cos(heading)});  // window pixels
     for (const platform::VirtualJoystick* stick : rt.find_objects_of_type<platform::VirtualJoystick>()) {
         if (!stick->enabled()) continue;
         const auto to_window = [&](glm::vec2 p) { return ImVec2{p.x * scale.x, height - p.y * scale.y}; };
@@ -623,7 +622,7 @@ void GameWindow::draw() {
         static_cast<float>(options_.height) / static_cast<float>(std::max(1, rt.device().screen_height));
 
     draw_floating();  // the world's damage numbers, under the UI's texts
-    draw_joysticks(dl, fills, rt, layout_.scale, static_cast<float>(options_.height));
+    draw_joysticks(dl, fills, rt, camera_, layout_.scale, static_cast<float>(options_.height));
     for (const UiPanel& panel : layout_.panels) {
         Box b(panel.header);
         fills.add(b.lo, b.hi, IM_COL32(20, 24, 30, 200));

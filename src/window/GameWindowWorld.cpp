@@ -31,12 +31,8 @@ constexpr std::uint64_t fade_frames = 120;  // the dead fade out over 2 s
 
 namespace {
 
-// Screen direction of a world heading (x right, z up the screen).
-glm::vec2 screen_dir(const glm::vec3& f) {
-    const glm::vec2 d{f.x, -f.z};
-    const float n = glm::length(d);
-    return n > 1e-4f ? d / n : glm::vec2(0.0f, -1.0f);
-}
+// Window direction of a world heading, as the turned view shows it.
+glm::vec2 screen_dir(const ViewCamera& camera, const glm::vec3& f) { return camera.screen_direction({f.x, f.z}); }
 
 // The small red bar over a hurt character of radius `r` at `at`.
 void draw_health_bar(Shapes& shapes, const platform::HealthComponent& hc, glm::vec2 at, float r) {
@@ -99,7 +95,7 @@ void draw_arrows(Shapes& shapes, engine::Runtime& rt, const ViewCamera& camera, 
         if (!arrow->active_in_hierarchy()) continue;
         const glm::vec3 p = arrow->transform().position();
         const glm::vec2 at = camera.to_pixel({p.x, p.z}, w, h);
-        const glm::vec2 f = screen_dir(arrow->transform().forward());
+        const glm::vec2 f = screen_dir(camera, arrow->transform().forward());
         const float len = std::max(10.0f, 0.8f * px_per_m);
         shapes.line(at - f * len, at, 2.0f, sdl_colour(0x8B5A2BFFu));
         shapes.triangle(at + f * 5.0f, at + glm::vec2(-f.y, f.x) * 3.0f, at - glm::vec2(-f.y, f.x) * 3.0f,
@@ -239,7 +235,8 @@ void draw_scenery(Shapes& shapes, const std::vector<WorldThing>& things, const V
             if (in_view(at, px_per_m)) draw_effect(shapes, thing.look, at, std::max(3.0f, 0.3f * px_per_m));
         } else if (thing.look == Look::Sign) {
             const glm::vec2 at = pixel(o.transform().position());
-            if (in_view(at, 2.0f * px_per_m)) draw_sign(shapes, at, screen_dir(o.transform().forward()), px_per_m);
+            if (in_view(at, 2.0f * px_per_m))
+                draw_sign(shapes, at, screen_dir(camera, o.transform().forward()), px_per_m);
         }
     }
 }
@@ -460,8 +457,18 @@ void GameWindow::draw_minimap() {
     };
     for (const platform::MapMarker* marker : platform::MapMarker::shown_markers(rt))
         dot(to_map(marker->world_position()), engine::top_down_color(engine::TopDownKind::Marker), 3.0f);
-    if (const engine::GameObject* player = rt.find_with_tag("Player"))
-        dot(to_map(player->transform().position()), engine::top_down_color(engine::TopDownKind::Player), 3.0f);
+    const engine::GameObject* player = rt.find_with_tag("Player");
+    if (!player) return;
+    const glm::vec2 at = to_map(player->transform().position());
+    if (!r.contains(at)) return;
+    // The map stays north-up: a wedge from the player's dot shows which way the view looks.
+    const float heading = camera_heading(rt);
+    const glm::vec2 ahead{std::sin(heading), -std::cos(heading)}, side{-ahead.y, ahead.x};
+    Shapes wedge{m.renderer, {}};
+    wedge.triangle(at + ahead * 13.0f, at + side * 6.0f, at - side * 6.0f, sdl_colour(0xFFD050E0u));
+    SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
+    wedge.draw();
+    dot(at, engine::top_down_color(engine::TopDownKind::Player), 3.0f);
 }
 
 void GameWindow::track_characters() {
@@ -507,10 +514,9 @@ void GameWindow::track_characters() {
 namespace {
 
 // One figure: fallen and fading once dead, else standing with its bar while hurt.
-void draw_one(Shapes& shapes, const WorldThing& thing, const Vital* vital, glm::vec2 at, float r, float px_per_m,
-              std::uint64_t now) {
+void draw_one(Shapes& shapes, const WorldThing& thing, const Vital* vital, glm::vec2 at, glm::vec2 facing, float r,
+              float px_per_m, std::uint64_t now) {
     const engine::GameObject& o = *thing.object;
-    const glm::vec2 facing = screen_dir(o.transform().forward());
     if (vital && vital->dead_frame) {
         const float age = static_cast<float>(now - vital->dead_frame);
         const float alpha = 1.0f - std::min(1.0f, age / static_cast<float>(fade_frames));
@@ -541,7 +547,8 @@ void draw_all_figures(Shapes& shapes, const std::vector<WorldThing>& things,
                 at.y > static_cast<float>(h) + reach)
                 continue;
             const auto it = vitals.find(thing.object);
-            draw_one(shapes, thing, it == vitals.end() ? nullptr : &it->second, at, r, px_per_m, now);
+            draw_one(shapes, thing, it == vitals.end() ? nullptr : &it->second, at,
+                     screen_dir(camera, thing.object->transform().forward()), r, px_per_m, now);
         }
 }
 
@@ -569,8 +576,8 @@ void GameWindow::draw_figures() {
         const engine::GameObject* hero = rt.find_with_tag("Player");
         if (area.size.x <= 0.0f || !hero || !hero->active_in_hierarchy()) return;
         const float r = 0.32f * std::min(area.size.x, area.size.y);  // its weapon and ring reach further
-        draw_figure(shapes, Look::Player, area.min + area.size * 0.5f, screen_dir(hero->transform().forward()), r,
-                    r / figure_radius(*hero), {});
+        draw_figure(shapes, Look::Player, area.min + area.size * 0.5f,
+                    screen_dir(ViewCamera{}, hero->transform().forward()), r, r / figure_radius(*hero), {});
         const SDL_Rect clip{static_cast<int>(std::ceil(area.min.x)), static_cast<int>(std::ceil(area.min.y)),
                             static_cast<int>(area.size.x), static_cast<int>(area.size.y)};
         SDL_RenderSetClipRect(m.renderer, &clip);
@@ -587,7 +594,7 @@ void GameWindow::draw_figures() {
     for (const Impl::Blow& b : m.blows) {
         if (!b.has_arc || now - b.frame > arc_frames) continue;
         const glm::vec2 at = camera_.to_pixel({b.striker.x, b.striker.z}, w, h);
-        const glm::vec2 f = screen_dir(b.striker_forward);
+        const glm::vec2 f = screen_dir(camera_, b.striker_forward);
         const float a = std::atan2(f.y, f.x);
         const float alpha = 1.0f - static_cast<float>(now - b.frame) / static_cast<float>(arc_frames);
         shapes.ring(at, 1.0f * px_per_m, std::max(3.0f, 0.25f * px_per_m), sdl_colour(0xFFFFFFFFu, 0.85f * alpha),

@@ -10,6 +10,9 @@
 #include "engine/scene/SceneManager.hpp"
 #include "game/base/Prefs.hpp"
 #include "engine/ui/Selectable.hpp"
+#include "game/player/ArrowManager.hpp"
+#include "platform/CombatInput.hpp"
+#include "platform/PlayerBow.hpp"
 #include "platform/HealthComponent.hpp"
 #include "platform/Horse.hpp"
 #include "platform/VirtualInput.hpp"
@@ -128,16 +131,27 @@ TEST(WindowControls, ADragOnTheRightHalfTurnsTheCameraAtTheStoredSensitivity) {
         EXPECT_NEAR(turned, device_pixels * 0.05f * c.sensitivity, 0.5f);
         EXPECT_TRUE(s.take_lines().empty()) << "a finger is input, never a command line";
         EXPECT_FALSE(s.stick().held()) << "the right half is not the joystick's";
-        // The joystick's notch points along the new heading, as the view from above shows it.
+        // The joystick's notch points along the new heading, as the view from above shows it: up
+        // the window in the player's view, which turned with the camera; at the heading in the
+        // designer's north-up view (F1).
+        const auto notch_at = [&](float degrees) {
+            const glm::vec2 base = s.to_window(s.stick().base_position);
+            const float r = s.stick().radius * s.window.layout().scale.y + 8.0f;
+            const float a = glm::radians(degrees);
+            const glm::vec2 notch = base + glm::vec2(std::sin(a), -std::cos(a)) * r;
+            const std::uint32_t px = s.window.pixels().pixel(static_cast<int>(notch.x), static_cast<int>(notch.y));
+            return (px >> 24) > 200 && ((px >> 16) & 0xFF) > 160 && ((px >> 8) & 0xFF) < 140;
+        };
         s.window.frame({});
-        const glm::vec2 base = s.to_window(s.stick().base_position);
-        const float r = s.stick().radius * s.window.layout().scale.y + 8.0f;
-        const float a = glm::radians(turned);
-        const glm::vec2 notch = base + glm::vec2(std::sin(a), -std::cos(a)) * r;
-        const std::uint32_t px = s.window.pixels().pixel(static_cast<int>(notch.x), static_cast<int>(notch.y));
-        EXPECT_TRUE((px >> 24) > 200 && ((px >> 16) & 0xFF) > 160 && ((px >> 8) & 0xFF) < 140)
-            << "no notch at the heading: " << std::hex << px;
+        EXPECT_NEAR(glm::degrees(s.window.camera().heading), turned, 0.5f) << "the view did not turn";
+        EXPECT_TRUE(notch_at(0.0f)) << "no notch up the turned view";
         if (c.sensitivity == 8.0f) s.keep("camera_turned");
+        FrameInput f1;
+        f1.toggle_designer = true;
+        s.window.frame(f1);
+        s.window.frame({});
+        EXPECT_EQ(s.window.camera().heading, 0.0f) << "the designer's view is north-up";
+        EXPECT_TRUE(notch_at(turned)) << "no notch at the heading in the designer's view";
     }
 }
 
@@ -277,6 +291,69 @@ TEST(WindowControls, TheMountButtonShowsBesideTheHorseOverNoOtherControl) {
         s.click(window_support::centre(*mount));
         EXPECT_TRUE(horse->get_component<platform::Horse>()->mounted());
     }
+}
+
+}  // namespace window_controls_test
+
+namespace window_controls_test {
+
+// On horseback the mounted set's action picture (the strong-attack icon) holds "RT" while pressed,
+// as the foot set's strong attack does: the rider swings a strong blow at the soldier ahead.
+TEST(WindowControls, TheMountedActionPictureStrikesAStrongBlowFromTheSaddle) {
+    Controls s(0);
+    engine::GameObject* horse = s.rt().find_path("Horse");
+    engine::GameObject* soldier = s.rt().find_path("Soldier1");
+    ASSERT_TRUE(horse && soldier);
+    s.hero().transform().set_position(horse->transform().position() + glm::vec3(2.0f, 0.0f, 0.0f));
+    for (int i = 0; i < 60 * 4; ++i) s.window.frame({});
+    const steppe::window::UiItem* mount = s.item("Hud/FootControls/MountButton");
+    ASSERT_NE(mount, nullptr) << "no mount button beside the horse";
+    s.click(window_support::centre(*mount));
+    ASSERT_TRUE(horse->get_component<platform::Horse>()->mounted());
+    for (int i = 0; i < 150; ++i) s.window.frame({});  // the mounted set shows after 2 s
+    const steppe::window::UiItem* action = s.item("Hud/MountedControls/ActionButton");
+    ASSERT_NE(action, nullptr) << "no action picture in the mounted set";
+    soldier->transform().set_position(horse->transform().position() + horse->transform().forward() * 1.4f);
+    auto* health = soldier->get_component<platform::HealthComponent>();
+    auto* combat = s.hero().get_component<platform::CombatInput>();
+    ASSERT_TRUE(health && combat);
+    const float before = health->current_health();
+    const int started = combat->attacks_started();
+    const glm::vec2 at = window_support::centre(*action);
+    s.take_lines();
+    s.window.frame(pointer(at, true, true));
+    EXPECT_TRUE(s.rt().input().button("RT"));
+    EXPECT_EQ(combat->attack(), platform::CombatInput::Attack::Strong);
+    for (int i = 0; i < 40; ++i) s.window.frame(pointer(at, false, true));
+    s.let_go(at);
+    EXPECT_FALSE(s.rt().input().button("RT"));
+    EXPECT_TRUE(s.take_lines().empty()) << "an on-screen button is input, no command line";
+    EXPECT_EQ(combat->attacks_started(), started + 1) << "one press, one blow";
+    EXPECT_LT(health->current_health(), before) << "the blow from the saddle did not land";
+    s.keep("mounted_action");
+
+    // In the mounted aim mode (its picture tapped) the bow aims, and the same picture shoots it.
+    const steppe::window::UiItem* aim = s.item("Hud/MountedControls/AimMode");
+    ASSERT_NE(aim, nullptr);
+    s.click(window_support::centre(*aim));
+    auto* arrows = s.rt().find_object_of_type<ArrowManager>();
+    auto* bow = horse->get_component_in_children<platform::PlayerBow>(true);
+    ASSERT_TRUE(arrows && bow);
+    EXPECT_TRUE(arrows->Aim) << "no mounted aim mode";
+    EXPECT_TRUE(s.rt().input().button("LT")) << "the mounted bow does not aim";
+    EXPECT_EQ(s.item("Hud/MountedControls/SwordButton"), nullptr) << "aim mode hides the sword picture";
+    const int left = arrows->currentOk, shot = bow->shots(), blows = combat->attacks_started();
+    action = s.item("Hud/MountedControls/ActionButton");
+    ASSERT_NE(action, nullptr) << "aim mode hid the action picture";
+    s.window.frame(pointer(window_support::centre(*action), true, true));
+    s.let_go(window_support::centre(*action));
+    EXPECT_EQ(bow->shots(), shot + 1) << "the action picture did not shoot the mounted bow";
+    EXPECT_EQ(arrows->currentOk, left - 1) << "the shot took no arrow";
+    EXPECT_EQ(combat->attacks_started(), blows) << "aiming, the action picture strikes no blow";
+    s.keep("mounted_aim_shot");
+    s.click(window_support::centre(*s.item("Hud/MountedControls/AimMode")));
+    EXPECT_FALSE(arrows->Aim);
+    EXPECT_FALSE(s.rt().input().button("LT")) << "leaving aim mode lets the aim go";
 }
 
 }  // namespace window_controls_test

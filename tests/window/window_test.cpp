@@ -287,30 +287,69 @@ TEST(PlayCommand, WindowAndConsoleExcludeEachOtherAndNoDisplayIsAClearError) {
 namespace window_test {
 
 TEST(ViewCamera, ZoomKeepsThePointUnderThePointerAndPanDragsThePicture) {
-    steppe::window::ViewCamera camera;
-    camera.center = {10.0f, -5.0f};
-    camera.units_across = 96.0f;
-    const int w = 960, h = 540;
-    EXPECT_EQ(camera.to_pixel(camera.center, w, h), glm::vec2(480.0f, 270.0f));
-    const glm::vec2 pointers[] = {{0.0f, 0.0f}, {700.0f, 100.0f}, {480.0f, 539.0f}};
-    for (const glm::vec2 p : pointers) {
-        const glm::vec2 before = camera.to_world(p, w, h);
-        camera.zoom_at(p, 0.5f, w, h);
-        const glm::vec2 after = camera.to_world(p, w, h);
-        EXPECT_NEAR(after.x, before.x, 1e-3f);
-        EXPECT_NEAR(after.y, before.y, 1e-3f);
+    for (const float degrees : {0.0f, 90.0f, -135.0f}) {  // north-up, and turned with the camera
+        SCOPED_TRACE(degrees);
+        steppe::window::ViewCamera camera;
+        camera.center = {10.0f, -5.0f};
+        camera.units_across = 96.0f;
+        camera.heading = glm::radians(degrees);
+        const int w = 960, h = 540;
+        EXPECT_EQ(camera.to_pixel(camera.center, w, h), glm::vec2(480.0f, 270.0f));
+        const glm::vec2 pointers[] = {{0.0f, 0.0f}, {700.0f, 100.0f}, {480.0f, 539.0f}};
+        for (const glm::vec2 p : pointers) {
+            const glm::vec2 before = camera.to_world(p, w, h);
+            camera.zoom_at(p, 0.5f, w, h);
+            const glm::vec2 after = camera.to_world(p, w, h);
+            EXPECT_NEAR(after.x, before.x, 1e-3f);
+            EXPECT_NEAR(after.y, before.y, 1e-3f);
+        }
+        camera.zoom_at({0, 0}, 1e-6f, w, h);
+        EXPECT_EQ(camera.units_across, steppe::window::ViewCamera::min_units);
+        camera.units_across = 96.0f;
+        const glm::vec2 grabbed = camera.to_world({100.0f, 100.0f}, w, h);
+        camera.pan_pixels({50.0f, -20.0f}, w);
+        const glm::vec2 moved = camera.to_world({150.0f, 80.0f}, w, h);
+        EXPECT_NEAR(moved.x, grabbed.x, 1e-3f);
+        EXPECT_NEAR(moved.y, grabbed.y, 1e-3f);
+        EXPECT_FALSE(camera.follow) << "a pan stops following";
+        const engine::TopDownWindow view = camera.window(w, h);
+        EXPECT_NEAR((view.max.y - view.min.y) / (view.max.x - view.min.x), 540.0f / 960.0f, 1e-4f);
     }
-    camera.zoom_at({0, 0}, 1e-6f, w, h);
-    EXPECT_EQ(camera.units_across, steppe::window::ViewCamera::min_units);
-    camera.units_across = 96.0f;
-    const glm::vec2 grabbed = camera.to_world({100.0f, 100.0f}, w, h);
-    camera.pan_pixels({50.0f, -20.0f}, w);
-    const glm::vec2 moved = camera.to_world({150.0f, 80.0f}, w, h);
-    EXPECT_NEAR(moved.x, grabbed.x, 1e-3f);
-    EXPECT_NEAR(moved.y, grabbed.y, 1e-3f);
-    EXPECT_FALSE(camera.follow) << "a pan stops following";
-    const engine::TopDownWindow view = camera.window(w, h);
-    EXPECT_NEAR((view.max.y - view.min.y) / (view.max.x - view.min.x), 540.0f / 960.0f, 1e-4f);
+}
+
+// Under a turn the heading points up the window and its right hand to the right; a pixel and its
+// world point map onto each other both ways.
+TEST(ViewCamera, ATurnedViewShowsTheHeadingUpAndMapsPixelsBothWays) {
+    struct Case {
+        float degrees;
+        glm::vec2 up_the_window, to_the_right;  // ground directions
+    };
+    for (const Case c : {Case{90.0f, {1, 0}, {0, -1}}, Case{180.0f, {0, -1}, {-1, 0}}, Case{-90.0f, {-1, 0}, {0, 1}}}) {
+        SCOPED_TRACE(c.degrees);
+        steppe::window::ViewCamera camera;
+        camera.center = {-30.0f, 12.0f};
+        camera.units_across = 48.0f;  // 20 pixels a metre at 960 across
+        camera.heading = glm::radians(c.degrees);
+        const int w = 960, h = 540;
+        const glm::vec2 ahead = camera.to_pixel(camera.center + c.up_the_window * 5.0f, w, h);
+        EXPECT_NEAR(ahead.x, 480.0f, 1e-3f);
+        EXPECT_NEAR(ahead.y, 270.0f - 100.0f, 1e-3f);
+        const glm::vec2 right = camera.to_pixel(camera.center + c.to_the_right * 5.0f, w, h);
+        EXPECT_NEAR(right.x, 580.0f, 1e-3f);
+        EXPECT_NEAR(right.y, 270.0f, 1e-3f);
+        const glm::vec2 facing = camera.screen_direction(c.up_the_window);
+        EXPECT_NEAR(facing.x, 0.0f, 1e-5f);
+        EXPECT_NEAR(facing.y, -1.0f, 1e-5f);
+        for (const glm::vec2 p : {glm::vec2(0.0f, 0.0f), glm::vec2(959.0f, 17.0f), glm::vec2(333.0f, 539.0f)}) {
+            const glm::vec2 back = camera.to_pixel(camera.to_world(p, w, h), w, h);
+            EXPECT_NEAR(back.x, p.x, 1e-2f);
+            EXPECT_NEAR(back.y, p.y, 1e-2f);
+        }
+        const glm::vec2 world{-41.5f, 3.25f};
+        const glm::vec2 again = camera.to_world(camera.to_pixel(world, w, h), w, h);
+        EXPECT_NEAR(again.x, world.x, 1e-3f);
+        EXPECT_NEAR(again.y, world.y, 1e-3f);
+    }
 }
 
 }  // namespace window_test

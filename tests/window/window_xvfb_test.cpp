@@ -371,6 +371,14 @@ TEST(WindowOnXServer, FromTheSplashThroughLevel1ToNext) {
 
 // The pixels in the capture bar's colour on the northern camp's circle (14 m across) round its
 // middle, one a degree: its progress arc on the ground.
+// The main camera's heading, radians clockwise from north.
+float platform_heading(Played& p) {
+    const engine::Camera* camera = engine::Camera::main(p.rt());
+    if (!camera) return 0.0f;
+    const glm::vec3 f = camera->transform().forward();
+    return std::atan2(f.x, f.z);
+}
+
 int zone_arc(Played& p, const glm::vec3& middle) {
     const engine::Picture picture = p.window.pixels();
     const glm::vec2 at = p.window.camera().to_pixel({middle.x, middle.z}, p.window.width(), p.window.height());
@@ -398,6 +406,12 @@ TEST(WindowOnXServer, InOpenWorldAWalkIntoACaptureZoneFillsItsBar) {
         p.quick_frame();
     }
     ASSERT_TRUE(p.active("Zones/Canvas/NorthCampBar")) << "the capture bar never showed";
+    // In the camp the person turns the view with a drag on the right half; the circle on the
+    // ground turns with the view and the walk steers by the new heading.
+    p.drag({900.0f, 300.0f}, {120.0f, 0.0f}, 1);
+    const float heading = glm::degrees(platform_heading(p));
+    EXPECT_GT(heading, 10.0f) << "the drag did not turn the camera";
+    EXPECT_NEAR(glm::degrees(p.window.camera().heading), heading, 0.01f) << "the view did not turn with it";
     p.steer(middle, 1.5f);
     p.frames(30);
     const UiItem* bar = p.item("Zones/Canvas/NorthCampBar");
@@ -448,6 +462,19 @@ TEST(WindowOnXServer, TheJoystickWalksADragTurnsTheCameraAndTheBarsShowTheirAmou
     p.drag({900.0f, 300.0f}, {120.0f, 0.0f}, 1);  // the right half, on no button
     const glm::vec3 f = camera->transform().forward();
     EXPECT_GT(glm::degrees(std::atan2(f.x, f.z)), 10.0f) << "the drag did not turn the camera right";
+    // The view turned with it: "W" walks the hero along the new heading, which is up the screen.
+    const glm::vec3 from = hero->transform().position();
+    p.key(SDLK_w, true);
+    p.frames(40);
+    p.key(SDLK_w, false);
+    p.frame();
+    const glm::vec3 to = hero->transform().position();
+    const glm::vec2 ground{to.x - from.x, to.z - from.z};
+    EXPECT_GT(glm::dot(ground, glm::normalize(glm::vec2(f.x, f.z))), 1.0f) << "W did not walk along the heading";
+    const glm::vec2 on_screen =
+        p.window.camera().to_pixel({to.x, to.z}, 1280, 720) - p.window.camera().to_pixel({from.x, from.z}, 1280, 720);
+    EXPECT_LT(on_screen.y, -40.0f) << "W did not walk the hero up the screen";
+    EXPECT_NEAR(on_screen.x, 0.0f, 6.0f) << "W walked the hero sideways on the screen";
 
     const UiItem* bar = p.item("Hud/Bars/HealthBar");
     ASSERT_NE(bar, nullptr);

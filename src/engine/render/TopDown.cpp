@@ -229,11 +229,17 @@ bool offset(const Flat& flat, float by, Flat& out) {
 
 struct Painter {
     Picture& image;
-    glm::vec2 origin;  // world point of the picture's top-left corner
-    float per_metre;   // pixels
+    glm::vec2 origin;                             // world point of the picture's top-left corner, before the turn
+    float per_metre;                              // pixels
+    glm::vec2 centre{0.0f};                       // the turn's pivot
+    glm::vec2 right{1.0f, 0.0f}, up{0.0f, 1.0f};  // the ground directions along the rows and up the columns
+    bool turned = false;
 
     glm::vec2 to_pixel(const glm::vec2& world) const {
-        return {(world.x - origin.x) * per_metre, (origin.y - world.y) * per_metre};
+        if (!turned) return {(world.x - origin.x) * per_metre, (origin.y - world.y) * per_metre};
+        const glm::vec2 d = world - centre;
+        const glm::vec2 q = centre + glm::vec2(glm::dot(d, right), glm::dot(d, up));
+        return {(q.x - origin.x) * per_metre, (origin.y - q.y) * per_metre};
     }
     void span(int y, float x0, float x1, std::uint32_t color) {
         const int from = std::max(0, static_cast<int>(std::ceil(x0 - 0.5f)));
@@ -255,6 +261,7 @@ struct Painter {
     void fill_disc(const glm::vec2& center_world, float radius_world, std::uint32_t color) {
         const glm::vec2 c = to_pixel(center_world);
         const float r = std::max(radius_world * per_metre, 1.0f);
+        if (c.x + r < 0.5f || c.x - r > static_cast<float>(image.width) - 0.5f) return;  // wholly beside the picture
         const int y0 = std::max(0, static_cast<int>(std::floor(c.y - r))),
                   y1 = std::min(image.height - 1, static_cast<int>(std::ceil(c.y + r)));
         for (int y = y0; y <= y1; ++y) {
@@ -266,12 +273,16 @@ struct Painter {
     }
     void fill_polygon(const Flat& flat, std::uint32_t color) {
         std::array<glm::vec2, 16> px{};
-        float top = std::numeric_limits<float>::max(), bottom = -top;
+        float top = std::numeric_limits<float>::max(), bottom = -top, left = top, right = -top;
         for (int i = 0; i < flat.count; ++i) {
             px[i] = to_pixel(flat.points[i]);
             top = std::min(top, px[i].y);
             bottom = std::max(bottom, px[i].y);
+            left = std::min(left, px[i].x);
+            right = std::max(right, px[i].x);
         }
+        // Wholly beside the picture: every row's span would be cut to nothing.
+        if (right < 0.5f || left > static_cast<float>(image.width) - 0.5f) return;
         const int y0 = std::max(0, static_cast<int>(std::ceil(top - 0.5f)));
         const int y1 = std::min(image.height - 1, static_cast<int>(std::floor(bottom - 0.5f)));
         for (int y = y0; y <= y1; ++y) {
@@ -333,6 +344,12 @@ void paint(const std::vector<Flat>& flats, int width, int height, const TopDownW
                                         (top_down_background >> 8) & 0xFF, 0xFF};
     for (std::size_t i = 0; i < image.rgba.size(); i += 4) std::memcpy(&image.rgba[i], background, 4);
     Painter canvas{image, {window.min.x, window.max.y}, static_cast<float>(width) / span_x};
+    if (window.turn != 0.0f) {
+        canvas.turned = true;
+        canvas.centre = (window.min + window.max) * 0.5f;
+        canvas.right = {std::cos(window.turn), -std::sin(window.turn)};
+        canvas.up = {std::sin(window.turn), std::cos(window.turn)};
+    }
     const auto fill = [&](const Flat& flat, std::uint32_t colour) {
         if (flat.radius > 0.0f) canvas.fill_disc(flat.points[0], flat.radius, colour);
         else if (flat.count >= 3) canvas.fill_polygon(flat, colour);

@@ -48,10 +48,13 @@ std::uint32_t top_down_color(TopDownKind kind);
 inline constexpr std::uint32_t top_down_background = 0x1E2328FFu;
 
 // The world rectangle a picture shows, on the ground plane: x from min.x to max.x, z from min.y
-// (bottom row) to max.y (top row).
+// (bottom row) to max.y (top row). A `turn` (radians, clockwise seen from above) turns that
+// rectangle about its centre: the ground direction (sin turn, cos turn) then points up the picture
+// and (cos turn, -sin turn) to its right, as a camera with that heading sees the ground.
 struct TopDownWindow {
     glm::vec2 min{-10.0f};
     glm::vec2 max{10.0f};
+    float turn = 0.0f;
 };
 
 inline constexpr std::uint32_t top_down_shore = 0xCDB883FFu;     // sand around water
