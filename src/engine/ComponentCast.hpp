@@ -4,11 +4,13 @@
 // lookups (get_component, find_object_of_type) miss on most components they pass. The cache
 // remembers, for each T, whether each concrete component type seen so far is a T: a lookup is a
 // pointer hash into a small table, and only a hit pays for the cast. Per thread, so threads never
-// share it; a full table (more than its size of distinct types) falls back to the plain cast.
+// share it (made by the thread's first cast to T); a full table (more than its size of distinct
+// types) falls back to the plain cast.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <typeinfo>
 
 #include "engine/Component.hpp"
@@ -38,9 +40,12 @@ struct CastCache {
 
 template <class T> T* component_cast(Component* c) {
     if (!c) return nullptr;
-    static thread_local detail::CastCache cache;
+    // The table is made by a thread's first cast to T: a thread's start zeroes its thread-local
+    // storage, which then holds one pointer per T instead of every T's table.
+    static thread_local std::unique_ptr<detail::CastCache> cache;
+    if (!cache) cache = std::make_unique<detail::CastCache>();
     const std::type_info* type = &typeid(*c);
-    detail::CastCache::Slot* slot = cache.find(type);
+    detail::CastCache::Slot* slot = cache->find(type);
     if (!slot) return dynamic_cast<T*>(c);
     if (!slot->type) {
         slot->type = type;

@@ -311,13 +311,15 @@ int run_scripts(CliOptions o, Output& output) {
     int status = status_ok;
     try {
         if (o.save.empty()) {
-            temp.emplace("steppe-run", "the save");
+            temp.emplace("steppe-run", TempDir::Later{});  // made by the first save that has writes
             o.save = temp->path() / "save.db";
         }
         if (!o.dump_state.empty() && !std::ofstream(o.dump_state, std::ios::trunc))
             throw StartupError("--dump-state " + o.dump_state.string() + ": cannot be written");
         HostOptions options = host_options(o);
-        options.durable_save = !temp;  // a throwaway save need not survive a power cut
+        options.durable_save = !temp;                        // a throwaway save need not survive a power cut
+        options.save_made_by_first_save = temp.has_value();  // nor exist while nothing is saved into it
+        if (temp) options.make_save_folder = [&temp] { temp->make(); };
         recorder = recorder_for(o, options);
         engine::FrameProfile profile;
         if (!o.profile.empty()) options.profile = &profile;
@@ -362,13 +364,15 @@ int autoplay_run(CliOptions o, Output& output) {
     std::unique_ptr<Recorder> recorder;
     try {
         if (o.save.empty()) {
-            temp.emplace("steppe-autoplay", "the save");
+            temp.emplace("steppe-autoplay", TempDir::Later{});  // made by the first save that has writes
             o.save = temp->path() / "save.db";
         }
         if (!o.dump_state.empty() && !std::ofstream(o.dump_state, std::ios::trunc))
             throw StartupError("--dump-state " + o.dump_state.string() + ": cannot be written");
         HostOptions options = host_options(o);
         options.durable_save = !temp;
+        options.save_made_by_first_save = temp.has_value();
+        if (temp) options.make_save_folder = [&temp] { temp->make(); };
         recorder = recorder_for(o, options);
         Host host(options, output);
         const std::vector<LevelResult> results = autoplay(host, o.autoplay, output);

@@ -84,6 +84,8 @@ std::unique_ptr<engine::Storage> open_save(const HostOptions& options, const eng
     engine::StorageOptions storage_options;
     storage_options.key_file = guarded_key_file(settings, options.save_file);
     storage_options.durable = options.durable_save;
+    storage_options.made_by_first_save = options.save_made_by_first_save;
+    storage_options.make_folder = options.make_save_folder;
     // Until the runtime takes the store over, its reports are diagnostics of the host.
     storage_options.error_sink = [&output](const std::string& message) { output.error(message); };
     try {
@@ -103,7 +105,9 @@ Host::Host(const HostOptions& options, Output& output)
       dump_state_(options.dump_state),
       observer_(options.observer),
       settings_file_(options.settings_file),
-      live_(std::make_unique<LiveContent>(options.content_dir, options.settings_file, options.setting_overrides)) {
+      content_dir_(options.content_dir),
+      setting_overrides_(options.setting_overrides) {
+    if (options.reloads) live_content();  // the content as this start reads it
     auto settings = starting_settings(options);
     const std::filesystem::path nav_cache = settings->text("navCacheFolder");
     engine::NavMeshCache::shared().set_folder(nav_cache.empty() ? options.nav_cache_folder : nav_cache);
@@ -141,6 +145,11 @@ Host::Host(const HostOptions& options, Output& output)
 }
 
 Host::~Host() = default;
+
+LiveContent& Host::live_content() {
+    if (!live_) live_ = std::make_unique<LiveContent>(content_dir_, settings_file_, setting_overrides_);
+    return *live_;
+}
 
 void Host::watch(const std::filesystem::path& content_dir, Output& output) {
     watch_ = std::make_unique<ContentWatch>(content_dir, settings_file_);
@@ -259,6 +268,8 @@ int play_script(HostOptions options, Output& output, const Script& script) {
     options.setup.insert(options.setup.end(), script.commands.begin(),
                          script.commands.begin() + static_cast<std::ptrdiff_t>(setup));
     options.setup_file = script.file;  // what is already there (--device) cannot fail when it runs
+    options.reloads = std::any_of(script.commands.begin(), script.commands.end(),
+                                  [](const Command& command) { return command.name == "reload"; });
     Host host(options, output);
     Script rest;
     rest.file = script.file;

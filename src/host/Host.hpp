@@ -33,6 +33,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -101,9 +102,15 @@ public:
 };
 
 struct HostOptions {
-    std::filesystem::path content_dir;                            // holds scenes/ and templates/
-    std::filesystem::path save_file;                              // empty: an in-memory store, nothing kept
-    bool durable_save = true;                                     // false: a throwaway save whose saves skip fsync
+    std::filesystem::path content_dir;       // holds scenes/ and templates/
+    std::filesystem::path save_file;         // empty: an in-memory store, nothing kept
+    bool durable_save = true;                // false: a throwaway save whose saves skip fsync
+    bool save_made_by_first_save = false;    // a missing save is made by the first save with writes, not at the start
+    std::function<void()> make_save_folder;  // with it: makes the save's folder first (engine::StorageOptions)
+    // False when no command of this host reloads the content (a run whose scripts hold no
+    // `reload`): the content files are then not stamped at the start. A reload that comes anyway
+    // stamps them then, and reports changes from that moment on.
+    bool reloads = true;
     std::filesystem::path settings_file;                          // empty: every setting at its default
     nlohmann::json setting_overrides = nlohmann::json::object();  // set over the file's: {"KEY": value}
     std::string scene;  // empty: the first scene of the catalogue (the splash)
@@ -157,7 +164,7 @@ public:
     bool replaying() const { return replaying_; }
     void set_replaying(bool replaying) { replaying_ = replaying; }
     // Reading the content again (host/LiveContent.hpp): what `reload` uses.
-    LiveContent& live_content() { return *live_; }
+    LiveContent& live_content();
     // With HostOptions::watch_content, takes what the watcher saw; when content files changed,
     // runs `reload` as a command line of origin "content" (so a recording keeps it) and prints its
     // outcome (an error too). True when it ran one. Never blocks. A front end calls it once per
@@ -217,7 +224,9 @@ private:
     std::string start_scene_;
     bool replaying_ = false;
     std::filesystem::path settings_file_;
-    std::unique_ptr<LiveContent> live_;
+    std::filesystem::path content_dir_;
+    nlohmann::json setting_overrides_;
+    std::unique_ptr<LiveContent> live_;  // null until the first reload when HostOptions::reloads is false
     std::unique_ptr<ContentWatch> watch_;
     std::vector<std::string> watched_changes_;  // seen by content_due(), not yet reloaded
     std::string reload_notice_;

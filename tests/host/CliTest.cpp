@@ -355,6 +355,17 @@ TEST_F(HostCli, EachScriptIsALaunchOnTheSameSave) {
     EXPECT_EQ(r.status, 0) << r.err;
 }
 
+// A run's save is made by its first save with writes: a script before it that saves nothing
+// leaves the next one a fresh save, and what that one saves reaches the scripts after it.
+TEST_F(HostCli, ScriptsThatSaveNothingLeaveTheSaveToTheFirstThatDoes) {
+    const auto none = scratch.write("none.steppe", "expect scene == Start\n");
+    const auto saves = scratch.write("saves.steppe", "expect guarded CurrentMoney == 0\nguarded set CurrentMoney 5\n");
+    const auto reads = scratch.write("reads.steppe", "expect guarded CurrentMoney == 5\n");
+    const Ran r = steppe("run", {none.string(), none.string(), saves.string(), reads.string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+}
+
 TEST_F(HostCli, PlayReadsAPipeAndSavesAtANormalEnd) {
     const struct {
         const char* input;

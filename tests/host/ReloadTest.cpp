@@ -112,6 +112,24 @@ TEST_F(Reload, ReadsTheFilesAgainAndRestartsTheSceneOrLeavesItAsItWas) {
     EXPECT_NE(s.out.str().find("reloaded scene 'Start': scenes/Start.json changed"), std::string::npos) << s.out.str();
 }
 
+// A host started as one that does not reload (its stamps not taken) still reloads when asked:
+// the first reload reads the files as they are now, and the next one reports what changed since.
+TEST_F(Reload, AHostStartedWithoutReloadsStillReloadsWhenAsked) {
+    HostOptions o = options();
+    o.reloads = false;
+    Session s;
+    Host host(o, s.output);
+    save_as_an_editor(scratch, "content/scenes/Start.json", start_with("\"Edited\""));
+    host.run_line("reload", "t");
+    host.run_line("frames 1", "t");
+    EXPECT_EQ(title(host), "Edited");
+    save_as_an_editor(scratch, "content/scenes/Start.json", start_with("\"Again\"", 3));
+    host.run_line("reload", "t");
+    host.run_line("frames 1", "t");
+    EXPECT_EQ(title(host), "Again");
+    EXPECT_NE(s.out.str().find("reloaded scene 'Start': scenes/Start.json changed"), std::string::npos) << s.out.str();
+}
+
 TEST_F(Reload, TheSettingsFileIsReadAgainWithTheCommandLinesOverIt) {
     const fs::path settings = scratch.write("settings.json", R"({"promotionCode": "A"})");
     HostOptions o = options();

@@ -206,6 +206,15 @@ std::unique_ptr<Storage> Storage::open_file(const std::filesystem::path& save, c
     auto id = file_id(save);
     if (id && open_saves.contains(*id))
         throw save_file::error(save, "is already open in this process; only one store may hold a save");
+    const std::filesystem::path key_path =
+        opts.key_file.empty() ? std::filesystem::path(save.string() + ".key") : opts.key_file;
+    if (status.type() == std::filesystem::file_type::not_found && opts.made_by_first_save) {
+        auto storage = std::unique_ptr<Storage>(new Storage(save, opts.error_sink));
+        storage->checkpoint_pages_ = std::max(1, opts.checkpoint_pages);
+        storage->owed_file_ = OwedFile{opts.durable, key_path, opts.make_folder};
+        storage->obtain_key(key_path, opts.durable);  // an existing key file is read (and checked) now
+        return storage;
+    }
     std::string cannot_create;
     if (status.type() == std::filesystem::file_type::not_found) {
         cannot_create = save_file::create(save, opts.durable);
@@ -214,8 +223,6 @@ std::unique_ptr<Storage> Storage::open_file(const std::filesystem::path& save, c
     const bool created = status.type() == std::filesystem::file_type::not_found && cannot_create.empty();
     if (cannot_create.empty()) save_file::check_header(save);
 
-    const std::filesystem::path key_path =
-        opts.key_file.empty() ? std::filesystem::path(save.string() + ".key") : opts.key_file;
     auto storage = std::unique_ptr<Storage>(new Storage(save, opts.error_sink));
     storage->checkpoint_pages_ = std::max(1, opts.checkpoint_pages);
     const Companions before(save);
@@ -282,6 +289,36 @@ void Storage::attach(const std::filesystem::path& save, bool durable) {
         keep_in_memory(std::string("cannot be written (") + e.what() + ")");
         if (version < schema::version) schema::migrate(backend_->db, version);
     }
+}
+
+void Storage::make_owed_file() {
+    const OwedFile owed = *owed_file_;
+    if (owed.make_folder) owed.make_folder();
+    if (const std::string cannot = save_file::create(path_, owed.durable); !cannot.empty())
+        throw StorageError(cannot, path_);
+    save_file::check_header(path_);
+    try {
+        attach(path_, owed.durable);
+        // The file is empty unless another program made one there since the open: that one is
+        // not this store's to write over.
+        if (!unwritable_.empty() || backend_->db.query_int("SELECT count(*) FROM store WHERE length(body) > 0") != 0)
+            throw StorageError("was made by another program meanwhile; nothing is saved into it", path_);
+        backend_->prepare();
+    } catch (...) {
+        backend_.reset();
+        scratch_.reset();
+        unwritable_.clear();
+        throw;
+    }
+    if (owed.durable) unflushed_folders_.push_back(folder_of(path_));
+    files::remove_stale_temps(path_);
+    files::remove_stale_temps(owed.key_file);
+    backend_->db.set_checkpoint_on_close(true);
+    if (const auto id = file_id(path_)) {
+        file_id_ = *id;
+        open_saves.insert(*id);
+    }
+    owed_file_.reset();
 }
 
 int Storage::after_commit(void* self, sqlite3* db, const char* schema, int pages) {
@@ -496,6 +533,7 @@ bool Storage::save() {
         problem = "the file " + unwritable_;
     } else {
         try {
+            if (owed_file_) make_owed_file();
             write_key();  // the key is on disk before anything sealed with it
             write_pending();
             flush_new_names();  // the commit is durable only once the save's name is

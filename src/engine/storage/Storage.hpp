@@ -31,7 +31,8 @@
 //   key file is written (and flushed) by the first save that commits, before its commit, so no
 //   value is ever sealed into the file under a key that is not on disk. The folders that gained a
 //   save or a key file are flushed by the first save that commits (a crash before it can only
-//   lose the new, still empty save). Temporary files a killed first start left beside the save
+//   lose the new, still empty save). Opened with made_by_first_save, a missing save is instead
+//   made by the first save that has writes to commit. Temporary files a killed first start left beside the save
 //   or the key file (".<name>.tmp-XXXXXX") are removed at the next open.
 // - A guarded value that fails its check when the save is opened reads as missing and is reported
 //   through the error sink by key name; its sealed bytes stay in the file until the key is written
@@ -88,6 +89,13 @@ struct StorageOptions {
     int checkpoint_pages = 1000;
     bool durable = true;  // false: saves skip every fsync (synchronous OFF): a throwaway save whose
                           // latest saves a power cut may lose; a process crash still loses nothing saved
+    // A missing save is made by the first save that commits writes, not by the open: a run that
+    // saves nothing leaves no file. Until then the store lives in memory only; a save that cannot
+    // make the file fails as any save does (reported, writes kept for the next one).
+    bool made_by_first_save = false;
+    // With made_by_first_save: makes the save's folder before that first save makes the save in
+    // it (throws std::system_error when it cannot); empty: missing folders are made as needed.
+    std::function<void()> make_folder{};
 };
 
 // One stored value, as listed by Storage::entries().
@@ -171,8 +179,11 @@ private:
     void open_contents(const std::filesystem::path& save, const std::filesystem::path& key_path, bool durable,
                        const std::string& cannot_create);
     void attach(const std::filesystem::path& save, bool durable);  // opens, checks, migrates
-    bool connect(const std::filesystem::path& save);               // the file's connection; true when it is read-only
-    std::int64_t check_file(const std::filesystem::path& save);    // the checked file's schema version
+    // The save a made_by_first_save store still owes: made, attached and taken (before the first
+    // commit); throws StorageError, std::system_error or sqlite::Failure, leaving it still owed.
+    void make_owed_file();
+    bool connect(const std::filesystem::path& save);             // the file's connection; true when it is read-only
+    std::int64_t check_file(const std::filesystem::path& save);  // the checked file's schema version
     void take_lock(const std::filesystem::path& save);
     void keep_in_memory(const std::string& reason);  // copies the file into memory; saves then fail
     void obtain_key(const std::filesystem::path& key_path, bool durable);
@@ -207,6 +218,12 @@ private:
     std::vector<std::filesystem::path> unflushed_folders_;  // they gained a new save or key file
     std::filesystem::path unwritten_key_;  // the key file the first commit writes first; empty: none to write
     bool durable_key_ = true;              // that file is flushed
+    struct OwedFile {
+        bool durable;
+        std::filesystem::path key_file;
+        std::function<void()> make_folder;
+    };
+    std::optional<OwedFile> owed_file_;  // made_by_first_save: the save not made yet, until a save makes it
     std::optional<std::pair<std::uint64_t, std::uint64_t>> file_id_;  // the save's device and inode while open
     int failed_saves_ = 0;
     int checkpoint_pages_ = 1000;     // the log's size in pages that starts a checkpoint
