@@ -16,13 +16,17 @@ class FrameTimes {
 public:
     void reserve(std::size_t frames) { times_.reserve(frames); }
 
-    // Runs one frame and records its time and allocations.
+    // Runs one frame and records its time and allocations (the frame's own: recording its time
+    // may grow this list, which is not the frame's doing).
     template <class Frame> void time(Frame&& frame) {
         const std::uint64_t a0 = allocations();
+        set_tracing(true);
         const double t0 = thread_seconds();
         frame();
-        times_.push_back(thread_seconds() - t0);
+        const double t1 = thread_seconds();
+        set_tracing(false);
         allocations_ += allocations() - a0;
+        times_.push_back(t1 - t0);
     }
 
     std::size_t frames() const { return times_.size(); }

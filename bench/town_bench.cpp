@@ -118,7 +118,9 @@ void BM_TownFrame(benchmark::State& state) {
         turn_bare();  // untimed: the bare walkers' turns
         const double t1b = bench::thread_seconds();
         const std::uint64_t before = bench::allocations();
+        bench::set_tracing(true);
         town->step(frame);
+        bench::set_tracing(false);
         allocs += bench::allocations() - before;
         const double t2 = bench::thread_seconds();
         base += t1 - t0;

@@ -12,6 +12,10 @@ void FrameProfile::set_system_names(std::vector<std::string> names) { system_nam
 void FrameProfile::begin_frame(std::uint64_t frame) {
     current_ = Record{};
     current_.frame = frame;
+    if (!spare_systems_.empty()) {
+        current_.system = std::move(spare_systems_.back());
+        spare_systems_.pop_back();
+    }
     current_.system.assign(system_names_.size(), 0.0);
     frame_start_ = mark_ = clock::now();
     running_ = phase_count;
@@ -42,7 +46,8 @@ void FrameProfile::end_frame() {
 std::vector<std::pair<std::string, double>> FrameProfile::slowest_types(std::size_t count) const {
     std::vector<std::pair<std::string, double>> out;
     out.reserve(type_seconds_.size());
-    for (const auto& [type, s] : type_seconds_) out.emplace_back(std::string(type), s);
+    for (const auto& [type, timed] : type_seconds_)
+        if (timed.since_clear) out.emplace_back(std::string(type), timed.seconds);
     std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
         return a.second != b.second ? a.second > b.second : a.first < b.first;
     });
@@ -51,8 +56,9 @@ std::vector<std::pair<std::string, double>> FrameProfile::slowest_types(std::siz
 }
 
 void FrameProfile::clear() {
+    for (Record& r : frames_) spare_systems_.push_back(std::move(r.system));
     frames_.clear();
-    type_seconds_.clear();
+    for (auto& [type, timed] : type_seconds_) timed = Timed{};
 }
 
 namespace {

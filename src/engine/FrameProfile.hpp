@@ -63,7 +63,9 @@ public:
     template <class F> void time_component(std::string_view type, F&& call) {
         const auto t0 = clock::now();
         call();
-        type_seconds_[type] += seconds(clock::now() - t0);
+        Timed& timed = type_seconds_[type];
+        timed.seconds += seconds(clock::now() - t0);
+        timed.since_clear = true;
     }
 
     // --- Read ----------------------------------------------------------------------------------
@@ -81,7 +83,15 @@ private:
     Record current_;
     Phase running_ = phase_count;
     clock::time_point frame_start_{}, mark_{};
-    std::unordered_map<std::string_view, double> type_seconds_;  // registered names live for the run
+    // Per type: its time since the last clear(), and whether it ran since. clear() keeps the
+    // entries (zeroed) and the records' lists, so a profile cleared every few hundred frames goes
+    // on without allocating.
+    struct Timed {
+        double seconds = 0;
+        bool since_clear = false;
+    };
+    std::unordered_map<std::string_view, Timed> type_seconds_;  // registered names live for the run
+    std::vector<std::vector<double>> spare_systems_;            // the cleared records' lists
 };
 
 // The profile as CSV: a header (frame, total_us, one column per phase, one per world system),

@@ -27,6 +27,13 @@ std::int64_t Scheduler::Wheel::tick_of(double time) {
 }
 
 void Scheduler::Wheel::insert_sorted(std::vector<Entry>& bucket, std::size_t from, const Entry& entry) {
+    // A full bucket grows at once to the most any bucket has needed (up to a few dozen entries,
+    // so that one burst at a start does not make every room large): the rooms going round the
+    // wheel each grow once to the busiest bucket's size, not step by step as each meets a burst.
+    if (bucket.size() == bucket.capacity()) {
+        room_ = std::max(room_, bucket.capacity() * 2);
+        bucket.reserve(std::max(bucket.capacity() * 2, std::min(room_, max_jump_room)));
+    }
     if (bucket.size() <= from || before(bucket.back(), entry)) {
         bucket.push_back(entry);
         return;
@@ -53,7 +60,7 @@ void Scheduler::Wheel::push(const Entry& entry) {
     // steady load does not grow it one step at a time.
     if (bucket.capacity() == 0) {
         if (spare_.empty()) {
-            bucket.reserve(first_bucket_room);
+            bucket.reserve(std::max(first_bucket_room, std::min(room_, max_jump_room)));
         } else {
             bucket.swap(spare_.back());
             spare_.pop_back();

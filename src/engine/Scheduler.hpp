@@ -15,6 +15,8 @@
 // - A drained bucket hands its room to a spare list, and a bucket taking its first entry takes
 //   room from there: the room of the buckets in use moves round with the wheel, so a steady load
 //   stops allocating once the busiest stretch has been seen, wherever in the wheel its calls fall.
+//   A bucket that outgrows its room grows straight to the largest room made so far (at most 64
+//   entries in one step), so each room grows about once and the rooms soon fit the busiest bucket.
 // - A bit per bucket says which hold entries: walking the waiting calls in due order (for the
 //   state hash) costs the calls plus 64 words, never the 4096 buckets, and needs no sort.
 // - Each owner's live calls form a doubly linked list through their slots, headed in the
@@ -118,6 +120,7 @@ private:
         static constexpr int bucket_bits = 12;
         static constexpr std::int64_t bucket_count = std::int64_t{1} << bucket_bits;
         static constexpr std::size_t first_bucket_room = 8;
+        static constexpr std::size_t max_jump_room = 64;  // the most a room grows to in one step past doubling
         static constexpr double ticks_per_second = 256.0;
         static constexpr std::size_t word_bits = 64;
         static std::int64_t tick_of(double time);
@@ -148,6 +151,7 @@ private:
         std::int64_t cursor_ = 0;                                // the tick of the bucket being drained
         std::size_t head_ = 0;                                   // entries of the cursor's bucket already taken
         std::size_t in_wheel_ = 0;                               // entries in buckets, not yet taken
+        std::size_t room_ = first_bucket_room;                   // the most entries a bucket has had room for
     };
 
     void fire(Wheel& wheel, const Entry& entry, double now);

@@ -147,15 +147,15 @@ void World::request_destroy(Component& c) {
 
 void World::destroy_due(double now) {
     if (delayed_destroys_.empty()) return;
-    std::vector<DelayedDestroy> due;
+    due_.clear();
     std::erase_if(delayed_destroys_, [&](const DelayedDestroy& d) {
         if (!d.object) return true;
         if (d.due > now) return false;
-        due.push_back(d);
+        due_.push_back(d.object);
         return true;
     });
-    for (auto& d : due)
-        if (d.object) request_destroy(*d.object);
+    for (const Ref<GameObject>& d : due_)
+        if (d) request_destroy(*d);
 }
 
 // Each round finishes a batch (hooks may request more destructions, which make the next round),
@@ -165,10 +165,14 @@ void World::flush_destroyed() {
     Lifecycle& lifecycle = runtime_.lifecycle();
     bool freed = false;
     while (!destroy_queue_.empty() || !destroy_components_.empty()) {
+        // The batch lists hand their room back to the queues when done, so a steady trickle of
+        // destructions allocates nothing.
         std::vector<Component*> components;
         std::swap(components, destroy_components_);
         for (Component* c : components) lifecycle.end(*c);
         if (!components.empty()) free_components(components);
+        components.clear();
+        if (destroy_components_.empty()) std::swap(components, destroy_components_);
         std::vector<GameObject*> objects;
         std::swap(objects, destroy_queue_);
         for (GameObject* o : objects) lifecycle.end(*o);
@@ -176,6 +180,8 @@ void World::flush_destroyed() {
             detach_from_parents(objects);
             freed = true;
         }
+        objects.clear();
+        if (destroy_queue_.empty()) std::swap(objects, destroy_queue_);
     }
     if (!freed) return;
     std::erase_if(components_, [](Component* c) { return !c->game_object().alive(); });
@@ -185,23 +191,56 @@ void World::flush_destroyed() {
     std::erase_if(owned_, [](const std::unique_ptr<GameObject>& o) { return !o->alive(); });
 }
 
+namespace {
+// The set of a batch being freed, for the sweeps' lookups. A frame's few destructions go in a
+// sorted list kept by the world (its room reused, so nothing is allocated); a bulk destruction,
+// where a search per lookup would cost more than it saves, in a hash set made for it.
+class Batch {
+public:
+    static constexpr std::size_t sorted_up_to = 64;
+    template <class T> Batch(std::vector<const void*>& room, const std::vector<T*>& batch) : sorted_(room) {
+        sorted_.clear();
+        if (batch.size() > sorted_up_to) {
+            hashed_.insert(batch.begin(), batch.end());
+            return;
+        }
+        sorted_.assign(batch.begin(), batch.end());
+        std::sort(sorted_.begin(), sorted_.end());
+    }
+    bool holds(const void* p) const {
+        return sorted_.empty() ? hashed_.contains(p) : std::binary_search(sorted_.begin(), sorted_.end(), p);
+    }
+
+private:
+    std::vector<const void*>& sorted_;
+    std::unordered_set<const void*> hashed_;
+};
+
+template <class T> void sort_unique(std::vector<T>& v) {
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+}
+}  // namespace
+
 void World::free_components(const std::vector<Component*>& batch) {
-    const std::unordered_set<const Component*> gone(batch.begin(), batch.end());
-    auto in_batch = [&gone](const Component* c) { return gone.contains(c); };
+    const Batch gone(gone_, batch);
+    auto in_batch = [&gone](const Component* c) { return gone.holds(c); };
     std::erase_if(components_, in_batch);
     runtime_.frame().drop(in_batch);
-    std::unordered_set<GameObject*> owners;
-    for (const Component* c : batch) owners.insert(&c->game_object());
-    for (GameObject* o : owners)
-        std::erase_if(o->components_, [&](const std::unique_ptr<Component>& p) { return gone.contains(p.get()); });
+    owners_.clear();
+    for (const Component* c : batch) owners_.push_back(&c->game_object());
+    sort_unique(owners_);
+    for (GameObject* o : owners_)
+        std::erase_if(o->components_, [&](const std::unique_ptr<Component>& p) { return in_batch(p.get()); });
 }
 
 void World::detach_from_parents(const std::vector<GameObject*>& batch) {
-    const std::unordered_set<const GameObject*> gone(batch.begin(), batch.end());
-    std::unordered_set<GameObject*> parents;
+    const Batch gone(gone_, batch);
+    owners_.clear();
     for (GameObject* o : batch)
-        if (o->parent_ && o->parent_->alive()) parents.insert(o->parent_);
-    for (GameObject* p : parents) std::erase_if(p->children_, [&](const GameObject* c) { return gone.contains(c); });
+        if (o->parent_ && o->parent_->alive()) owners_.push_back(o->parent_);
+    sort_unique(owners_);
+    for (GameObject* p : owners_) std::erase_if(p->children_, [&gone](const GameObject* c) { return gone.holds(c); });
     for (GameObject* o : batch) o->parent_ = nullptr;
 }
 

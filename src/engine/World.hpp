@@ -78,6 +78,14 @@ public:
     std::vector<GameObject*> find_objects_with_tag(std::string_view tag) const;
     // The same into `out` (cleared first), so a caller that keeps its list allocates nothing.
     void find_objects_with_tag(std::string_view tag, std::vector<GameObject*>& out) const;
+    // Calls f(GameObject&) for each object find_objects_with_tag() would list, in the same order,
+    // straight from the index: allocates nothing. f must not tag, make or destroy objects.
+    template <class F> void for_each_with_tag(std::string_view tag, F&& f) const {
+        const auto it = tags_.find(tag);
+        if (it == tags_.end()) return;
+        for (GameObject* o : it->second)
+            if (o->alive() && o->active_in_hierarchy()) f(*o);
+    }
     GameObject* find_with_tag(std::string_view tag) const;
     // The active object with the tag nearest to `from` (straight-line distance); of equally near
     // ones the first in creation order; nullptr when there is none. Allocates nothing.
@@ -131,6 +139,11 @@ private:
     std::vector<DelayedDestroy> delayed_destroys_;
     std::vector<GameObject*> destroy_queue_;
     std::vector<Component*> destroy_components_;
+    // Scratch of the frame's sweeps, kept so that their room is reused: the delayed destructions
+    // come due, the batch being freed (sorted, for lookups) and the objects it touches.
+    std::vector<Ref<GameObject>> due_;
+    std::vector<const void*> gone_;
+    std::vector<GameObject*> owners_;
     std::map<std::string, std::vector<GameObject*>, std::less<>> tags_;
     std::uint64_t next_order_ = 1;
 };

@@ -37,6 +37,8 @@ protected:
     void on_trigger_enter(engine::Collider& other) override;
     void on_trigger_exit(engine::Collider& other) override;
     void on_disable() override { touching_.clear(); }
+    // Room for a few characters at once from the start, so that a fight's contacts allocate nothing.
+    void awake() override { touching_.reserve(4); }
 
 private:
     HealthComponent* receiver_of(engine::Collider& other) const;

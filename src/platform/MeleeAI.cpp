@@ -98,16 +98,15 @@ void MeleeAI::pick_target() {
     const float reach_squared = reach * reach;
     // The cheap tests first: most candidates are out of reach, and looking up health costs most.
     for (const std::string& tag : target_tags) {
-        runtime().find_objects_with_tag(tag, candidates_);
-        for (engine::GameObject* o : candidates_) {
-            if (o == &game_object()) continue;
-            const glm::vec3 there = o->transform().position();
+        runtime().world().for_each_with_tag(tag, [&](engine::GameObject& o) {
+            if (&o == &game_object()) return;
+            const glm::vec3 there = o.transform().position();
             const float dx = there.x - here.x, dz = there.z - here.z;
-            if (dx * dx + dz * dz > reach_squared) continue;
+            if (dx * dx + dz * dz > reach_squared) return;
             const float d = flat_distance(here, there);
-            if (!(d < best_distance) || !sees_at(here, ahead, there, d, cosine) || !living(*o)) continue;
-            best = o, best_distance = d;
-        }
+            if (!(d < best_distance) || !sees_at(here, ahead, there, d, cosine) || !living(o)) return;
+            best = &o, best_distance = d;
+        });
     }
     if (best) {
         current_target = engine::Ref<engine::GameObject>(best);

@@ -120,8 +120,7 @@ private:
     double next_strike_ = 0;
     int strikes_ = 0;
     engine::Subscription death_;
-    std::vector<engine::GameObject*> candidates_;  // reused by each search
-    float view_cosine() const;                     // the cosine of half the field of view, less a hair
+    float view_cosine() const;  // the cosine of half the field of view, less a hair
     // sees(), given the flat distance to the point and view_cosine().
     bool sees_at(const glm::vec3& from, const glm::vec3& forward, const glm::vec3& point, float d, float cosine) const;
 };

@@ -70,4 +70,29 @@ TEST(FrameProfile, PhasesAddUpToTheFrameAndTheSlowTypeLeads) {
         << profile_summary(profile);
 }
 
+// A cleared profile starts over: only the frames since, each with a time per world system, and
+// only the types whose hooks ran since.
+TEST(FrameProfile, AClearedProfileStartsOver) {
+    steppe_test::TestWorld w;
+    GameObject* o = w.rt.create_object("o");
+    auto* slow = o->add_component<ProfiledSlow>();
+    o->add_component<ProfiledQuick>();
+    w.frames(1);
+    FrameProfile profile;
+    w.rt.frame().set_profile(&profile);
+    w.frames(4);
+    profile.clear();
+    EXPECT_TRUE(profile.frames().empty());
+    EXPECT_TRUE(profile.slowest_types(5).empty());
+    slow->set_enabled(false);
+    w.frames(3);
+    w.rt.frame().set_profile(nullptr);
+    ASSERT_EQ(profile.frames().size(), 3u);
+    for (const FrameProfile::Record& r : profile.frames())
+        EXPECT_EQ(r.system.size(), profile.system_names().size()) << "frame " << r.frame;
+    const auto types = profile.slowest_types(5);
+    ASSERT_EQ(types.size(), 1u);
+    EXPECT_EQ(types[0].first, "ProfiledQuick");
+}
+
 }  // namespace frame_profile_test

@@ -217,6 +217,28 @@ TEST(Finding, TagIndexTypeSearchAndPaths) {
     EXPECT_EQ(world.rt.find_component("Spy"), s);
 }
 
+// Visiting by tag reads the index in place: the same objects a lookup lists, in creation order,
+// without the inactive ones or those whose destruction was asked for this frame.
+TEST(Finding, VisitingATagSeesWhatTheLookupLists) {
+    TestWorld world;
+    auto* a = world.make("A");
+    auto* hidden_parent = world.make("Hidden");
+    auto* b = world.make("B", hidden_parent);
+    auto* c = world.make("C");
+    auto* d = world.make("D");
+    auto* e = world.make("E");
+    for (GameObject* o : {e, d, c, b, a}) o->set_tag("Enemy");  // tagged out of creation order
+    hidden_parent->set_active(false);
+    world.rt.destroy(d);  // gone at once, freed at the end of the frame
+    std::vector<GameObject*> visited;
+    world.rt.world().for_each_with_tag("Enemy", [&](GameObject& o) { visited.push_back(&o); });
+    EXPECT_EQ(visited, (std::vector<GameObject*>{a, c, e}));
+    EXPECT_EQ(visited, world.rt.find_objects_with_tag("Enemy"));
+    visited.clear();
+    world.rt.world().for_each_with_tag("Nobody", [&](GameObject& o) { visited.push_back(&o); });
+    EXPECT_TRUE(visited.empty());
+}
+
 TEST(Transforms, WorldValuesComposeThroughParents) {
     TestWorld world;
     auto* parent = world.make("P");

@@ -17,9 +17,15 @@ bool in_view(const Camera* camera) {
 }  // namespace
 
 Camera* Camera::main(Runtime& runtime) {
-    for (GameObject* object : runtime.find_objects_with_tag("MainCamera"))
-        for (Camera* camera : object->get_components<Camera>())
-            if (in_view(camera)) return camera;
+    // Asked for every frame: the tagged cameras are read from the tag index, nothing is copied.
+    Camera* tagged = nullptr;
+    runtime.world().for_each_with_tag("MainCamera", [&](GameObject& object) {
+        object.for_each_component([&](Component& c) {
+            auto* camera = component_cast<Camera>(&c);
+            if (!tagged && in_view(camera)) tagged = camera;
+        });
+    });
+    if (tagged) return tagged;
     for (Camera* camera : runtime.find_objects_of_type<Camera>())
         if (in_view(camera)) return camera;
     return nullptr;

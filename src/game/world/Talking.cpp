@@ -16,10 +16,15 @@ int talk_language() {
 }
 
 std::string Talking::subtitle_line(const std::string& sentence) const {
-    std::string line = "<b><color=";
+    std::string line;
+    subtitle_line(sentence, line);
+    return line;
+}
+
+void Talking::subtitle_line(const std::string& sentence, std::string& line) const {
+    line.assign("<b><color=");
     line.append(nameColorCode).append(">").append(talkerName).append(": </color></b><color=white>");
     line.append(sentence).append("</color>");
-    return line;
 }
 
 const std::vector<TalkText>& Talking::spoken_list(bool matching) const {
@@ -33,8 +38,11 @@ const std::vector<TalkText>& Talking::spoken_list(bool matching) const {
     return Tr;
 }
 
-void Talking::write_subtitle(const std::string& sentence) const {
-    if (engine::Text* text = subtitleText.get()) text->set_text(subtitle_line(sentence));
+void Talking::write_subtitle(const std::string& sentence) {
+    engine::Text* text = subtitleText.get();
+    if (!text) return;
+    subtitle_line(sentence, line_);
+    text->set_text(line_);
 }
 
 void Talking::Talk() {

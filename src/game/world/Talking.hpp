@@ -51,12 +51,16 @@ public:
 
     // The subtitle line for `sentence` said by this character.
     std::string subtitle_line(const std::string& sentence) const;
+    // The same into `line` (its room reused), so a character talking on allocates nothing.
+    void subtitle_line(const std::string& sentence, std::string& line) const;
 
 private:
     // The list of the flags' language, in the read order; Tr when none reads 1. With
     // `matching`, a list without as many dialogs as Tr is passed over.
     const std::vector<TalkText>& spoken_list(bool matching) const;
-    void write_subtitle(const std::string& sentence) const;
+    void write_subtitle(const std::string& sentence);
+
+    std::string line_;  // the last subtitle line written, kept for its room
 };
 
 // The language of the flags: an index into keys::language_read_order, 7 for Turkish.
