@@ -1,13 +1,11 @@
 // The open world crowded: "OpenWorld" with N creatures made from templates (allied and enemy
 // soldiers, wolves, deer and eagles, in the busy frame's proportions) spread over twelve skirmish
 // sites, four of them within 40 m of the hero, with a visitor standing in each of the four capture
-// zones so all of them fill and spawn. Soldiers fight, deer flee, nobody dies (health out of reach,
-// no hit effects), so after the warm-up the frames are the steady state of a crowded world.
-// The zones' waves are the start of that state, not part of it: a zone stops spawning once it is
-// captured, and the last one is captured 30 s after its visitor arrives. So the warm-up runs past
-// the four captures, and then the soldiers the zones sent, and the scene's own creatures, are held
-// to the crowd's rule (health out of reach, no hit effects) like the ones made here. Spawning,
-// bleeding and dying, with their allocations, are measured by BM_OpenWorldBattle.
+// zones so all of them fill and spawn. Soldiers fight, deer flee, and the creatures made here never
+// die (health out of reach, no hit effects), so after the warm-up the frames are a crowded world's.
+// The measured frames begin while the zones still fill and send their waves (the last zone is
+// captured 30 s after its visitor arrives), so a wave's spawning, and what it allocates, is part
+// of what is measured here; the soldiers the zones send may fall.
 //
 // The baseline runs in the same frames: DetourCrowd's own update of a bare crowd on the same mesh,
 // holding the same agents as the navigation's crowd, every one with the full detail (avoidance
@@ -62,8 +60,7 @@ const std::vector<glm::vec3> crowd_sites = {
 };
 
 constexpr double frame_seconds = 1.0 / 60;
-// 35 s: fights joined, the scheduler's wheel turned twice, the four zones captured (the last after 30 s)
-constexpr int warm_up = 2100;
+constexpr int warm_up = 1200;  // 20 s: fights joined, the scheduler's wheel turned once
 constexpr int measured = 1800;
 
 
@@ -116,14 +113,6 @@ struct CrowdedWorld {
             bench::make_immortal(*o);
             ++made;
         }
-    }
-
-    // The soldiers the zones sent, and the scene's own creatures caught up in the skirmishes, held
-    // to the crowd's rule from now on.
-    void settle_waves() {
-        for (platform::HealthComponent* h : rt.find_objects_of_type<platform::HealthComponent>())
-            bench::make_immortal(h->game_object());
-        for (Bot* bot : rt.find_objects_of_type<Bot>()) bench::make_immortal(bot->game_object());
     }
 
     int near_hero(float reach) {
@@ -212,7 +201,6 @@ void BM_OpenWorldCreatures(benchmark::State& state) {
         CrowdedWorld w(count);
         made = w.made;
         for (int i = 0; i < warm_up; ++i) w.rt.step(frame_seconds);
-        w.settle_waves();
         engine::Navigation& nav = w.rt.system<engine::Navigation>();
         if (!nav.crowd()) {
             state.SkipWithError("OpenWorld has no navigation mesh");
