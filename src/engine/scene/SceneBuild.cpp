@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Assert.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Transform.hpp"
@@ -34,14 +35,15 @@ const std::string& text_of(const Json& value) { return value.get_ref<const std::
 // Reads a file: errors name it, pointers start at its root; the outer file's place comes back after.
 class SceneBuild::InFile {
 public:
-    InFile(SceneBuild& build, const SceneDocument& doc)
-        : build_(build), file_(build.file_), path_(std::move(build.path_)), scope_(build.scope_) {
+    InFile(SceneBuild& build, const SceneDocument& doc) : build_(build), file_(build.file_), scope_(build.scope_) {
+        if (build_.outer_depth_ == build_.outer_paths_.size()) build_.outer_paths_.emplace_back();
+        std::swap(build_.outer_paths_[build_.outer_depth_++], build_.path_);
         build_.path_.clear();
         build_.file_ = build_.file_index(doc);
     }
     ~InFile() {
         build_.file_ = file_;
-        build_.path_ = std::move(path_);
+        std::swap(build_.outer_paths_[--build_.outer_depth_], build_.path_);
         build_.scope_ = scope_;
     }
     InFile(const InFile&) = delete;
@@ -50,7 +52,6 @@ public:
 private:
     SceneBuild& build_;
     std::uint32_t file_;
-    std::vector<PointerStep> path_;
     const Scope* scope_;
 };
 
@@ -60,6 +61,29 @@ SceneBuild::SceneBuild(SceneFiles& library, Runtime* runtime, int scene_handle)
 }
 
 SceneBuild::~SceneBuild() = default;
+
+void SceneBuild::restart(Runtime* runtime, int scene_handle) {
+    STEPPE_ASSERT(outer_depth_ == 0, "a build restarts only between builds");
+    runtime_ = runtime;
+    scene_handle_ = scene_handle;
+    load_name_.clear();
+    files_.clear();
+    file_ = 0;
+    path_.clear();
+    saved_.clear();
+    nodes_.clear();
+    scopes_.clear();
+    scene_scope_ = scope_ = &scopes_.emplace_back();
+    roots_.clear();
+    template_chain_.clear();
+    root_index_.clear();
+    child_index_.clear();
+    streaming_ = false;
+    streamed_fields_.clear();
+    deferred_.clear();
+    resolving_ = false;
+    built_.clear();
+}
 
 std::vector<GameObject*> SceneBuild::scene(std::string_view name) {
     const SceneDocument* doc = library_.document(SceneFiles::Kind::Scene, name);
@@ -72,7 +96,7 @@ std::vector<GameObject*> SceneBuild::scene(std::string_view name) {
 }
 
 GameObject* SceneBuild::instance(std::string_view template_name, GameObject* parent) {
-    load_name_ = "template " + in_quotes(template_name);
+    load_name_.assign("template \"").append(template_name).append(1, '"');
     roots_.push_back(compose_template(template_name, true));
     build(parent);
     return roots_.front()->object;

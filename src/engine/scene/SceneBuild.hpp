@@ -45,7 +45,12 @@ public:
     SceneBuild(SceneFiles& library, Runtime* runtime, int scene_handle);
     ~SceneBuild() override;
 
-    // Each may be called once per SceneBuild; both throw SceneDataError, leaving nothing built.
+    // Forgets the last build, keeping the room its lists took, so the next one (an instantiate
+    // after another) allocates nothing for its own bookkeeping.
+    void restart(Runtime* runtime, int scene_handle);
+
+    // Each may be called once per SceneBuild (or restart); both throw SceneDataError, leaving
+    // nothing built.
     std::vector<GameObject*> scene(std::string_view name);
     // The scene read straight from its text, its objects composed as the text is read, then built:
     // no document of the file is made. Empty (nothing left built) when the file needs the full
@@ -72,6 +77,7 @@ private:
     struct Scope {
         Node* root = nullptr;        // null: paths start at the scene's roots
         std::string_view root_name;  // a template's root, the first step of its paths
+        void reset() { *this = Scope{}; }
     };
     struct FieldSource {
         std::string_view key;
@@ -106,6 +112,31 @@ private:
         std::vector<Node*> children;
         std::vector<ComponentSpec> components;
         GameObject* object = nullptr;
+        void reset() {  // a fresh node that keeps its lists' room
+            std::vector<Node*> kept_children = std::move(children);
+            std::vector<ComponentSpec> kept_components = std::move(components);
+            *this = Node{};
+            kept_children.clear();
+            kept_components.clear();
+            children = std::move(kept_children);
+            components = std::move(kept_components);
+        }
+    };
+    // Elements that stay put while more are added (nodes and scopes point at each other);
+    // clear() keeps every one made, to be reset and handed out again by the next build.
+    template <class T> class Kept {
+    public:
+        T& emplace_back() {
+            if (used_ == items_.size()) items_.push_back(std::make_unique<T>());
+            else items_[used_]->reset();
+            return *items_[used_++];
+        }
+        std::size_t size() const { return used_; }
+        void clear() { used_ = 0; }
+
+    private:
+        std::vector<std::unique_ptr<T>> items_;
+        std::size_t used_ = 0;
     };
     struct Deferred {
         Where where;
@@ -156,11 +187,14 @@ private:
 
     std::vector<const SceneDocument*> files_;
     std::uint32_t file_ = 0;
-    std::vector<PointerStep> path_;   // the pointer of what is being read
+    std::vector<PointerStep> path_;  // the pointer of what is being read
+    // The pointers of the files being read around the current one (InFile), kept with their room.
+    std::vector<std::vector<PointerStep>> outer_paths_;
+    std::size_t outer_depth_ = 0;
     std::vector<PointerStep> saved_;  // arena of Where runs
 
-    std::deque<Node> nodes_;
-    std::deque<Scope> scopes_;
+    Kept<Node> nodes_;
+    Kept<Scope> scopes_;
     const Scope* scene_scope_ = nullptr;
     const Scope* scope_ = nullptr;  // paths read now are in this scope
     std::vector<Node*> roots_;

@@ -173,8 +173,12 @@ std::vector<GameObject*> SceneLibrary::build_scene(Runtime& runtime, std::string
 
 GameObject* SceneLibrary::build_template(Runtime& runtime, std::string_view name, GameObject* parent,
                                          int scene_handle) {
-    SceneBuild build(static_cast<SceneFiles&>(*this), &runtime, scene_handle);
-    return build.instance(name, parent);
+    std::unique_ptr<SceneBuild> build = std::move(kept_build_);
+    if (build) build->restart(&runtime, scene_handle);
+    else build = std::make_unique<SceneBuild>(static_cast<SceneFiles&>(*this), &runtime, scene_handle);
+    GameObject* root = build->instance(name, parent);  // on error the build is dropped with what it made
+    kept_build_ = std::move(build);
+    return root;
 }
 
 void SceneLibrary::check_scene(std::string_view name) {

@@ -52,6 +52,7 @@ namespace engine {
 
 class GameObject;
 class Runtime;
+class SceneBuild;
 
 // A parsed file, checked and migrated to the current format. Kept for the library's lifetime.
 struct SceneDocument {
@@ -136,6 +137,9 @@ private:
     };
     std::unordered_map<std::string, KeptText> texts_;  // scenes read but not parsed into documents
     std::optional<std::vector<std::string>> catalogue_;
+    // The build of the last instance, kept so that the next one reuses its room; taken while an
+    // instance is built, so a build started meanwhile gets its own.
+    std::unique_ptr<SceneBuild> kept_build_;
     std::size_t files_parsed_ = 0;
 };
 
