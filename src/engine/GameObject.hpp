@@ -141,7 +141,7 @@ private:
     std::uint64_t order_ = 0;           // creation order, for the tag index
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<std::unique_ptr<Component>, SmallBlockAllocator<std::unique_ptr<Component>>> components_;
     std::uint32_t components_added_ = 0;
     Transform transform_{*this};
 };

@@ -55,7 +55,7 @@ void Lifecycle::update_active(GameObject& o, bool parent_active) {
     }
 }
 
-void Lifecycle::place(const std::vector<GameObject*>& roots) {
+void Lifecycle::place(std::span<GameObject* const> roots) {
     // Every flag of the load first, so a creation hook's lookup finds any active object of it.
     for (GameObject* root : roots) {
         const bool parent_active = root->parent_ ? root->parent_->active_in_hierarchy_ : true;

@@ -27,6 +27,7 @@
 // alive and active in the hierarchy.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "engine/Component.hpp"
@@ -53,7 +54,7 @@ public:
     void update_active(GameObject& object, bool parent_active);
     // Newly placed trees (a scene's roots, or a template instance): every active flag first, then
     // the hooks, root by root.
-    void place(const std::vector<GameObject*>& roots);
+    void place(std::span<GameObject* const> roots);
     // Step 2 of a frame: start() of the components queued since the last frame.
     void run_starts();
     // The ending hooks of a component, or of an object's components and then its children's.

@@ -5,6 +5,9 @@
 // is destroyed (destruction is requested, not only when the memory is freed), and a reused slot
 // never revives an old Ref because the generation moves on. Keep a Ref, never a raw pointer,
 // past the current call.
+//
+// Objects and components take their memory from SmallBlocks: one destroyed gives its block back,
+// and the next one of its size made takes it again.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "engine/SlotPool.hpp"
+#include "engine/SmallBlocks.hpp"
 
 namespace engine {
 
@@ -31,6 +35,14 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object() = default;
+
+    static void* operator new(std::size_t size) { return SmallBlocks::take(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { SmallBlocks::give_back(p, size); }
+    // A type aligned past what the global allocator gives is left to it.
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+        ::operator delete(p, size, align);
+    }
 
     ObjectId id() const { return id_; }
     const ObjectTable* object_table() const { return table_; }  // the table its id is read in

@@ -6,9 +6,11 @@
 // `runtime.find("Player")`); their rules are in those two headers.
 #pragma once
 
+#include <span>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -142,7 +144,8 @@ public:
     GameObject* make_unplaced(std::string name, GameObject* parent, int scene_handle) {
         return world_.make_unplaced(std::move(name), parent, scene_handle);
     }
-    void place(const std::vector<GameObject*>& roots) { world_.place(roots); }
+    void place(std::span<GameObject* const> roots) { world_.place(roots); }
+    void place(std::initializer_list<GameObject*> roots) { world_.place(std::span(roots.begin(), roots.size())); }
     void discard(const std::vector<GameObject*>& roots) { world_.discard(roots); }
     // Ends every object of the scene (hooks run), at once, then tells the world systems.
     void unload_scene_objects(int scene_handle);

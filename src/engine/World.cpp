@@ -48,7 +48,7 @@ GameObject* World::make_unplaced(std::string name, GameObject* parent, int scene
     return raw;
 }
 
-void World::place(const std::vector<GameObject*>& roots) {
+void World::place(std::span<GameObject* const> roots) {
     auto mark = [](auto& self, GameObject& o) -> void {
         STEPPE_ASSERT(!o.placed_, "an object is placed once");
         o.placed_ = true;
@@ -90,7 +90,7 @@ void World::discard(const std::vector<GameObject*>& roots) {
 
 GameObject* World::create_object(std::string name, GameObject* parent) {
     GameObject* o = make_unplaced(std::move(name), parent, runtime_.scenes().active_handle());
-    place({o});
+    place(std::span(&o, 1));
     return o;
 }
 
@@ -106,7 +106,7 @@ GameObject* World::instantiate(std::string_view template_name, const glm::vec3& 
     }
     root->transform().set_position(position);
     root->transform().set_rotation(rotation);
-    place({root});
+    place(std::span(&root, 1));
     return root;
 }
 

@@ -13,6 +13,7 @@
 // sweep at the end of the frame.
 #pragma once
 
+#include <span>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -101,7 +102,7 @@ public:
     // --- For the scene builder ---------------------------------------------------------------------
     // An object not yet placed in the world: no lifecycle hook runs until place() is called.
     GameObject* make_unplaced(std::string name, GameObject* parent, int scene_handle);
-    void place(const std::vector<GameObject*>& roots);    // activation lifecycle, in order
+    void place(std::span<GameObject* const> roots);       // activation lifecycle, in order
     void discard(const std::vector<GameObject*>& roots);  // frees unplaced objects, no hooks
     // Ends every object of the scene (hooks run), at once.
     void end_scene_objects(int scene_handle);
