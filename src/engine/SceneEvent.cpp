@@ -51,19 +51,14 @@ void SceneEvent::settle() {
     pending_listeners_.clear();
 }
 
-std::vector<SceneEvent::Binding> SceneEvent::live_bindings() const {
-    std::vector<Binding> out;
-    if (!clear_bindings_after_run_) out = bindings_;
-    out.insert(out.end(), pending_bindings_.begin(), pending_bindings_.end());
-    return out;
-}
-
-std::vector<SceneEvent::Listener> SceneEvent::live_listeners() const {
-    std::vector<Listener> out;
+void SceneEvent::copy_live(std::vector<Binding>& bindings, std::vector<Listener>& listeners) const {
+    bindings.clear();
+    if (!clear_bindings_after_run_) bindings.insert(bindings.end(), bindings_.begin(), bindings_.end());
+    bindings.insert(bindings.end(), pending_bindings_.begin(), pending_bindings_.end());
+    listeners.clear();
     for (const Listener& l : listeners_)
-        if (!l.removed) out.push_back(l);
-    out.insert(out.end(), pending_listeners_.begin(), pending_listeners_.end());
-    return out;
+        if (!l.removed) listeners.push_back(l);
+    listeners.insert(listeners.end(), pending_listeners_.begin(), pending_listeners_.end());
 }
 
 void SceneEvent::bind(Binding binding) {

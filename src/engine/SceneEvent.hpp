@@ -78,16 +78,14 @@ public:
     explicit SceneEvent(ArgKind carries) : carries_(carries) {}
     // A copy takes the bindings and listeners but not the subscriptions: those stay with the
     // original, and an event assigned over ends every subscription made to it before.
-    SceneEvent(const SceneEvent& other)
-        : carries_(other.carries_),
-          bindings_(other.live_bindings()),
-          listeners_(other.live_listeners()),
-          next_id_(other.next_id_) {}
+    // Assigning keeps the room of this event's lists.
+    SceneEvent(const SceneEvent& other) : carries_(other.carries_), next_id_(other.next_id_) {
+        other.copy_live(bindings_, listeners_);
+    }
     SceneEvent& operator=(const SceneEvent& other) {
         if (this != &other) {
             carries_ = other.carries_;
-            bindings_ = other.live_bindings();
-            listeners_ = other.live_listeners();
+            other.copy_live(bindings_, listeners_);
             pending_bindings_.clear();
             pending_listeners_.clear();
             clear_bindings_after_run_ = false;
@@ -130,8 +128,8 @@ private:
     static void remove_listener_of(SceneEvent& event, ListenerId id) { event.remove_listener(id); }
     void run(const OpArg* value);
     void settle();  // applies the changes held aside while running
-    std::vector<Binding> live_bindings() const;
-    std::vector<Listener> live_listeners() const;
+    // The bindings and listeners a run would call now into `bindings` and `listeners` (cleared first).
+    void copy_live(std::vector<Binding>& bindings, std::vector<Listener>& listeners) const;
 
     ArgKind carries_ = ArgKind::None;
     std::vector<Binding> bindings_;

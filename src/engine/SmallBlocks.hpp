@@ -17,7 +17,7 @@ public:
     static constexpr std::size_t max_size = 1024;
     static void* take(std::size_t size);
     static void give_back(void* block, std::size_t size) noexcept;  // `size` as taken
-    static std::size_t kept();  // blocks waiting in the lists
+    static std::size_t kept();                                      // blocks waiting in the lists
 };
 
 // A standard allocator over SmallBlocks, for the lists objects keep.

@@ -30,9 +30,7 @@ constexpr bool reused = false;
 constexpr bool reused = true;
 #endif
 
-template <std::size_t Payload> struct Thing : engine::Object {
-    unsigned char payload[Payload] = {};
-};
+template <std::size_t Payload> struct Thing : engine::Object { unsigned char payload[Payload] = {}; };
 struct alignas(64) Wide : engine::Object {
     unsigned char payload[40] = {};
 };

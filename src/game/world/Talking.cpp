@@ -51,8 +51,7 @@ void Talking::Talk() {
     if (sentenceIndex < 0 || sentenceIndex >= static_cast<int>(Tr[d].sentences.size())) {
         sentenceIndex = 0;
         ++dialogIndex;
-        engine::SceneEvent final_event = Tr[d].TalkFinalEvent;  // its targets may change this list
-        final_event.invoke();
+        finish(Tr[d].TalkFinalEvent);
         return;
     }
     const auto s = static_cast<std::size_t>(sentenceIndex);
@@ -79,8 +78,26 @@ void Talking::RandomTalk() {
 
 void Talking::CloseRandomSubtitle() {
     if (Tr.empty()) return;
-    engine::SceneEvent final_event = Tr[0].TalkFinalEvent;
-    final_event.invoke();
+    finish(Tr[0].TalkFinalEvent);
+}
+
+void Talking::finish(const engine::SceneEvent& event) {
+    if (finishing_running_) {
+        engine::SceneEvent copy = event;
+        copy.invoke();
+        return;
+    }
+    finishing_ = event;
+    finishing_running_ = true;
+    struct Done {
+        Talking& talking;
+        ~Done() {
+            talking.finishing_running_ = false;
+            talking.finishing_.clear_bindings();  // what it called is not held on to
+            talking.finishing_.remove_all_listeners();
+        }
+    } done{*this};
+    finishing_.invoke();
 }
 
 STEPPE_COMPONENT(Talking)

@@ -30,6 +30,7 @@
 
 #include "engine/Component.hpp"
 #include "engine/Object.hpp"
+#include "engine/SceneEvent.hpp"
 #include "engine/anim/Animator.hpp"
 #include "engine/ui/Text.hpp"
 #include "game/world/TalkText.hpp"
@@ -60,7 +61,13 @@ private:
     const std::vector<TalkText>& spoken_list(bool matching) const;
     void write_subtitle(const std::string& sentence);
 
+    // Runs a dialog's finishing event from a copy, as its targets may change the list holding it.
+    void finish(const engine::SceneEvent& event);
+
     std::string line_;  // the last subtitle line written, kept for its room
+    // The copy finish() runs, kept for its room; a finish reached while it runs makes its own.
+    engine::SceneEvent finishing_;
+    bool finishing_running_ = false;
 };
 
 // The language of the flags: an index into keys::language_read_order, 7 for Turkish.

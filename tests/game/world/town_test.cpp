@@ -328,6 +328,33 @@ TEST_F(Talk, RandomTalkFromAShorterListGivesTheTurkishWordsInstead) {
     }
 }
 
+// A finishing event's listener may replace the dialogs (the event it runs from among them) and
+// finish again from inside: every listener of the first run still runs once, after the nested one;
+// and so again for a second finish, which reuses the room of the first.
+TEST_F(Talk, AFinishingEventThatReplacesTheDialogsAndFinishesAgainRunsEachListenerOnce) {
+    Talking* t = talker({dialog({"Bir"})});
+    world.frames();
+    std::vector<std::string> calls;
+    auto listen = [&] {
+        subs_.push_back(t->Tr[0].TalkFinalEvent.add_listener([&] {
+            calls.push_back("first");
+            t->Tr = {dialog({"Yeni"})};
+            subs_.push_back(t->Tr[0].TalkFinalEvent.add_listener([&] { calls.push_back("new"); }));
+            t->CloseRandomSubtitle();
+        }));
+        subs_.push_back(t->Tr[0].TalkFinalEvent.add_listener([&] { calls.push_back("second"); }));
+    };
+    listen();
+    t->CloseRandomSubtitle();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "new", "second"}));
+    EXPECT_EQ(finals, std::vector<int>{0});  // the fixture's listener on the first list
+    calls.clear();
+    t->Tr = {dialog({"Bir"})};
+    listen();
+    t->CloseRandomSubtitle();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "new", "second"}));
+}
+
 TEST_F(Talk, TheTriggerAnswersThePlayerByNameOrTagAndNothingElse) {
     struct Case {
         const char* name;
