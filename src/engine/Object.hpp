@@ -41,7 +41,8 @@ public:
     // A type aligned past what the global allocator gives is left to it.
     static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
     static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
-        ::operator delete(p, size, align);
+        (void)size;
+        ::operator delete(p, align);
     }
 
     ObjectId id() const { return id_; }
