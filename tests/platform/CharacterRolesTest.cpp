@@ -37,6 +37,17 @@ struct HealthLog {
     }
 };
 
+// Applies rows' steps ("set V" or "hit D") to `h`; returns them written out, for the trace.
+std::string apply_steps(HealthComponent& h, const std::vector<std::pair<const char*, float>>& steps) {
+    std::string trace;
+    for (const auto& [kind, value] : steps) {
+        trace += std::string(kind) + " " + std::to_string(value) + "; ";
+        if (std::string_view(kind) == "set") h.set_health(value);
+        else h.take_damage(value);
+    }
+    return trace;
+}
+
 TEST(HealthComponent, BlowsGoBelowZeroTheDeathRunsOnceAndADeadCharacterTakesNothing) {
     TestWorld w;
     auto* h = w.make_with<HealthComponent>("Soldier");
@@ -89,13 +100,7 @@ TEST(HealthComponent, HealthSetOrTakenToZeroIsOneDeathUntilARevive) {
         auto* h = w.make_with<HealthComponent>("Soldier");
         HealthLog log;
         log.watch(*h);
-        std::string trace;
-        for (const auto& [kind, value] : row.steps) {
-            trace += std::string(kind) + " " + std::to_string(value) + "; ";
-            if (std::string_view(kind) == "set") h->set_health(value);
-            else h->take_damage(value);
-        }
-        SCOPED_TRACE(trace);
+        SCOPED_TRACE(apply_steps(*h, row.steps));
         EXPECT_EQ(log.events, row.events);
         EXPECT_EQ(h->dead(), row.dead);
     }
@@ -158,14 +163,9 @@ TEST(HealthComponent, ABlowAndADeathSoundOnTheCharactersOwnSource) {
         HealthLog log;
         log.watch(*h);
         HealthSounds sounds(w.rt, log);
-        std::string trace = std::string(row.source ? "with" : "without") + " a source, " +
-                            (row.clips ? "with" : "without") + " clips: ";
-        for (const auto& [kind, value] : row.steps) {
-            trace += std::string(kind) + " " + std::to_string(value) + "; ";
-            if (std::string_view(kind) == "set") h->set_health(value);
-            else h->take_damage(value);
-        }
-        SCOPED_TRACE(trace);
+        const std::string trace = std::string(row.source ? "with" : "without") + " a source, " +
+                                  (row.clips ? "with" : "without") + " clips: ";
+        SCOPED_TRACE(trace + apply_steps(*h, row.steps));
         EXPECT_EQ(log.events, row.events);
     }
 }
