@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FrameTimes.hpp"
+#include "OpenWorld.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/scene/SceneManager.hpp"
@@ -25,12 +26,7 @@ struct Fight {
     std::vector<platform::MeleeAI*> soldiers;
     platform::CombatInput* input = nullptr;
 
-    explicit Fight(bool with_soldiers)
-        : rt([] {
-              engine::RuntimeOptions options;
-              options.content_dir = std::filesystem::path(STEPPE_SOURCE_DIR) / "content";
-              return options;
-          }()) {
+    explicit Fight(bool with_soldiers) : rt(bench::shipped_content()) {
         rt.scenes().load_now("Level110");
         rt.step(1.0 / 60);
         auto* player = rt.find_object_of_type<platform::HealthComponent>();

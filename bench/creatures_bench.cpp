@@ -15,6 +15,7 @@
 
 #include "AllocCounter.hpp"
 #include "FrameTimes.hpp"
+#include "OpenWorld.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Transform.hpp"
@@ -25,14 +26,8 @@
 namespace {
 
 
-engine::RuntimeOptions repo_options() {
-    engine::RuntimeOptions options;
-    options.content_dir = std::filesystem::path(STEPPE_SOURCE_DIR) / "content";
-    return options;
-}
-
 struct Wildlife {
-    engine::Runtime rt{repo_options()};
+    engine::Runtime rt{bench::shipped_content()};
     std::vector<Geyik*> herd;
     int frame_index = 0;
 
@@ -70,7 +65,7 @@ void BM_OpenWorldWithoutWildlife(benchmark::State& state) { run(state, false); }
 
 // 256 "Enemy" objects on a ring; the wolf at the centre searches them as its scheduled search does.
 struct Crowd {
-    engine::Runtime rt{repo_options()};
+    engine::Runtime rt{bench::shipped_content()};
     Wolf* wolf = nullptr;
     std::vector<glm::vec3> positions;
 

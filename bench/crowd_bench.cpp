@@ -31,6 +31,7 @@
 
 #include "FrameTimes.hpp"
 #include "Immortal.hpp"
+#include "OpenWorld.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Transform.hpp"
@@ -68,12 +69,7 @@ struct CrowdedWorld {
     engine::Runtime rt;
     int made = 0;
 
-    explicit CrowdedWorld(int count)
-        : rt([] {
-              engine::RuntimeOptions options;
-              options.content_dir = std::filesystem::path(STEPPE_SOURCE_DIR) / "content";
-              return options;
-          }()) {
+    explicit CrowdedWorld(int count) : rt(bench::shipped_content()) {
         rt.scenes().load_now("OpenWorld");
         rt.step(frame_seconds);
         if (engine::GameObject* hero = rt.find_path("Hero")) bench::make_immortal(*hero);

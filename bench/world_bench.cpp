@@ -28,6 +28,7 @@
 
 #include "FrameTimes.hpp"
 #include "Immortal.hpp"
+#include "OpenWorld.hpp"
 #include "engine/GameObject.hpp"
 #include "engine/Runtime.hpp"
 #include "engine/Transform.hpp"
@@ -66,12 +67,7 @@ struct World {
     engine::Runtime rt;
     int made = 0;
 
-    World(bool with_creatures, bool immortal)
-        : rt([] {
-              engine::RuntimeOptions options;
-              options.content_dir = std::filesystem::path(STEPPE_SOURCE_DIR) / "content";
-              return options;
-          }()) {
+    World(bool with_creatures, bool immortal) : rt(bench::shipped_content()) {
         rt.scenes().load_now("OpenWorld");
         rt.step(frame_seconds);
         // The hero is out of reach in both runs: its death would stop the game's clock (game
